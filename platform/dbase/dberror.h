@@ -1,0 +1,50 @@
+#pragma once
+// The one exception type of the table engine ("database error").
+
+#include <QString>
+#include <QByteArray>
+#include <exception>
+
+namespace lx::dbase {
+
+// Engine result codes that callers test for. The values are those the old engine used, so that
+// messages built from them ("Hiba: DBIERR_NEEDEXCLACCESS !!!") keep their meaning.
+enum class DbCode : int {
+    General = 0,
+    InvalidParam = 0x2702,      // DBIERR_INVALIDPARAM
+    InvalidHandle = 0x2706,     // DBIERR_INVALIDHNDL
+    UnknownTableType = 0x2707,  // DBIERR_UNKNOWNTBLTYPE
+    NoSuchTable = 0x2728,       // DBIERR_NOSUCHTABLE
+    NeedExclusiveAccess = 0x280D, // DBIERR_NEEDEXCLACCESS
+    // Further codes of our own (not tested by callers, but useful in logs).
+    Corrupt = 0x3001,           // damaged or foreign file
+    Locked = 0x3002,            // opened exclusively elsewhere / cannot get exclusive use
+    IoError = 0x3003,           // read or write failed
+    NoSuchField = 0x3004,
+    FilterSyntax = 0x3005,      // filter text refused
+    NoSuchTag = 0x3006,
+    WrongState = 0x3007,        // e.g. setting a field while not editing
+    Conversion = 0x3008,        // a value that does not fit the field's kind
+};
+
+class DbError : public std::exception {
+public:
+    DbError(QString table, QString problem, DbCode code = DbCode::General);
+
+    const char* what() const noexcept override { return m_utf8.constData(); }
+    // "<table>: <problem>" (the table part is left out when no table is known).
+    QString message() const { return m_message; }
+    QString table() const { return m_table; }
+    QString problem() const { return m_problem; }
+    DbCode code() const { return m_code; }
+    int codeValue() const { return static_cast<int>(m_code); }
+
+private:
+    QString m_table;
+    QString m_problem;
+    QString m_message;
+    QByteArray m_utf8;
+    DbCode m_code;
+};
+
+}  // namespace lx::dbase

@@ -1,0 +1,171 @@
+#pragma once
+// A dBASE table opened by absolute path: cursor, field access, editing, index tags, ranges and
+// filters. Every failure raises lx::dbase::DbError.
+//
+// Record numbers are the 1-based physical record numbers of the .DBF; a bookmark is a record
+// number. Deleted records are invisible to every move, search and count unless showDeleted is on.
+// The filter expression, its on/off switch and its case option belong to the Table object and
+// survive close() and open().
+
+#include "platform/dbase/dberror.h"
+#include "platform/dbase/structure.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace lx::dbase {
+
+enum class OpenMode { Shared, Exclusive };
+enum class EditState { Browse, Edit, Insert };
+
+using Bookmark = quint32;  // 0 = no record
+
+class Table {
+public:
+    Table();
+    ~Table();
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    // ---- open / close ----------------------------------------------------------------------
+    // Opens the table whose .DBF is `dbfPath` (absolute; letter case of the file name does not
+    // matter). Tags listed in `tags` (by name; see tagExpressionFor) are built in memory now; the
+    // first becomes the current tag when `selectFirstTag` is true. A shared open fails while
+    // another opener holds the table exclusively; an exclusive open fails while anyone else has it
+    // open (DbCode::Locked). The cursor is placed on the first visible record.
+    void open(const QString& dbfPath, OpenMode mode = OpenMode::Shared, const QStringList& tags = {},
+              bool selectFirstTag = true);
+    void close();  // cancels a pending edit; keeps filter settings
+    bool isOpen() const;
+    OpenMode openMode() const;
+    QString path() const;       // the resolved .DBF path
+    QString tableName() const;  // file base name, for messages
+
+    // ---- structure ---------------------------------------------------------------------------
+    const QList<FieldDef>& fields() const;
+    int fieldIndex(const QString& name) const;  // -1 when the table has no such field
+    bool hasField(const QString& name) const;
+    const FieldDef& field(const QString& name) const;  // DbError when missing
+
+    // ---- cursor --------------------------------------------------------------------------------
+    void first();
+    void last();
+    void next();   // past the last visible record: eof() and the cursor stays on the last one
+    void prior();  // before the first: bof() and the cursor stays on the first one
+    bool eof() const;
+    bool bof() const;
+    bool isEmpty() const;          // no visible record (through filter and range)
+    Bookmark recNo() const;        // physical number of the current record, 0 when none
+    Bookmark bookmark() const { return recNo(); }
+    // Makes that record current when it exists and is visible; returns false otherwise and the
+    // position is unchanged.
+    bool gotoBookmark(Bookmark b);
+    // Visible records through filter and range, never counting deleted ones (unless showDeleted).
+    qint64 recordCount();
+    // All records of the file, deleted ones included (the header's count).
+    qint64 physicalRecordCount() const;
+    // Records of the file that are not deleted, whatever filter and range are set.
+    qint64 liveRecordCount();
+    // Moves to the first record (in the current order) whose field equals value; text compares
+    // without trailing blanks, case-insensitively when asked. False and position unchanged if none.
+    bool locate(const QString& field, const QString& value, bool caseInsensitive = false);
+
+    // ---- field access (current record, or the edit buffer while editing) ---------------------
+    bool isNull(const QString& field) const;
+    // Field text: text without trailing blanks; integer as digits; decimal in shortest general
+    // form (at most 15 significant digits, decimal comma); logical "True"/"False"; memo text;
+    // no value -> "". Picture fields give "".
+    QString asString(const QString& field) const;
+    std::optional<qint64> asInteger(const QString& field) const;
+    std::optional<double> asFloat(const QString& field) const;
+    std::optional<bool> asBool(const QString& field) const;
+    QString memo(const QString& field) const;        // memo text ("" when none)
+    QByteArray picture(const QString& field) const;  // BMP bytes (empty when none); DbError if not a BMP
+
+    // ---- editing -------------------------------------------------------------------------------
+    EditState state() const;
+    void append();  // starts a new blank record (not yet in the file)
+    void edit();    // starts editing the current record
+    void post();    // writes the record; it reaches the operating system before this returns
+    void cancel();  // drops the pending changes
+    // Setters work only in Edit or Insert state. Text longer than the field is cut to its width;
+    // characters Windows-1250 lacks become '?'.
+    void setString(const QString& field, const QString& value);  // converts to the field's kind
+    void setInteger(const QString& field, qint64 value);
+    void setFloat(const QString& field, double value);
+    void setBool(const QString& field, bool value);
+    void setNull(const QString& field);
+    void setMemo(const QString& field, const QString& text);
+    void setPicture(const QString& field, const QByteArray& bmp);  // empty clears; non-BMP: DbError
+    // Soft delete of the current record; the cursor moves to the next visible record (or the
+    // previous one at the end).
+    void deleteRecord();
+    bool isDeleted() const;  // of the current record
+    // Undelete the current record (needs showDeleted to reach it).
+    void recall();
+    // When on, deleted records are visible again (for recall); off by default, not kept by close.
+    void setShowDeleted(bool on);
+    bool showDeleted() const;
+    // Removes deleted records (needs exclusive open, else DbCode::NeedExclusiveAccess) and
+    // regenerates the tags; the file is rebuilt beside the old one and renamed into place.
+    void pack();
+    // Removes every record (needs exclusive open), replacing the files atomically.
+    void empty();
+    // Undeletes every record of the file.
+    void recallAll();
+
+    // ---- index tags ------------------------------------------------------------------------------
+    QStringList tagNames() const;  // tags built so far
+    // Builds a tag (expression empty: resolved with tagExpressionFor). No-op when already there.
+    void addTag(const QString& name, const QString& expression = {});
+    // Makes the tag current (building it when needed); the current record stays current.
+    // An empty name returns to the physical record order.
+    void selectTag(const QString& name);
+    QString currentTag() const;
+    QString tagExpression(const QString& name) const;
+    void regenerateTags();
+    // Exact search on the current tag: found -> first record with that key; not found -> false,
+    // position unchanged. Two keys are equal when identical after trailing blanks are dropped.
+    bool findKey(const QString& key);
+    // Nearest search: first visible record whose key is >= key. When every key is smaller the
+    // cursor goes to the last visible record and false is returned (true otherwise).
+    bool findNearest(const QString& key);
+    // True when some non-deleted record of the file has this key on the named tag; ignores filter
+    // and range and does not move the cursor.
+    bool keyExists(const QString& tag, const QString& key);
+    // Limits the visible records to keys between from and to (inclusive) on the current tag;
+    // the cursor goes to the first record of the range.
+    void setRange(const QString& from, const QString& to);
+    void cancelRange();
+    bool hasRange() const;
+
+    // ---- filter ----------------------------------------------------------------------------------
+    // Parses the expression at once; a text the parser refuses raises DbCode::FilterSyntax and the
+    // previous expression stays. Setting it while filtering is on moves to the first record.
+    void setFilter(const QString& expression);
+    QString filter() const;
+    void setFiltered(bool on);  // moves to the first record
+    bool filtered() const;
+    void setFilterCaseInsensitive(bool on);
+    bool filterCaseInsensitive() const;
+    // Checks a filter text against this table's fields without setting it.
+    void checkFilter(const QString& expression) const;
+
+    // ---- sharing -------------------------------------------------------------------------------
+    // Re-reads the file's header and the current record so that records posted by other openers
+    // are seen; tags are brought up to date. Returns true when the file changed since last time.
+    bool refresh();
+    // A number that changes whenever any opener posts, deletes, recalls, packs or empties.
+    quint64 changeStamp();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace lx::dbase
