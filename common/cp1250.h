@@ -1,0 +1,21 @@
+#pragma once
+// Windows-1250 (Central European) text, the code page of every table, export and text file of the
+// catalogue. In memory text is Unicode; a character the code page lacks is written as '?'.
+
+#include <QByteArray>
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace lx {
+
+char16_t cp1250ToUnicode(unsigned char byte);
+QString fromCp1250(std::string_view bytes);
+QString fromCp1250(const QByteArray& bytes);
+inline QString fromCp1250(const char* bytes) { return fromCp1250(std::string_view(bytes)); }
+inline QString fromCp1250(const std::string& bytes) { return fromCp1250(std::string_view(bytes)); }
+std::string toCp1250(const QString& text);
+QByteArray toCp1250Bytes(const QString& text);
+
+}  // namespace lx

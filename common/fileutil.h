@@ -1,0 +1,17 @@
+#pragma once
+// File names of the catalogue are found without regard to letter case (T_Kamera.DBF = t_kamera.dbf).
+
+#include <QString>
+
+#include <optional>
+
+namespace lx {
+
+// The absolute path of the entry of `dir` whose name equals `name`: the exact spelling when it exists,
+// otherwise the first (in name order) that matches without regard to case. Nothing when none does.
+std::optional<QString> findFileNoCase(const QString& dir, const QString& name);
+
+// The path to use for `name` in `dir`: an existing entry of any letter case, else dir/name as given.
+QString resolveNoCase(const QString& dir, const QString& name);
+
+}  // namespace lx

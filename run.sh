@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the Release programs and starts Lumidex in the data directory.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/install-deps.sh
+BUILD_DIR="${BUILD_DIR:-build/release}"
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIDEX_BENCH=OFF
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target programs
+DATA_DIR="${LUMIDEX_DATA:-$PWD/catalog}"
+mkdir -p "$DATA_DIR"
+if [ -x "$BUILD_DIR/tools/mkdata/lumidex-mkdata" ]; then
+  "$BUILD_DIR/tools/mkdata/lumidex-mkdata" "$DATA_DIR"
+fi
+cd "$DATA_DIR"
+exec "$OLDPWD/$BUILD_DIR/app/Lumidex" "$@"

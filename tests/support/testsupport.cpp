@@ -1,0 +1,76 @@
+#include "tests/support/testsupport.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include "common/modal.h"
+
+namespace lx::test {
+
+QString fixturesDir() { return QDir(QStringLiteral(LUMIDEX_FIXTURES_DIR)).absolutePath(); }
+
+QString photo(const QString& name) { return QDir(fixturesDir()).filePath(QStringLiteral("photos/") + name); }
+
+TempDir::TempDir() : dir_(QDir::tempPath() + QStringLiteral("/lumidex-test-XXXXXX")) {
+    EXPECT_TRUE(dir_.isValid()) << "cannot create a temporary directory";
+}
+
+ScriptedMessages::ScriptedMessages() {
+    previous_ = lx::MessageService::setHandler([this](const lx::MsgRecord& r) { return answer(r); });
+}
+
+ScriptedMessages::~ScriptedMessages() {
+    lx::MessageService::setHandler(previous_);
+    for (const Step& s : script_)
+        ADD_FAILURE() << "expected message box never shown: " << s.textPart.toStdString();
+}
+
+ScriptedMessages& ScriptedMessages::expect(const QString& textPart, lx::MsgAnswer a) {
+    script_.push_back({true, lx::MsgKind::Information, textPart, a});
+    return *this;
+}
+
+ScriptedMessages& ScriptedMessages::expect(lx::MsgKind kind, const QString& textPart, lx::MsgAnswer a) {
+    script_.push_back({false, kind, textPart, a});
+    return *this;
+}
+
+lx::MsgAnswer ScriptedMessages::answer(const lx::MsgRecord& r) {
+    shown_.push_back(r);
+    if (script_.empty()) {
+        ADD_FAILURE() << "unexpected message box: [" << r.caption.toStdString() << "] " << r.text.toStdString();
+        return r.buttons == lx::MsgButtons::YesNo ? lx::MsgAnswer::No : lx::MsgAnswer::Ok;
+    }
+    Step s = script_.front();
+    script_.pop_front();
+    EXPECT_TRUE(r.text.contains(s.textPart))
+        << "message box text \"" << r.text.toStdString() << "\" lacks \"" << s.textPart.toStdString() << "\"";
+    if (!s.anyKind) {
+        EXPECT_EQ(static_cast<int>(r.kind), static_cast<int>(s.kind)) << "wrong kind of box: " << r.text.toStdString();
+    }
+    return s.answer;
+}
+
+ScriptedModals::ScriptedModals() {
+    previous_ = lx::ModalRunner::setHandler([this](QDialog* d) {
+        if (actions_.empty()) {
+            ADD_FAILURE() << "unexpected modal window: " << (d ? d->objectName().toStdString() : std::string("?"));
+            return 0;
+        }
+        Action a = std::move(actions_.front());
+        actions_.pop_front();
+        return a(d);
+    });
+}
+
+ScriptedModals::~ScriptedModals() {
+    lx::ModalRunner::setHandler(previous_);
+    if (!actions_.empty()) ADD_FAILURE() << actions_.size() << " scripted modal window(s) never shown";
+}
+
+ScriptedModals& ScriptedModals::then(Action a) {
+    actions_.push_back(std::move(a));
+    return *this;
+}
+
+}  // namespace lx::test

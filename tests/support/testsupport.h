@@ -1,0 +1,80 @@
+#pragma once
+// Shared pieces for the test programs: fixture paths, temporary directories and a scripted
+// answerer for message boxes.
+
+#include <QString>
+#include <QDialog>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <functional>
+
+#include "common/msgbox.h"
+
+namespace lx::test {
+
+// Absolute path of the shared read-only fixtures folder (photos/ lies below it).
+QString fixturesDir();
+// Absolute path of one shared sample photo.
+QString photo(const QString& name);
+
+// A fresh directory removed at the end of the test.
+class TempDir {
+public:
+    TempDir();
+    QString path() const { return dir_.path(); }
+    QString file(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Answers message boxes from a script for as long as it lives. Each expected box names a piece of
+// text it must contain (empty: any text), optionally its kind, and the answer to give. A box that is
+// not expected, or an expectation left over at the end, fails the test.
+class ScriptedMessages {
+public:
+    ScriptedMessages();
+    ~ScriptedMessages();
+    ScriptedMessages(const ScriptedMessages&) = delete;
+    ScriptedMessages& operator=(const ScriptedMessages&) = delete;
+
+    ScriptedMessages& expect(const QString& textPart, lx::MsgAnswer answer = lx::MsgAnswer::Ok);
+    ScriptedMessages& expect(lx::MsgKind kind, const QString& textPart,
+                             lx::MsgAnswer answer = lx::MsgAnswer::Ok);
+
+    // Every box shown so far, in order.
+    const std::vector<lx::MsgRecord>& shown() const { return shown_; }
+    int pending() const { return static_cast<int>(script_.size()); }
+
+private:
+    struct Step {
+        bool anyKind = true;
+        lx::MsgKind kind = lx::MsgKind::Information;
+        QString textPart;
+        lx::MsgAnswer answer = lx::MsgAnswer::Ok;
+    };
+    lx::MsgAnswer answer(const lx::MsgRecord& r);
+
+    std::deque<Step> script_;
+    std::vector<lx::MsgRecord> shown_;
+    lx::MessageService::Handler previous_;
+};
+
+// Drives modal windows shown through lx::ModalRunner for as long as it lives: each call of
+// ModalRunner::exec hands the dialog to the next action (which may click, type and close it) and
+// returns what the action returns. A modal window with no action left fails the test.
+class ScriptedModals {
+public:
+    using Action = std::function<int(QDialog*)>;
+    ScriptedModals();
+    ~ScriptedModals();
+    ScriptedModals& then(Action a);
+    int pending() const { return static_cast<int>(actions_.size()); }
+
+private:
+    std::deque<Action> actions_;
+    std::function<int(QDialog*)> previous_;
+};
+
+}  // namespace lx::test
