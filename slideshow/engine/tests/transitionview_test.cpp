@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QThread>
+
+#include "slideshow/core/effects.h"
+#include "slideshow/core/numerics.h"
+#include "slideshow/engine/transitionview.h"
+
+using namespace slidora;
+
+namespace {
+
+QImage Solid(int w, int h, QColor c)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(c);
+    return img;
+}
+
+// Records the events of a control in order.
+struct Recorder {
+    QStringList events;
+    QList<int> progress;
+    explicit Recorder(TCustomTransitionView& v)
+    {
+        v.OnStart = [this](TCustomTransitionView*, TBitmap32&, TBitmap32&) { events << "start"; };
+        v.OnProgress = [this](TCustomTransitionView* s) {
+            events << "progress";
+            progress << s->Progress();
+        };
+        v.OnComplete = [this](TCustomTransitionView*) { events << "complete"; };
+        v.OnStop = [this](TCustomTransitionView*) { events << "stop"; };
+    }
+};
+
+// Pumps events until the condition holds or the time is up.
+bool WaitFor(const std::function<bool()>& cond, int ms = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond() && t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return cond();
+}
+
+}  // namespace
+
+TEST(TransitionView, PropertySettersClampAndIgnore)
+{
+    TTransitionView v;
+    EXPECT_EQ(v.Style(), 51);
+    EXPECT_EQ(v.Step(), 4);
+    EXPECT_EQ(v.Delay(), 40);
+    EXPECT_TRUE(v.OverDraw() && v.Threaded() && !v.Manual() && !v.Reverse() && !v.ExactTiming());
+    EXPECT_EQ(v.BgMode(), bmTiled);
+    struct { int in, out; } steps[] = {{0, 1}, {1, 1}, {100, 100}, {101, 99}, {65535, 99}, {65536, 1}};
+    for (auto s : steps) {
+        v.SetStep(s.in);
+        EXPECT_EQ(v.Step(), s.out) << s.in;
+    }
+    v.SetStyle(177);
+    EXPECT_EQ(v.Style(), 51);
+    v.SetStyleName("EXPAND FROM RIGHT");
+    EXPECT_EQ(v.Style(), 1);
+    v.SetStyleName("Expand from bottom");
+    EXPECT_EQ(v.Style(), 18);  // never 33
+    v.SetStyle(33);
+    EXPECT_EQ(v.StyleName(), "Expand from bottom");
+    v.SetStyleName("custom");
+    EXPECT_EQ(v.Style(), 0);
+    EXPECT_EQ(v.StyleName(), "Custom");
+    v.SetStyleName("nonsense");
+    EXPECT_EQ(v.Style(), 0);
+    QStringList names{"x"};
+    EXPECT_EQ(v.GetStyleNames(names), 176);
+    EXPECT_EQ(names.size(), 177);
+    EXPECT_EQ(names[1], "Expand from right");
+}
+
+TEST(TransitionView, ManualModeEventsInOrderAndFrames)
+{
+    TTransitionView v;
+    v.resize(200, 100);
+    v.SetManual(true);
+    v.SetStyle(0);  // custom drawing without a handler: the starting frame until 100
+    Recorder rec(v);
+    v.SetPicture(Solid(40, 20, Qt::white));
+    v.SetColor(Qt::black);
+    v.StartTransition();
+    ASSERT_TRUE(v.Busy());
+    EXPECT_EQ(rec.events, QStringList{"start"});
+    EXPECT_EQ(v.ScreenSnapshot().Pixel(5, 5), 0u);  // the starting frame, from the black background
+    v.SetProgress(30);
+    v.SetProgress(30);  // unchanged: nothing
+    EXPECT_EQ(v.ScreenSnapshot().Pixel(5, 5), 0u);
+    v.SetProgress(100);
+    EXPECT_EQ(v.ScreenSnapshot().Pixel(5, 5), 0xffffffu);
+    EXPECT_EQ(rec.events, (QStringList{"start", "progress", "progress"}));
+    EXPECT_EQ(rec.progress, (QList<int>{30, 100}));
+    EXPECT_TRUE(v.Busy());  // a manual transition stays running until the host stops it
+    v.StopTransition();
+    EXPECT_FALSE(v.Busy());
+    EXPECT_EQ(rec.events, (QStringList{"start", "progress", "progress", "stop"}));
+    EXPECT_EQ(v.ScreenSnapshot().Pixel(5, 5), 0xffffffu);  // the screen keeps the last frame
+    v.StopTransition();  // idle: nothing
+    EXPECT_EQ(rec.events.size(), 4);
+}
+
+TEST(TransitionView, ReverseAndOverDraw)
+{
+    TTransitionView v;
+    v.resize(100, 100);
+    v.SetManual(true);
+    v.SetReverse(true);
+    v.SetPicture(Solid(10, 10, Qt::red));
+    v.StartTransition();
+    EXPECT_EQ(v.Progress(), 100);
+    v.SetProgress(0);
+    v.StopTransition();
+    EXPECT_TRUE(v.OldFromBackground());
+    // Reverse ends at 0, where the frame is the starting frame (background colour).
+    const std::uint32_t bg = v.ScreenSnapshot().Pixel(0, 0);
+    EXPECT_NE(bg, PixelFromRgb(255, 0, 0));
+
+    v.SetReverse(false);
+    v.StartTransition();
+    v.SetProgress(100);
+    v.StopTransition();
+    // Same size and OverDraw: the next transition starts from the picture on screen.
+    v.SetPicture(Solid(10, 10, Qt::blue));
+    v.StartTransition();
+    EXPECT_FALSE(v.OldFromBackground());
+    EXPECT_EQ(v.ScreenSnapshot().Pixel(3, 3), PixelFromRgb(255, 0, 0));
+    v.StopTransition();
+    // A different size starts from the background.
+    v.SetPicture(Solid(12, 10, Qt::green));
+    v.StartTransition();
+    EXPECT_TRUE(v.OldFromBackground());
+    EXPECT_EQ(v.ScreenSnapshot().Pixel(3, 3), bg);
+    v.StopTransition();
+}
+
+TEST(TransitionView, ThreadedRunCompletesWithEventsInOrder)
+{
+    TTransitionView v;
+    v.resize(120, 80);
+    v.SetStep(10);
+    v.SetDelay(5);
+    v.SetExactTiming(true);
+    Recorder rec(v);
+    std::atomic<int> frames{0};
+    v.OnAfterNewFrame = [&](TCustomTransitionView*, TBitmap32&, TBitmap32&) { ++frames; };
+    v.SetPicture(Solid(60, 40, Qt::white));
+    v.StartTransition();
+    EXPECT_TRUE(v.TimerRunning() || !v.Busy());
+    ASSERT_TRUE(WaitFor([&] { return !v.Busy(); }));
+    ASSERT_GE(rec.events.size(), 3);
+    EXPECT_EQ(rec.events.first(), "start");
+    EXPECT_EQ(rec.events.mid(rec.events.size() - 2), (QStringList{"complete", "stop"}));
+    for (int i = 1; i < rec.events.size() - 2; ++i)
+        EXPECT_EQ(rec.events[i], "progress");
+    EXPECT_EQ(rec.progress.last(), 100);
+    EXPECT_TRUE(std::is_sorted(rec.progress.begin(), rec.progress.end()));
+    EXPECT_GT(frames.load(), 0);
+    EXPECT_EQ(v.ScreenSnapshot().Pixel(1, 1), 0xffffffu);
+}
+
+TEST(TransitionView, StopFiresOnlyStopAndLateMessagesAreIgnored)
+{
+    TTransitionView v;
+    v.resize(120, 80);
+    v.SetStep(1);
+    v.SetDelay(1);
+    Recorder rec(v);
+    v.SetPicture(Solid(60, 40, Qt::white));
+    v.StartTransition();
+    QThread::msleep(30);  // let the stepping thread queue some progress messages
+    v.StopTransition();
+    const int afterStop = rec.events.size();
+    EXPECT_EQ(rec.events.last(), "stop");
+    EXPECT_FALSE(rec.events.contains("complete"));
+    // Messages queued before the stop reach the control afterwards and must change nothing.
+    WaitFor([] { return false; }, 50);
+    EXPECT_EQ(rec.events.size(), afterStop);
+    EXPECT_FALSE(v.Busy());
+}
+
+TEST(TransitionView, LoopModeAndZeroDelayStillEnd)
+{
+    for (bool threaded : {false, true}) {
+        TTransitionView v;
+        v.resize(50, 50);
+        v.SetThreaded(threaded);
+        v.SetExactTiming(true);
+        v.SetDelay(0);
+        Recorder rec(v);
+        v.SetPicture(Solid(20, 20, Qt::white));
+        v.StartTransition();
+        ASSERT_TRUE(WaitFor([&] { return !v.Busy(); }, 10000)) << threaded;
+        EXPECT_EQ(rec.events.last(), "stop");
+        EXPECT_TRUE(rec.events.contains("complete"));
+    }
+}
+
+TEST(TransitionView, LayoutFitsCentresAndPaintsTheGreyFrame)
+{
+    TTransitionView v;
+    v.resize(200, 100);
+    v.SetColor(Qt::black);
+    v.SetFrameColor(Qt::gray);
+    v.SetFrameWidth(1);
+    v.SetCenter(true);
+    v.SetProportional(true);
+    v.SetManual(true);
+    v.SetPicture(Solid(50, 20, Qt::white));
+    v.StartTransition();
+    v.SetProgress(100);
+    // Smaller than the control: own size, centred inside the frame.
+    EXPECT_EQ(v.ScreenRect(), QRect(1 + (198 - 50) / 2, 1 + (98 - 20) / 2, 50, 20));
+    QImage canvas(200, 100, QImage::Format_RGB32);
+    canvas.fill(Qt::red);
+    {
+        QPainter p(&canvas);
+        v.PaintScreen(p);
+    }
+    const QRect sr = v.ScreenRect();
+    const QRgb grey = QColor(Qt::gray).rgb();
+    EXPECT_EQ(canvas.pixel(sr.left() - 1, sr.top() - 1), grey);
+    EXPECT_EQ(canvas.pixel(sr.right() + 1, sr.bottom() + 1), grey);
+    EXPECT_EQ(canvas.pixel(sr.center().x(), sr.top() - 1), grey);
+    EXPECT_EQ(canvas.pixel(sr.left() - 1, sr.center().y()), grey);
+    EXPECT_EQ(canvas.pixel(sr.left(), sr.top()), QColor(Qt::white).rgb());
+    EXPECT_EQ(canvas.pixel(sr.left() - 2, sr.top()), QColor(Qt::black).rgb());  // background beyond the frame
+    EXPECT_EQ(canvas.pixel(0, 0), QColor(Qt::black).rgb());
+    // Larger than the control: shrunk to fit with the aspect ratio kept.
+    v.StopTransition();
+    v.SetPicture(Solid(400, 100, Qt::white));
+    v.StartTransition();
+    EXPECT_EQ(v.ScreenRect().width(), 198);
+    EXPECT_EQ(v.ScreenRect().height(), MulDiv(100, 198, 400));
+    v.StopTransition();
+}
+
+TEST(TransitionView, StartStopStress)
+{
+    // Starting, stopping and replacing transitions in quick succession while the stepping thread
+    // renders: run under ThreadSanitizer and AddressSanitizer as well.
+    TTransitionView v;
+    v.resize(160, 120);
+    v.SetDelay(1);
+    v.SetStep(2);
+    int stops = 0;
+    v.OnStop = [&](TCustomTransitionView*) { ++stops; };
+    const QImage a = Solid(160, 120, Qt::white), b = Solid(160, 120, Qt::darkBlue);
+    int started = 0;
+    for (int i = 0; i < 150; ++i) {
+        v.SetStyle(1 + (i * 37) % 176);
+        v.SetPicture(i % 2 ? a : b);
+        v.StartTransition();
+        ++started;
+        if (i % 3 == 0)
+            QThread::usleep(static_cast<unsigned>(500 + (i % 7) * 300));
+        if (i % 5 == 0)
+            QCoreApplication::processEvents();
+        v.StopTransition();
+        if (i % 10 == 0)
+            v.SetManual(i % 20 == 0);
+    }
+    v.SetManual(false);
+    EXPECT_FALSE(v.Busy());
+    EXPECT_EQ(stops, started);
+}
