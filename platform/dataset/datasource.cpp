@@ -1,0 +1,83 @@
+#include "platform/dataset/datasource.h"
+
+namespace lx {
+
+DataSource::DataSource(QObject* parent) : QObject(parent) {}
+
+DataSource::DataSource(Table* table, QObject* parent) : QObject(parent) { setDataSet(table); }
+
+DataSource::~DataSource() {
+    if (table_) table_->sources_.removeAll(QPointer<DataSource>(this));
+    for (DataLink* l : links_) l->source_ = nullptr;
+}
+
+void DataSource::setDataSet(Table* table) {
+    if (table == table_) return;
+    if (table_) table_->sources_.removeAll(QPointer<DataSource>(this));
+    table_ = table;
+    if (table_) table_->sources_.append(QPointer<DataSource>(this));
+    deliver(Kind::Active, {}, false);
+}
+
+void DataSource::deliver(Kind kind, const QString& field, bool disabled) {
+    // Copy: a link may unbind itself while it is told.
+    const QList<DataLink*> links = links_;
+    for (DataLink* l : links) {
+        if (!links_.contains(l)) continue;
+        if (disabled && !l->followsWhileDisabled()) continue;
+        switch (kind) {
+        case Kind::Active: l->activeChanged(); break;
+        case Kind::DataSetChanged: l->dataSetChanged(); break;
+        case Kind::Scrolled: l->dataSetScrolled(); break;
+        case Kind::RecordChanged: l->recordChanged(field); break;
+        case Kind::State: l->editingChanged(); break;
+        }
+    }
+    if (disabled) return;
+    switch (kind) {
+    case Kind::Active:
+    case Kind::DataSetChanged:
+    case Kind::Scrolled: emit dataChange(QString()); break;
+    case Kind::RecordChanged: emit dataChange(field); break;
+    case Kind::State: emit stateChange(); break;
+    }
+    if (kind == Kind::Active) emit stateChange();
+}
+
+void DataSource::updateData(bool disabled) {
+    if (disabled) return;
+    const QList<DataLink*> links = links_;
+    for (DataLink* l : links)
+        if (links_.contains(l)) l->updateData();
+}
+
+DataLink::~DataLink() {
+    if (source_) source_->links_.removeAll(this);
+}
+
+void DataLink::setDataSource(DataSource* ds) {
+    if (ds == source_) return;
+    if (source_) source_->links_.removeAll(this);
+    source_ = ds;
+    if (source_) source_->links_.append(this);
+    activeChanged();
+}
+
+bool DataLink::active() const {
+    Table* t = dataSet();
+    return t && t->active();
+}
+
+bool DataLink::editing() const {
+    Table* t = dataSet();
+    return t && t->editing();
+}
+
+bool DataLink::edit() {
+    Table* t = dataSet();
+    if (!t || !t->active()) return false;
+    if (!t->editing() && source_->autoEdit()) t->edit();
+    return t->editing();
+}
+
+}  // namespace lx

@@ -1,0 +1,40 @@
+#include "platform/dataset/errors.h"
+
+#include "common/msgbox.h"
+
+namespace lx {
+
+ConversionError::ConversionError(QString field, QString text, QString message)
+    : std::runtime_error(message.toStdString()),
+      field_(std::move(field)),
+      text_(std::move(text)),
+      message_(std::move(message)) {}
+
+QString errorMessage(const std::exception& e) {
+    if (auto* c = dynamic_cast<const ConversionError*>(&e)) return c->message();
+    if (auto* d = dynamic_cast<const dbase::DbError*>(&e)) return d->message();
+    return QString::fromUtf8(e.what());
+}
+
+namespace {
+ControlErrorHandler& handler() {
+    static ControlErrorHandler h;
+    return h;
+}
+}  // namespace
+
+ControlErrorHandler setControlErrorHandler(ControlErrorHandler h) {
+    ControlErrorHandler old = std::move(handler());
+    handler() = std::move(h);
+    return old;
+}
+
+void reportControlError(QObject* sender, const std::exception& error) {
+    if (handler()) {
+        handler()(sender, error);
+        return;
+    }
+    msg::error(errorMessage(error));
+}
+
+}  // namespace lx

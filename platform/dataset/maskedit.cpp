@@ -1,0 +1,30 @@
+#include "platform/dataset/maskedit.h"
+
+namespace lx {
+
+MaskEdit::MaskEdit(QWidget* parent) : QLineEdit(parent) {}
+
+MaskEdit::MaskEdit(const QString& mask, QWidget* parent) : QLineEdit(parent) { setEditMask(mask); }
+
+void MaskEdit::setEditMask(const QString& mask) {
+    mask_ = EditMask(mask);
+    setInputMask(mask_.qtInputMask());
+}
+
+QString MaskEdit::text() const {
+    if (mask_.isNull()) return QLineEdit::text();
+    return mask_.textFromDisplay(displayText());
+}
+
+void MaskEdit::setText(const QString& text) { QLineEdit::setText(text); }
+
+bool MaskEdit::isEmpty() const {
+    if (mask_.isNull()) return QLineEdit::text().trimmed().isEmpty();
+    return mask_.isEmptyDisplay(displayText());
+}
+
+bool MaskEdit::isComplete() const { return mask_.isNull() || mask_.isCompleteDisplay(displayText()); }
+
+void MaskEdit::clear() { QLineEdit::clear(); }
+
+}  // namespace lx

@@ -1,0 +1,39 @@
+#pragma once
+// A line entry with a Delphi-style edit mask (see editmask.h). text() gives the entry's text as
+// the program reads it: fixed characters included when the mask saves them, unfilled positions
+// as blanks. Without a mask it is a plain line entry.
+
+#include "platform/dataset/editmask.h"
+
+#include <QLineEdit>
+
+namespace lx {
+
+class MaskEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit MaskEdit(QWidget* parent = nullptr);
+    explicit MaskEdit(const QString& mask, QWidget* parent = nullptr);
+
+    void setEditMask(const QString& mask);
+    QString editMask() const { return mask_.source(); }
+    const EditMask& mask() const { return mask_; }
+
+    // The entry's text (hides QLineEdit::text, which drops unfilled positions).
+    QString text() const;
+    // Puts a text into the entry through the mask.
+    void setText(const QString& text);
+    // What the entry shows, blank characters included.
+    QString editText() const { return displayText(); }
+    // True when the entry holds only its fixed characters (or nothing).
+    bool isEmpty() const;
+    // True when every required position of the mask is filled.
+    bool isComplete() const;
+    // Back to the blank mask.
+    void clear();
+
+private:
+    EditMask mask_;
+};
+
+}  // namespace lx

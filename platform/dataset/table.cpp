@@ -1,0 +1,746 @@
+#include "platform/dataset/table.h"
+
+#include "platform/dataset/datasource.h"
+
+#include <QRegularExpression>
+
+namespace lx {
+
+using dbase::DbCode;
+using dbase::DbError;
+
+// ---- Field ---------------------------------------------------------------------------------------
+
+Field::Field(Table* table, QString name) : table_(table), name_(std::move(name)) {}
+
+const dbase::FieldDef& Field::def() const { return table_->engine_->field(name_); }
+
+namespace {
+// A detail table whose master has no current record shows nothing.
+bool hidden(const Table* t, bool masterEmpty) { return masterEmpty && t->state() == DataSetState::Browse; }
+}  // namespace
+
+bool Field::isNull() const {
+    if (hidden(table_, table_->masterEmpty_)) return true;
+    return table_->engine_->isNull(name_);
+}
+
+QString Field::asString() const {
+    if (hidden(table_, table_->masterEmpty_)) return {};
+    return table_->engine_->asString(name_);
+}
+
+qint64 Field::asInteger() const {
+    if (hidden(table_, table_->masterEmpty_)) return 0;
+    if (def().type == dbase::FieldType::Float || (def().type == dbase::FieldType::Numeric && def().decimals > 0)) {
+        const auto v = table_->engine_->asFloat(name_);
+        return v ? static_cast<qint64>(*v) : 0;
+    }
+    return table_->engine_->asInteger(name_).value_or(0);
+}
+
+double Field::asFloat() const {
+    if (hidden(table_, table_->masterEmpty_)) return 0;
+    return table_->engine_->asFloat(name_).value_or(0.0);
+}
+
+bool Field::asBoolean() const {
+    if (hidden(table_, table_->masterEmpty_)) return false;
+    return table_->engine_->asBool(name_).value_or(false);
+}
+
+QByteArray Field::asPicture() const {
+    if (hidden(table_, table_->masterEmpty_)) return {};
+    return table_->engine_->picture(name_);
+}
+
+namespace {
+void requireEditing(const Table* t) {
+    if (!t->editing())
+        throw DbError(t->tableName(), QStringLiteral("A tábla nincs szerkesztés alatt"), DbCode::WrongState);
+}
+}  // namespace
+
+void Field::setAsString(const QString& text) {
+    requireEditing(table_);
+    const dbase::FieldDef& d = def();
+    dbase::Table& e = *table_->engine_;
+    switch (d.type) {
+    case dbase::FieldType::Char: e.setString(name_, text); break;
+    case dbase::FieldType::Memo: e.setMemo(name_, text); break;
+    case dbase::FieldType::Picture:
+        throw ConversionError(name_, text, QStringLiteral("A(z) %1 mező kép, szöveg nem írható bele").arg(name_));
+    case dbase::FieldType::Numeric:
+    case dbase::FieldType::Float: {
+        const QString t = text.trimmed();
+        if (t.isEmpty()) {
+            e.setNull(name_);
+            break;
+        }
+        const bool integer = d.type == dbase::FieldType::Numeric && d.decimals == 0;
+        if (integer) {
+            static const QRegularExpression re(QStringLiteral("^[+-]?\\d+$"));
+            bool ok = false;
+            const qint64 v = re.match(t).hasMatch() ? t.toLongLong(&ok) : 0;
+            if (!ok)
+                throw ConversionError(name_, text,
+                                      QStringLiteral("'%1' nem érvényes egész szám (%2 mező)").arg(text, name_));
+            e.setInteger(name_, v);
+        } else {
+            static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+(,\\d*)?|,\\d+)([eE][+-]?\\d+)?$"));
+            bool ok = false;
+            double v = 0;
+            if (re.match(t).hasMatch()) v = QString(t).replace(u',', u'.').toDouble(&ok);
+            if (!ok)
+                throw ConversionError(name_, text,
+                                      QStringLiteral("'%1' nem érvényes szám (%2 mező)").arg(text, name_));
+            e.setFloat(name_, v);
+        }
+        break;
+    }
+    case dbase::FieldType::Logical: {
+        const QString t = text.trimmed().toLower();
+        if (t.isEmpty()) {
+            e.setNull(name_);
+            break;
+        }
+        static const QStringList yes{"true", "t", "igen", "i", "yes", "y", "1"};
+        static const QStringList no{"false", "f", "nem", "h", "hamis", "no", "n", "0"};
+        if (yes.contains(t))
+            e.setBool(name_, true);
+        else if (no.contains(t))
+            e.setBool(name_, false);
+        else
+            throw ConversionError(name_, text,
+                                  QStringLiteral("'%1' nem érvényes logikai érték (%2 mező)").arg(text, name_));
+        break;
+    }
+    }
+    table_->fieldChanged(name_);
+}
+
+void Field::setAsInteger(qint64 v) {
+    requireEditing(table_);
+    table_->engine_->setInteger(name_, v);
+    table_->fieldChanged(name_);
+}
+
+void Field::setAsFloat(double v) {
+    requireEditing(table_);
+    table_->engine_->setFloat(name_, v);
+    table_->fieldChanged(name_);
+}
+
+void Field::setAsBoolean(bool v) {
+    requireEditing(table_);
+    table_->engine_->setBool(name_, v);
+    table_->fieldChanged(name_);
+}
+
+void Field::setAsPicture(const QByteArray& bmp) {
+    requireEditing(table_);
+    table_->engine_->setPicture(name_, bmp);
+    table_->fieldChanged(name_);
+}
+
+void Field::clear() {
+    requireEditing(table_);
+    if (def().type == dbase::FieldType::Memo)
+        table_->engine_->setMemo(name_, {});
+    else if (def().type == dbase::FieldType::Picture)
+        table_->engine_->setPicture(name_, {});
+    else
+        table_->engine_->setNull(name_);
+    table_->fieldChanged(name_);
+}
+
+// ---- master link -----------------------------------------------------------------------------------
+
+class Table::MasterLink : public DataLink {
+public:
+    explicit MasterLink(Table* detail) : detail_(detail) {}
+    void activeChanged() override { follow(); }
+    void dataSetChanged() override { follow(); }
+    void dataSetScrolled() override { follow(); }
+    void recordChanged(const QString& field) override {
+        if (field.isEmpty() || field.compare(detail_->masterField_, Qt::CaseInsensitive) == 0) follow();
+    }
+    bool followsWhileDisabled() const override { return true; }
+
+private:
+    void follow() {
+        if (detail_->active()) detail_->applyMasterLink(true);
+    }
+    Table* detail_;
+};
+
+// ---- Table -----------------------------------------------------------------------------------------
+
+Table::Table(QObject* parent) : QObject(parent), engine_(std::make_unique<dbase::Table>()) {}
+
+Table::~Table() {
+    masterLink_.reset();
+    for (const QPointer<DataSource>& s : sources_)
+        if (s) s->table_ = nullptr;
+    if (engine_->isOpen()) {
+        try {
+            engine_->close();
+        } catch (...) {
+        }
+    }
+}
+
+void Table::checkActive() const {
+    if (!active())
+        throw DbError(tableName_, QStringLiteral("A tábla nincs megnyitva"), DbCode::InvalidHandle);
+}
+
+void Table::setTableName(const QString& dbfPath) {
+    if (active())
+        throw DbError(tableName_, QStringLiteral("Nyitott tábla nem köthető más fájlhoz"), DbCode::WrongState);
+    tableName_ = dbfPath;
+}
+
+void Table::setExclusive(bool on) {
+    if (active())
+        throw DbError(tableName_, QStringLiteral("Nyitott tábla megosztása nem változtatható"), DbCode::WrongState);
+    exclusive_ = on;
+}
+
+void Table::open() {
+    if (active()) return;
+    if (tableName_.isEmpty())
+        throw DbError(QString(), QStringLiteral("Nincs megadva a tábla fájlja"), DbCode::NoSuchTable);
+    const QStringList tags = indexName_.isEmpty() ? QStringList{} : QStringList{indexName_};
+    engine_->open(tableName_, exclusive_ ? dbase::OpenMode::Exclusive : dbase::OpenMode::Shared, tags, true);
+    try {
+        engine_->setFilterCaseInsensitive(filterCaseInsensitive_);
+        if (!filter_.isEmpty()) engine_->setFilter(filter_);
+        engine_->setFiltered(filtered_ && !filter_.isEmpty());
+    } catch (...) {
+        engine_->close();
+        throw;
+    }
+    state_ = DataSetState::Browse;
+    modified_ = false;
+    appending_ = false;
+    if (masterLink_ && masterLink_->dataSet()) {
+        applyMasterLink(false);
+    } else {
+        masterEmpty_ = false;
+        syncFlags();
+    }
+    notifyActive();
+    fireAfterScroll();
+}
+
+void Table::close() {
+    if (!active()) return;
+    engine_->close();
+    state_ = DataSetState::Inactive;
+    modified_ = false;
+    appending_ = false;
+    masterEmpty_ = false;
+    eof_ = bof_ = true;
+    notifyActive();
+}
+
+QList<dbase::FieldDef> Table::fieldDefs() const {
+    if (!engine_->isOpen()) return {};
+    return engine_->fields();
+}
+
+bool Table::hasField(const QString& name) const { return engine_->isOpen() && engine_->hasField(name); }
+
+Field Table::fieldByName(const QString& name) {
+    checkActive();
+    if (!engine_->hasField(name))
+        throw DbError(tableName_, QStringLiteral("Nincs ilyen mező: %1").arg(name), DbCode::NoSuchField);
+    return Field(this, engine_->field(name).name);
+}
+
+void Table::setIndexName(const QString& tag) {
+    if (!active()) {
+        indexName_ = tag;
+        return;
+    }
+    checkBrowseMode();
+    engine_->selectTag(tag);
+    indexName_ = tag;
+    if (masterLink_ && masterLink_->dataSet()) {
+        applyMasterLink(false);
+    } else {
+        syncFlags();
+    }
+    notifyDataSetChanged();
+}
+
+void Table::syncFlags() {
+    if (masterEmpty_ || !engine_->isOpen()) {
+        eof_ = bof_ = true;
+        return;
+    }
+    eof_ = engine_->eof();
+    bof_ = engine_->bof();
+    if (engine_->isEmpty()) eof_ = bof_ = true;
+}
+
+void Table::fireAfterScroll() {
+    if (afterScroll_) afterScroll_(*this);
+}
+
+void Table::afterMove() {
+    syncFlags();
+    notifyScrolled();
+    fireAfterScroll();
+}
+
+void Table::first() {
+    checkActive();
+    checkBrowseMode();
+    if (!masterEmpty_) engine_->first();
+    afterMove();
+}
+
+void Table::last() {
+    checkActive();
+    checkBrowseMode();
+    if (!masterEmpty_) engine_->last();
+    afterMove();
+}
+
+void Table::next() {
+    checkActive();
+    checkBrowseMode();
+    if (!masterEmpty_) engine_->next();
+    afterMove();
+}
+
+void Table::prior() {
+    checkActive();
+    checkBrowseMode();
+    if (!masterEmpty_) engine_->prior();
+    afterMove();
+}
+
+bool Table::eof() const { return !active() || eof_; }
+bool Table::bof() const { return !active() || bof_; }
+
+bool Table::isEmpty() const {
+    if (!active()) return true;
+    if (state_ == DataSetState::Insert) return false;
+    return masterEmpty_ || engine_->isEmpty();
+}
+
+qint64 Table::recordCount() {
+    checkActive();
+    if (masterEmpty_) return 0;
+    return engine_->recordCount();
+}
+
+Bookmark Table::recNo() const {
+    if (!active() || masterEmpty_ || state_ == DataSetState::Insert) return 0;
+    return engine_->recNo();
+}
+
+bool Table::gotoBookmark(Bookmark b) {
+    checkActive();
+    checkBrowseMode();
+    if (masterEmpty_ || b == 0 || !engine_->gotoBookmark(b)) return false;
+    afterMove();
+    return true;
+}
+
+bool Table::locate(const QString& field, const QString& value, bool caseInsensitive) {
+    checkActive();
+    checkBrowseMode();
+    if (masterEmpty_ || !engine_->locate(field, value, caseInsensitive)) return false;
+    afterMove();
+    return true;
+}
+
+bool Table::findKey(const QString& key) {
+    checkActive();
+    checkBrowseMode();
+    if (masterEmpty_ || !engine_->findKey(key)) return false;
+    afterMove();
+    return true;
+}
+
+bool Table::findNearest(const QString& key) {
+    checkActive();
+    checkBrowseMode();
+    bool found = false;
+    if (!masterEmpty_) found = engine_->findNearest(key);
+    afterMove();
+    return found;
+}
+
+void Table::refresh() {
+    checkActive();
+    checkBrowseMode();
+    const Bookmark keep = engine_->recNo();
+    engine_->refresh();
+    if (keep != 0 && !masterEmpty_ && engine_->recNo() != keep) engine_->gotoBookmark(keep);
+    syncFlags();
+    notifyDataSetChanged();
+}
+
+// ---- editing -----------------------------------------------------------------------------------------
+
+void Table::edit() {
+    checkActive();
+    if (editing()) return;
+    if (isEmpty()) {
+        insert();
+        return;
+    }
+    engine_->edit();
+    state_ = DataSetState::Edit;
+    modified_ = false;
+    notifyState();
+}
+
+void Table::startNew(bool append) {
+    checkActive();
+    checkBrowseMode();
+    insertBefore_ = append ? 0 : recNo();
+    engine_->append();
+    state_ = DataSetState::Insert;
+    appending_ = append;
+    try {
+        fillMasterKey();
+    } catch (...) {
+        engine_->cancel();
+        state_ = DataSetState::Browse;
+        appending_ = false;
+        throw;
+    }
+    modified_ = false;
+    notifyState();
+    notifyDataSetChanged();
+}
+
+void Table::insert() { startNew(false); }
+void Table::append() { startNew(true); }
+
+void Table::fillMasterKey() {
+    if (masterField_.isEmpty() || !masterLink_ || !masterLink_->dataSet()) return;
+    bool has = false;
+    const QString key = masterKey(&has);
+    if (has && engine_->hasField(masterField_)) engine_->setString(masterField_, key);
+}
+
+void Table::updateRecord() {
+    if (!editing()) return;
+    for (const QPointer<DataSource>& s : sources_)
+        if (s) s->updateData(controlsDisabled());
+}
+
+void Table::checkBrowseMode() {
+    if (!active() || !editing()) return;
+    updateRecord();
+    if (modified_)
+        post();
+    else
+        cancel();
+}
+
+bool Table::post() {
+    checkActive();
+    updateRecord();
+    if (!editing()) return true;
+    if (beforePost_ && !beforePost_(*this)) return false;
+    engine_->post();
+    state_ = DataSetState::Browse;
+    modified_ = false;
+    appending_ = false;
+    insertBefore_ = 0;
+    syncFlags();
+    notifyState();
+    notifyDataSetChanged();
+    if (afterPost_) afterPost_(*this);
+    return true;
+}
+
+void Table::cancel() {
+    if (!active() || !editing()) return;
+    engine_->cancel();
+    state_ = DataSetState::Browse;
+    modified_ = false;
+    appending_ = false;
+    insertBefore_ = 0;
+    syncFlags();
+    notifyState();
+    notifyDataSetChanged();
+}
+
+bool Table::deleteRecord() {
+    checkActive();
+    if (state_ == DataSetState::Insert) {
+        cancel();
+        return true;
+    }
+    if (isEmpty())
+        throw DbError(tableName_, QStringLiteral("Üres táblában nincs törölhető rekord"), DbCode::WrongState);
+    if (beforeDelete_ && !beforeDelete_(*this)) return false;
+    if (state_ == DataSetState::Edit) {
+        engine_->cancel();
+        state_ = DataSetState::Browse;
+        modified_ = false;
+        notifyState();
+    }
+    engine_->deleteRecord();
+    syncFlags();
+    notifyDataSetChanged();
+    if (afterDelete_) afterDelete_(*this);
+    fireAfterScroll();
+    return true;
+}
+
+void Table::fieldChanged(const QString& name) {
+    modified_ = true;
+    notifyRecordChanged(name);
+}
+
+// ---- filter -----------------------------------------------------------------------------------------
+
+void Table::setFilter(const QString& expression) {
+    if (!active()) {
+        filter_ = expression;
+        return;
+    }
+    checkBrowseMode();
+    if (expression.trimmed().isEmpty()) {
+        // An empty text lets every record through.
+        engine_->setFiltered(false);
+        filter_ = expression;
+        try {
+            engine_->setFilter(QString());
+        } catch (const DbError&) {
+            // the file layer may refuse an empty text; filtering stays off then
+        }
+    } else {
+        engine_->setFilter(expression);
+        filter_ = expression;
+        engine_->setFiltered(filtered_);
+    }
+    if (filtered_) {
+        if (masterLink_ && masterLink_->dataSet()) applyMasterLink(false);
+        syncFlags();
+        notifyDataSetChanged();
+        fireAfterScroll();
+    }
+}
+
+void Table::setFiltered(bool on) {
+    if (on == filtered_) return;
+    if (!active()) {
+        filtered_ = on;
+        return;
+    }
+    checkBrowseMode();
+    filtered_ = on;
+    engine_->setFiltered(on && !filter_.trimmed().isEmpty());
+    if (masterLink_ && masterLink_->dataSet()) applyMasterLink(false);
+    if (!masterEmpty_) engine_->first();
+    syncFlags();
+    notifyDataSetChanged();
+    fireAfterScroll();
+}
+
+void Table::setFilterCaseInsensitive(bool on) {
+    if (on == filterCaseInsensitive_) return;
+    filterCaseInsensitive_ = on;
+    if (!active()) return;
+    checkBrowseMode();
+    engine_->setFilterCaseInsensitive(on);
+    if (filtered_) {
+        if (!masterEmpty_) engine_->first();
+        syncFlags();
+        notifyDataSetChanged();
+        fireAfterScroll();
+    }
+}
+
+// ---- master-detail -----------------------------------------------------------------------------------
+
+void Table::setMasterSource(DataSource* master) {
+    if (!master) {
+        masterLink_.reset();
+        if (active()) {
+            checkBrowseMode();
+            engine_->cancelRange();
+            masterEmpty_ = false;
+            engine_->first();
+            syncFlags();
+            notifyDataSetChanged();
+        }
+        return;
+    }
+    if (master->dataSet() == this)
+        throw DbError(tableName_, QStringLiteral("Egy tábla nem lehet saját maga törzse"), DbCode::InvalidParam);
+    if (!masterLink_) masterLink_ = std::make_unique<MasterLink>(this);
+    masterLink_->setDataSource(master);
+    if (active()) applyMasterLink(true);
+}
+
+DataSource* Table::masterSource() const { return masterLink_ ? masterLink_->dataSource() : nullptr; }
+
+void Table::setMasterFields(const QString& field) {
+    masterField_ = field.trimmed();
+    if (active() && masterLink_ && masterLink_->dataSet()) applyMasterLink(true);
+}
+
+QString Table::masterKey(bool* has) const {
+    *has = false;
+    Table* master = masterLink_ ? masterLink_->dataSet() : nullptr;
+    if (!master || !master->active() || masterField_.isEmpty()) return {};
+    if (master->state() != DataSetState::Insert && master->isEmpty()) return {};
+    if (!master->hasField(masterField_)) return {};
+    *has = true;
+    return master->fieldByName(masterField_).asString();
+}
+
+void Table::applyMasterLink(bool fireScroll) {
+    if (masterField_.isEmpty()) return;
+    checkBrowseMode();
+    bool has = false;
+    const QString key = masterKey(&has);
+    if (!has) {
+        masterEmpty_ = true;
+    } else {
+        const QString expr = engine_->currentTag().isEmpty() ? QString() : engine_->tagExpression(engine_->currentTag());
+        if (expr.compare(masterField_, Qt::CaseInsensitive) != 0)
+            throw DbError(tableName_,
+                          QStringLiteral("A(z) %1 mezőhöz kötött részlettáblának a mező szerinti index kell")
+                              .arg(masterField_),
+                          DbCode::NoSuchTag);
+        masterEmpty_ = false;
+        engine_->setRange(key, key);
+    }
+    syncFlags();
+    notifyDataSetChanged();
+    if (fireScroll) fireAfterScroll();
+}
+
+// ---- controls ----------------------------------------------------------------------------------------
+
+void Table::disableControls() { ++disableCount_; }
+
+void Table::enableControls() {
+    if (disableCount_ == 0) return;
+    if (--disableCount_ == 0) {
+        notifyState();
+        notifyDataSetChanged();
+    }
+}
+
+void Table::notifyActive() {
+    for (const QPointer<DataSource>& s : sources_)
+        if (s) s->deliver(DataSource::Kind::Active, {}, controlsDisabled());
+}
+void Table::notifyDataSetChanged() {
+    for (const QPointer<DataSource>& s : sources_)
+        if (s) s->deliver(DataSource::Kind::DataSetChanged, {}, controlsDisabled());
+}
+void Table::notifyScrolled() {
+    for (const QPointer<DataSource>& s : sources_)
+        if (s) s->deliver(DataSource::Kind::Scrolled, {}, controlsDisabled());
+}
+void Table::notifyRecordChanged(const QString& field) {
+    for (const QPointer<DataSource>& s : sources_)
+        if (s) s->deliver(DataSource::Kind::RecordChanged, field, controlsDisabled());
+}
+void Table::notifyState() {
+    for (const QPointer<DataSource>& s : sources_)
+        if (s) s->deliver(DataSource::Kind::State, {}, controlsDisabled());
+}
+
+// ---- whole-table operations --------------------------------------------------------------------------
+
+void Table::emptyTable() {
+    checkActive();
+    cancel();
+    engine_->empty();
+    syncFlags();
+    notifyDataSetChanged();
+    fireAfterScroll();
+}
+
+void Table::pack() {
+    checkActive();
+    checkBrowseMode();
+    engine_->pack();
+    if (!masterEmpty_) engine_->first();
+    syncFlags();
+    notifyDataSetChanged();
+    fireAfterScroll();
+}
+
+// ---- reading without moving --------------------------------------------------------------------------
+
+void Table::restoreCursor(Bookmark b) {
+    if (b != 0) engine_->gotoBookmark(b);
+}
+
+QVector<Bookmark> Table::fetchBookmarks(Bookmark after, int max, bool* atEnd) {
+    QVector<Bookmark> out;
+    *atEnd = false;
+    if (!active() || state_ != DataSetState::Browse) return out;
+    if (masterEmpty_ || engine_->isEmpty()) {
+        *atEnd = true;
+        return out;
+    }
+    const Bookmark keep = engine_->recNo();
+    try {
+        if (after == 0) {
+            engine_->first();
+        } else {
+            if (!engine_->gotoBookmark(after)) {
+                restoreCursor(keep);
+                return out;
+            }
+            engine_->next();
+        }
+        while (out.size() < max) {
+            if (engine_->eof()) {
+                *atEnd = true;
+                break;
+            }
+            const Bookmark b = engine_->recNo();
+            if (b == 0 || (!out.isEmpty() && out.last() == b) || b == after) {
+                *atEnd = true;
+                break;
+            }
+            out.append(b);
+            engine_->next();
+        }
+    } catch (...) {
+        restoreCursor(keep);
+        throw;
+    }
+    restoreCursor(keep);
+    return out;
+}
+
+QStringList Table::readRecord(Bookmark b, const QStringList& fields) {
+    QStringList out;
+    if (!active() || state_ != DataSetState::Browse || masterEmpty_ || b == 0) return out;
+    const Bookmark keep = engine_->recNo();
+    if (keep != b && !engine_->gotoBookmark(b)) return out;
+    try {
+        out.reserve(fields.size());
+        for (const QString& f : fields) {
+            const dbase::FieldDef& d = engine_->field(f);
+            out.append(d.type == dbase::FieldType::Picture ? QString() : engine_->asString(f));
+        }
+    } catch (...) {
+        if (keep != b) restoreCursor(keep);
+        throw;
+    }
+    if (keep != b) restoreCursor(keep);
+    return out;
+}
+
+}  // namespace lx

@@ -1,0 +1,242 @@
+#pragma once
+// Table objects of the data module: a dBASE table file with a shared cursor, record states,
+// events, filters, index tags, master-detail links and the data sources through which the
+// data-aware controls bind. One Table object is shared by every window that shows its table, so
+// its current record, tag and filter are seen by all of them.
+//
+// Moves (first, next, locate, ...) post a record that is being edited or inserted and has changes,
+// and drop one that has none, as the old data-access layer did; the entries bound to the table
+// hand their typed text to the record before that. Every failure of the file layer raises
+// lx::dbase::DbError; text that does not convert to a number field raises lx::ConversionError.
+
+#include "platform/dbase/table.h"
+#include "platform/dataset/errors.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+namespace lx {
+
+class Table;
+class DataSource;
+class DataLink;
+
+using Bookmark = dbase::Bookmark;
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+
+// A field of the current record (or of the record being edited) of a table, by name.
+class Field {
+public:
+    Field(Table* table, QString name);
+
+    QString fieldName() const { return name_; }
+    const dbase::FieldDef& def() const;
+    dbase::FieldType dataType() const { return def().type; }
+    int size() const { return def().width; }
+    bool isNumber() const { return def().isNumber(); }
+    bool isBlob() const { return def().isBlob(); }
+
+    bool isNull() const;
+    // The field's text: text without its padding, numbers with the decimal comma, logical
+    // "True"/"False", memo text; "" without a value or for pictures.
+    QString asString() const;
+    qint64 asInteger() const;   // 0 without a value
+    double asFloat() const;     // 0 without a value
+    bool asBoolean() const;     // false without a value
+    QByteArray asPicture() const;  // BMP bytes, empty without a picture
+
+    // Converts the text to the field's kind: numbers with the decimal comma (blanks at either end
+    // ignored, empty text = no value), logical fields from "True"/"False" (also T/F, I/H, Y/N,
+    // 1/0). Text that does not convert raises ConversionError naming the field.
+    void setAsString(const QString& text);
+    void setAsInteger(qint64 v);
+    void setAsFloat(double v);
+    void setAsBoolean(bool v);
+    void setAsPicture(const QByteArray& bmp);  // empty clears
+    void clear();
+
+private:
+    Table* table_;
+    QString name_;
+};
+
+class Table : public QObject {
+    Q_OBJECT
+public:
+    using Event = std::function<void(Table&)>;
+    // A before-event returns false to cancel the operation silently.
+    using BeforeEvent = std::function<bool(Table&)>;
+
+    explicit Table(QObject* parent = nullptr);
+    ~Table() override;
+
+    // ---- binding (only while closed) -------------------------------------------------------------
+    void setTableName(const QString& dbfPath);  // absolute path of the .DBF, or empty
+    QString tableName() const { return tableName_; }
+    void setExclusive(bool on);
+    bool exclusive() const { return exclusive_; }
+
+    // ---- open / close --------------------------------------------------------------------------
+    void open();
+    void close();  // a pending edit is dropped
+    void setActive(bool on) { on ? open() : close(); }
+    bool active() const { return state_ != DataSetState::Inactive; }
+    DataSetState state() const { return state_; }
+    bool editing() const { return state_ == DataSetState::Edit || state_ == DataSetState::Insert; }
+    bool modified() const { return modified_; }
+
+    // ---- structure -----------------------------------------------------------------------------
+    QList<dbase::FieldDef> fieldDefs() const;
+    bool hasField(const QString& name) const;
+    Field fieldByName(const QString& name);  // DbError when the table has no such field
+
+    // ---- index tag -------------------------------------------------------------------------------
+    // The tag in use; may be set while closed (used at the next open). The current record stays.
+    void setIndexName(const QString& tag);
+    QString indexName() const { return indexName_; }
+
+    // ---- cursor --------------------------------------------------------------------------------
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool eof() const;
+    bool bof() const;
+    bool isEmpty() const;
+    qint64 recordCount();  // records through filter, range and master link
+    Bookmark recNo() const;
+    Bookmark bookmark() const { return recNo(); }
+    bool gotoBookmark(Bookmark b);  // false when the record is gone or not visible
+    bool locate(const QString& field, const QString& value, bool caseInsensitive = false);
+    bool findKey(const QString& key);      // exact search on the tag in use
+    bool findNearest(const QString& key);  // first key >= the text
+    // Re-reads the file (records posted by other openers); the current record stays when it can.
+    void refresh();
+
+    // ---- editing -------------------------------------------------------------------------------
+    void edit();    // on an empty table: insert
+    void insert();  // a new record shown before the current one
+    void append();  // a new record shown after the last one
+    bool post();    // false when the before-post event cancelled it; does nothing while browsing
+    void cancel();
+    bool deleteRecord();  // false when the before-delete event cancelled it
+    // Moves the entries' pending text into the record (they may raise ConversionError).
+    void updateRecord();
+    // Posts a record with changes, drops one without; does nothing while browsing.
+    void checkBrowseMode();
+    // True when the new record was started by append() (shown after the last record).
+    bool appending() const { return appending_; }
+    // The record that was current when insert() started (0 when none).
+    Bookmark insertedBefore() const { return insertBefore_; }
+
+    // ---- filter ----------------------------------------------------------------------------------
+    // A text the filter language refuses raises DbError and the previous text stays.
+    void setFilter(const QString& expression);
+    QString filter() const { return filter_; }
+    void setFiltered(bool on);
+    bool filtered() const { return filtered_; }
+    void setFilterCaseInsensitive(bool on);
+    bool filterCaseInsensitive() const { return filterCaseInsensitive_; }
+
+    // ---- master-detail -------------------------------------------------------------------------
+    // This table shows only the records whose link field equals the master's field of the same
+    // name, follows every move of the master, and a record inserted into it takes the master's
+    // value. The tag in use must order by the link field.
+    void setMasterSource(DataSource* master);
+    DataSource* masterSource() const;
+    void setMasterFields(const QString& field);
+    QString masterFields() const { return masterField_; }
+
+    // ---- controls ------------------------------------------------------------------------------
+    // While disabled (counted), bound controls are not told about moves and changes; enabling
+    // them again makes them re-read everything. Events and master-detail links still run.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return disableCount_ > 0; }
+
+    // ---- events (one handler each) -------------------------------------------------------------
+    void setBeforePost(BeforeEvent h) { beforePost_ = std::move(h); }
+    void setAfterPost(Event h) { afterPost_ = std::move(h); }
+    void setBeforeDelete(BeforeEvent h) { beforeDelete_ = std::move(h); }
+    void setAfterDelete(Event h) { afterDelete_ = std::move(h); }
+    void setAfterScroll(Event h) { afterScroll_ = std::move(h); }
+
+    // ---- whole-table operations ------------------------------------------------------------------
+    void emptyTable();  // needs an exclusive open
+    void pack();        // needs an exclusive open
+
+    // The file layer's table, for the few whole-file services the table object does not wrap
+    // (undelete, key tests, change stamps). Moving its cursor bypasses events and controls.
+    dbase::Table& engine() { return *engine_; }
+
+    // ---- reading other records without moving the cursor (grids, look-up lists) ------------------
+    // Visible records in the current order after `after` (0: from the first), at most `max`.
+    // `atEnd` tells whether the last visible record was reached. Works only while browsing (else
+    // returns nothing with atEnd false).
+    QVector<Bookmark> fetchBookmarks(Bookmark after, int max, bool* atEnd);
+    // The texts of the named fields of one record (see Field::asString); empty when the record is
+    // not visible or the table is not browsing.
+    QStringList readRecord(Bookmark b, const QStringList& fields);
+
+private:
+    friend class Field;
+    friend class DataSource;
+
+    void checkActive() const;
+    void syncFlags();
+    void afterMove();  // tells controls and runs after-scroll
+    void fireAfterScroll();
+    void applyMasterLink(bool fireScroll);
+    void fillMasterKey();
+    QString masterKey(bool* hasMaster) const;
+    void startNew(bool append);
+    void fieldChanged(const QString& name);
+    void restoreCursor(Bookmark b);
+
+    // notifications to the bound data sources
+    void notifyActive();
+    void notifyDataSetChanged();
+    void notifyScrolled();
+    void notifyRecordChanged(const QString& field);
+    void notifyState();
+
+    std::unique_ptr<dbase::Table> engine_;
+    QString tableName_;
+    QString indexName_;
+    bool exclusive_ = false;
+    DataSetState state_ = DataSetState::Inactive;
+    bool modified_ = false;
+    bool appending_ = false;
+    Bookmark insertBefore_ = 0;
+    bool eof_ = true;
+    bool bof_ = true;
+    bool masterEmpty_ = false;  // a linked master without a current record: nothing is visible
+
+    QString filter_;
+    bool filtered_ = false;
+    bool filterCaseInsensitive_ = false;
+
+    class MasterLink;
+    std::unique_ptr<MasterLink> masterLink_;
+    QString masterField_;
+
+    int disableCount_ = 0;
+    QList<QPointer<DataSource>> sources_;
+
+    BeforeEvent beforePost_;
+    Event afterPost_;
+    BeforeEvent beforeDelete_;
+    Event afterDelete_;
+    Event afterScroll_;
+};
+
+}  // namespace lx

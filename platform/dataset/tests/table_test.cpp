@@ -1,0 +1,298 @@
+#include "platform/dataset/datasource.h"
+#include "platform/dataset/tests/fixture.h"
+
+#include <gtest/gtest.h>
+
+using lx::DataSetState;
+using lx::Table;
+using lx::dbase::FieldDef;
+namespace t = lx::test;
+
+namespace {
+
+// Types: NEV text, DB integer, SULY float, OK logical.
+QString typesTable(const t::TempDir& dir) {
+    return t::makeTable(dir.file("Types.dbf"),
+                        {FieldDef::text("NEV", 20), FieldDef::integer("DB", 6), FieldDef::number("SULY"),
+                         FieldDef::logical("OK")},
+                        {{"Cecil", "3", "1,5", "T"}, {"alma", "1", "", "F"}, {"Bela", "2", "2,25", ""}});
+}
+
+struct Counter {
+    int scroll = 0, post = 0, del = 0;
+};
+
+class TableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        table.setTableName(typesTable(dir));
+        table.setIndexName("NEV");
+        table.setAfterScroll([this](Table&) { ++events.scroll; });
+        table.setAfterPost([this](Table&) { ++events.post; });
+        table.setAfterDelete([this](Table&) { ++events.del; });
+        table.open();
+    }
+    t::TempDir dir;
+    Table table;
+    Counter events;
+};
+
+TEST_F(TableTest, OpensOnItsTagAndWalksInHungarianOrder) {
+    EXPECT_EQ(table.state(), DataSetState::Browse);
+    EXPECT_EQ(events.scroll, 1);  // opening is a move
+    EXPECT_EQ(t::column(table, "NEV"), (QStringList{"alma", "Bela", "Cecil"}));
+    EXPECT_EQ(table.recordCount(), 3);
+}
+
+TEST_F(TableTest, EditPostWritesAndCancelRestores) {
+    table.first();
+    table.edit();
+    table.fieldByName("NEV").setAsString("Aladar");
+    EXPECT_TRUE(table.modified());
+    table.cancel();
+    EXPECT_EQ(table.fieldByName("NEV").asString(), "alma");
+    EXPECT_EQ(table.state(), DataSetState::Browse);
+    EXPECT_EQ(events.post, 0);
+
+    table.edit();
+    table.fieldByName("DB").setAsString(" 42 ");
+    ASSERT_TRUE(table.post());
+    EXPECT_EQ(events.post, 1);
+    // A second opener sees the posted value in the file.
+    lx::dbase::Table other;
+    other.open(table.tableName());
+    ASSERT_TRUE(other.locate("NEV", "alma"));
+    EXPECT_EQ(other.asInteger("DB").value_or(-1), 42);
+}
+
+TEST_F(TableTest, MovesPostChangedRecordsAndDropUnchangedNewOnes) {
+    table.first();
+    table.edit();
+    table.fieldByName("DB").setAsInteger(7);
+    table.next();  // implicit post
+    EXPECT_EQ(table.state(), DataSetState::Browse);
+    EXPECT_EQ(events.post, 1);
+    ASSERT_TRUE(table.locate("NEV", "alma"));
+    EXPECT_EQ(table.fieldByName("DB").asInteger(), 7);
+
+    table.append();  // nothing typed: dropped by the move
+    table.first();
+    EXPECT_EQ(table.recordCount(), 3);
+    EXPECT_EQ(events.post, 1);
+}
+
+TEST_F(TableTest, BeforePostMayChangeFieldsOrCancel) {
+    table.setBeforePost([](Table& tb) {
+        auto f = tb.fieldByName("NEV");
+        if (f.asString().isEmpty()) return false;
+        f.setAsString(f.asString().toUpper());
+        return true;
+    });
+    table.append();
+    table.fieldByName("DB").setAsInteger(9);
+    EXPECT_FALSE(table.post());
+    EXPECT_EQ(table.state(), DataSetState::Insert);
+    table.fieldByName("NEV").setAsString("dora");
+    EXPECT_TRUE(table.post());
+    EXPECT_EQ(table.fieldByName("NEV").asString(), "DORA");
+    EXPECT_EQ(table.recordCount(), 4);
+}
+
+TEST_F(TableTest, BeforeDeleteMayRefuseSilently) {
+    bool allow = false;
+    table.setBeforeDelete([&](Table&) { return allow; });
+    table.first();
+    EXPECT_FALSE(table.deleteRecord());
+    EXPECT_EQ(table.recordCount(), 3);
+    EXPECT_EQ(events.del, 0);
+    allow = true;
+    const int scrolls = events.scroll;
+    EXPECT_TRUE(table.deleteRecord());
+    EXPECT_EQ(table.recordCount(), 2);
+    EXPECT_EQ(events.del, 1);
+    EXPECT_EQ(events.scroll, scrolls + 1);
+    EXPECT_EQ(table.fieldByName("NEV").asString(), "Bela");
+}
+
+TEST_F(TableTest, SearchesMoveAndFireScrollOnlyWhenFound) {
+    const int before = events.scroll;
+    EXPECT_FALSE(table.findKey("Zoltan"));
+    EXPECT_FALSE(table.locate("NEV", "nincs"));
+    EXPECT_EQ(events.scroll, before);
+    EXPECT_TRUE(table.findKey("Bela"));
+    EXPECT_EQ(table.fieldByName("DB").asInteger(), 2);
+    EXPECT_TRUE(table.findNearest("C"));
+    EXPECT_EQ(table.fieldByName("NEV").asString(), "Cecil");
+    EXPECT_TRUE(table.locate("NEV", "ALMA", true));
+    EXPECT_EQ(events.scroll, before + 3);
+
+    const lx::Bookmark mark = table.bookmark();
+    table.last();
+    EXPECT_TRUE(table.gotoBookmark(mark));
+    EXPECT_EQ(table.fieldByName("NEV").asString(), "alma");
+}
+
+TEST_F(TableTest, FilterLimitsRecordsAndRefusedTextKeepsThePrevious) {
+    table.setFilter("DB >= 2");
+    table.setFiltered(true);
+    EXPECT_EQ(t::column(table, "NEV"), (QStringList{"Bela", "Cecil"}));
+    EXPECT_THROW(table.setFilter("DB >>> 2"), lx::dbase::DbError);
+    EXPECT_EQ(table.filter(), "DB >= 2");
+    EXPECT_EQ(table.recordCount(), 2);
+
+    table.setFilter("NEV = 'ALMA'");
+    EXPECT_EQ(table.recordCount(), 0);
+    table.setFilterCaseInsensitive(true);
+    EXPECT_EQ(table.recordCount(), 1);
+    table.setFiltered(false);
+    EXPECT_EQ(table.recordCount(), 3);
+}
+
+TEST_F(TableTest, TextToNumberConversionNamesTheField) {
+    table.first();
+    table.edit();
+    struct Case {
+        const char* field;
+        const char* text;
+        bool ok;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"SULY", "12,5", true, "12,5"},  {"SULY", " 3 ", true, "3"},      {"SULY", "", true, ""},
+        {"SULY", "1.5", false, nullptr}, {"SULY", "abc", false, nullptr}, {"SULY", ",", false, nullptr},
+        {"DB", "12", true, "12"},        {"DB", "1,5", false, nullptr},  {"DB", "x1", false, nullptr},
+        {"OK", "True", true, "True"},    {"OK", "nope", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " <- '" + c.text + "'");
+        auto f = table.fieldByName(c.field);
+        if (c.ok) {
+            f.setAsString(c.text);
+            EXPECT_EQ(f.asString(), c.stored);
+        } else {
+            try {
+                f.setAsString(c.text);
+                ADD_FAILURE() << "no conversion error";
+            } catch (const lx::ConversionError& e) {
+                EXPECT_EQ(e.field(), c.field);
+                EXPECT_TRUE(e.message().contains(c.field));
+            }
+        }
+    }
+}
+
+TEST_F(TableTest, SettingFieldsWhileBrowsingIsRefused) {
+    EXPECT_THROW(table.fieldByName("NEV").setAsString("x"), lx::dbase::DbError);
+    EXPECT_THROW(table.fieldByName("NINCS"), lx::dbase::DbError);
+}
+
+TEST_F(TableTest, DisabledControlsAreNotToldButReReadAfterwards) {
+    lx::DataSource ds(&table);
+    int changes = 0;
+    QObject::connect(&ds, &lx::DataSource::dataChange, [&](const QString&) { ++changes; });
+    table.disableControls();
+    const int scrolls = events.scroll;
+    t::column(table, "NEV");
+    EXPECT_EQ(changes, 0);
+    EXPECT_GT(events.scroll, scrolls);  // events still run during the walk
+    table.enableControls();
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(TableState, ClosedTableRefusesMovesAndKeepsBinding) {
+    t::TempDir dir;
+    Table table;
+    EXPECT_THROW(table.open(), lx::dbase::DbError);  // no file bound
+    table.setTableName(typesTable(dir));
+    EXPECT_THROW(table.first(), lx::dbase::DbError);
+    table.setFilter("DB = 1");
+    table.setFiltered(true);
+    table.open();
+    EXPECT_EQ(table.recordCount(), 1);
+    EXPECT_THROW(table.setTableName(dir.file("other.dbf")), lx::dbase::DbError);
+    table.close();
+    EXPECT_EQ(table.state(), DataSetState::Inactive);
+}
+
+// ---- master-detail -----------------------------------------------------------------------------
+
+class MasterDetailTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        master.setTableName(t::makeTable(dir.file("Foto.dbf"), {FieldDef::text("CIM", 60)},
+                                         {{"Nyar"}, {"Osz"}, {"Tel"}}));
+        master.setIndexName("CIM");
+        detail.setTableName(t::makeTable(dir.file("Foto_kszo.dbf"),
+                                         {FieldDef::text("CIM", 60), FieldDef::text("KSZO", 30)},
+                                         {{"Nyar", "strand"}, {"Tel", "ho"}, {"Nyar", "nap"}, {"", "arva"}}));
+        detail.setIndexName("CIM");
+        detail.setMasterSource(&masterSource);
+        detail.setMasterFields("CIM");
+        detail.setAfterScroll([this](Table&) { ++detailScrolls; });
+        master.open();
+        detail.open();
+    }
+    QStringList keywords() {
+        QStringList k = t::column(detail, "KSZO");
+        k.sort();
+        return k;
+    }
+    t::TempDir dir;
+    Table master;
+    lx::DataSource masterSource{&master};
+    Table detail;
+    int detailScrolls = 0;
+};
+
+TEST_F(MasterDetailTest, DetailFollowsEveryMasterMove) {
+    EXPECT_EQ(keywords(), (QStringList{"nap", "strand"}));
+    const int before = detailScrolls;
+    master.next();
+    EXPECT_GT(detailScrolls, before);
+    EXPECT_TRUE(keywords().isEmpty());
+    EXPECT_TRUE(detail.isEmpty());
+    EXPECT_EQ(detail.recordCount(), 0);
+    master.last();
+    EXPECT_EQ(keywords(), (QStringList{"ho"}));
+    EXPECT_TRUE(master.findKey("Nyar"));
+    EXPECT_EQ(detail.recordCount(), 2);
+}
+
+TEST_F(MasterDetailTest, InsertedDetailTakesTheMasterKey) {
+    master.last();  // Tel
+    detail.insert();
+    detail.fieldByName("KSZO").setAsString("jeg");
+    ASSERT_TRUE(detail.post());
+    EXPECT_EQ(keywords(), (QStringList{"ho", "jeg"}));
+    master.first();
+    EXPECT_EQ(keywords(), (QStringList{"nap", "strand"}));
+}
+
+TEST_F(MasterDetailTest, EmptyOrClosedMasterShowsNoDetailRows) {
+    // The orphan row with an empty title must not appear when the master has no record.
+    master.setFilter("CIM = 'nincs ilyen'");
+    master.setFiltered(true);
+    EXPECT_TRUE(master.isEmpty());
+    EXPECT_TRUE(detail.isEmpty());
+    EXPECT_TRUE(detail.eof());
+    bool atEnd = false;
+    EXPECT_TRUE(detail.fetchBookmarks(0, 10, &atEnd).isEmpty());
+    master.setFiltered(false);
+    EXPECT_EQ(keywords(), (QStringList{"nap", "strand"}));
+    master.close();
+    EXPECT_TRUE(detail.isEmpty());
+}
+
+TEST_F(MasterDetailTest, PendingDetailEditIsPostedWhenTheMasterMoves) {
+    detail.first();
+    detail.edit();
+    detail.fieldByName("KSZO").setAsString("tenger");
+    master.next();
+    EXPECT_EQ(detail.state(), DataSetState::Browse);
+    master.first();
+    const QStringList k = keywords();
+    EXPECT_EQ(k.size(), 2);
+    EXPECT_TRUE(k.contains("tenger"));
+}
+
+}  // namespace
