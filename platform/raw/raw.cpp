@@ -46,9 +46,15 @@ int onProgress(void* data, LibRaw_progress stage, int iteration, int expected)
     return 0;
 }
 
+// LibRaw reports damaged data on stderr by default; the result code says enough.
+void quietDataError(void*, const char*, const int) {}
+
 } // namespace
 
-RawDecoder::RawDecoder() : raw_(std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE)) {}
+RawDecoder::RawDecoder() : raw_(std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE))
+{
+    raw_->set_dataerror_handler(quietDataError, nullptr);
+}
 
 RawDecoder::~RawDecoder() = default;
 

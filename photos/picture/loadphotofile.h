@@ -1,0 +1,48 @@
+#pragma once
+
+// The window side of photo loading: the file dialog and the state a recording window keeps.
+
+#include "photos/picture/photoloader.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QFileDialog;
+class QWidget;
+
+namespace lx::picture {
+
+// Loading state of a recording window.
+struct PhotoLoadState {
+    QString ChosenPath;  // full path of the chosen file
+    QString ChosenName;  // its name without the folder
+    QString SidecarName; // ChosenName + ".thm", set before a RAW decoding
+    QString PhotoMake;   // camera maker and model reported by the RAW decoder
+    QString PhotoModel;
+    PhotoPictures pictures; // Image1, Image3, Image4
+};
+
+// The dialog's filter list, in Qt's form, "Minden fájl (*.*)" first.
+QStringList photoFileFilters();
+
+// The recording window's file dialog "Fotó beolvasása:" opening in the program's folder.
+QFileDialog* createPhotoOpenDialog(QWidget* parent);
+
+enum class LoadPhotoOutcome {
+    Cancelled, // the dialog was cancelled: nothing changed
+    Chosen,    // a file was chosen and read; the pictures hold what it gave (maybe nothing)
+    Failed,    // a file was chosen but its reader failed; the error was shown, the run ends here
+};
+
+// Shows the dialog (through lx::ModalRunner). Cancelled: nothing changes.
+// Otherwise the three pictures are emptied at once, the file is read by its kind with the
+// hourglass pointer shown, RAW warnings appear under "Figyelem:" and a reader's error under
+// "Hiba történt:"; the pictures hold what the file gave (nothing on failure). onRawFacts receives
+// the RAW shooting facts after PhotoMake and PhotoModel are set. The process's current folder is
+// never changed.
+LoadPhotoOutcome LoadPhotoFile(QFileDialog& OpenDialog1, PhotoLoader& loader, PhotoLoadState& state,
+                   const std::function<void(const RawShootingFacts&)>& onRawFacts = {});
+
+} // namespace lx::picture

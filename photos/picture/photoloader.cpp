@@ -1,0 +1,215 @@
+#include "photos/picture/photoloader.h"
+
+#include "common/hufmt.h"
+#include "photos/picture/thumbnail.h"
+#include "photos/picture/tiffread.h"
+#include "platform/jpeg/jpeg.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <algorithm>
+
+namespace lx::picture {
+namespace {
+
+// The working picture of every kind is opaque 32-bit RGB; TIFF's fourth byte is not shown.
+QImage toOpaqueRgb32(QImage img)
+{
+    if (img.isNull())
+        return img;
+    if (img.format() == QImage::Format_RGB32)
+        return img;
+    if (img.format() == QImage::Format_ARGB32 || img.format() == QImage::Format_ARGB32_Premultiplied) {
+        for (int y = 0; y < img.height(); ++y) {
+            auto* p = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < img.width(); ++x)
+                p[x] |= 0xFF000000u;
+        }
+        return img.reinterpretAsFormat(QImage::Format_RGB32) ? img : img.convertToFormat(QImage::Format_RGB32);
+    }
+    return img.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage readBitmap(const QString& path, QString& error)
+{
+    QImageReader reader(path, "BMP");
+    const QSize size = reader.size();
+    if (size.isValid()) {
+        if (const QString sizeError = lx::jpeg::checkSize(size.width(), size.height()); !sizeError.isEmpty()) {
+            error = sizeError;
+            return {};
+        }
+    }
+    reader.setAllocationLimit(1024); // megabytes; the pixel limit above is the real bound
+    QImage img = reader.read();
+    if (img.isNull()) {
+        error = reader.errorString();
+        if (error.isEmpty())
+            error = QStringLiteral("Cannot read bitmap file '%1'").arg(path);
+    }
+    return img;
+}
+
+} // namespace
+
+PhotoKind photoKindOf(const QString& fileName)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString ext = dot < 0 ? QString() : name.mid(dot).toUpper();
+    if (ext == QLatin1String(".BMP"))
+        return PhotoKind::Bitmap;
+    if (ext == QLatin1String(".JPG"))
+        return PhotoKind::Jpeg;
+    if (ext == QLatin1String(".TIF"))
+        return PhotoKind::Tiff;
+    return PhotoKind::Raw;
+}
+
+QString rawMessageText(RawMessage m)
+{
+    switch (m) {
+    case RawMessage::InfoLibrary:
+        return QStringLiteral("A LibRaw nem megfelelő verziójú vagy hibás !!!");
+    case RawMessage::InfoUnreadable:
+        return QStringLiteral("A fájl adatok nem olvashatóak be !!!");
+    case RawMessage::DecodeLibrary:
+        return QStringLiteral("Rossz verziójú vagy hibás DLL fájl !!!");
+    case RawMessage::DecodeInfoFailed:
+        return QStringLiteral("Hiba történt a RAW adatok dekódolása közben !!!");
+    case RawMessage::Interrupted:
+        return QStringLiteral("Feldolgozás megszakítva !!!");
+    case RawMessage::BadRawData:
+        return QStringLiteral("Hibás RAW adatfájl !!!");
+    }
+    return {};
+}
+
+RawShootingFacts formatRawFacts(const lx::raw::RawInfo& info)
+{
+    RawShootingFacts f;
+    f.iso = QString::number(info.iso);
+    f.exposureTime = lx::format(QStringLiteral("%1.5f"), {double(info.exposureTime)}).trimmed();
+    f.aperture = lx::format(QStringLiteral("%6f"), {double(info.aperture)}).trimmed();
+    f.focalLength = lx::format(QStringLiteral("%6f"), {double(info.focalLength)}).trimmed();
+    f.orientation = QString::number(info.rotation) + QStringLiteral(" degress");
+    f.dateTaken = info.date.trimmed();
+    f.make = info.make.trimmed();
+    f.model = info.model.trimmed();
+    return f;
+}
+
+void RawMaxSampleHook(lx::raw::DecodeOptions& options, int width, int height, const quint16* samples)
+{
+    if (!samples || width <= 0 || height <= 0)
+        return;
+    const qint64 count = qint64(width) * height * 4;
+    const quint16 largest = *std::max_element(samples, samples + count);
+    if (options.level == -1)
+        options.level = largest;
+}
+
+void RawIdleHook() {}
+
+bool RawProgressCallback(int, int, int, void*)
+{
+    return false;
+}
+
+PhotoLoader::PhotoLoader() : decoder_(std::make_unique<lx::raw::RawDecoder>())
+{
+    hooks_.afterUnpack = RawMaxSampleHook;
+    hooks_.beforeProcess = RawIdleHook;
+    hooks_.progress = [](int stage, int total, int done) { return RawProgressCallback(stage, total, done, nullptr); };
+}
+
+PhotoLoader::~PhotoLoader() = default;
+
+PhotoPictures makePictures(const QImage& full)
+{
+    PhotoPictures p;
+    if (full.isNull() || full.width() <= 0 || full.height() <= 0)
+        return p;
+    p.thumbnail = MakeThumbnail(full, kThumbnailLimit);
+    p.preview = MakeThumbnail(full, kPreviewLimit);
+    p.full = full;
+    return p;
+}
+
+void PhotoLoader::loadRaw(const QString& path, PhotoLoadResult& result,
+                          const std::function<void(const RawShootingFacts&)>& onRawFacts, QImage& working)
+{
+    if (const QString why = lx::raw::RawDecoder::checkLibrary(); !why.isEmpty()) {
+        result.error = why;
+        return;
+    }
+    lx::raw::RawInfo info;
+    int rc = decoder_->info(path, info);
+    if (rc != lx::raw::Ok) {
+        result.messages.push_back(rc == lx::raw::LibraryFault ? RawMessage::InfoLibrary : RawMessage::InfoUnreadable);
+        return;
+    }
+    result.rawFacts = formatRawFacts(info);
+    if (onRawFacts)
+        onRawFacts(*result.rawFacts);
+
+    // A fresh decoder object for every decoding.
+    decoder_ = std::make_unique<lx::raw::RawDecoder>();
+    if (const QString why = lx::raw::RawDecoder::checkLibrary(); !why.isEmpty()) {
+        result.error = why;
+        return;
+    }
+    lx::raw::DecodeOptions options = lx::raw::RawDecoder::defaultOptions();
+    rc = decoder_->info(path, info);
+    if (rc != lx::raw::Ok) {
+        result.messages.push_back(rc == lx::raw::LibraryFault ? RawMessage::DecodeLibrary
+                                                              : RawMessage::DecodeInfoFailed);
+        return;
+    }
+    QImage decoded;
+    rc = decoder_->decode(path, options, hooks_, decoded);
+    if (rc != lx::raw::Ok) {
+        // A failed or stopped decoding gives no pictures.
+        result.messages.push_back(rc == lx::raw::Interrupted ? RawMessage::Interrupted : RawMessage::BadRawData);
+        return;
+    }
+    working = toOpaqueRgb32(std::move(decoded));
+}
+
+PhotoLoadResult PhotoLoader::load(const QString& path, const std::function<void(const RawShootingFacts&)>& onRawFacts)
+{
+    PhotoLoadResult result;
+    result.kind = photoKindOf(path);
+    QImage working;
+    switch (result.kind) {
+    case PhotoKind::Bitmap:
+        working = toOpaqueRgb32(readBitmap(path, result.error));
+        break;
+    case PhotoKind::Jpeg: {
+        auto decoded = lx::jpeg::decodeFile(path);
+        working = std::move(decoded.image);
+        result.error = decoded.error;
+        break;
+    }
+    case PhotoKind::Tiff: {
+        QImage tiff;
+        LoadTiffIntoImage(path, tiff);
+        working = toOpaqueRgb32(std::move(tiff));
+        break;
+    }
+    case PhotoKind::Raw:
+        loadRaw(path, result, onRawFacts, working);
+        break;
+    }
+    if (result.error.isEmpty())
+        result.pictures = makePictures(working);
+    return result;
+}
+
+bool WritePictureFile(const QImage& picture, const QString& path, QString* error)
+{
+    return lx::jpeg::encodeFile(picture, path, kJpegQuality, error);
+}
+
+} // namespace lx::picture

@@ -1,0 +1,265 @@
+#include "photos/picture/photoloader.h"
+
+#include "platform/jpeg/jpeg.h"
+#include "platform/raw/tests/dngwriter.h"
+#include "tests/support/testsupport.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace lx::picture;
+
+namespace {
+
+QImage solid(int w, int h, QColor c)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(c);
+    return img;
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+TEST(PhotoLoader, KindComesFromTheExactUpperCasedExtension)
+{
+    struct Case {
+        const char* name;
+        PhotoKind kind;
+    };
+    const Case cases[] = {
+        {"/a/b.JPG", PhotoKind::Jpeg},      {"/a/b.jpg", PhotoKind::Jpeg},   {"b.Jpg", PhotoKind::Jpeg},
+        {"/a/b.jpeg", PhotoKind::Raw},      {"/a/b.bmp", PhotoKind::Bitmap}, {"/a/b.TIF", PhotoKind::Tiff},
+        {"/a/b.tiff", PhotoKind::Raw},      {"/a/b.png", PhotoKind::Raw},    {"/a/b.nef", PhotoKind::Raw},
+        {"/a/noextension", PhotoKind::Raw}, {"/a.jpg/b", PhotoKind::Raw},    {"/a/b.tif.nef", PhotoKind::Raw},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(photoKindOf(c.name), c.kind) << c.name;
+}
+
+TEST(PhotoLoader, JpegBitmapAndTiffGiveAllThreePictures)
+{
+    lx::test::TempDir dir;
+    ASSERT_TRUE(lx::jpeg::encodeFile(solid(500, 400, Qt::darkGreen), dir.file("a.JPG"), 90));
+    ASSERT_TRUE(solid(1200, 300, Qt::red).save(dir.file("b.bmp"), "BMP"));
+
+    struct Case {
+        QString path;
+        PhotoKind kind;
+        QSize full, thumbnail, preview;
+    };
+    const Case cases[] = {
+        {dir.file("a.JPG"), PhotoKind::Jpeg, {500, 400}, {169, 135}, {500, 400}},
+        {dir.file("b.bmp"), PhotoKind::Bitmap, {1200, 300}, {169, 42}, {700, 175}},
+        {lx::test::photo("DSCN0010.jpg"), PhotoKind::Jpeg, {640, 480}, {169, 127}, {640, 480}},
+        {lx::test::photo("87_OSError.jpg"), PhotoKind::Jpeg, {1488, 2240}, {112, 169}, {465, 700}},
+    };
+    PhotoLoader loader;
+    for (const auto& c : cases) {
+        const PhotoLoadResult r = loader.load(c.path);
+        EXPECT_EQ(r.kind, c.kind);
+        EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        EXPECT_TRUE(r.messages.empty());
+        EXPECT_FALSE(r.rawFacts);
+        EXPECT_EQ(r.pictures.full.size(), c.full) << c.path.toStdString();
+        EXPECT_EQ(r.pictures.thumbnail.size(), c.thumbnail) << c.path.toStdString();
+        EXPECT_EQ(r.pictures.preview.size(), c.preview) << c.path.toStdString();
+        EXPECT_EQ(r.pictures.full.format(), QImage::Format_RGB32);
+    }
+}
+
+TEST(PhotoLoader, TiffPicturesAreOpaqueAndAFailedTiffGivesNothingSilently)
+{
+    // Arbitro.tiff is named .tiff, which is not a TIFF by its extension; copy it to .tif.
+    lx::test::TempDir dir;
+    ASSERT_TRUE(QFile::copy(lx::test::photo("Arbitro.tiff"), dir.file("arbitro.tif")));
+    PhotoLoader loader;
+    PhotoLoadResult r = loader.load(dir.file("arbitro.tif"));
+    EXPECT_EQ(r.kind, PhotoKind::Tiff);
+    EXPECT_EQ(r.pictures.full.size(), QSize(174, 38));
+    EXPECT_EQ(r.pictures.thumbnail.size(), QSize(169, 37));
+    EXPECT_EQ(r.pictures.full.format(), QImage::Format_RGB32);
+    EXPECT_EQ(qAlpha(r.pictures.full.pixel(0, 0)), 255);
+
+    writeBytes(dir.file("broken.tif"), "II*\0garbage");
+    r = loader.load(dir.file("broken.tif"));
+    EXPECT_TRUE(r.pictures.isEmpty());
+    EXPECT_TRUE(r.pictures.full.isNull());
+    EXPECT_TRUE(r.error.isEmpty());
+    EXPECT_TRUE(r.messages.empty());
+}
+
+TEST(PhotoLoader, DamagedOrOversizedFilesGiveAnErrorAndNoPictures)
+{
+    lx::test::TempDir dir;
+    writeBytes(dir.file("junk.jpg"), "definitely not a jpeg");
+    writeBytes(dir.file("half.bmp"), QByteArray("BM") + QByteArray(20, '\0'));
+
+    // A bitmap header claiming 15000 x 15000 pixels with no pixel data behind it.
+    QByteArray huge(54, '\0');
+    huge[0] = 'B';
+    huge[1] = 'M';
+    auto put32 = [&](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            huge[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 15000);
+    put32(22, 15000);
+    huge[26] = 1;
+    huge[28] = 24;
+    writeBytes(dir.file("huge.bmp"), huge);
+
+    PhotoLoader loader;
+    for (const char* name : {"junk.jpg", "half.bmp", "huge.bmp", "missing.jpg"}) {
+        const PhotoLoadResult r = loader.load(dir.file(name));
+        EXPECT_FALSE(r.error.isEmpty()) << name;
+        EXPECT_TRUE(r.pictures.isEmpty()) << name;
+        EXPECT_TRUE(r.pictures.full.isNull()) << name;
+    }
+    EXPECT_TRUE(loader.load(dir.file("huge.bmp")).error.contains("megapixels"));
+
+    // The damaged sample photos load or fail, but never leave half a set of pictures.
+    for (const char* name : {"corrupted.jpg", "image00971.jpg"}) {
+        const PhotoLoadResult r = loader.load(lx::test::photo(name));
+        EXPECT_EQ(r.pictures.isEmpty(), !r.error.isEmpty()) << name;
+        EXPECT_EQ(r.pictures.full.isNull(), r.pictures.thumbnail.isNull()) << name;
+    }
+}
+
+TEST(PhotoLoader, RawFileGivesFactsAndPictures)
+{
+    lx::test::TempDir dir;
+    lx::test::DngSpec spec;
+    spec.width = 400;
+    spec.height = 300;
+    spec.orientation = 6;
+    ASSERT_TRUE(lx::test::writeDng(dir.file("IMG_0001.dng"), spec));
+
+    PhotoLoader loader;
+    bool factsBeforeDecoding = false, gotFacts = false;
+    loader.rawHooks().beforeProcess = [&] { factsBeforeDecoding = gotFacts; };
+    const PhotoLoadResult r = loader.load(dir.file("IMG_0001.dng"), [&](const RawShootingFacts&) { gotFacts = true; });
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_TRUE(r.messages.empty());
+    EXPECT_TRUE(factsBeforeDecoding);
+    ASSERT_TRUE(r.rawFacts);
+    EXPECT_EQ(r.rawFacts->iso, "400");
+    EXPECT_EQ(r.rawFacts->exposureTime, "0,00400");
+    EXPECT_EQ(r.rawFacts->aperture, "5,60");
+    EXPECT_EQ(r.rawFacts->focalLength, "50,00");
+    EXPECT_EQ(r.rawFacts->orientation, "90 degress");
+    EXPECT_EQ(r.rawFacts->dateTaken, "2024:05:17 10:20:30");
+    EXPECT_EQ(r.rawFacts->make, "Lumidex");
+    EXPECT_EQ(r.rawFacts->model, "Test Cam");
+    EXPECT_EQ(r.pictures.full.size(), QSize(300, 400));
+    EXPECT_EQ(r.pictures.full.format(), QImage::Format_RGB32);
+    EXPECT_EQ(r.pictures.thumbnail.size(), QSize(127, 169));
+    EXPECT_EQ(r.pictures.preview.size(), QSize(300, 400));
+}
+
+TEST(PhotoLoader, RawFailuresGiveAMessageAndNoPictures)
+{
+    lx::test::TempDir dir;
+    ASSERT_TRUE(QFile::copy(lx::test::photo("no_exif.jpg"), dir.file("photo.jpeg")));
+    ASSERT_TRUE(lx::test::writeDng(dir.file("a.dng"), {}));
+
+    PhotoLoader loader;
+    PhotoLoadResult r = loader.load(dir.file("photo.jpeg"));
+    EXPECT_EQ(r.kind, PhotoKind::Raw);
+    EXPECT_EQ(r.messages, std::vector<RawMessage>{RawMessage::InfoUnreadable});
+    EXPECT_EQ(rawMessageText(r.messages.front()), "A fájl adatok nem olvashatóak be !!!");
+    EXPECT_FALSE(r.rawFacts);
+    EXPECT_TRUE(r.pictures.isEmpty());
+    EXPECT_TRUE(r.error.isEmpty());
+
+    // Stopped while decoding: the facts are there, the pictures are not.
+    loader.rawHooks().progress = [](int, int, int) { return true; };
+    r = loader.load(dir.file("a.dng"));
+    EXPECT_EQ(r.messages, std::vector<RawMessage>{RawMessage::Interrupted});
+    EXPECT_EQ(rawMessageText(r.messages.front()), "Feldolgozás megszakítva !!!");
+    EXPECT_TRUE(r.rawFacts);
+    EXPECT_TRUE(r.pictures.isEmpty());
+    EXPECT_TRUE(r.pictures.full.isNull());
+
+    // A file whose pixel data is cut off after a valid header.
+    QFile whole(dir.file("a.dng"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    writeBytes(dir.file("cut.dng"), bytes.left(bytes.size() / 4));
+    loader.rawHooks().progress = {};
+    r = loader.load(dir.file("cut.dng"));
+    EXPECT_EQ(r.pictures.isEmpty(), !r.messages.empty());
+}
+
+TEST(PhotoLoader, MaxSampleHookSetsTheLevelOnlyWhenUnset)
+{
+    const quint16 samples[] = {5, 0, 9, 0, 700, 3, 2, 1};
+    struct Case {
+        int before, after;
+    };
+    for (const Case c : {Case{-1, 700}, Case{1000, 1000}, Case{0, 0}}) {
+        lx::raw::DecodeOptions o;
+        o.level = c.before;
+        RawMaxSampleHook(o, 2, 1, samples);
+        EXPECT_EQ(o.level, c.after) << c.before;
+    }
+    lx::raw::DecodeOptions o;
+    RawMaxSampleHook(o, 1, 1, samples); // first pixel only
+    EXPECT_EQ(o.level, 9);
+    EXPECT_FALSE(RawProgressCallback(1, 10, 5, nullptr));
+}
+
+TEST(PhotoLoader, RawFactsFormatting)
+{
+    struct Case {
+        float exposure, aperture, focal;
+        int rotation;
+        const char *exposureText, *apertureText, *focalText, *orientation;
+    };
+    const Case cases[] = {
+        {1.0f / 250, 2.8f, 105.5f, 90, "0,00400", "2,80", "105,50", "90 degress"},
+        {2.0f, 22.0f, 1200.0f, 0, "2,00000", "22,00", "1200,00", "0 degress"},
+        {0.0f, 0.0f, 0.0f, 270, "0,00000", "0,00", "0,00", "270 degress"},
+    };
+    for (const auto& c : cases) {
+        lx::raw::RawInfo info;
+        info.iso = 1600;
+        info.exposureTime = c.exposure;
+        info.aperture = c.aperture;
+        info.focalLength = c.focal;
+        info.rotation = c.rotation;
+        info.make = "  NIKON CORPORATION ";
+        info.model = "NIKON D70 ";
+        const RawShootingFacts f = formatRawFacts(info);
+        EXPECT_EQ(f.iso, "1600");
+        EXPECT_EQ(f.exposureTime, c.exposureText);
+        EXPECT_EQ(f.aperture, c.apertureText);
+        EXPECT_EQ(f.focalLength, c.focalText);
+        EXPECT_EQ(f.orientation, c.orientation);
+        EXPECT_EQ(f.make, "NIKON CORPORATION");
+        EXPECT_EQ(f.model, "NIKON D70");
+    }
+}
+
+TEST(PhotoLoader, PictureFilesAreJpegsOfTheirPicture)
+{
+    lx::test::TempDir dir;
+    PhotoLoader loader;
+    const PhotoLoadResult r = loader.load(lx::test::photo("DSCN0010.jpg"));
+    ASSERT_TRUE(WritePictureFile(r.pictures.thumbnail, dir.file("0000001_s.jpg")));
+    ASSERT_TRUE(WritePictureFile(r.pictures.preview, dir.file("0000001.jpg")));
+    EXPECT_EQ(lx::jpeg::decodeFile(dir.file("0000001_s.jpg")).image.size(), QSize(169, 127));
+    EXPECT_EQ(lx::jpeg::decodeFile(dir.file("0000001.jpg")).image.size(), QSize(640, 480));
+    QString error;
+    EXPECT_FALSE(WritePictureFile(QImage(), dir.file("x.jpg"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
