@@ -1,0 +1,68 @@
+#include "platform/dbase/collation.h"
+
+#include "platform/dbase/dberror.h"
+
+#include <unicode/ucol.h>
+#include <unicode/uversion.h>
+
+namespace lx::dbase::detail {
+
+Collation::Collation()
+{
+    UErrorCode status = U_ZERO_ERROR;
+    m_coll = ucol_open("hu_HU", &status);
+    if (U_FAILURE(status) || !m_coll)
+        throw DbError(QString(), QStringLiteral("a magyar rendezési sorrend nem érhető el"), DbCode::General);
+    // Identical strength: case and accents order the keys, and only identical texts are equal.
+    ucol_setStrength(m_coll, UCOL_IDENTICAL);
+}
+
+Collation::~Collation()
+{
+    if (m_coll) ucol_close(m_coll);
+}
+
+std::unique_ptr<Collation> Collation::clone() const
+{
+    UErrorCode status = U_ZERO_ERROR;
+#if U_ICU_VERSION_MAJOR_NUM >= 71
+    UCollator* c = ucol_clone(m_coll, &status);
+#else
+    UCollator* c = ucol_safeClone(m_coll, nullptr, nullptr, &status);
+#endif
+    if (U_FAILURE(status) || !c)
+        throw DbError(QString(), QStringLiteral("a rendezési sorrend nem másolható"), DbCode::General);
+    return std::unique_ptr<Collation>(new Collation(c));
+}
+
+void Collation::appendSortKey(const char16_t* text, int len, std::string& out) const
+{
+    const size_t start = out.size();
+    size_t cap = size_t(len) * 4 + 16;
+    for (;;) {
+        out.resize(start + cap);
+        const int32_t n = ucol_getSortKey(m_coll, reinterpret_cast<const UChar*>(text), len,
+                                          reinterpret_cast<uint8_t*>(out.data() + start), int32_t(cap));
+        if (n <= int32_t(cap)) {
+            // n counts the terminating zero byte.
+            out.resize(start + size_t(n > 0 ? n - 1 : 0));
+            return;
+        }
+        cap = size_t(n);
+    }
+}
+
+int Collation::compare(const QString& a, const QString& b) const
+{
+    return int(ucol_strcoll(m_coll, reinterpret_cast<const UChar*>(a.utf16()), int32_t(a.size()),
+                            reinterpret_cast<const UChar*>(b.utf16()), int32_t(b.size())));
+}
+
+const Collation& hungarianCollation()
+{
+    thread_local std::unique_ptr<Collation> coll;
+    if (!coll) coll = std::make_unique<Collation>();
+    return *coll;
+}
+
+}  // namespace lx::dbase::detail

@@ -1,0 +1,38 @@
+#pragma once
+// Hungarian alphabetical order (case-sensitive) for index keys and text comparisons. Two texts are
+// equal only when identical; sort keys compare with memcmp.
+
+#include <QString>
+
+#include <memory>
+#include <string>
+
+struct UCollator;
+
+namespace lx::dbase::detail {
+
+class Collation {
+public:
+    Collation();
+    ~Collation();
+    Collation(const Collation&) = delete;
+    Collation& operator=(const Collation&) = delete;
+
+    std::unique_ptr<Collation> clone() const;
+    // Appends the sort key of the UTF-16 text to out (without the terminating zero).
+    void appendSortKey(const char16_t* text, int len, std::string& out) const;
+    void appendSortKey(const QString& text, std::string& out) const
+    {
+        appendSortKey(reinterpret_cast<const char16_t*>(text.utf16()), int(text.size()), out);
+    }
+    int compare(const QString& a, const QString& b) const;
+
+private:
+    explicit Collation(UCollator* c) : m_coll(c) {}
+    UCollator* m_coll = nullptr;
+};
+
+// One shared instance for the calling thread.
+const Collation& hungarianCollation();
+
+}  // namespace lx::dbase::detail

@@ -1,0 +1,602 @@
+#include "platform/dbase/dbffile.h"
+
+#include "common/cp1250.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lx::dbase::detail {
+
+namespace {
+
+uint16_t rd16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint32_t rd32(const unsigned char* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+void wr16(unsigned char* p, uint16_t v) { p[0] = v & 0xFF; p[1] = v >> 8; }
+void wr32(unsigned char* p, uint32_t v) { p[0] = v & 0xFF; p[1] = (v >> 8) & 0xFF; p[2] = (v >> 16) & 0xFF; p[3] = v >> 24; }
+
+// Byte range used for the write lock (open file description locks, so that two Table objects of
+// one process exclude each other too). It lies far beyond any real file content.
+constexpr off_t kWriteLockOffset = 0x7FFFFFF0;
+
+bool preadAll(int fd, void* buf, size_t n, off_t off)
+{
+    auto* p = static_cast<char*>(buf);
+    while (n > 0) {
+        ssize_t r = ::pread(fd, p, n, off);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (r == 0) return false;
+        p += r; n -= size_t(r); off += r;
+    }
+    return true;
+}
+
+bool pwriteAll(int fd, const void* buf, size_t n, off_t off)
+{
+    auto* p = static_cast<const char*>(buf);
+    while (n > 0) {
+        ssize_t r = ::pwrite(fd, p, n, off);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += r; n -= size_t(r); off += r;
+    }
+    return true;
+}
+
+QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+bool validFieldChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+}  // namespace
+
+void validateStructure(const QString& table, const QList<FieldDef>& fields)
+{
+    if (fields.isEmpty())
+        throw DbError(table, QStringLiteral("a táblának nincs mezője"), DbCode::InvalidParam);
+    if (fields.size() > kMaxFields)
+        throw DbError(table, QStringLiteral("túl sok mező"), DbCode::InvalidParam);
+    int recLen = 1;
+    QStringList seen;
+    for (const FieldDef& f : fields) {
+        const QString name = f.name.toUpper();
+        if (name.isEmpty() || name.size() > 10 || !std::all_of(name.begin(), name.end(), validFieldChar)
+            || name.toLatin1() != name.toUtf8())
+            throw DbError(table, QStringLiteral("hibás mezőnév: \"%1\"").arg(f.name), DbCode::InvalidParam);
+        if (seen.contains(name))
+            throw DbError(table, QStringLiteral("kétszer szereplő mezőnév: %1").arg(name), DbCode::InvalidParam);
+        seen << name;
+        bool ok = true;
+        switch (f.type) {
+        case FieldType::Char: ok = f.width >= 1 && f.width <= 254 && f.decimals == 0; break;
+        case FieldType::Numeric:
+        case FieldType::Float: ok = f.width >= 1 && f.width <= 20 && f.decimals >= 0 && (f.decimals == 0 || f.decimals <= f.width - 2); break;
+        case FieldType::Logical: ok = f.width == 1 && f.decimals == 0; break;
+        case FieldType::Memo:
+        case FieldType::Picture: ok = f.width == 10 && f.decimals == 0; break;
+        default: ok = false;
+        }
+        if (!ok)
+            throw DbError(table, QStringLiteral("hibás mezőméret: %1").arg(name), DbCode::InvalidParam);
+        recLen += f.width;
+    }
+    if (recLen > 65535)
+        throw DbError(table, QStringLiteral("túl hosszú rekord"), DbCode::InvalidParam);
+}
+
+QByteArray buildDbfHeader(const QList<FieldDef>& fields, uint32_t recordCount, uint32_t changeStamp)
+{
+    const int n = int(fields.size());
+    const int headerLen = 32 + 32 * n + 1;
+    QByteArray h(headerLen, '\0');
+    auto* p = reinterpret_cast<unsigned char*>(h.data());
+    bool blobs = false;
+    int recLen = 1;
+    for (const FieldDef& f : fields) {
+        blobs = blobs || f.isBlob();
+        recLen += f.width;
+    }
+    p[0] = blobs ? 0x8B : 0x03;
+    const QDate today = QDate::currentDate();
+    p[1] = uint8_t(today.year() - 1900);
+    p[2] = uint8_t(today.month());
+    p[3] = uint8_t(today.day());
+    wr32(p + 4, recordCount);
+    wr16(p + 8, uint16_t(headerLen));
+    wr16(p + 10, uint16_t(recLen));
+    wr32(p + 16, changeStamp);
+    p[28] = 0;  // no production index file
+    p[29] = kLanguageDriver;
+    for (int i = 0; i < n; ++i) {
+        unsigned char* d = p + 32 + 32 * i;
+        const QByteArray name = fields[i].name.toUpper().toLatin1();
+        std::memcpy(d, name.constData(), size_t(std::min<qsizetype>(name.size(), 10)));
+        d[11] = static_cast<unsigned char>(fields[i].type);
+        d[16] = uint8_t(fields[i].width);
+        d[17] = uint8_t(fields[i].decimals);
+    }
+    p[headerLen - 1] = 0x0D;
+    return h;
+}
+
+QByteArray buildDbtHeader(const QString& baseName, uint32_t nextBlock)
+{
+    QByteArray h(kBlockSize, '\0');
+    auto* p = reinterpret_cast<unsigned char*>(h.data());
+    wr32(p, nextBlock);
+    const QByteArray name = baseName.toLatin1().left(8);
+    std::memcpy(p + 8, name.constData(), size_t(name.size()));
+    p[16] = 0x00; p[17] = 0x00; p[18] = 0x02; p[19] = 0x01;
+    wr16(p + 20, kBlockSize);
+    return h;
+}
+
+void parseDbfHeader(const QString& table, const unsigned char* data, size_t size, uint64_t fileSize,
+                    DbfHeaderInfo& info, std::vector<FieldLayout>& fields)
+{
+    auto corrupt = [&](const QString& what) {
+        return DbError(table, QStringLiteral("sérült vagy nem dBASE tábla (%1)").arg(what), DbCode::Corrupt);
+    };
+    if (size < 32 || fileSize < 32)
+        throw corrupt(QStringLiteral("túl rövid fejléc"));
+    info.version = data[0];
+    switch (info.version) {
+    case 0x03: case 0x83: case 0x8B: case 0x8E: case 0x04: break;
+    default:
+        throw DbError(table, QStringLiteral("ismeretlen táblatípus (0x%1)").arg(info.version, 2, 16, QLatin1Char('0')),
+                      DbCode::UnknownTableType);
+    }
+    info.recordCount = rd32(data + 4);
+    info.headerLength = rd16(data + 8);
+    info.recordLength = rd16(data + 10);
+    info.changeStamp = rd32(data + 16);
+    info.editStamp = rd32(data + 20);
+    if (info.headerLength < 33 || info.headerLength > fileSize || info.headerLength > size)
+        throw corrupt(QStringLiteral("fejléchossz"));
+    if (info.recordLength < 1)
+        throw corrupt(QStringLiteral("rekordhossz"));
+    fields.clear();
+    int offset = 1;
+    size_t pos = 32;
+    for (;;) {
+        if (pos >= info.headerLength)
+            throw corrupt(QStringLiteral("a mezőlista a fejléc végén túl tart"));
+        if (data[pos] == 0x0D) break;
+        if (pos + 32 > info.headerLength)
+            throw corrupt(QStringLiteral("a mezőlista a fejléc végén túl tart"));
+        if (fields.size() >= size_t(kMaxFields))
+            throw corrupt(QStringLiteral("túl sok mező"));
+        const unsigned char* d = data + pos;
+        int nameLen = 0;
+        while (nameLen < 11 && d[nameLen] != 0) ++nameLen;
+        if (nameLen == 0 || nameLen > 10)
+            throw corrupt(QStringLiteral("mezőnév"));
+        FieldLayout fl;
+        fl.def.name = QString::fromLatin1(reinterpret_cast<const char*>(d), nameLen).trimmed().toUpper();
+        if (fl.def.name.isEmpty())
+            throw corrupt(QStringLiteral("mezőnév"));
+        fl.def.width = d[16];
+        fl.def.decimals = d[17];
+        bool ok = true;
+        switch (d[11]) {
+        case 'C': fl.def.type = FieldType::Char; fl.def.decimals = 0; ok = fl.def.width >= 1; break;
+        case 'N': fl.def.type = FieldType::Numeric; ok = fl.def.width >= 1 && fl.def.width <= 20; break;
+        case 'F': fl.def.type = FieldType::Float; ok = fl.def.width >= 1 && fl.def.width <= 20; break;
+        case 'L': fl.def.type = FieldType::Logical; ok = fl.def.width == 1; break;
+        case 'M': fl.def.type = FieldType::Memo; ok = fl.def.width == 10; break;
+        case 'B': fl.def.type = FieldType::Picture; ok = fl.def.width == 10; break;
+        default:
+            throw DbError(table, QStringLiteral("nem kezelt mezőtípus: %1 (%2)").arg(QChar(d[11])).arg(fl.def.name),
+                          DbCode::UnknownTableType);
+        }
+        if (!ok)
+            throw corrupt(QStringLiteral("mezőméret: %1").arg(fl.def.name));
+        fl.offset = offset;
+        offset += fl.def.width;
+        fields.push_back(fl);
+        pos += 32;
+    }
+    if (fields.empty())
+        throw corrupt(QStringLiteral("nincs mező"));
+    if (offset != info.recordLength)
+        throw corrupt(QStringLiteral("a rekordhossz nem egyezik a mezőkkel"));
+    const uint64_t need = uint64_t(info.headerLength) + uint64_t(info.recordCount) * info.recordLength;
+    if (need > fileSize)
+        throw corrupt(QStringLiteral("a rekordszám nagyobb, mint amit a fájl tartalmaz"));
+}
+
+QByteArray readBlobFromBytes(const QString& table, const unsigned char* data, size_t size, uint32_t block)
+{
+    uint32_t bs = kBlockSize;
+    if (size >= 22) {
+        const uint16_t v = rd16(data + 20);
+        if (v >= 64 && v <= 32768 && (v % 64) == 0) bs = v;
+    }
+    const uint64_t off = uint64_t(block) * bs;
+    if (block == 0 || off + 8 > size)
+        throw DbError(table, QStringLiteral("a memó blokkszáma a memófájlon kívül esik (%1)").arg(block), DbCode::Corrupt);
+    const unsigned char* h = data + off;
+    if (!(h[0] == 0xFF && h[1] == 0xFF && h[2] == 0x08 && h[3] == 0x00))
+        throw DbError(table, QStringLiteral("hibás memóblokk (%1)").arg(block), DbCode::Corrupt);
+    const uint32_t len = rd32(h + 4);
+    if (len < 8 || off + len > size)
+        throw DbError(table, QStringLiteral("a memó hossza a memófájlon kívül esik (%1)").arg(block), DbCode::Corrupt);
+    return QByteArray(reinterpret_cast<const char*>(h + 8), qsizetype(len - 8));
+}
+
+DbfFile::~DbfFile() { close(); }
+
+void DbfFile::ioFail(const QString& what) const
+{
+    throw DbError(m_table, QStringLiteral("%1: %2").arg(what, errnoText()), DbCode::IoError);
+}
+
+void DbfFile::open(const QString& dbfPath, bool exclusive, bool readOnly)
+{
+    close();
+    recoverReplacement(dbfPath);
+    const TableFiles files = resolveTableFiles(dbfPath);
+    m_table = QFileInfo(files.dbf).completeBaseName();
+    m_path = files.dbf;
+    if (!QFileInfo::exists(files.dbf))
+        throw DbError(m_table, QStringLiteral("a tábla nem létezik (%1)").arg(files.dbf), DbCode::NoSuchTable);
+    const QByteArray native = QFile::encodeName(files.dbf);
+    int fd = ::open(native.constData(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    if (fd < 0 && !readOnly && (errno == EACCES || errno == EROFS))
+        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw DbError(m_table, QStringLiteral("a tábla nem nyitható meg: %1").arg(errnoText()), DbCode::NoSuchTable);
+    m_fd = fd;
+    if (::flock(m_fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        ::close(m_fd);
+        m_fd = -1;
+        throw DbError(m_table, exclusive ? QStringLiteral("a tábla kizárólagos megnyitása nem sikerült: más is használja")
+                                         : QStringLiteral("a táblát más kizárólagosan használja"),
+                      DbCode::Locked);
+    }
+    m_exclusive = exclusive;
+    try {
+        refreshHeader();
+        m_defs.clear();
+        m_hasBlobs = false;
+        for (const FieldLayout& f : m_fields) {
+            m_defs << f.def;
+            m_hasBlobs = m_hasBlobs || f.def.isBlob();
+        }
+        if (m_hasBlobs) {
+            if (files.dbt.isEmpty())
+                throw DbError(m_table, QStringLiteral("hiányzik a memófájl (.DBT)"), DbCode::NoSuchTable);
+            m_dbtPath = files.dbt;
+            m_dbtFd = ::open(QFile::encodeName(files.dbt).constData(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+            if (m_dbtFd < 0 && !readOnly)
+                m_dbtFd = ::open(QFile::encodeName(files.dbt).constData(), O_RDONLY | O_CLOEXEC);
+            if (m_dbtFd < 0)
+                throw DbError(m_table, QStringLiteral("a memófájl nem nyitható meg: %1").arg(errnoText()), DbCode::NoSuchTable);
+            unsigned char h[22];
+            m_blockSize = kBlockSize;
+            if (preadAll(m_dbtFd, h, sizeof h, 0)) {
+                const uint16_t v = rd16(h + 20);
+                if (v >= 64 && v <= 32768 && (v % 64) == 0) m_blockSize = v;
+            } else {
+                throw DbError(m_table, QStringLiteral("sérült memófájl (fejléc)"), DbCode::Corrupt);
+            }
+        }
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void DbfFile::close()
+{
+    if (m_dbtFd >= 0) ::close(m_dbtFd);
+    if (m_fd >= 0) ::close(m_fd);  // releases flock and open-file-description locks
+    m_dbtFd = -1;
+    m_fd = -1;
+    m_lockDepth = 0;
+}
+
+const DbfHeaderInfo& DbfFile::refreshHeader()
+{
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0) ioFail(QStringLiteral("olvasási hiba"));
+    if (m_fields.empty()) {
+        // First read: the whole header and field list.
+        unsigned char head[32];
+        if (!preadAll(m_fd, head, 32, 0))
+            throw DbError(m_table, QStringLiteral("sérült vagy nem dBASE tábla (túl rövid fejléc)"), DbCode::Corrupt);
+        const uint16_t hl = rd16(head + 8);
+        const size_t want = std::min<uint64_t>(std::max<uint16_t>(hl, 32), uint64_t(st.st_size));
+        std::vector<unsigned char> buf(want);
+        if (!preadAll(m_fd, buf.data(), want, 0))
+            throw DbError(m_table, QStringLiteral("sérült vagy nem dBASE tábla (fejléc)"), DbCode::Corrupt);
+        parseDbfHeader(m_table, buf.data(), buf.size(), uint64_t(st.st_size), m_info, m_fields);
+        return m_info;
+    }
+    unsigned char head[24];
+    if (!preadAll(m_fd, head, sizeof head, 0)) ioFail(QStringLiteral("olvasási hiba"));
+    uint32_t count = rd32(head + 4);
+    const uint64_t room = uint64_t(st.st_size) > m_info.headerLength
+                              ? (uint64_t(st.st_size) - m_info.headerLength) / m_info.recordLength : 0;
+    if (count > room) count = uint32_t(room);
+    m_info.recordCount = count;
+    m_info.changeStamp = rd32(head + 16);
+    m_info.editStamp = rd32(head + 20);
+    return m_info;
+}
+
+bool DbfFile::readRecord(uint32_t recno, char* buf) const
+{
+    if (recno == 0 || recno > m_info.recordCount) return false;
+    const off_t off = off_t(m_info.headerLength) + off_t(recno - 1) * m_info.recordLength;
+    if (!preadAll(m_fd, buf, size_t(m_info.recordLength), off))
+        ioFail(QStringLiteral("olvasási hiba"));
+    return true;
+}
+
+uint32_t DbfFile::readRecords(uint32_t first, uint32_t count, char* buf) const
+{
+    if (first == 0 || first > m_info.recordCount) return 0;
+    count = std::min(count, m_info.recordCount - first + 1);
+    const off_t off = off_t(m_info.headerLength) + off_t(first - 1) * m_info.recordLength;
+    if (!preadAll(m_fd, buf, size_t(count) * m_info.recordLength, off))
+        ioFail(QStringLiteral("olvasási hiba"));
+    return count;
+}
+
+void DbfFile::lockWrite()
+{
+    if (m_lockDepth++ > 0) return;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kWriteLockOffset;
+    fl.l_len = 1;
+    while (::fcntl(m_fd, F_OFD_SETLKW, &fl) != 0) {
+        if (errno == EINTR) continue;
+        m_lockDepth = 0;
+        ioFail(QStringLiteral("a tábla írászára nem sikerült"));
+    }
+}
+
+void DbfFile::unlockWrite()
+{
+    if (m_lockDepth == 0 || --m_lockDepth > 0) return;
+    struct flock fl {};
+    fl.l_type = F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kWriteLockOffset;
+    fl.l_len = 1;
+    ::fcntl(m_fd, F_OFD_SETLK, &fl);
+}
+
+void DbfFile::bumpStamps(uint32_t newCount, bool inPlace)
+{
+    unsigned char head[24];
+    if (!preadAll(m_fd, head, sizeof head, 0)) ioFail(QStringLiteral("olvasási hiba"));
+    const QDate today = QDate::currentDate();
+    head[1] = uint8_t(today.year() - 1900);
+    head[2] = uint8_t(today.month());
+    head[3] = uint8_t(today.day());
+    wr32(head + 4, newCount);
+    wr32(head + 16, rd32(head + 16) + 1);
+    if (inPlace) wr32(head + 20, rd32(head + 20) + 1);
+    if (!pwriteAll(m_fd, head + 1, 23, 1)) ioFail(QStringLiteral("írási hiba"));
+    m_info.recordCount = newCount;
+    m_info.changeStamp = rd32(head + 16);
+    m_info.editStamp = rd32(head + 20);
+}
+
+uint32_t DbfFile::appendRecord(const char* buf)
+{
+    WriteLock lock(*this);
+    refreshHeader();
+    const uint32_t n = m_info.recordCount;
+    if (n == 0xFFFFFFFEu)
+        throw DbError(m_table, QStringLiteral("a tábla megtelt"), DbCode::IoError);
+    const off_t off = off_t(m_info.headerLength) + off_t(n) * m_info.recordLength;
+    // Record and end marker first, then the count: a crash in between leaves the old count,
+    // so the table stays readable and the half-written record is simply not there.
+    std::string out(buf, size_t(m_info.recordLength));
+    out.push_back('\x1A');
+    if (!pwriteAll(m_fd, out.data(), out.size(), off)) ioFail(QStringLiteral("írási hiba"));
+    bumpStamps(n + 1, false);
+    return n + 1;
+}
+
+void DbfFile::writeRecord(uint32_t recno, const char* buf)
+{
+    WriteLock lock(*this);
+    refreshHeader();
+    if (recno == 0 || recno > m_info.recordCount)
+        throw DbError(m_table, QStringLiteral("a rekord nem létezik (%1)").arg(recno), DbCode::InvalidParam);
+    const off_t off = off_t(m_info.headerLength) + off_t(recno - 1) * m_info.recordLength;
+    if (!pwriteAll(m_fd, buf, size_t(m_info.recordLength), off)) ioFail(QStringLiteral("írási hiba"));
+    bumpStamps(m_info.recordCount, true);
+}
+
+void DbfFile::writeDeleteFlag(uint32_t recno, char flag)
+{
+    WriteLock lock(*this);
+    refreshHeader();
+    if (recno == 0 || recno > m_info.recordCount)
+        throw DbError(m_table, QStringLiteral("a rekord nem létezik (%1)").arg(recno), DbCode::InvalidParam);
+    const off_t off = off_t(m_info.headerLength) + off_t(recno - 1) * m_info.recordLength;
+    if (!pwriteAll(m_fd, &flag, 1, off)) ioFail(QStringLiteral("írási hiba"));
+    bumpStamps(m_info.recordCount, true);
+}
+
+QByteArray DbfFile::readBlob(uint32_t block) const
+{
+    if (m_dbtFd < 0)
+        throw DbError(m_table, QStringLiteral("nincs memófájl"), DbCode::Corrupt);
+    struct stat st {};
+    if (::fstat(m_dbtFd, &st) != 0) ioFail(QStringLiteral("olvasási hiba"));
+    const uint64_t size = uint64_t(st.st_size);
+    const uint64_t off = uint64_t(block) * m_blockSize;
+    if (block == 0 || off + 8 > size)
+        throw DbError(m_table, QStringLiteral("a memó blokkszáma a memófájlon kívül esik (%1)").arg(block), DbCode::Corrupt);
+    unsigned char h[8];
+    if (!preadAll(m_dbtFd, h, 8, off_t(off))) ioFail(QStringLiteral("olvasási hiba"));
+    if (!(h[0] == 0xFF && h[1] == 0xFF && h[2] == 0x08 && h[3] == 0x00))
+        throw DbError(m_table, QStringLiteral("hibás memóblokk (%1)").arg(block), DbCode::Corrupt);
+    const uint32_t len = rd32(h + 4);
+    if (len < 8 || off + len > size)
+        throw DbError(m_table, QStringLiteral("a memó hossza a memófájlon kívül esik (%1)").arg(block), DbCode::Corrupt);
+    QByteArray data(qsizetype(len - 8), Qt::Uninitialized);
+    if (len > 8 && !preadAll(m_dbtFd, data.data(), len - 8, off_t(off + 8))) ioFail(QStringLiteral("olvasási hiba"));
+    return data;
+}
+
+uint32_t DbfFile::writeBlob(const QByteArray& data)
+{
+    if (m_dbtFd < 0)
+        throw DbError(m_table, QStringLiteral("nincs memófájl"), DbCode::Corrupt);
+    if (uint64_t(data.size()) + 10 > 0x7FFFFFF0u)
+        throw DbError(m_table, QStringLiteral("túl nagy memó"), DbCode::InvalidParam);
+    WriteLock lock(*this);
+    unsigned char h[4];
+    if (!preadAll(m_dbtFd, h, 4, 0)) ioFail(QStringLiteral("olvasási hiba (memófájl)"));
+    uint32_t next = rd32(h);
+    struct stat st {};
+    if (::fstat(m_dbtFd, &st) != 0) ioFail(QStringLiteral("olvasási hiba"));
+    const uint32_t endBlock = uint32_t((uint64_t(st.st_size) + m_blockSize - 1) / m_blockSize);
+    if (next == 0 || next < endBlock) next = std::max<uint32_t>(endBlock, 1);  // never overwrite existing data
+    const uint64_t total = 8 + uint64_t(data.size()) + 2;
+    const uint32_t blocks = uint32_t((total + m_blockSize - 1) / m_blockSize);
+    std::string out(size_t(blocks) * m_blockSize, '\0');
+    auto* o = reinterpret_cast<unsigned char*>(out.data());
+    o[0] = 0xFF; o[1] = 0xFF; o[2] = 0x08; o[3] = 0x00;
+    wr32(o + 4, uint32_t(data.size() + 8));
+    if (!data.isEmpty()) std::memcpy(o + 8, data.constData(), size_t(data.size()));
+    o[8 + data.size()] = 0x1F;
+    o[8 + data.size() + 1] = 0x1A;
+    if (!pwriteAll(m_dbtFd, out.data(), out.size(), off_t(uint64_t(next) * m_blockSize)))
+        ioFail(QStringLiteral("írási hiba (memófájl)"));
+    unsigned char nh[4];
+    wr32(nh, next + blocks);
+    if (!pwriteAll(m_dbtFd, nh, 4, 0)) ioFail(QStringLiteral("írási hiba (memófájl)"));
+    return next;
+}
+
+bool DbfFile::tryUpgradeExclusive()
+{
+    if (m_exclusive) return true;
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) return false;
+    m_exclusive = true;
+    return true;
+}
+
+void DbfFile::downgradeShared()
+{
+    if (!m_exclusive) return;
+    ::flock(m_fd, LOCK_SH | LOCK_NB);
+    m_exclusive = false;
+}
+
+// ---- atomic replacement ----------------------------------------------------------------------
+
+namespace {
+
+QString journalPath(const QString& dbfPath) { return dbfPath + QStringLiteral(".replace"); }
+
+bool syncPath(const QString& path, bool dir = false)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), (dir ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool renameFile(const QString& from, const QString& to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+}  // namespace
+
+void recoverReplacement(const QString& dbfPath)
+{
+    QString path = dbfPath;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".dbf");
+    const TableFiles files = resolveTableFiles(path);
+    const QString journal = journalPath(files.dbf);
+    const bool haveJournal = QFileInfo::exists(journal);
+    const bool haveLeftovers = QFileInfo::exists(files.dbf + QStringLiteral(".new"))
+                               || (!files.dbt.isEmpty() && QFileInfo::exists(files.dbt + QStringLiteral(".new")));
+    if (!haveJournal && !haveLeftovers) return;
+    // Only when nobody has the table open: a replacement may be running in another process.
+    int probe = -1;
+    if (QFileInfo::exists(files.dbf)) {
+        probe = ::open(QFile::encodeName(files.dbf).constData(), O_RDONLY | O_CLOEXEC);
+        if (probe >= 0 && ::flock(probe, LOCK_EX | LOCK_NB) != 0) {
+            ::close(probe);
+            return;
+        }
+    }
+    struct ProbeCloser { int fd; ~ProbeCloser() { if (fd >= 0) ::close(fd); } } closer{probe};
+    QFile j(journal);
+    if (haveJournal) {
+        if (j.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> lines = j.readAll().split('\n');
+            j.close();
+            for (const QByteArray& line : lines) {
+                const QList<QByteArray> parts = line.split('\t');
+                if (parts.size() != 2) continue;
+                const QString from = QString::fromUtf8(parts[0]);
+                const QString to = QString::fromUtf8(parts[1]);
+                if (QFileInfo::exists(from)) renameFile(from, to);
+            }
+        }
+        QFile::remove(journal);
+        syncPath(QFileInfo(files.dbf).absolutePath(), true);
+    } else {
+        // A replacement that never reached its journal: its new files are left-overs.
+        QFile::remove(files.dbf + QStringLiteral(".new"));
+        if (!files.dbt.isEmpty()) QFile::remove(files.dbt + QStringLiteral(".new"));
+    }
+}
+
+void replaceFiles(const QString& dbfPath, const QString& dbtPath, const QString& newDbf, const QString& newDbt)
+{
+    const QString table = QFileInfo(dbfPath).completeBaseName();
+    auto fail = [&](const QString& what) {
+        throw DbError(table, QStringLiteral("%1: %2").arg(what, errnoText()), DbCode::IoError);
+    };
+    if (!syncPath(newDbf) || (!newDbt.isEmpty() && !syncPath(newDbt))) fail(QStringLiteral("az új fájl nem írható ki"));
+    QByteArray text;
+    if (!newDbt.isEmpty()) text += newDbt.toUtf8() + '\t' + dbtPath.toUtf8() + '\n';
+    text += newDbf.toUtf8() + '\t' + dbfPath.toUtf8() + '\n';
+    const QString journal = journalPath(dbfPath);
+    const QString journalTmp = journal + QStringLiteral(".tmp");
+    {
+        QFile j(journalTmp);
+        if (!j.open(QIODevice::WriteOnly | QIODevice::Truncate) || j.write(text) != text.size() || !j.flush())
+            fail(QStringLiteral("a csere naplója nem írható"));
+        ::fsync(j.handle());
+        j.close();
+    }
+    if (!renameFile(journalTmp, journal)) fail(QStringLiteral("a csere naplója nem írható"));
+    const QString dir = QFileInfo(dbfPath).absolutePath();
+    syncPath(dir, true);
+    if (!newDbt.isEmpty() && !renameFile(newDbt, dbtPath)) fail(QStringLiteral("a memófájl nem cserélhető"));
+    if (!renameFile(newDbf, dbfPath)) fail(QStringLiteral("a táblafájl nem cserélhető"));
+    syncPath(dir, true);
+    QFile::remove(journal);
+    syncPath(dir, true);
+}
+
+}  // namespace lx::dbase::detail

@@ -1,0 +1,46 @@
+#pragma once
+// Filter expressions: parser and evaluator over raw records.
+//
+// Grammar (keywords in any letter case):
+//   expr    := xorExpr { OR xorExpr }
+//   xorExpr := andExpr { XOR andExpr }
+//   andExpr := notExpr { AND notExpr }
+//   notExpr := NOT notExpr | '(' expr ')' | cond
+//   cond    := FIELD op constant | FIELD [NOT] LIKE 'pattern' | FIELD [NOT] IN ( constant {, constant} )
+//            | FIELD IS [NOT] NULL
+//   op      := = | <> | != | < | > | <= | >=
+//   constant:= 'text' (a doubled quote stands for one) | number (decimal point or comma)
+// A constant is read as the kind of its field: a number for numeric fields, true/false (also T/F,
+// Y/N) for logical ones; '' is "no value". A text constant of two or more characters ending in '*'
+// makes = and <> compare only the characters before it. The case option makes = <> LIKE IN
+// ignore letter case (Hungarian accented letters included).
+
+#include "platform/dbase/dbffile.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace lx::dbase::detail {
+
+struct FilterNode;
+
+class FilterProgram {
+public:
+    ~FilterProgram();
+    // Raises DbError(FilterSyntax) naming the problem.
+    static std::shared_ptr<const FilterProgram> compile(const QString& table, const QString& text,
+                                                        const std::vector<FieldLayout>& fields);
+    bool matches(const char* record, bool caseInsensitive) const;
+    bool alwaysTrue() const { return !m_root; }
+
+private:
+    FilterProgram() = default;
+    std::unique_ptr<FilterNode> m_root;
+};
+
+// Case folding of one Windows-1250 byte (upper to lower case).
+unsigned char foldCp1250(unsigned char b);
+
+}  // namespace lx::dbase::detail

@@ -1,0 +1,174 @@
+#include "platform/dbase/groupcount.h"
+
+#include "common/cp1250.h"
+#include "platform/dbase/collation.h"
+#include "platform/dbase/dbffile.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace lx::dbase {
+
+using namespace detail;
+
+namespace {
+
+// Calls fn(record) for every record of the file that is not deleted.
+void scanFile(const QString& dbfPath, const QString& fieldName, const std::function<void(const char*, const FieldLayout&)>& fn)
+{
+    DbfFile file;
+    file.open(dbfPath, false, true);
+    const FieldLayout* field = nullptr;
+    for (const FieldLayout& f : file.layout())
+        if (f.def.name == fieldName.trimmed().toUpper()) field = &f;
+    if (!field) throw DbError(file.tableName(), QStringLiteral("nincs ilyen mező: %1").arg(fieldName), DbCode::NoSuchField);
+    if (field->def.isBlob())
+        throw DbError(file.tableName(), QStringLiteral("memó vagy kép mező nem számlálható: %1").arg(field->def.name), DbCode::InvalidParam);
+    const int len = file.recordLength();
+    const uint32_t count = file.recordCount();
+    const uint32_t chunk = std::max<uint32_t>(1, uint32_t((4u << 20) / uint32_t(len)));
+    std::vector<char> buf(size_t(chunk) * size_t(len));
+    for (uint32_t r = 1; r <= count;) {
+        const uint32_t got = file.readRecords(r, std::min(chunk, count - r + 1), buf.data());
+        if (got == 0) break;
+        for (uint32_t i = 0; i < got; ++i) {
+            const char* p = buf.data() + size_t(i) * size_t(len);
+            if (p[0] != '*') fn(p, *field);
+        }
+        r += got;
+    }
+}
+
+bool isBlank(const char* p, int w)
+{
+    for (int i = 0; i < w; ++i)
+        if (p[i] != ' ' && p[i] != '\0') return false;
+    return true;
+}
+
+bool number(const char* p, int w, double& v)
+{
+    int b = 0, e = w;
+    while (b < e && p[b] == ' ') ++b;
+    while (e > b && p[e - 1] == ' ') --e;
+    if (b == e) return false;
+    const char* first = p + b;
+    if (*first == '+') ++first;
+    auto r = std::from_chars(first, p + e, v);
+    return r.ec == std::errc() && r.ptr == p + e;
+}
+
+QString numberText(double v, const FieldDef& f)
+{
+    if (f.type == FieldType::Numeric && f.decimals == 0 && std::abs(v) < 9.0e15 && v == std::trunc(v))
+        return QString::number(qint64(v));
+    QString s = QString::number(v, 'g', 15);
+    s.replace(QLatin1Char('.'), QLatin1Char(','));
+    return s;
+}
+
+QString text(const char* p, int w)
+{
+    while (w > 0 && (p[w - 1] == ' ' || p[w - 1] == '\0')) --w;
+    return lx::fromCp1250(std::string_view(p, size_t(w)));
+}
+
+bool parseBound(const QString& s, double& v)
+{
+    bool ok = false;
+    v = QString(s.trimmed()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok;
+}
+
+}  // namespace
+
+QList<GroupCount> groupCounts(const QString& dbfPath, const QString& fieldName)
+{
+    std::map<double, qint64> numbers;
+    QHash<QString, qint64> texts;
+    qint64 trues = 0, falses = 0;
+    const FieldDef* def = nullptr;
+    FieldDef kept;
+    scanFile(dbfPath, fieldName, [&](const char* rec, const FieldLayout& f) {
+        if (!def) { kept = f.def; def = &kept; }
+        const char* p = rec + f.offset;
+        if (isBlank(p, f.def.width)) return;
+        switch (f.def.type) {
+        case FieldType::Numeric:
+        case FieldType::Float: {
+            double v;
+            if (number(p, f.def.width, v)) ++numbers[v];
+            break;
+        }
+        case FieldType::Logical:
+            if (*p == 'T' || *p == 't' || *p == 'Y' || *p == 'y') ++trues;
+            else if (*p == 'F' || *p == 'f' || *p == 'N' || *p == 'n') ++falses;
+            break;
+        default: {
+            const QString t = text(p, f.def.width);
+            if (!t.isEmpty()) ++texts[t];
+        }
+        }
+    });
+    QList<GroupCount> out;
+    if (!def) return out;
+    if (def->isNumber()) {
+        for (const auto& [v, n] : numbers) out.append({numberText(v, *def), n});
+    } else if (def->type == FieldType::Logical) {
+        if (falses) out.append({QStringLiteral("False"), falses});
+        if (trues) out.append({QStringLiteral("True"), trues});
+    } else {
+        for (auto it = texts.cbegin(); it != texts.cend(); ++it) out.append({it.key(), it.value()});
+        const Collation& coll = hungarianCollation();
+        std::sort(out.begin(), out.end(), [&](const GroupCount& a, const GroupCount& b) { return coll.compare(a.value, b.value) < 0; });
+    }
+    return out;
+}
+
+qint64 countBetween(const QString& dbfPath, const QString& fieldName, const QString& lo, const QString& hi)
+{
+    qint64 n = 0;
+    bool checked = false;
+    double dlo = 0, dhi = 0;
+    scanFile(dbfPath, fieldName, [&](const char* rec, const FieldLayout& f) {
+        if (!checked) {
+            checked = true;
+            if (f.def.isNumber() && (!parseBound(lo, dlo) || !parseBound(hi, dhi)))
+                throw DbError(QString(), QStringLiteral("a határ nem szám: %1 - %2").arg(lo, hi), DbCode::Conversion);
+        }
+        const char* p = rec + f.offset;
+        if (isBlank(p, f.def.width)) return;
+        if (f.def.isNumber()) {
+            double v;
+            if (number(p, f.def.width, v) && v >= dlo && v <= dhi) ++n;
+        } else {
+            const QString t = text(p, f.def.width);
+            if (!t.isEmpty() && t.compare(lo) >= 0 && t.compare(hi) <= 0) ++n;
+        }
+    });
+    return n;
+}
+
+qint64 countBetween(const QString& dbfPath, const QString& fieldName, double lo, double hi)
+{
+    qint64 n = 0;
+    scanFile(dbfPath, fieldName, [&](const char* rec, const FieldLayout& f) {
+        if (!f.def.isNumber())
+            throw DbError(QString(), QStringLiteral("nem szám mező: %1").arg(f.def.name), DbCode::Conversion);
+        double v;
+        if (number(rec + f.offset, f.def.width, v) && v >= lo && v <= hi) ++n;
+    });
+    return n;
+}
+
+qint64 distinctCount(const QString& dbfPath, const QString& field)
+{
+    return groupCounts(dbfPath, field).size();
+}
+
+}  // namespace lx::dbase

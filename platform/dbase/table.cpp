@@ -1,0 +1,1239 @@
+#include "platform/dbase/table.h"
+
+#include "common/cp1250.h"
+#include "platform/dbase/collation.h"
+#include "platform/dbase/dbffile.h"
+#include "platform/dbase/filterexpr.h"
+#include "platform/dbase/tagindex.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <map>
+#include <thread>
+
+namespace lx::dbase {
+
+using namespace detail;
+
+namespace {
+
+struct TagSpec {
+    QString name;        // upper-case
+    QString expression;  // as given (may be empty: resolved at build time)
+};
+
+bool parseStored(const char* p, int width, double& v)
+{
+    int b = 0, e = width;
+    while (b < e && p[b] == ' ') ++b;
+    while (e > b && p[e - 1] == ' ') --e;
+    if (b == e) return false;
+    const char* first = p + b;
+    if (*first == '+') ++first;
+    auto r = std::from_chars(first, p + e, v);
+    return r.ec == std::errc() && r.ptr == p + e;
+}
+
+bool blankBytes(const char* p, int width)
+{
+    for (int i = 0; i < width; ++i)
+        if (p[i] != ' ' && p[i] != '\0') return false;
+    return true;
+}
+
+bool isBmp(const QByteArray& b)
+{
+    return b.size() >= 26 && b[0] == 'B' && b[1] == 'M';
+}
+
+}  // namespace
+
+struct Table::Impl {
+    Table* q = nullptr;
+    DbfFile file;
+    OpenMode mode = OpenMode::Shared;
+
+    // Kept across close and open.
+    QString filterText;
+    bool filtered = false;
+    bool caseInsensitive = false;
+    std::vector<TagSpec> tagSpecs;
+    QString currentTagName;
+
+    std::shared_ptr<const FilterProgram> program;
+    bool showDeleted = false;
+    std::vector<std::unique_ptr<TagIndex>> tags;
+    int curTag = -1;
+    bool hasRange = false;
+    std::string rangeFrom, rangeTo;
+
+    uint32_t cur = 0;
+    bool eof = true, bof = true;
+    std::string rec;
+    std::string blank;
+
+    EditState state = EditState::Browse;
+    std::string edit;
+    std::map<int, QByteArray> pendingBlobs;
+
+    uint32_t syncedChange = 0, syncedEdit = 0, syncedCount = 0;
+    QHash<QString, int> fieldIdx;
+    std::vector<char> scratch;
+
+    QString name() const { return file.isOpen() ? file.tableName() : QStringLiteral("(zárt tábla)"); }
+    [[noreturn]] void fail(const QString& problem, DbCode code) const { throw DbError(name(), problem, code); }
+
+    void requireOpen() const
+    {
+        if (!file.isOpen()) fail(QStringLiteral("a tábla nincs megnyitva"), DbCode::InvalidHandle);
+    }
+    void requireBrowse() const
+    {
+        if (state != EditState::Browse) fail(QStringLiteral("a rekord szerkesztés alatt áll"), DbCode::WrongState);
+    }
+    void requireEditing() const
+    {
+        requireOpen();
+        if (state == EditState::Browse) fail(QStringLiteral("a rekord nincs szerkesztés alatt"), DbCode::WrongState);
+    }
+
+    int fieldIndexOf(const QString& n) const
+    {
+        auto it = fieldIdx.constFind(n.trimmed().toUpper());
+        return it == fieldIdx.constEnd() ? -1 : *it;
+    }
+    const FieldLayout& layoutOf(const QString& n) const
+    {
+        requireOpen();
+        const int i = fieldIndexOf(n);
+        if (i < 0) fail(QStringLiteral("nincs ilyen mező: %1").arg(n), DbCode::NoSuchField);
+        return file.layout()[size_t(i)];
+    }
+
+    const char* buffer() const
+    {
+        if (state != EditState::Browse) return edit.data();
+        if (cur != 0) return rec.data();
+        return blank.data();
+    }
+
+    // ---- records -------------------------------------------------------------------------
+    bool read(uint32_t r, std::string& out) const
+    {
+        out.resize(size_t(file.recordLength()));
+        return file.readRecord(r, out.data());
+    }
+
+    bool visibleRecord(const char* data) const
+    {
+        if (data[0] == '*' && !showDeleted) return false;
+        if (filtered && program && !program->alwaysTrue() && !program->matches(data, caseInsensitive)) return false;
+        return true;
+    }
+
+    bool inRange(const char* data) const
+    {
+        if (!hasRange || curTag < 0) return true;
+        std::string key;
+        tags[size_t(curTag)]->expression().keyFor(data, hungarianCollation(), key);
+        return key >= rangeFrom && key <= rangeTo;
+    }
+
+    bool visible(uint32_t r, std::string& tmp) const
+    {
+        if (!read(r, tmp)) return false;
+        return visibleRecord(tmp.data()) && inRange(tmp.data());
+    }
+
+    // ---- ordering --------------------------------------------------------------------------
+    TagIndex::Iter rangeLo(const TagIndex& t) const { return hasRange ? t.lowerBound(rangeFrom) : t.begin(); }
+    TagIndex::Iter rangeHi(const TagIndex& t) const { return hasRange ? t.upperBound(rangeTo) : t.end(); }
+
+    // Next visible record in the current order after (forward) or before `from`; from = 0 starts at
+    // the edge. Returns 0 when there is none.
+    uint32_t step(uint32_t from, bool forward) const
+    {
+        std::string tmp;
+        if (curTag < 0) {
+            const uint32_t n = file.recordCount();
+            if (forward) {
+                for (uint32_t r = from + 1; r <= n; ++r)
+                    if (visible(r, tmp)) return r;
+            } else {
+                for (uint32_t r = (from == 0 || from > n) ? n : from - 1; r >= 1; --r)
+                    if (visible(r, tmp)) return r;
+            }
+            return 0;
+        }
+        const TagIndex& t = *tags[size_t(curTag)];
+        const auto lo = rangeLo(t), hi = rangeHi(t);
+        TagIndex::Iter it;
+        if (from == 0 || !t.contains(from)) {
+            it = forward ? lo : hi;
+        } else {
+            it = t.find(from);
+            const std::string_view k = t.keyOf(*it);
+            if (hasRange && k < std::string_view(rangeFrom)) it = forward ? lo : lo;
+            else if (hasRange && k > std::string_view(rangeTo)) it = forward ? hi : hi;
+            else if (forward) ++it;
+        }
+        if (forward) {
+            for (; it != hi; ++it)
+                if (read(it->rec, tmp) && visibleRecord(tmp.data())) return it->rec;
+        } else {
+            while (it != lo) {
+                --it;
+                if (read(it->rec, tmp) && visibleRecord(tmp.data())) return it->rec;
+            }
+        }
+        return 0;
+    }
+
+    void setCurrent(uint32_t r)
+    {
+        cur = r;
+        if (r == 0 || !read(r, rec)) {
+            cur = 0;
+            rec.clear();
+        }
+    }
+
+    void goFirst()
+    {
+        setCurrent(step(0, true));
+        bof = true;
+        eof = cur == 0;
+    }
+
+    // ---- file sync and tags ------------------------------------------------------------------
+    void buildTags()
+    {
+        const uint32_t count = file.recordCount();
+        if (tags.size() > 1 && count > 20000) {
+            std::vector<std::exception_ptr> errors(tags.size());
+            std::vector<std::thread> threads;
+            for (size_t i = 0; i < tags.size(); ++i) {
+                threads.emplace_back([&, i] {
+                    try {
+                        auto coll = hungarianCollation().clone();
+                        tags[i]->build(file, count, *coll);
+                    } catch (...) {
+                        errors[i] = std::current_exception();
+                    }
+                });
+            }
+            for (auto& th : threads) th.join();
+            for (auto& e : errors)
+                if (e) std::rethrow_exception(e);
+        } else {
+            for (auto& t : tags) t->build(file, count, hungarianCollation());
+        }
+    }
+
+    void markSynced()
+    {
+        const DbfHeaderInfo& i = file.info();
+        syncedChange = i.changeStamp;
+        syncedEdit = i.editStamp;
+        syncedCount = i.recordCount;
+    }
+
+    // Brings tags up to date with writes of other openers. True when the file changed.
+    bool syncFile()
+    {
+        const DbfHeaderInfo& i = file.refreshHeader();
+        if (i.changeStamp == syncedChange && i.recordCount == syncedCount && i.editStamp == syncedEdit) return false;
+        if (i.editStamp != syncedEdit || i.recordCount < syncedCount) {
+            buildTags();
+        } else if (!tags.empty()) {
+            std::string tmp;
+            for (uint32_t r = syncedCount + 1; r <= i.recordCount; ++r)
+                if (read(r, tmp))
+                    for (auto& t : tags) t->put(r, tmp.data(), hungarianCollation());
+        }
+        markSynced();
+        if (cur > file.recordCount()) setCurrent(0);
+        return true;
+    }
+
+    int tagIndexOf(const QString& n) const
+    {
+        const QString u = n.trimmed().toUpper();
+        for (size_t i = 0; i < tags.size(); ++i)
+            if (tags[i]->name() == u) return int(i);
+        return -1;
+    }
+
+    int ensureTag(const QString& n, const QString& expression)
+    {
+        const QString u = n.trimmed().toUpper();
+        int idx = tagIndexOf(u);
+        if (idx >= 0) return idx;
+        QString expr = expression.trimmed();
+        if (expr.isEmpty()) expr = tagExpressionFor(u, file.fields());
+        if (expr.isEmpty()) fail(QStringLiteral("ismeretlen index: %1").arg(n), DbCode::NoSuchTag);
+        auto tag = std::make_unique<TagIndex>(u, KeyExpression::parse(name(), expr, file.layout()));
+        file.refreshHeader();
+        tag->build(file, file.recordCount(), hungarianCollation());
+        tags.push_back(std::move(tag));
+        if (std::none_of(tagSpecs.begin(), tagSpecs.end(), [&](const TagSpec& s) { return s.name == u; }))
+            tagSpecs.push_back({u, expression});
+        return int(tags.size()) - 1;
+    }
+
+    void putTags(uint32_t r, const char* data)
+    {
+        for (auto& t : tags) t->put(r, data, hungarianCollation());
+    }
+
+    // ---- field text ----------------------------------------------------------------------
+    uint32_t blockOf(const FieldLayout& f, const char* data) const
+    {
+        const char* p = data + f.offset;
+        if (blankBytes(p, f.def.width)) return 0;
+        uint64_t v = 0;
+        bool digit = false;
+        for (int i = 0; i < f.def.width; ++i) {
+            const char c = p[i];
+            if (c == ' ' || c == '\0') {
+                if (digit) {
+                    for (int j = i; j < f.def.width; ++j)
+                        if (p[j] != ' ' && p[j] != '\0') fail(QStringLiteral("hibás memó hivatkozás: %1").arg(f.def.name), DbCode::Corrupt);
+                    break;
+                }
+                continue;
+            }
+            if (c < '0' || c > '9') fail(QStringLiteral("hibás memó hivatkozás: %1").arg(f.def.name), DbCode::Corrupt);
+            digit = true;
+            v = v * 10 + uint64_t(c - '0');
+            if (v > UINT32_MAX) fail(QStringLiteral("hibás memó hivatkozás: %1").arg(f.def.name), DbCode::Corrupt);
+        }
+        return uint32_t(v);
+    }
+
+    QByteArray blobBytes(const FieldLayout& f) const
+    {
+        const int idx = fieldIndexOf(f.def.name);
+        if (state != EditState::Browse) {
+            auto it = pendingBlobs.find(idx);
+            if (it != pendingBlobs.end()) return it->second;
+        }
+        const uint32_t b = blockOf(f, buffer());
+        if (b == 0) return {};
+        return file.readBlob(b);
+    }
+
+    std::optional<double> number(const FieldLayout& f) const
+    {
+        const char* p = buffer() + f.offset;
+        if (blankBytes(p, f.def.width)) return std::nullopt;
+        double v = 0;
+        if (!parseStored(p, f.def.width, v))
+            fail(QStringLiteral("hibás számérték a mezőben: %1").arg(f.def.name), DbCode::Corrupt);
+        return v;
+    }
+
+    std::optional<bool> logical(const FieldLayout& f) const
+    {
+        switch (buffer()[f.offset]) {
+        case 'T': case 't': case 'Y': case 'y': return true;
+        case 'F': case 'f': case 'N': case 'n': return false;
+        case ' ': case '?': case '\0': return std::nullopt;
+        default: fail(QStringLiteral("hibás logikai érték a mezőben: %1").arg(f.def.name), DbCode::Corrupt);
+        }
+    }
+
+    void writeField(const FieldLayout& f, const QByteArray& bytes, bool rightAlign)
+    {
+        char* p = edit.data() + f.offset;
+        std::memset(p, ' ', size_t(f.def.width));
+        const qsizetype n = std::min<qsizetype>(bytes.size(), f.def.width);
+        std::memcpy(p + (rightAlign ? f.def.width - n : 0), bytes.constData(), size_t(n));
+    }
+
+    void writeNumber(const FieldLayout& f, double v)
+    {
+        if (!std::isfinite(v)) fail(QStringLiteral("érvénytelen szám: %1").arg(f.def.name), DbCode::Conversion);
+        QByteArray s = QByteArray::number(v, 'f', f.def.decimals);
+        if (s == "-0" || (s.startsWith("-0.") && s.count('0') == s.size() - 2)) s.remove(0, 1);
+        if (s.size() > f.def.width)
+            fail(QStringLiteral("a szám nem fér el a mezőben: %1 (%2)").arg(QString::fromLatin1(s), f.def.name), DbCode::Conversion);
+        writeField(f, s, true);
+    }
+
+    // ---- whole-file rebuilds ---------------------------------------------------------------
+    void rebuildFiles(bool keepRecords);
+    void reopenAfterReplace(bool exclusive);
+};
+
+// ---- open / close ----------------------------------------------------------------------------
+
+Table::Table() : d(std::make_unique<Impl>()) { d->q = this; }
+Table::~Table() = default;
+
+void Table::open(const QString& dbfPath, OpenMode mode, const QStringList& tags, bool selectFirstTag)
+{
+    close();
+    if (!QFileInfo(dbfPath).isAbsolute())
+        throw DbError(QFileInfo(dbfPath).completeBaseName(), QStringLiteral("a tábla útvonala nem abszolút: %1").arg(dbfPath),
+                      DbCode::InvalidParam);
+    d->file.open(dbfPath, mode == OpenMode::Exclusive);
+    try {
+        d->mode = mode;
+        d->fieldIdx.clear();
+        for (int i = 0; i < int(d->file.layout().size()); ++i) d->fieldIdx.insert(d->file.layout()[size_t(i)].def.name, i);
+        d->blank.assign(size_t(d->file.recordLength()), ' ');
+        d->program = FilterProgram::compile(d->name(), d->filterText, d->file.layout());
+        for (const QString& t : tags)
+            if (std::none_of(d->tagSpecs.begin(), d->tagSpecs.end(), [&](const TagSpec& s) { return s.name == t.trimmed().toUpper(); }))
+                d->tagSpecs.push_back({t.trimmed().toUpper(), QString()});
+        if (!tags.isEmpty() && selectFirstTag) d->currentTagName = tags.first().trimmed().toUpper();
+        for (const TagSpec& s : d->tagSpecs) {
+            QString expr = s.expression.isEmpty() ? tagExpressionFor(s.name, d->file.fields()) : s.expression;
+            if (expr.isEmpty()) d->fail(QStringLiteral("ismeretlen index: %1").arg(s.name), DbCode::NoSuchTag);
+            d->tags.push_back(std::make_unique<TagIndex>(s.name, KeyExpression::parse(d->name(), expr, d->file.layout())));
+        }
+        d->buildTags();
+        d->markSynced();
+        d->curTag = d->currentTagName.isEmpty() ? -1 : d->tagIndexOf(d->currentTagName);
+        d->goFirst();
+    } catch (...) {
+        d->tags.clear();
+        d->curTag = -1;
+        d->file.close();
+        throw;
+    }
+}
+
+void Table::close()
+{
+    d->state = EditState::Browse;
+    d->pendingBlobs.clear();
+    d->file.close();
+    d->tags.clear();
+    d->curTag = -1;
+    d->hasRange = false;
+    d->showDeleted = false;
+    d->cur = 0;
+    d->rec.clear();
+    d->eof = d->bof = true;
+}
+
+bool Table::isOpen() const { return d->file.isOpen(); }
+OpenMode Table::openMode() const { return d->mode; }
+QString Table::path() const { return d->file.path(); }
+QString Table::tableName() const { return d->file.isOpen() ? d->file.tableName() : QFileInfo(d->file.path()).completeBaseName(); }
+
+const QList<FieldDef>& Table::fields() const { return d->file.fields(); }
+int Table::fieldIndex(const QString& name) const { return d->fieldIndexOf(name); }
+bool Table::hasField(const QString& name) const { return d->fieldIndexOf(name) >= 0; }
+const FieldDef& Table::field(const QString& name) const { return d->layoutOf(name).def; }
+
+// ---- cursor ------------------------------------------------------------------------------------
+
+void Table::first()
+{
+    d->requireOpen();
+    d->requireBrowse();
+    d->syncFile();
+    d->goFirst();
+}
+
+void Table::last()
+{
+    d->requireOpen();
+    d->requireBrowse();
+    d->syncFile();
+    d->setCurrent(d->step(0, false));
+    d->eof = true;
+    d->bof = d->cur == 0;
+}
+
+void Table::next()
+{
+    d->requireOpen();
+    d->requireBrowse();
+    const uint32_t r = d->step(d->cur, true);
+    if (r == 0) {
+        d->eof = true;
+        if (d->cur == 0) d->bof = true;
+        return;
+    }
+    d->setCurrent(r);
+    d->eof = false;
+    d->bof = false;
+}
+
+void Table::prior()
+{
+    d->requireOpen();
+    d->requireBrowse();
+    const uint32_t r = d->cur == 0 ? 0 : d->step(d->cur, false);
+    if (r == 0) {
+        d->bof = true;
+        if (d->cur == 0) d->eof = true;
+        return;
+    }
+    d->setCurrent(r);
+    d->eof = false;
+    d->bof = false;
+}
+
+bool Table::eof() const { return d->eof; }
+bool Table::bof() const { return d->bof; }
+bool Table::isEmpty() const { return !d->file.isOpen() || d->step(0, true) == 0; }
+Bookmark Table::recNo() const { return d->state == EditState::Insert ? 0 : d->cur; }
+
+bool Table::gotoBookmark(Bookmark b)
+{
+    d->requireOpen();
+    d->requireBrowse();
+    d->syncFile();
+    std::string tmp;
+    if (b == 0 || !d->visible(b, tmp)) return false;
+    d->setCurrent(b);
+    d->eof = d->bof = false;
+    return true;
+}
+
+qint64 Table::recordCount()
+{
+    d->requireOpen();
+    d->syncFile();
+    qint64 n = 0;
+    if (d->curTag >= 0 && d->hasRange) {
+        const TagIndex& t = *d->tags[size_t(d->curTag)];
+        std::string tmp;
+        for (auto it = d->rangeLo(t), hi = d->rangeHi(t); it != hi; ++it)
+            if (d->read(it->rec, tmp) && d->visibleRecord(tmp.data())) ++n;
+        return n;
+    }
+    const uint32_t count = d->file.recordCount();
+    const int len = d->file.recordLength();
+    const uint32_t chunk = std::max<uint32_t>(1, uint32_t((4u << 20) / uint32_t(len)));
+    d->scratch.resize(size_t(chunk) * size_t(len));
+    const bool plain = !(d->filtered && d->program && !d->program->alwaysTrue());
+    for (uint32_t r = 1; r <= count;) {
+        const uint32_t got = d->file.readRecords(r, std::min(chunk, count - r + 1), d->scratch.data());
+        if (got == 0) break;
+        for (uint32_t i = 0; i < got; ++i) {
+            const char* p = d->scratch.data() + size_t(i) * size_t(len);
+            if (plain ? (p[0] != '*' || d->showDeleted) : d->visibleRecord(p)) ++n;
+        }
+        r += got;
+    }
+    return n;
+}
+
+qint64 Table::physicalRecordCount() const { return d->file.isOpen() ? d->file.recordCount() : 0; }
+
+qint64 Table::liveRecordCount()
+{
+    d->requireOpen();
+    d->syncFile();
+    qint64 n = 0;
+    const uint32_t count = d->file.recordCount();
+    const int len = d->file.recordLength();
+    const uint32_t chunk = std::max<uint32_t>(1, uint32_t((4u << 20) / uint32_t(len)));
+    d->scratch.resize(size_t(chunk) * size_t(len));
+    for (uint32_t r = 1; r <= count;) {
+        const uint32_t got = d->file.readRecords(r, std::min(chunk, count - r + 1), d->scratch.data());
+        if (got == 0) break;
+        for (uint32_t i = 0; i < got; ++i)
+            if (d->scratch[size_t(i) * size_t(len)] != '*') ++n;
+        r += got;
+    }
+    return n;
+}
+
+bool Table::locate(const QString& fieldName, const QString& value, bool caseInsensitive)
+{
+    d->requireOpen();
+    d->requireBrowse();
+    const FieldLayout& f = d->layoutOf(fieldName);
+    d->syncFile();
+    QString want = value;
+    while (want.endsWith(QLatin1Char(' '))) want.chop(1);
+    const uint32_t saved = d->cur;
+    const std::string savedRec = d->rec;
+    for (uint32_t r = d->step(0, true); r != 0; r = d->step(r, true)) {
+        d->setCurrent(r);
+        if (asString(f.def.name).compare(want, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0) {
+            d->eof = d->bof = false;
+            return true;
+        }
+    }
+    d->cur = saved;
+    d->rec = savedRec;
+    return false;
+}
+
+// ---- field access ------------------------------------------------------------------------------
+
+bool Table::isNull(const QString& name) const
+{
+    const FieldLayout& f = d->layoutOf(name);
+    if (f.def.isBlob() && d->state != EditState::Browse) {
+        auto it = d->pendingBlobs.find(d->fieldIndexOf(name));
+        if (it != d->pendingBlobs.end()) return it->second.isEmpty();
+    }
+    return blankBytes(d->buffer() + f.offset, f.def.width);
+}
+
+QString Table::asString(const QString& name) const
+{
+    const FieldLayout& f = d->layoutOf(name);
+    switch (f.def.type) {
+    case FieldType::Char: {
+        const char* p = d->buffer() + f.offset;
+        int n = f.def.width;
+        while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
+        return lx::fromCp1250(std::string_view(p, size_t(n)));
+    }
+    case FieldType::Numeric:
+    case FieldType::Float: {
+        const auto v = d->number(f);
+        if (!v) return {};
+        if (f.def.type == FieldType::Numeric && f.def.decimals == 0 && std::abs(*v) < 9.0e15 && *v == std::trunc(*v))
+            return QString::number(qint64(*v));
+        QString s = QString::number(*v, 'g', 15);
+        s.replace(QLatin1Char('.'), QLatin1Char(','));
+        return s;
+    }
+    case FieldType::Logical: {
+        const auto b = d->logical(f);
+        if (!b) return {};
+        return *b ? QStringLiteral("True") : QStringLiteral("False");
+    }
+    case FieldType::Memo: return memo(name);
+    case FieldType::Picture: return {};
+    }
+    return {};
+}
+
+std::optional<qint64> Table::asInteger(const QString& name) const
+{
+    const FieldLayout& f = d->layoutOf(name);
+    if (f.def.isNumber()) {
+        const auto v = d->number(f);
+        if (!v) return std::nullopt;
+        if (std::abs(*v) > 9.2e18) d->fail(QStringLiteral("túl nagy szám: %1").arg(f.def.name), DbCode::Conversion);
+        return qint64(std::llround(*v));
+    }
+    if (f.def.type == FieldType::Logical) {
+        const auto b = d->logical(f);
+        if (!b) return std::nullopt;
+        return *b ? 1 : 0;
+    }
+    const QString s = asString(name).trimmed();
+    if (s.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const qint64 v = s.toLongLong(&ok);
+    if (!ok) d->fail(QStringLiteral("nem egész szám: \"%1\" (%2)").arg(s, f.def.name), DbCode::Conversion);
+    return v;
+}
+
+std::optional<double> Table::asFloat(const QString& name) const
+{
+    const FieldLayout& f = d->layoutOf(name);
+    if (f.def.isNumber()) return d->number(f);
+    const QString s = asString(name).trimmed();
+    if (s.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const double v = QString(s).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    if (!ok) d->fail(QStringLiteral("nem szám: \"%1\" (%2)").arg(s, f.def.name), DbCode::Conversion);
+    return v;
+}
+
+std::optional<bool> Table::asBool(const QString& name) const
+{
+    const FieldLayout& f = d->layoutOf(name);
+    if (f.def.type != FieldType::Logical)
+        d->fail(QStringLiteral("nem logikai mező: %1").arg(f.def.name), DbCode::Conversion);
+    return d->logical(f);
+}
+
+QString Table::memo(const QString& name) const
+{
+    const FieldLayout& f = d->layoutOf(name);
+    if (f.def.type == FieldType::Char) return asString(name);
+    if (f.def.type != FieldType::Memo) d->fail(QStringLiteral("nem memó mező: %1").arg(f.def.name), DbCode::Conversion);
+    return lx::fromCp1250(d->blobBytes(f));
+}
+
+QByteArray Table::picture(const QString& name) const
+{
+    const FieldLayout& f = d->layoutOf(name);
+    if (f.def.type != FieldType::Picture) d->fail(QStringLiteral("nem kép mező: %1").arg(f.def.name), DbCode::Conversion);
+    QByteArray b = d->blobBytes(f);
+    if (!b.isEmpty() && !isBmp(b)) d->fail(QStringLiteral("a kép mező tartalma nem BMP kép: %1").arg(f.def.name), DbCode::Corrupt);
+    return b;
+}
+
+// ---- editing -----------------------------------------------------------------------------------
+
+EditState Table::state() const { return d->state; }
+
+void Table::append()
+{
+    d->requireOpen();
+    d->requireBrowse();
+    d->edit.assign(size_t(d->file.recordLength()), ' ');
+    d->pendingBlobs.clear();
+    d->state = EditState::Insert;
+}
+
+void Table::edit()
+{
+    d->requireOpen();
+    d->requireBrowse();
+    if (d->cur == 0) d->fail(QStringLiteral("nincs aktuális rekord"), DbCode::WrongState);
+    d->read(d->cur, d->rec);  // edit what is in the file now
+    d->edit = d->rec;
+    d->pendingBlobs.clear();
+    d->state = EditState::Edit;
+}
+
+void Table::post()
+{
+    d->requireEditing();
+    Impl& m = *d;
+    WriteLock lock(m.file);
+    m.syncFile();
+    for (auto& [idx, bytes] : m.pendingBlobs) {
+        const FieldLayout& f = m.file.layout()[size_t(idx)];
+        if (bytes.isEmpty()) {
+            m.writeField(f, QByteArray(), false);
+        } else {
+            const uint32_t block = m.file.writeBlob(bytes);
+            m.writeField(f, QByteArray::number(block), true);
+        }
+    }
+    m.edit[0] = m.state == EditState::Insert ? ' ' : m.edit[0];
+    uint32_t r;
+    if (m.state == EditState::Insert) {
+        r = m.file.appendRecord(m.edit.data());
+    } else {
+        r = m.cur;
+        m.file.writeRecord(r, m.edit.data());
+    }
+    m.putTags(r, m.edit.data());
+    m.markSynced();
+    m.rec = m.edit;
+    m.cur = r;
+    m.eof = m.bof = false;
+    m.state = EditState::Browse;
+    m.pendingBlobs.clear();
+}
+
+void Table::cancel()
+{
+    d->state = EditState::Browse;
+    d->pendingBlobs.clear();
+    d->edit.clear();
+}
+
+void Table::setString(const QString& name, const QString& value)
+{
+    d->requireEditing();
+    const FieldLayout& f = d->layoutOf(name);
+    switch (f.def.type) {
+    case FieldType::Char:
+        d->writeField(f, lx::toCp1250Bytes(value), false);
+        return;
+    case FieldType::Numeric:
+    case FieldType::Float: {
+        QString s = value.trimmed();
+        if (s.isEmpty()) {
+            setNull(name);
+            return;
+        }
+        s.replace(QLatin1Char(','), QLatin1Char('.'));
+        bool ok = false;
+        const double v = s.toDouble(&ok);
+        if (!ok) d->fail(QStringLiteral("nem szám: \"%1\" (%2)").arg(value, f.def.name), DbCode::Conversion);
+        d->writeNumber(f, v);
+        return;
+    }
+    case FieldType::Logical: {
+        const QString s = value.trimmed().toLower();
+        if (s.isEmpty()) setNull(name);
+        else if (s == QLatin1String("true") || s == QLatin1String("t") || s == QLatin1String("y")) setBool(name, true);
+        else if (s == QLatin1String("false") || s == QLatin1String("f") || s == QLatin1String("n")) setBool(name, false);
+        else d->fail(QStringLiteral("nem logikai érték: \"%1\" (%2)").arg(value, f.def.name), DbCode::Conversion);
+        return;
+    }
+    case FieldType::Memo:
+        setMemo(name, value);
+        return;
+    case FieldType::Picture:
+        d->fail(QStringLiteral("kép mezőbe nem írható szöveg: %1").arg(f.def.name), DbCode::Conversion);
+    }
+}
+
+void Table::setInteger(const QString& name, qint64 value)
+{
+    d->requireEditing();
+    const FieldLayout& f = d->layoutOf(name);
+    if (!f.def.isNumber()) {
+        setString(name, QString::number(value));
+        return;
+    }
+    if (f.def.decimals == 0) {
+        const QByteArray s = QByteArray::number(value);
+        if (s.size() > f.def.width)
+            d->fail(QStringLiteral("a szám nem fér el a mezőben: %1 (%2)").arg(QString::fromLatin1(s), f.def.name), DbCode::Conversion);
+        d->writeField(f, s, true);
+    } else {
+        d->writeNumber(f, double(value));
+    }
+}
+
+void Table::setFloat(const QString& name, double value)
+{
+    d->requireEditing();
+    const FieldLayout& f = d->layoutOf(name);
+    if (!f.def.isNumber()) d->fail(QStringLiteral("nem szám mező: %1").arg(f.def.name), DbCode::Conversion);
+    d->writeNumber(f, value);
+}
+
+void Table::setBool(const QString& name, bool value)
+{
+    d->requireEditing();
+    const FieldLayout& f = d->layoutOf(name);
+    if (f.def.type != FieldType::Logical) d->fail(QStringLiteral("nem logikai mező: %1").arg(f.def.name), DbCode::Conversion);
+    d->edit[size_t(f.offset)] = value ? 'T' : 'F';
+}
+
+void Table::setNull(const QString& name)
+{
+    d->requireEditing();
+    const FieldLayout& f = d->layoutOf(name);
+    if (f.def.isBlob()) d->pendingBlobs[d->fieldIndexOf(name)] = QByteArray();
+    else d->writeField(f, QByteArray(), false);
+}
+
+void Table::setMemo(const QString& name, const QString& text)
+{
+    d->requireEditing();
+    const FieldLayout& f = d->layoutOf(name);
+    if (f.def.type == FieldType::Char) {
+        setString(name, text);
+        return;
+    }
+    if (f.def.type != FieldType::Memo) d->fail(QStringLiteral("nem memó mező: %1").arg(f.def.name), DbCode::Conversion);
+    d->pendingBlobs[d->fieldIndexOf(name)] = lx::toCp1250Bytes(text);
+}
+
+void Table::setPicture(const QString& name, const QByteArray& bmp)
+{
+    d->requireEditing();
+    const FieldLayout& f = d->layoutOf(name);
+    if (f.def.type != FieldType::Picture) d->fail(QStringLiteral("nem kép mező: %1").arg(f.def.name), DbCode::Conversion);
+    if (!bmp.isEmpty() && !isBmp(bmp)) d->fail(QStringLiteral("a kép nem BMP formátumú: %1").arg(f.def.name), DbCode::Conversion);
+    d->pendingBlobs[d->fieldIndexOf(name)] = bmp;
+}
+
+void Table::deleteRecord()
+{
+    d->requireOpen();
+    if (d->state == EditState::Insert) {
+        cancel();
+        return;
+    }
+    if (d->state == EditState::Edit) cancel();
+    if (d->cur == 0) d->fail(QStringLiteral("nincs törölhető rekord"), DbCode::WrongState);
+    {
+        WriteLock lock(d->file);
+        d->syncFile();
+        d->file.writeDeleteFlag(d->cur, '*');
+        d->markSynced();
+    }
+    const uint32_t gone = d->cur;
+    d->read(gone, d->rec);
+    if (d->showDeleted) return;
+    uint32_t r = d->step(gone, true);
+    if (r != 0) {
+        d->setCurrent(r);
+        d->eof = d->bof = false;
+        return;
+    }
+    r = d->step(gone, false);
+    d->setCurrent(r);
+    d->eof = true;
+    d->bof = r == 0;
+}
+
+bool Table::isDeleted() const
+{
+    if (d->state != EditState::Browse || d->cur == 0) return false;
+    return !d->rec.empty() && d->rec[0] == '*';
+}
+
+void Table::recall()
+{
+    d->requireOpen();
+    d->requireBrowse();
+    if (d->cur == 0) d->fail(QStringLiteral("nincs aktuális rekord"), DbCode::WrongState);
+    WriteLock lock(d->file);
+    d->syncFile();
+    d->file.writeDeleteFlag(d->cur, ' ');
+    d->markSynced();
+    d->read(d->cur, d->rec);
+}
+
+void Table::recallAll()
+{
+    d->requireOpen();
+    d->requireBrowse();
+    WriteLock lock(d->file);
+    d->syncFile();
+    std::string tmp;
+    for (uint32_t r = 1; r <= d->file.recordCount(); ++r)
+        if (d->read(r, tmp) && tmp[0] == '*') d->file.writeDeleteFlag(r, ' ');
+    d->markSynced();
+    if (d->cur != 0) d->read(d->cur, d->rec);
+}
+
+void Table::setShowDeleted(bool on)
+{
+    d->showDeleted = on;
+    if (d->file.isOpen() && d->state == EditState::Browse && d->cur != 0) {
+        std::string tmp;
+        if (!d->visible(d->cur, tmp)) d->goFirst();
+    }
+}
+
+bool Table::showDeleted() const { return d->showDeleted; }
+
+void Table::Impl::reopenAfterReplace(bool exclusive)
+{
+    const QString p = file.path();
+    file.close();
+    file.open(p, exclusive);
+    blank.assign(size_t(file.recordLength()), ' ');
+    buildTags();
+    markSynced();
+    goFirst();
+}
+
+void Table::Impl::rebuildFiles(bool keepRecords)
+{
+    const QString dbf = file.path();
+    const QString dbt = file.dbtPath();
+    const QString newDbf = dbf + QStringLiteral(".new");
+    const QString newDbt = file.hasBlobs() ? dbt + QStringLiteral(".new") : QString();
+    const auto& layout = file.layout();
+    const int len = file.recordLength();
+    auto cleanup = [&] {
+        QFile::remove(newDbf);
+        if (!newDbt.isEmpty()) QFile::remove(newDbt);
+    };
+    try {
+        QFile out(newDbf);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            fail(QStringLiteral("az új táblafájl nem írható: %1").arg(out.errorString()), DbCode::IoError);
+        QFile memoOut(newDbt);
+        uint32_t nextBlock = 1;
+        if (!newDbt.isEmpty()) {
+            if (!memoOut.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                fail(QStringLiteral("az új memófájl nem írható: %1").arg(memoOut.errorString()), DbCode::IoError);
+            memoOut.write(buildDbtHeader(QFileInfo(dbf).completeBaseName(), 1));
+        }
+        file.refreshHeader();
+        const uint32_t stamp = file.info().changeStamp + 1;
+        out.write(buildDbfHeader(file.fields(), 0, stamp));
+        uint32_t kept = 0;
+        std::string tmp;
+        for (uint32_t r = 1; keepRecords && r <= file.recordCount(); ++r) {
+            if (!read(r, tmp) || tmp[0] == '*') continue;
+            for (const FieldLayout& f : layout) {
+                if (!f.def.isBlob()) continue;
+                const uint32_t b = blockOf(f, tmp.data());
+                if (b == 0) continue;
+                const QByteArray data = file.readBlob(b);
+                const uint32_t blocks = uint32_t((8 + uint64_t(data.size()) + 2 + kBlockSize - 1) / kBlockSize);
+                QByteArray chain(qsizetype(blocks) * kBlockSize, '\0');
+                auto* o = reinterpret_cast<unsigned char*>(chain.data());
+                o[0] = 0xFF; o[1] = 0xFF; o[2] = 0x08; o[3] = 0x00;
+                const uint32_t l = uint32_t(data.size() + 8);
+                o[4] = l & 0xFF; o[5] = (l >> 8) & 0xFF; o[6] = (l >> 16) & 0xFF; o[7] = l >> 24;
+                std::memcpy(o + 8, data.constData(), size_t(data.size()));
+                o[8 + data.size()] = 0x1F;
+                o[9 + data.size()] = 0x1A;
+                if (memoOut.write(chain) != chain.size())
+                    fail(QStringLiteral("az új memófájl nem írható: %1").arg(memoOut.errorString()), DbCode::IoError);
+                const QByteArray num = QByteArray::number(nextBlock).rightJustified(f.def.width, ' ');
+                std::memcpy(tmp.data() + f.offset, num.constData(), size_t(f.def.width));
+                nextBlock += blocks;
+            }
+            if (out.write(tmp.data(), len) != len)
+                fail(QStringLiteral("az új táblafájl nem írható: %1").arg(out.errorString()), DbCode::IoError);
+            ++kept;
+        }
+        out.write("\x1A", 1);
+        // Final header with the record count.
+        out.seek(0);
+        out.write(buildDbfHeader(file.fields(), kept, stamp));
+        if (!out.flush()) fail(QStringLiteral("az új táblafájl nem írható: %1").arg(out.errorString()), DbCode::IoError);
+        out.close();
+        if (!newDbt.isEmpty()) {
+            memoOut.seek(0);
+            memoOut.write(buildDbtHeader(QFileInfo(dbf).completeBaseName(), nextBlock));
+            if (!memoOut.flush()) fail(QStringLiteral("az új memófájl nem írható: %1").arg(memoOut.errorString()), DbCode::IoError);
+            memoOut.close();
+        }
+        replaceFiles(dbf, dbt, newDbf, newDbt);
+    } catch (...) {
+        cleanup();
+        throw;
+    }
+}
+
+void Table::pack()
+{
+    d->requireOpen();
+    if (d->state != EditState::Browse) cancel();
+    if (!d->file.exclusive())
+        d->fail(QStringLiteral("a tömörítéshez kizárólagos megnyitás kell"), DbCode::NeedExclusiveAccess);
+    d->rebuildFiles(true);
+    d->reopenAfterReplace(true);
+}
+
+void Table::empty()
+{
+    d->requireOpen();
+    if (d->state != EditState::Browse) cancel();
+    const bool wasExclusive = d->file.exclusive();
+    if (!d->file.tryUpgradeExclusive())
+        d->fail(QStringLiteral("az ürítéshez kizárólagos használat kell: más is használja a táblát"), DbCode::NeedExclusiveAccess);
+    try {
+        d->rebuildFiles(false);
+    } catch (...) {
+        if (!wasExclusive) d->file.downgradeShared();
+        throw;
+    }
+    d->reopenAfterReplace(wasExclusive);
+}
+
+// ---- tags --------------------------------------------------------------------------------------
+
+QStringList Table::tagNames() const
+{
+    QStringList out;
+    for (const auto& t : d->tags) out << t->name();
+    return out;
+}
+
+void Table::addTag(const QString& name, const QString& expression)
+{
+    d->requireOpen();
+    d->ensureTag(name, expression);
+}
+
+void Table::selectTag(const QString& name)
+{
+    d->requireOpen();
+    d->requireBrowse();
+    d->hasRange = false;
+    if (name.trimmed().isEmpty()) {
+        d->curTag = -1;
+        d->currentTagName.clear();
+        return;
+    }
+    d->syncFile();
+    d->curTag = d->ensureTag(name, QString());
+    d->currentTagName = d->tags[size_t(d->curTag)]->name();
+}
+
+QString Table::currentTag() const { return d->curTag < 0 ? QString() : d->tags[size_t(d->curTag)]->name(); }
+
+QString Table::tagExpression(const QString& name) const
+{
+    const int i = d->tagIndexOf(name);
+    if (i >= 0) return d->tags[size_t(i)]->expression().text();
+    return d->file.isOpen() ? tagExpressionFor(name, d->file.fields()) : QString();
+}
+
+void Table::regenerateTags()
+{
+    d->requireOpen();
+    d->requireBrowse();
+    d->file.refreshHeader();
+    d->buildTags();
+    d->markSynced();
+}
+
+bool Table::findKey(const QString& key)
+{
+    d->requireOpen();
+    d->requireBrowse();
+    if (d->curTag < 0) d->fail(QStringLiteral("nincs kiválasztott index a kereséshez"), DbCode::NoSuchTag);
+    d->syncFile();
+    const TagIndex& t = *d->tags[size_t(d->curTag)];
+    std::string k;
+    if (!t.expression().searchKey(key, hungarianCollation(), k)) return false;
+    if (d->hasRange && (k < d->rangeFrom || k > d->rangeTo)) return false;
+    std::string tmp;
+    for (auto it = t.lowerBound(k), hi = t.upperBound(k); it != hi; ++it) {
+        if (d->read(it->rec, tmp) && d->visibleRecord(tmp.data())) {
+            d->setCurrent(it->rec);
+            d->eof = d->bof = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Table::findNearest(const QString& key)
+{
+    d->requireOpen();
+    d->requireBrowse();
+    if (d->curTag < 0) d->fail(QStringLiteral("nincs kiválasztott index a kereséshez"), DbCode::NoSuchTag);
+    d->syncFile();
+    const TagIndex& t = *d->tags[size_t(d->curTag)];
+    std::string k;
+    if (!t.expression().searchKey(key, hungarianCollation(), k))
+        d->fail(QStringLiteral("a keresett érték nem szám: \"%1\"").arg(key), DbCode::Conversion);
+    auto it = t.lowerBound(k);
+    const auto lo = d->rangeLo(t), hi = d->rangeHi(t);
+    if (d->hasRange && k < d->rangeFrom) it = lo;
+    std::string tmp;
+    if (!(d->hasRange && k > d->rangeTo)) {
+        for (; it != hi; ++it) {
+            if (d->read(it->rec, tmp) && d->visibleRecord(tmp.data())) {
+                d->setCurrent(it->rec);
+                d->eof = d->bof = false;
+                return true;
+            }
+        }
+    }
+    // Every key is smaller: stay on the last record of the order.
+    d->setCurrent(d->step(0, false));
+    d->eof = d->cur == 0;
+    d->bof = d->cur == 0;
+    return false;
+}
+
+bool Table::keyExists(const QString& tag, const QString& key)
+{
+    d->requireOpen();
+    d->syncFile();
+    const int idx = d->ensureTag(tag, QString());
+    const TagIndex& t = *d->tags[size_t(idx)];
+    std::string k;
+    if (!t.expression().searchKey(key, hungarianCollation(), k)) return false;
+    std::string tmp;
+    for (auto it = t.lowerBound(k), hi = t.upperBound(k); it != hi; ++it)
+        if (d->read(it->rec, tmp) && tmp[0] != '*') return true;
+    return false;
+}
+
+void Table::setRange(const QString& from, const QString& to)
+{
+    d->requireOpen();
+    d->requireBrowse();
+    if (d->curTag < 0) d->fail(QStringLiteral("tartomány csak kiválasztott indexen adható meg"), DbCode::NoSuchTag);
+    d->syncFile();
+    const KeyExpression& e = d->tags[size_t(d->curTag)]->expression();
+    std::string a, b;
+    if (!e.searchKey(from, hungarianCollation(), a) || !e.searchKey(to, hungarianCollation(), b))
+        d->fail(QStringLiteral("a tartomány határa nem szám"), DbCode::Conversion);
+    d->rangeFrom = std::move(a);
+    d->rangeTo = std::move(b);
+    d->hasRange = true;
+    d->goFirst();
+}
+
+void Table::cancelRange()
+{
+    if (!d->hasRange) return;
+    d->hasRange = false;
+    if (d->file.isOpen() && d->state == EditState::Browse && d->cur == 0) d->goFirst();
+}
+
+bool Table::hasRange() const { return d->hasRange; }
+
+// ---- filter ------------------------------------------------------------------------------------
+
+void Table::setFilter(const QString& expression)
+{
+    if (d->file.isOpen()) {
+        d->requireBrowse();
+        auto prog = FilterProgram::compile(d->name(), expression, d->file.layout());
+        d->program = std::move(prog);
+        d->filterText = expression;
+        if (d->filtered) {
+            d->syncFile();
+            d->goFirst();
+        }
+    } else {
+        d->filterText = expression;
+        d->program.reset();
+    }
+}
+
+QString Table::filter() const { return d->filterText; }
+
+void Table::setFiltered(bool on)
+{
+    d->filtered = on;
+    if (d->file.isOpen() && d->state == EditState::Browse) {
+        d->syncFile();
+        d->goFirst();
+    }
+}
+
+bool Table::filtered() const { return d->filtered; }
+
+void Table::setFilterCaseInsensitive(bool on)
+{
+    const bool changed = on != d->caseInsensitive;
+    d->caseInsensitive = on;
+    if (changed && d->filtered && d->file.isOpen() && d->state == EditState::Browse) d->goFirst();
+}
+
+bool Table::filterCaseInsensitive() const { return d->caseInsensitive; }
+
+void Table::checkFilter(const QString& expression) const
+{
+    d->requireOpen();
+    FilterProgram::compile(d->name(), expression, d->file.layout());
+}
+
+// ---- sharing -----------------------------------------------------------------------------------
+
+bool Table::refresh()
+{
+    d->requireOpen();
+    const bool changed = d->syncFile();
+    if (d->state == EditState::Browse && d->cur != 0) {
+        std::string tmp;
+        if (d->visible(d->cur, tmp)) {
+            d->rec = tmp;
+        } else {
+            const uint32_t gone = d->cur;
+            uint32_t r = d->step(gone, true);
+            if (r == 0) r = d->step(gone, false);
+            d->setCurrent(r);
+            d->eof = d->bof = r == 0;
+        }
+    } else if (d->state == EditState::Browse && d->cur == 0) {
+        d->goFirst();
+    }
+    return changed;
+}
+
+quint64 Table::changeStamp()
+{
+    d->requireOpen();
+    d->file.refreshHeader();
+    return (quint64(d->file.info().editStamp) << 32) ^ quint64(d->file.info().changeStamp) ^ (quint64(d->file.recordCount()) << 16);
+}
+
+}  // namespace lx::dbase

@@ -1,0 +1,393 @@
+// Records, cursor, editing, deletes, tags, ranges and sharing of the table engine.
+
+#include "platform/dbase/table.h"
+#include "platform/dbase/tests/dbase_test_util.h"
+#include "tests/support/testsupport.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace lx::dbase;
+using namespace lx::dbase::test;
+
+namespace {
+
+class TableTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = dir.file("Album.dbf");
+        createTable(path, albumStructure());
+        t.open(path);
+    }
+    lx::test::TempDir dir;
+    QString path;
+    Table t;
+};
+
+TEST_F(TableTest, FieldsRoundTripThroughTheFileWithHungarianText)
+{
+    const QString hu = QStringLiteral("Árvíztűrő tükörfúrógép ŐŰ");
+    const QString memo = QStringLiteral("Első sor\r\nMásodik sor: őű ÁÉ\r\n") + QString(900, QLatin1Char('x'));
+    t.append();
+    t.setString("NEV", hu);
+    t.setString("LHDAT", "2024.05.06");
+    t.setInteger("FOTOKSZ", 42);
+    t.setFloat("AR", 1234.5);
+    t.setBool("OK", true);
+    t.setMemo("LEIRAS", memo);
+    t.setPicture("KEP", tinyBmp());
+    t.post();
+    t.close();
+
+    t.open(path);
+    ASSERT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t.asString("NEV"), hu);
+    EXPECT_EQ(t.asString("LHDAT"), "2024.05.06");
+    EXPECT_EQ(t.asInteger("FOTOKSZ"), 42);
+    EXPECT_DOUBLE_EQ(*t.asFloat("AR"), 1234.5);
+    EXPECT_EQ(t.asBool("OK"), true);
+    EXPECT_EQ(t.memo("LEIRAS"), memo);
+    EXPECT_EQ(t.picture("KEP"), tinyBmp());
+    EXPECT_TRUE(t.isNull("AZONOSITO"));
+}
+
+TEST_F(TableTest, FieldTextRules)
+{
+    struct Case {
+        const char* field;
+        QString value;  // set with setString
+        QString text;   // read with asString
+    };
+    const Case cases[] = {
+        {"NEV", "  bal szóköz marad  ", "  bal szóköz marad"},
+        {"NEV", QString(30, QLatin1Char('a')), QString(25, QLatin1Char('a'))},  // cut to the width
+        {"NEV", QStringLiteral("€ és ☺"), QStringLiteral("€ és ?")},           // ☺ is not in Windows-1250
+        {"FOTOKSZ", "0", "0"},
+        {"FOTOKSZ", "-17", "-17"},
+        {"FOTOKSZ", "", ""},
+        {"AR", "12,5", "12,5"},
+        {"AR", "3.25", "3,25"},
+        {"AR", "1000000", "1000000"},
+        {"AR", "0,1", "0,1"},
+        {"OK", "true", "True"},
+        {"OK", "F", "False"},
+        {"OK", "", ""},
+    };
+    for (const Case& c : cases) {
+        t.append();
+        t.setString(c.field, c.value);
+        t.post();
+        t.close();
+        t.open(path);
+        t.last();
+        EXPECT_EQ(t.asString(c.field), c.text) << c.field << " <- " << c.value.toStdString();
+    }
+}
+
+TEST_F(TableTest, ConversionErrorsLoseNothing)
+{
+    addRows(t, {{"A", 1, false}});
+    t.edit();
+    EXPECT_THROW(t.setString("FOTOKSZ", "12a"), DbError);
+    EXPECT_THROW(t.setInteger("FOTOKSZ", 123456789012LL), DbError);  // 12 digits in N(11)
+    EXPECT_THROW(t.setString("OK", "talán"), DbError);
+    EXPECT_THROW(t.setPicture("KEP", QByteArray("GIF89a not a bitmap at all....")), DbError);
+    t.post();
+    EXPECT_EQ(t.asInteger("FOTOKSZ"), 1);
+    EXPECT_THROW(t.setString("NEV", "x"), DbError);  // not editing
+    EXPECT_THROW(t.asString("NINCS"), DbError);
+}
+
+TEST_F(TableTest, EditCancelAndPostedEdits)
+{
+    addRows(t, {{"Egy", 1, false}, {"Kettő", 2, false}});
+    t.first();
+    t.edit();
+    t.setString("NEV", "Változott");
+    EXPECT_EQ(t.asString("NEV"), "Változott");
+    t.cancel();
+    EXPECT_EQ(t.asString("NEV"), "Egy");
+    t.edit();
+    t.setMemo("LEIRAS", "első");
+    t.post();
+    t.edit();
+    t.setMemo("LEIRAS", "második, hosszabb szöveg");
+    t.post();
+    t.edit();
+    t.setNull("LEIRAS");
+    t.post();
+    EXPECT_EQ(t.memo("LEIRAS"), "");
+    EXPECT_TRUE(t.isNull("LEIRAS"));
+    EXPECT_EQ(names(t), (QStringList{"Egy", "Kettő"}));
+}
+
+TEST_F(TableTest, CursorMovesAndBookmarks)
+{
+    EXPECT_TRUE(t.isEmpty());
+    EXPECT_TRUE(t.eof());
+    EXPECT_TRUE(t.bof());
+    addRows(t, {{"a", 1, false}, {"b", 2, false}, {"c", 3, false}});
+    t.first();
+    EXPECT_TRUE(t.bof());
+    EXPECT_FALSE(t.eof());
+    t.next();
+    const Bookmark b = t.bookmark();
+    EXPECT_EQ(b, 2u);
+    t.last();
+    EXPECT_TRUE(t.eof());
+    EXPECT_EQ(t.asString("NEV"), "c");
+    t.next();
+    EXPECT_TRUE(t.eof());
+    EXPECT_EQ(t.asString("NEV"), "c");
+    t.prior();
+    t.prior();
+    EXPECT_EQ(t.asString("NEV"), "a");
+    t.prior();
+    EXPECT_TRUE(t.bof());
+    EXPECT_EQ(t.asString("NEV"), "a");
+    ASSERT_TRUE(t.gotoBookmark(b));
+    EXPECT_EQ(t.asString("NEV"), "b");
+    EXPECT_FALSE(t.gotoBookmark(99));
+    EXPECT_EQ(t.asString("NEV"), "b");
+}
+
+TEST_F(TableTest, SoftDeleteRecallPackAndEmpty)
+{
+    addRows(t, {{"a", 1, false}, {"b", 2, false}, {"c", 3, false}, {"d", 4, false}});
+    t.first();
+    t.next();
+    t.deleteRecord();  // b
+    EXPECT_EQ(t.asString("NEV"), "c");  // the cursor moves to the next record
+    t.last();
+    t.deleteRecord();  // d, the last: the cursor goes back
+    EXPECT_EQ(t.asString("NEV"), "c");
+    EXPECT_EQ(t.recordCount(), 2);
+    EXPECT_EQ(t.liveRecordCount(), 2);
+    EXPECT_EQ(t.physicalRecordCount(), 4);
+    EXPECT_EQ(names(t), (QStringList{"a", "c"}));
+    t.selectTag("NEV");
+    EXPECT_FALSE(t.findKey("b"));
+    EXPECT_FALSE(t.keyExists("NEV", "b"));
+
+    t.setShowDeleted(true);
+    EXPECT_EQ(names(t), (QStringList{"a", "b", "c", "d"}));
+    ASSERT_TRUE(t.findKey("b"));
+    EXPECT_TRUE(t.isDeleted());
+    t.recall();
+    t.setShowDeleted(false);
+    EXPECT_EQ(names(t), (QStringList{"a", "b", "c"}));
+
+    EXPECT_THROW(
+        {
+            try {
+                t.pack();
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.code(), DbCode::NeedExclusiveAccess);
+                throw;
+            }
+        },
+        DbError);
+    t.close();
+    t.open(path, OpenMode::Exclusive, {"NEV"});
+    t.pack();
+    EXPECT_EQ(t.physicalRecordCount(), 3);
+    EXPECT_EQ(names(t), (QStringList{"a", "b", "c"}));
+    ASSERT_TRUE(t.findKey("c"));
+    EXPECT_EQ(t.asInteger("FOTOKSZ"), 3);
+
+    t.empty();
+    EXPECT_EQ(t.physicalRecordCount(), 0);
+    EXPECT_TRUE(t.isEmpty());
+    addRows(t, {{"új", 9, false}});
+    EXPECT_EQ(names(t), QStringList{"új"});
+}
+
+TEST_F(TableTest, PackKeepsMemosAndPicturesOfKeptRecords)
+{
+    for (int i = 0; i < 5; ++i) {
+        t.append();
+        t.setString("NEV", QString::number(i));
+        t.setMemo("LEIRAS", QStringLiteral("memó %1 ").arg(i).repeated(100 * (i + 1)));
+        if (i % 2) t.setPicture("KEP", tinyBmp());
+        t.post();
+    }
+    t.first();
+    t.deleteRecord();
+    t.next();
+    t.deleteRecord();  // deletes 0 and 2
+    t.close();
+    t.open(path, OpenMode::Exclusive);
+    t.pack();
+    QStringList seen;
+    for (t.first(); !t.eof(); t.next()) {
+        const int i = t.asString("NEV").toInt();
+        seen << t.asString("NEV");
+        EXPECT_EQ(t.memo("LEIRAS"), QStringLiteral("memó %1 ").arg(i).repeated(100 * (i + 1)));
+        EXPECT_EQ(t.picture("KEP"), i % 2 ? tinyBmp() : QByteArray());
+    }
+    EXPECT_EQ(seen, (QStringList{"1", "3", "4"}));
+}
+
+TEST_F(TableTest, TagOrderIsHungarianAndFollowsChanges)
+{
+    addRows(t, {{"dob", 1, false}, {"csiga", 2, false}, {"cukor", 3, false}, {"Ábel", 4, false},
+                {"abc", 5, false}, {"öböl", 6, false}, {"ostor", 7, false}, {"zsák", 8, false}, {"zebra", 9, false}});
+    t.last();
+    const Bookmark cur = t.bookmark();
+    t.selectTag("NEV");
+    EXPECT_EQ(t.bookmark(), cur);  // the current record stays current
+    EXPECT_EQ(names(t), (QStringList{"abc", "Ábel", "cukor", "csiga", "dob", "ostor", "öböl", "zebra", "zsák"}));
+
+    // Edit, delete, recall and append all keep the order.
+    ASSERT_TRUE(t.findKey("dob"));
+    t.edit();
+    t.setString("NEV", "aaa");
+    t.post();
+    ASSERT_TRUE(t.findKey("zebra"));
+    t.deleteRecord();
+    addRows(t, {{"bab", 10, false}});
+    EXPECT_EQ(names(t), (QStringList{"aaa", "abc", "Ábel", "bab", "cukor", "csiga", "ostor", "öböl", "zsák"}));
+
+    t.selectTag("FOTOKSZ");  // numeric tag orders by number
+    EXPECT_EQ(names(t).first(), "aaa");
+    EXPECT_EQ(names(t).last(), "bab");
+    t.selectTag("");
+    EXPECT_EQ(names(t).first(), "aaa");  // physical order again (record 1 was "dob")
+}
+
+TEST_F(TableTest, ExactAndNearestSearch)
+{
+    addRows(t, {{"Béla", 1, false}, {"Anna", 2, false}, {"Béla", 3, false}, {"Csaba", 4, false}, {"anna", 5, false}});
+    t.selectTag("NEV");
+    ASSERT_TRUE(t.findKey("Béla"));
+    EXPECT_EQ(t.asInteger("FOTOKSZ"), 1);  // first match
+    ASSERT_TRUE(t.findKey("Béla   "));     // trailing blanks do not count
+    EXPECT_FALSE(t.findKey("béla"));       // case matters
+    EXPECT_FALSE(t.findKey("Bél"));
+    EXPECT_EQ(t.asInteger("FOTOKSZ"), 1);  // not found: position unchanged
+
+    struct Near {
+        QString key;
+        bool found;
+        QString at;
+    };
+    const Near cases[] = {
+        {"", true, "anna"},
+        {"B", true, "Béla"},
+        {"Bf", true, "Csaba"},
+        {"Cs", true, "Csaba"},
+        {"Zoli", false, "Csaba"},  // past the end: the last record, and false
+    };
+    for (const Near& c : cases) {
+        EXPECT_EQ(t.findNearest(c.key), c.found) << c.key.toStdString();
+        EXPECT_EQ(t.asString("NEV"), c.at) << c.key.toStdString();
+    }
+}
+
+TEST_F(TableTest, UniquenessProbeIgnoresFilterAndKeepsCursor)
+{
+    addRows(t, {{"Nyár", 5, false}, {"Tél", 20, false}});
+    t.setFilter("FOTOKSZ > 10");
+    t.setFiltered(true);
+    ASSERT_EQ(t.recordCount(), 1);
+    const Bookmark b = t.bookmark();
+    EXPECT_TRUE(t.keyExists("NEV", "Nyár"));
+    EXPECT_FALSE(t.keyExists("NEV", "Ősz"));
+    EXPECT_EQ(t.bookmark(), b);
+}
+
+TEST_F(TableTest, RangeForMasterDetailWithFilter)
+{
+    addRows(t, {{"kép1", 1, true}, {"kép2", 2, false}, {"kép1", 3, false}, {"kép1", 4, true}, {"kép3", 5, true}});
+    t.selectTag("NEV");
+    t.setRange("kép1", "kép1");
+    EXPECT_EQ(t.recordCount(), 3);
+    EXPECT_EQ(names(t, "FOTOKSZ"), (QStringList{"1", "3", "4"}));
+    t.setFilter("OK = 'true'");
+    t.setFiltered(true);
+    EXPECT_EQ(t.recordCount(), 2);
+    EXPECT_EQ(names(t, "FOTOKSZ"), (QStringList{"1", "4"}));
+    EXPECT_FALSE(t.findKey("kép2"));  // outside the range
+    t.last();
+    t.next();
+    EXPECT_EQ(t.asInteger("FOTOKSZ"), 4);
+    // A record appended into the range shows up at once.
+    t.append();
+    t.setString("NEV", "kép1");
+    t.setInteger("FOTOKSZ", 6);
+    t.setBool("OK", true);
+    t.post();
+    EXPECT_EQ(names(t, "FOTOKSZ"), (QStringList{"1", "4", "6"}));
+    t.cancelRange();
+    EXPECT_EQ(t.recordCount(), 4);
+}
+
+TEST_F(TableTest, CompositeTagAndLocate)
+{
+    const QString p = dir.file("T_Szuro.dbf");
+    createTable(p, TableStructure{{FieldDef::text("GYARTO", 20), FieldDef::text("TIP", 20), FieldDef::text("ATMERO", 10)}});
+    Table s;
+    s.open(p, OpenMode::Shared, {"GYARTOPTIP"});
+    for (auto [g, tp] : {std::pair{"Hoya", "UV"}, {"B+W", "Pol"}, {"Hoya", "ND8"}}) {
+        s.append();
+        s.setString("GYARTO", g);
+        s.setString("TIP", tp);
+        s.post();
+    }
+    EXPECT_EQ(s.currentTag(), "GYARTOPTIP");
+    EXPECT_EQ(s.tagExpression("GYARTOPTIP"), "GYARTO+TIP");
+    EXPECT_EQ(names(s, "TIP"), (QStringList{"Pol", "ND8", "UV"}));
+    EXPECT_TRUE(s.locate("tip", "nd8", true));
+    EXPECT_EQ(s.asString("GYARTO"), "Hoya");
+    EXPECT_FALSE(s.locate("TIP", "nd8"));
+    EXPECT_EQ(s.asString("TIP"), "ND8");
+    EXPECT_THROW(s.selectTag("NINCSILYEN"), DbError);
+}
+
+TEST_F(TableTest, SharedOpenersSeeEachOthersPostsAndExclusiveIsRefused)
+{
+    Table other;
+    other.open(path, OpenMode::Shared, {"NEV"});
+    t.selectTag("NEV");
+    addRows(t, {{"első", 1, false}});
+    EXPECT_TRUE(other.refresh());
+    EXPECT_EQ(other.recordCount(), 1);
+    EXPECT_TRUE(other.findKey("első"));
+
+    other.edit();
+    other.setString("NEV", "átnevezve");
+    other.post();
+    EXPECT_TRUE(t.findKey("átnevezve"));  // searches bring the tags up to date
+    EXPECT_EQ(t.asString("NEV"), "átnevezve");
+
+    Table excl;
+    try {
+        excl.open(path, OpenMode::Exclusive);
+        FAIL() << "exclusive open succeeded while the table is shared";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.code(), DbCode::Locked);
+        EXPECT_TRUE(e.message().contains("Album")) << e.message().toStdString();
+    }
+    other.close();
+    t.close();
+    excl.open(path, OpenMode::Exclusive);
+    EXPECT_THROW(t.open(path), DbError);  // and shared fails while exclusive
+}
+
+TEST_F(TableTest, EmptyNeedsEveryoneElseGone)
+{
+    addRows(t, {{"a", 1, false}});
+    Table other;
+    other.open(path);
+    EXPECT_THROW(t.empty(), DbError);
+    EXPECT_EQ(t.recordCount(), 1);
+    other.close();
+    t.empty();
+    EXPECT_EQ(t.recordCount(), 0);
+    EXPECT_EQ(t.openMode(), OpenMode::Shared);
+    other.open(path);  // still shared after the empty
+}
+
+}  // namespace
