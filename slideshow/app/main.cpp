@@ -1,0 +1,18 @@
+// Slidora: the slide-show program the catalogue starts with a folder of pictures and the launch token.
+#include <QApplication>
+
+#include "common/msgbox.h"
+#include "slideshow/app/form950.h"
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();  // the program itself
+    slidora::TForm950 form(args);
+    if (form.Ended())
+        return 0;
+    lx::MessageService::setParentWindow(&form);
+    form.show();
+    return app.exec();
+}
