@@ -1,0 +1,102 @@
+#include "platform/dataset/editmask.h"
+#include "platform/dataset/maskedit.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using lx::EditMask;
+using lx::MaskEdit;
+
+TEST(EditMask, ParsesOptionsAndTranslatesThePicture) {
+    struct Case {
+        const char* mask;
+        bool save;
+        QChar blank;
+        int length;
+        const char* qt;
+    };
+    const Case cases[] = {
+        {"9999.99.99;1; ", true, u' ', 10, "0000.00.00; "},
+        {"99:99", true, u'_', 5, "00:00;_"},
+        {"999,9;1;_", true, u'_', 5, "000,0;_"},
+        {"9999999;0; ", false, u' ', 7, "0000000; "},
+        {"00/00;1;_", true, u'_', 5, "99.99;_"},    // required digits, Hungarian date separator
+        {"\\9\\;L;0;*", false, u'*', 3, "\\9\\;A;*"},  // escaped picture characters are fixed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        EditMask m(QString::fromUtf8(c.mask));
+        EXPECT_EQ(m.saveLiterals(), c.save);
+        EXPECT_EQ(m.blank(), c.blank);
+        EXPECT_EQ(m.length(), c.length);
+        EXPECT_EQ(m.qtInputMask(), QString::fromUtf8(c.qt));
+    }
+    EXPECT_TRUE(EditMask().isNull());
+}
+
+TEST(EditMask, TextReadsUnfilledPositionsAsBlanksAndKnowsWhenEmpty) {
+    struct Case {
+        const char* mask;
+        const char* display;
+        const char* text;
+        bool empty;
+    };
+    const Case cases[] = {
+        {"9999.99.99;1; ", "    .  .  ", "    .  .  ", true},
+        {"9999.99.99;1; ", "2024.  .  ", "2024.  .  ", false},
+        {"999,9;1;_", "___,_", "   , ", true},
+        {"999,9;1;_", "12_,5", "12 ,5", false},
+        {"99:99;1; ", "12:30", "12:30", false},
+        {"9999999;0; ", "       ", "       ", true},
+        {"9999.99.99;0;_", "2024_____", "2024    ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mask) + " / " + c.display);
+        EditMask m(QString::fromUtf8(c.mask));
+        const QString text = m.textFromDisplay(QString::fromUtf8(c.display));
+        EXPECT_EQ(text, QString::fromUtf8(c.text));
+        EXPECT_EQ(m.isEmptyDisplay(QString::fromUtf8(c.display)), c.empty);
+        EXPECT_EQ(m.isEmptyText(text), c.empty);
+    }
+    // A trimmed untouched decimal entry is just its comma, and still empty.
+    EXPECT_TRUE(EditMask("999,9;1;_").isEmptyText(","));
+    EXPECT_FALSE(EditMask("999,9;1;_").isEmptyText("1,"));
+}
+
+TEST(EditMask, RequiredPositionsMustBeFilled) {
+    EditMask m("00:00;1;_");
+    EXPECT_FALSE(m.isCompleteDisplay("1_:30"));
+    EXPECT_TRUE(m.isCompleteDisplay("12:30"));
+    EXPECT_TRUE(EditMask("99:99").isCompleteDisplay("__:__"));
+}
+
+TEST(MaskEdit, TypedDigitsFillThePositionsAroundTheFixedCharacters) {
+    MaskEdit date("9999.99.99;1; ");
+    EXPECT_TRUE(date.isEmpty());
+    EXPECT_EQ(date.text(), "    .  .  ");
+    date.setFocus();
+    QTest::keyClicks(&date, "20240105");
+    EXPECT_EQ(date.text(), "2024.01.05");
+    EXPECT_FALSE(date.isEmpty());
+    date.clear();
+    EXPECT_TRUE(date.isEmpty());
+
+    MaskEdit time("99:99;1; ");
+    QTest::keyClicks(&time, "12");
+    EXPECT_EQ(time.text(), "12:  ");
+    EXPECT_FALSE(time.isEmpty());
+    QTest::keyClicks(&time, "x45");  // a letter is not taken
+    EXPECT_EQ(time.text(), "12:45");
+
+    MaskEdit number("999,9;1;_");
+    EXPECT_EQ(number.text().trimmed(), ",");
+    EXPECT_TRUE(number.isEmpty());
+    number.setText("12,5");
+    EXPECT_EQ(number.text(), "12 ,5");
+
+    MaskEdit plain;
+    plain.setText("  szabad  ");
+    EXPECT_EQ(plain.text(), "  szabad  ");
+    EXPECT_FALSE(plain.isEmpty());
+}

@@ -1,0 +1,188 @@
+#include "platform/dataset/dbgrid.h"
+#include "platform/dataset/dbnavigator.h"
+#include "platform/dataset/tests/fixture.h"
+
+#include <QHeaderView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using lx::DataSetState;
+using lx::DataSource;
+using lx::GridColumn;
+using lx::Table;
+using lx::dbase::FieldDef;
+namespace t = lx::test;
+
+namespace {
+
+struct CapturedErrors {
+    CapturedErrors() {
+        previous = lx::setControlErrorHandler(
+            [this](QObject* s, const std::exception& e) { list.push_back({s, lx::errorMessage(e)}); });
+    }
+    ~CapturedErrors() { lx::setControlErrorHandler(previous); }
+    std::vector<std::pair<QObject*, QString>> list;
+    lx::ControlErrorHandler previous;
+};
+
+QString cell(lx::DBGrid& g, int row, int col) {
+    return g.model()->data(g.model()->index(row, col), Qt::DisplayRole).toString();
+}
+
+void clickRow(lx::DBGrid& g, int row) {
+    const QRect r = g.visualRect(g.model()->index(row, 0));
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, r.center());
+}
+
+class GridTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        table.setTableName(t::makeTable(dir.file("T_Szuro.dbf"),
+                                        {FieldDef::text("GYARTO", 20), FieldDef::text("TIP", 20),
+                                         FieldDef::integer("ATMERO", 4)},
+                                        {{"Hoya", "UV", "52"}, {"B+W", "Pol", "58"}, {"Hoya", "ND8", "67"},
+                                         {"Cokin", "Grad", "77"}}));
+        table.setIndexName("TIP");
+        table.open();
+        source.setDataSet(&table);
+        grid.setDataSource(&source);
+        grid.setColumns({{"TIP", "Típus", 120}, {"ATMERO", "Átmérő", 75, Qt::AlignCenter}});
+        grid.resize(400, 300);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    }
+    t::TempDir dir;
+    Table table;
+    DataSource source;
+    lx::DBGrid grid;
+};
+
+TEST_F(GridTest, ShowsColumnsInTagOrderWithBlueTextAndBoldNavyTitles) {
+    ASSERT_EQ(grid.model()->rowCount(), 4);
+    EXPECT_EQ(cell(grid, 0, 0), "Grad");
+    EXPECT_EQ(cell(grid, 3, 0), "UV");
+    EXPECT_EQ(cell(grid, 3, 1), "52");
+    EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Átmérő");
+    EXPECT_EQ(grid.columnWidth(0), 120);
+    EXPECT_EQ(grid.model()->data(grid.model()->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 128));
+    EXPECT_TRUE(grid.model()->headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+    grid.setColumnVisible(1, false);
+    EXPECT_TRUE(grid.isColumnHidden(1));
+}
+
+TEST_F(GridTest, FilteredTableShowsOnlyItsRowsAndClicksMoveTheCursor) {
+    table.setFilter("GYARTO = 'Hoya'");
+    table.setFiltered(true);
+    ASSERT_EQ(grid.model()->rowCount(), 2);
+    EXPECT_EQ(cell(grid, 0, 0), "ND8");
+    EXPECT_EQ(cell(grid, 1, 0), "UV");
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+
+    int scrolls = 0;
+    table.setAfterScroll([&](Table&) { ++scrolls; });
+    clickRow(grid, 1);
+    EXPECT_EQ(table.fieldByName("TIP").asString(), "UV");
+    EXPECT_EQ(scrolls, 1);
+
+    // A move of the table moves the grid's current row and its indicator.
+    table.first();
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Vertical, Qt::DisplayRole).toString(), QString::fromUtf8("\u25B6"));
+    EXPECT_TRUE(grid.model()->headerData(1, Qt::Vertical, Qt::DisplayRole).toString().isEmpty());
+}
+
+TEST_F(GridTest, EditingACellWritesThroughTheTable) {
+    CapturedErrors errors;
+    table.first();  // Grad 77
+    auto* m = grid.model();
+    ASSERT_TRUE(m->flags(m->index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(m->setData(m->index(0, 1), "82", Qt::EditRole));
+    EXPECT_EQ(table.state(), DataSetState::Edit);
+    EXPECT_EQ(cell(grid, 0, 1), "82");
+    EXPECT_FALSE(m->setData(m->index(0, 1), "nagy", Qt::EditRole));
+    ASSERT_EQ(errors.list.size(), 1u);
+    EXPECT_EQ(errors.list[0].first, &grid);
+    EXPECT_TRUE(errors.list[0].second.contains("ATMERO"));
+
+    clickRow(grid, 2);  // moving posts the change
+    EXPECT_EQ(table.state(), DataSetState::Browse);
+    ASSERT_TRUE(table.locate("TIP", "Grad"));
+    EXPECT_EQ(table.fieldByName("ATMERO").asInteger(), 82);
+
+    grid.setReadOnly(true);
+    EXPECT_FALSE(m->flags(m->index(0, 1)) & Qt::ItemIsEditable);
+}
+
+TEST_F(GridTest, InsertedRecordShowsWhereItStartsUntilPostedOrCancelled) {
+    lx::DBNavigator nav;
+    nav.setDataSource(&source);
+    table.findKey("ND8");  // row 1
+    nav.btnClick(lx::NavButton::Insert);
+    ASSERT_EQ(grid.model()->rowCount(), 5);
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    EXPECT_TRUE(cell(grid, 1, 0).isEmpty());
+    EXPECT_EQ(cell(grid, 2, 0), "ND8");
+    EXPECT_EQ(grid.model()->headerData(1, Qt::Vertical, Qt::DisplayRole).toString(), "*");
+    nav.btnClick(lx::NavButton::Cancel);
+    EXPECT_EQ(grid.model()->rowCount(), 4);
+
+    table.append();
+    table.fieldByName("TIP").setAsString("Csillag");
+    EXPECT_EQ(cell(grid, 4, 0), "Csillag");
+    table.post();
+    ASSERT_EQ(grid.model()->rowCount(), 5);
+    EXPECT_EQ(cell(grid, 0, 0), "Csillag");
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+}
+
+TEST(GridLazy, LargeTableFetchesRowsAsNeededAndReadsOnlyShownOnes) {
+    t::TempDir dir;
+    std::vector<QStringList> rows;
+    for (int i = 0; i < 3000; ++i) rows.push_back({QString("N%1").arg(i, 5, 10, QChar('0'))});
+    Table table;
+    table.setTableName(t::makeTable(dir.file("Big.dbf"), {FieldDef::text("NEV", 10)}, rows));
+    table.setIndexName("NEV");
+    table.open();
+    DataSource source(&table);
+    lx::DBGrid grid;
+    grid.resize(300, 200);
+    grid.setDataSource(&source);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    auto* m = grid.gridModel();
+    EXPECT_LT(m->fetchedRows(), 3000);
+    table.last();
+    EXPECT_EQ(m->rowCount(), 3000);
+    EXPECT_EQ(grid.currentIndex().row(), 2999);
+    QApplication::processEvents();
+    EXPECT_EQ(cell(grid, 2999, 0), "N02999");
+    EXPECT_LT(m->cachedRows(), 200);
+}
+
+TEST(GridMasterDetail, DetailGridFollowsTheMaster) {
+    t::TempDir dir;
+    Table master, detail;
+    master.setTableName(t::makeTable(dir.file("Foto.dbf"), {FieldDef::text("CIM", 60)}, {{"A"}, {"B"}}));
+    master.setIndexName("CIM");
+    detail.setTableName(t::makeTable(dir.file("Foto_kateg.dbf"),
+                                     {FieldDef::text("CIM", 60), FieldDef::text("KAT", 30)},
+                                     {{"A", "egy"}, {"B", "ketto"}, {"B", "harom"}}));
+    detail.setIndexName("CIM");
+    DataSource ms(&master), ds(&detail);
+    detail.setMasterSource(&ms);
+    detail.setMasterFields("CIM");
+    master.open();
+    detail.open();
+    lx::DBGrid grid;
+    grid.setDataSource(&ds);
+    grid.setColumns({{"KAT", "Kategória", 200}});
+    EXPECT_EQ(grid.model()->rowCount(), 1);
+    master.next();
+    EXPECT_EQ(grid.model()->rowCount(), 2);
+    master.close();
+    EXPECT_EQ(grid.model()->rowCount(), 0);
+}
+
+}  // namespace
