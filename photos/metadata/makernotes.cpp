@@ -337,7 +337,13 @@ bool TMakerNotes::ReadMakerNote() {
 void TMakerNotes::walk(const Layout& layout) {
     const std::vector<TTagEntry>& table = MakerTable(layout.table);
     const QByteArray& noteBytes = info_.MakerNoteBytes;
-    const bool be = layout.intelOrder ? false : info_.BigEndian;
+    bool be = layout.intelOrder ? false : info_.BigEndian;
+    // The newer Nikon note carries a TIFF header of its own; its byte order mark rules the note
+    // (an edited file may have changed the Exif block's order but not the note's).
+    if (layout.table == MakerTableId::NikonType3 && !layout.tiffRelative && noteBytes.size() >= 12) {
+        if (noteBytes.mid(10, 2) == "MM") be = true;
+        else if (noteBytes.mid(10, 2) == "II") be = false;
+    }
     const ByteBlock note(noteBytes, be);
     const ByteBlock block(info_.BlockBytes, be);
     // 0-based index of the note's first byte in the block; offsets stored relative to the TIFF header

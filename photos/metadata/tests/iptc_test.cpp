@@ -1,0 +1,213 @@
+#include "photos/metadata/iptc.h"
+#include "photos/metadata/photometa.h"
+
+#include "common/cp1250.h"
+#include "photos/metadata/tests/exifbuilder.h"
+#include "photos/metadata/tests/testprint.h"
+#include "tests/support/testsupport.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace lx;
+
+namespace {
+
+QByteArray dataset(int record, int number, const QByteArray& value) {
+    QByteArray d;
+    d.append(char(0x1C));
+    d.append(char(record));
+    d.append(char(number));
+    d.append(char((value.size() >> 8) & 0xFF));
+    d.append(char(value.size() & 0xFF));
+    return d + value;
+}
+
+QByteArray resource(int id, const QByteArray& data) {
+    QByteArray r("8BIM", 4);
+    r.append(char(id >> 8));
+    r.append(char(id & 0xFF));
+    r.append(QByteArray("\0\0", 2));  // empty name, padded
+    const int n = int(data.size());
+    r.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
+    r += data;
+    if (n % 2) r.append('\0');
+    return r;
+}
+
+QByteArray app13(const QByteArray& resources) {
+    return test::segment(0xED, QByteArray("Photoshop 3.0\0", 14) + resources);
+}
+
+// caption ": " value lines, as the recording window lists them
+QStringList lines(TIptcReader& r) {
+    QStringList out;
+    for (int i = 0; i < r.ItemCount(); ++i) out << r.ItemAt(i).TagCaption + ": " + r.ItemAt(i).ValueText;
+    return out;
+}
+
+QStringList readIptc(TPhotoMeta& meta, const QByteArray& jpg) {
+    if (!meta.ReadImageMetadataFromBytes(jpg, "i.jpg") || !meta.IptcInfo()) return {"(none)"};
+    meta.IptcInfo()->ReadFromImage();
+    return lines(*meta.IptcInfo());
+}
+
+class Iptc : public ::testing::Test {
+protected:
+    void TearDown() override { TIptcReader::RestoreDefaultCaptions(); }
+};
+
+}  // namespace
+
+TEST(IptcLists, MergeCommaLists) {
+    struct Case { const char* oldList; const char* newList; const char* merged; };
+    const Case cases[] = {
+        {"", "Budapest", "Budapest"},
+        {"Budapest", "bridge, river", "Budapest,bridge,river"},
+        {"Budapest,bridge,river", "budapest", "Budapest,bridge,river"},
+        {"flower", " red car ", "flower,red car"},
+        {"flower,red car", "Flower", "flower,red car"},
+        {"a", ",, b ,,", "a,b"},
+        {"", "\"quoted\"", "\"quoted\""},
+        {"x", "", "x"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MergeCommaLists(QString::fromUtf8(c.oldList), QString::fromUtf8(c.newList)), QString::fromUtf8(c.merged))
+            << c.oldList << " + " << c.newList;
+}
+
+TEST_F(Iptc, DatasetsBecomeItemsWithMergedLists) {
+    QByteArray iim;
+    iim += dataset(1, 90, QByteArray("\x1B%G", 3));  // envelope record: skipped by the first scan
+    iim += dataset(2, 0, QByteArray("\0\4", 2));     // record version: dropped
+    iim += dataset(2, 5, "Bridge at night");
+    iim += dataset(2, 25, "Budapest");
+    iim += dataset(3, 10, "xx");  // another record: dropped
+    iim += dataset(2, 25, "bridge, river");
+    iim += dataset(2, 25, "budapest");
+    iim += dataset(2, 25, "red car");
+    iim += dataset(2, 20, "Travel");
+    iim += dataset(2, 20, "travel,City");
+    iim += dataset(2, 90, "Szeged");
+    iim += dataset(2, 230, "a note");
+    iim += dataset(2, 200, "custom");
+    iim += dataset(8, 10, "ab");
+    TPhotoMeta meta;
+    const QStringList got = readIptc(meta, test::jpeg({app13(resource(0x0404, iim))}));
+    EXPECT_EQ(got, QStringList({"Object name: Bridge at night", "Keywords: Budapest,bridge,river,red car",
+                                "Supplemental category: Travel,City", "City: Szeged", "Custom_230: a note",
+                                "Custom_200: custom", "Subfile: ab"}));
+    TIptcReader& r = *meta.IptcInfo();
+    EXPECT_EQ(r.ItemAt(4).ValueLength, 64);
+    EXPECT_EQ(r.ItemAt(4).TagNumber, 230);
+    EXPECT_EQ(r.ItemAt(4).RecordNumber, 2);
+    EXPECT_EQ(r.ItemAt(0).ValueLength, 64);
+    EXPECT_EQ(r.ItemAt(3).ValueLength, 32);
+    EXPECT_EQ(r.SetItemCaption("custom_230", "Image Notes"), 4);
+    EXPECT_EQ(r.SetItemCaption("Custom_231", "History"), -1);
+    EXPECT_EQ(r.SetItemCaption("City", ""), 3);
+    EXPECT_EQ(r.ItemAt(4).TagCaption, "Image Notes");
+    EXPECT_EQ(r.ItemAt(3).TagCaption, "City");
+}
+
+TEST_F(Iptc, ParseStaysInsideTheIptcResource) {
+    const QByteArray iim = dataset(2, 5, "Title") + dataset(2, 25, "one");
+    // a later resource whose bytes look like datasets
+    const QByteArray other = resource(0x0425, QByteArray("\0\0", 2) + dataset(2, 90, "Nowhere") + dataset(2, 25, "two"));
+    const QByteArray before = resource(0x03ED, QByteArray(16, '\x1C'));  // resolution info, odd bytes
+    TPhotoMeta meta;
+    EXPECT_EQ(readIptc(meta, test::jpeg({app13(before + resource(0x0404, iim) + other)})),
+              QStringList({"Object name: Title", "Keywords: one"}));
+    // a length running past the resource is cut at its end
+    const QByteArray cut("\x1C\x02\x05\x01\x00" "abc", 8);
+    QByteArray res = resource(0x0404, dataset(2, 90, toCp1250Bytes("Pécs")) + cut) + other;
+    EXPECT_EQ(readIptc(meta, test::jpeg({app13(res)})), QStringList({"City: Pécs", "Object name: abc"}));
+    // the signature without an IPTC resource: nothing
+    EXPECT_EQ(readIptc(meta, test::jpeg({app13(other)})), QStringList());
+    // no signature: scanned from the 13th byte on
+    EXPECT_EQ(readIptc(meta, test::jpeg({test::segment(0xED, QByteArray(10, 'x') + dataset(2, 90, "Eger"))})),
+              QStringList({"City: Eger"}));
+    EXPECT_EQ(readIptc(meta, test::jpeg({test::segment(0xED, QByteArray(4, 'x') + dataset(2, 90, "Eger"))})),
+              QStringList());
+    // truncated resource headers
+    for (int n = 0; n < 30; ++n)
+        EXPECT_NO_THROW(readIptc(meta, test::jpeg({app13(resource(0x0404, iim).left(n))}))) << n;
+}
+
+TEST_F(Iptc, OnlyTheFirstPhotoshopSegmentCounts) {
+    const QByteArray a = app13(resource(0x0404, dataset(2, 90, "First")));
+    const QByteArray b = app13(resource(0x0404, dataset(2, 90, "Second")));
+    TPhotoMeta meta;
+    EXPECT_EQ(readIptc(meta, test::jpeg({a, b})), QStringList({"City: First"}));
+    // without an APP13 segment there is no IPTC reader
+    EXPECT_EQ(readIptc(meta, test::jpeg({test::segment(0xFE, "c")})), QStringList({"(none)"}));
+    EXPECT_FALSE(meta.HasExifBlock());
+}
+
+TEST_F(Iptc, ItemOperations) {
+    TPhotoMeta meta;
+    TIptcReader r(&meta);
+    EXPECT_EQ(r.SetValue("city", "Vác"), 0);
+    EXPECT_EQ(r.ItemAt(0).TagName, "City");
+    EXPECT_EQ(r.SetValue("City", ""), 0);
+    EXPECT_EQ(r.ValueOf("CITY", "-"), "Vác");
+    EXPECT_EQ(r.SetValue("NoSuchName", "x"), -1);
+    EXPECT_EQ(r.SetOrAddValue("NoSuchName", "x"), -1);
+    EXPECT_EQ(r.SetOrAddValue("keywords", "a, b"), 1);
+    EXPECT_EQ(r.SetOrAddValue("Keywords", "B,c"), 1);
+    EXPECT_EQ(r.ValueOf("Keywords", ""), "a,b,c");
+    EXPECT_EQ(r.SetOrAddValue("ObjectName", "T1"), 2);
+    EXPECT_EQ(r.SetOrAddValue("ObjectName", "T2"), 2);
+    EXPECT_EQ(r.ValueOf("ObjectName", ""), "T2");
+    EXPECT_EQ(r.SetValue("SKIP", "v"), 2);  // the record-version row has tag 0: not added
+    EXPECT_EQ(r.ItemCount(), 3);
+    r.RemoveItem("city");
+    r.RemoveItem("city");
+    EXPECT_EQ(r.ItemCount(), 2);
+    EXPECT_EQ(r.IndexOfName("Keywords"), 0);
+    EXPECT_EQ(r.ValueOf("City", "-"), "-");
+    r.ClearItems();
+    EXPECT_FALSE(r.HasItems());
+}
+
+TEST_F(Iptc, ReadFromFileWorksOnTheOwnersOwnReader) {
+    test::TempDir dir;
+    QFile f(dir.file("k.jpg"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(test::jpeg({app13(resource(0x0404, dataset(2, 25, "k1")))}));
+    f.close();
+    TPhotoMeta meta;
+    ASSERT_TRUE(meta.ReadImageMetadata(dir.file("k.jpg")));
+    TIptcReader* own = meta.IptcInfo();
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->ReadFromFile(dir.file("k.jpg")));
+    EXPECT_EQ(own->ValueOf("Keywords", ""), "k1");
+    TIptcReader other(&meta);
+    EXPECT_TRUE(other.ReadFromFile(dir.file("k.jpg")));
+    EXPECT_FALSE(other.ReadFromFile(dir.file("missing.jpg")));
+}
+
+TEST_F(Iptc, ItemNamesFromTheDataDirectory) {
+    test::TempDir dir;
+    QFile f(dir.file("TRANSIN.TXT"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(toCp1250Bytes("no equals sign here\r\n"
+                          "CITY=Település\r\n"
+                          "City=Second line does not count\r\n"
+                          "ByLine=\r\n"
+                          "Keywords=Kulcsszavak=ez is\r\n"
+                          "objectname =not the name\n"));
+    f.close();
+    TIptcReader::LoadItemCaptionsFromDataDir(dir.path());
+    TIptcReader::LoadItemCaptionsFromDataDir(dir.file("nothing-here"));
+    TIptcReader::LoadItemCaptions(dir.file("missing.txt"));
+
+    QByteArray iim = dataset(2, 90, "Tihany") + dataset(2, 80, toCp1250Bytes("Kovács")) +
+                     dataset(2, 25, toCp1250Bytes("tó")) + dataset(2, 5, "T");
+    TPhotoMeta meta;
+    EXPECT_EQ(readIptc(meta, test::jpeg({app13(resource(0x0404, iim))})),
+              QStringList({"Település: Tihany", "ByLine: Kovács", "Kulcsszavak=ez is: tó", "Object name: T"}));
+    TIptcReader::RestoreDefaultCaptions();
+    EXPECT_EQ(IptcTagTable()[size_t(TableIndexOfName("City"))].TagCaption, "City");
+}
