@@ -208,6 +208,22 @@ TEST(PixelEffects, PixelateAtTheCoarsestPoint)
             EXPECT_EQ(screen.Pixel(x, y), blended(oldPx(sx, sy), newPx(sx, sy), w))
                 << "P " << P << " at " << x << "," << y;
     }
+    // The cross-fade runs from 5 % at 41 to 95 % at 59 and not beyond; the centre of the view shows
+    // (about) the centre of the pictures.
+    for (auto [P, w] : {std::pair{40, 0}, std::pair{41, 13}, std::pair{59, 243}, std::pair{60, 256}}) {
+        TBitmap32 screen(200, 100), image(200, 100);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x) {
+                screen.SetPixel(x, y, oldPx(x, y));
+                image.SetPixel(x, y, newPx(x, y));
+            }
+        RunEffect(168, screen, image, P);
+        bool found = false;
+        for (int sy = 49; sy <= 51; ++sy)
+            for (int sx = 99; sx <= 101; ++sx)
+                found = found || screen.Pixel(100, 50) == blended(oldPx(sx, sy), newPx(sx, sy), w);
+        EXPECT_TRUE(found) << "P " << P;
+    }
 }
 
 // Outside the cross-fade the frames are pure zooms: on the way in of the starting frame, on the way
