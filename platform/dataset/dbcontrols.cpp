@@ -42,6 +42,11 @@ bool isEditingKey(QKeyEvent* e) {
     return !t.isEmpty() && t[0].unicode() >= 0x20 && t[0].unicode() != 0x7f;
 }
 
+// The focus moves to another control of the window (not to a message box, menu or other window).
+bool leavesControl(const QFocusEvent* e) {
+    return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
+}
+
 QString toStoredLines(QString s) {
     s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     s.replace(u'\n', QLatin1String("\r\n"));
@@ -138,7 +143,7 @@ void DBEdit::keyPressEvent(QKeyEvent* e) {
 
 void DBEdit::focusOutEvent(QFocusEvent* e) {
     MaskEdit::focusOutEvent(e);
-    if (!modified_) return;
+    if (!modified_ || !leavesControl(e)) return;
     try {
         writeField();
     } catch (const std::exception& ex) {
@@ -210,7 +215,7 @@ void DBMemo::insertFromMimeData(const QMimeData* source) {
 
 void DBMemo::focusOutEvent(QFocusEvent* e) {
     QPlainTextEdit::focusOutEvent(e);
-    if (!modified_) return;
+    if (!modified_ || !leavesControl(e)) return;
     try {
         writeField();
     } catch (const std::exception& ex) {

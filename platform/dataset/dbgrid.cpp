@@ -4,6 +4,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QStyledItemDelegate>
 
 namespace lx {
 namespace {
@@ -13,6 +16,21 @@ constexpr int kCacheLimit = 2048;  // rows whose text is kept
 const QColor kCellText(Qt::blue);
 const QColor kTitleText(0, 0, 128);
 }  // namespace
+
+// Remembers the open cell editor, so that a post can take its text first.
+class DBGridDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
+        editor = w;
+        editorIndex = index;
+        return w;
+    }
+    mutable QPointer<QWidget> editor;
+    mutable QPersistentModelIndex editorIndex;
+};
 
 // ---- model -----------------------------------------------------------------------------------------------
 
@@ -237,25 +255,45 @@ Qt::ItemFlags DBGridModel::flags(const QModelIndex& index) const {
     return f;
 }
 
-bool DBGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::EditRole || !index.isValid()) return false;
+bool DBGridModel::writeCell(const QModelIndex& index, const QString& text, bool mayMove) {
     Table* t = table();
     if (!t || !t->active()) return false;
     const GridColumn& c = columns_[index.column()];
+    if (!isInsertRow(index.row()) && bookmarkAt(index.row()) != t->recNo()) {
+        if (!mayMove || !t->gotoBookmark(bookmarkAt(index.row()))) return false;
+    }
+    if (!link_.edit()) return false;
+    Field f = t->fieldByName(c.field);
+    if (f.asString() == text && !f.isNull()) return true;
+    f.setAsString(text);
+    return true;
+}
+
+bool DBGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !index.isValid()) return false;
     try {
-        if (!isInsertRow(index.row()) && bookmarkAt(index.row()) != t->recNo()) {
-            if (!t->gotoBookmark(bookmarkAt(index.row()))) return false;
-        }
-        if (!link_.edit()) return false;
-        Field f = t->fieldByName(c.field);
-        const QString text = value.toString();
-        if (f.asString() == text && !f.isNull()) return true;
-        f.setAsString(text);
-        return true;
+        return writeCell(index, value.toString(), true);
     } catch (const std::exception& e) {
+        if (committing_) throw;
         reportControlError(grid_, e);
         return false;
     }
+}
+
+void DBGridModel::commitEditor() {
+    QWidget* editor = grid_->delegate_->editor;
+    const QModelIndex index = grid_->delegate_->editorIndex;
+    if (!editor || !index.isValid() || grid_->state() != QAbstractItemView::EditingState) return;
+    Table* t = table();
+    if (!t || !(isInsertRow(index.row()) || bookmarkAt(index.row()) == t->recNo())) return;
+    committing_ = true;
+    try {
+        grid_->delegate_->setModelData(editor, this, index);
+    } catch (...) {
+        committing_ = false;
+        throw;
+    }
+    committing_ = false;
 }
 
 void DBGridModel::scrolled() {
@@ -280,8 +318,10 @@ void DBGridModel::currentChanged() {
 
 // ---- view ------------------------------------------------------------------------------------------------
 
-DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new DBGridModel(this)) {
+DBGrid::DBGrid(QWidget* parent)
+    : QTableView(parent), model_(new DBGridModel(this)), delegate_(new DBGridDelegate(this)) {
     setModel(model_);
+    setItemDelegate(delegate_);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

@@ -26,6 +26,7 @@ struct GridColumn {
 };
 
 class DBGrid;
+class DBGridDelegate;
 
 // The rows of a grid. Rows are record numbers fetched in chunks as the view needs them; the text of
 // a row is read when it is shown and kept in a bounded cache.
@@ -76,6 +77,7 @@ private:
         void dataSetScrolled() override { m_->scrolled(); }
         void recordChanged(const QString& field) override { m_->currentChanged(); }
         void editingChanged() override { m_->currentChanged(); }
+        void updateData() override { m_->commitEditor(); }
 
     private:
         DBGridModel* m_;
@@ -83,6 +85,8 @@ private:
 
     void reload();
     void scrolled();
+    void commitEditor();
+    bool writeCell(const QModelIndex& index, const QString& text, bool mayMove);
     void currentChanged();
     bool fetchChunk(int size);
     bool ensureFetched(Bookmark b);
@@ -101,6 +105,7 @@ private:
     int insertRow_ = -1;
     int indicatorRow_ = -1;
     bool resetting_ = false;
+    bool committing_ = false;
     mutable QHash<Bookmark, QStringList> cache_;
 };
 
@@ -122,6 +127,7 @@ public:
     void setReadOnly(bool on);
     bool isReadOnly() const { return readOnly_; }
     DBGridModel* gridModel() const { return model_; }
+    using QTableView::edit;
 
 signals:
     void dblClicked();
@@ -136,7 +142,9 @@ private:
     void followTable(int row);
     void applyColumns();
 
+    friend class DBGridModel;
     DBGridModel* model_;
+    DBGridDelegate* delegate_;
     bool readOnly_ = false;
     bool syncing_ = false;
 };

@@ -30,11 +30,21 @@ ControlErrorHandler setControlErrorHandler(ControlErrorHandler h) {
 }
 
 void reportControlError(QObject* sender, const std::exception& error) {
-    if (handler()) {
-        handler()(sender, error);
-        return;
+    // A message box takes the focus, and an entry that loses it may raise the same error again:
+    // one report at a time.
+    static bool reporting = false;
+    if (reporting) return;
+    reporting = true;
+    try {
+        if (handler())
+            handler()(sender, error);
+        else
+            msg::error(errorMessage(error));
+    } catch (...) {
+        reporting = false;
+        throw;
     }
-    msg::error(errorMessage(error));
+    reporting = false;
 }
 
 }  // namespace lx

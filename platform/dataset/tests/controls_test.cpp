@@ -337,3 +337,25 @@ TEST(LookupComboBox, OffersTheListTableAndStoresTheChosenValue) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControlsTest, FocusGoingToAMessageBoxDoesNotRaiseTheErrorAgain) {
+    lx::DBEdit* zoom = edit("ZOOM");
+    int reports = 0;
+    // The handler's box takes the focus from the entry and may report again from inside.
+    auto previous = lx::setControlErrorHandler([&](QObject*, const std::exception& e) {
+        ++reports;
+        QFocusEvent toBox(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(zoom, &toBox);
+        lx::reportControlError(zoom, e);
+    });
+    zoom->selectAll();
+    QTest::keyClicks(zoom, "abc");
+    leave(zoom);
+    lx::setControlErrorHandler(previous);
+    EXPECT_EQ(reports, 1);
+    EXPECT_TRUE(zoom->isModified());
+}
+
+}  // namespace

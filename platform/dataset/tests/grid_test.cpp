@@ -3,6 +3,7 @@
 #include "platform/dataset/tests/fixture.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -183,6 +184,34 @@ TEST(GridMasterDetail, DetailGridFollowsTheMaster) {
     EXPECT_EQ(grid.model()->rowCount(), 2);
     master.close();
     EXPECT_EQ(grid.model()->rowCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridTest, PostTakesTheTextOfAnOpenCellEditor) {
+    CapturedErrors errors;
+    lx::DBNavigator nav;
+    nav.setDataSource(&source);
+    table.first();  // Grad 77
+    grid.setFocus();
+    const QModelIndex idx = grid.model()->index(0, 1);
+    grid.setCurrentIndex(idx);
+    grid.edit(idx);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText("x9");
+    nav.btnClick(lx::NavButton::Post);  // the bad number stops the post, reported by the navigator
+    ASSERT_EQ(errors.list.size(), 1u);
+    EXPECT_EQ(errors.list[0].first, &nav);
+    EXPECT_EQ(table.state(), DataSetState::Edit);
+
+    editor->setText("90");
+    nav.btnClick(lx::NavButton::Post);
+    EXPECT_EQ(table.state(), DataSetState::Browse);
+    ASSERT_TRUE(table.locate("TIP", "Grad"));
+    EXPECT_EQ(table.fieldByName("ATMERO").asInteger(), 90);
 }
 
 }  // namespace
