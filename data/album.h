@@ -1,0 +1,37 @@
+#pragma once
+// Names of an album's files: its nine table files (AlbumTableSet), the templates in Base_tbl from
+// which they are made, its picture folder and the two pictures of each photo.
+
+#include <QString>
+#include <QStringList>
+
+namespace lx::data {
+
+// Folder of the album templates under the data directory.
+inline constexpr const char* kTemplateFolder = "Base_tbl";
+
+// The 19 template file names in their fixed order ("Foto.DBF", "Foto.DBT", "Foto.MDX",
+// "Foto_eexifiptc.dbf", "Foto_eexifiptc.MDX", ...).
+QStringList albumTemplateNames();
+
+// The template files that a data directory actually holds for the album tables: each table's data
+// file and, where the table has memo fields, its memo file. Index files are not written (tags are
+// built when a table opens), so the ".MDX" names of albumTemplateNames() have no file.
+QStringList albumTemplateDataFiles();
+
+// "0042" + "_Foto.DBF": the data file of one album table (suffix from the schema).
+QString albumTableFile(const QString& dataDir, const QString& albumId, const QString& suffix);
+
+// DataDir/AZONOSITO: the album's picture folder.
+QString AlbumFolder(const QString& dataDir, const QString& albumId);
+// AlbumFolder/FOTOAZ_s.jpg: the photo's thumbnail.
+QString ThumbnailFile(const QString& dataDir, const QString& albumId, const QString& photoId);
+// AlbumFolder/FOTOAZ.jpg: the photo's preview.
+QString PreviewFile(const QString& dataDir, const QString& albumId, const QString& photoId);
+
+// Makes the nine table files of album `albumId` in `dataDir` by copying the templates of
+// Base_tbl. Nothing is overwritten: when a file of the album already exists, or a copy fails, the
+// copies made so far are removed again and a DbError is raised.
+void createAlbumTables(const QString& dataDir, const QString& albumId);
+
+}  // namespace lx::data

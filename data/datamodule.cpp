@@ -1,0 +1,320 @@
+#include "data/datamodule.h"
+
+#include "common/fileutil.h"
+#include "common/msgbox.h"
+#include "data/album.h"
+#include "data/schema.h"
+#include "platform/dataset/errors.h"
+#include "platform/dbase/dberror.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QWidget>
+
+TDataModule2* DataModule2 = nullptr;
+
+namespace lx::data {
+
+namespace {
+
+enum CountEvents { AfterPost = 1, AfterDelete = 2, AfterScroll = 4 };
+
+struct CountRule {
+    const char* table;
+    const char* window;
+    int events;
+};
+
+// Which window's record count follows which table, and on which events.
+constexpr CountRule kCountRules[] = {
+    {"tbl_T_Tip", "TForm3", AfterPost | AfterDelete | AfterScroll},
+    {"tbl_T_Tema", "TForm4", AfterPost | AfterDelete | AfterScroll},
+    {"tbl_T_Szuro", "TForm5", AfterPost | AfterDelete | AfterScroll},
+    {"tbl_T_Vakuzmod", "TForm6", AfterPost | AfterDelete | AfterScroll},
+    {"tbl_T_Szinter", "TForm7", AfterPost | AfterDelete | AfterScroll},
+    {"tbl_T_Fenykepmod", "TForm8", AfterPost | AfterDelete | AfterScroll},
+    {"tbl_T_Fenymermod", "TForm9", AfterPost | AfterDelete | AfterScroll},
+    {"tbl_T_Fokuszmod", "TForm10", AfterPost | AfterDelete | AfterScroll},
+    {"tbl_T_Esem_tip", "TForm12", AfterPost | AfterDelete | AfterScroll},
+    {"tbl_T_Szprogr", "TForm46", AfterPost | AfterDelete},
+    {"tbl_T_Kamera", "TForm20", AfterDelete},
+    {"tbl_T_Optika", "TForm25", AfterDelete},
+    {"tbl_T_Rvaku", "TForm30", AfterDelete},
+    {"tbl_T_Svaku", "TForm35", AfterDelete},
+    {"tbl_T_Mufenyl", "TForm40", AfterDelete},
+    {"tbl_T_Egyebvil", "TForm45", AfterDelete},
+    {"tbl_T_Esem", "TForm15", AfterDelete},
+    {"tbl_Cimtar", "TForm189", AfterDelete},
+};
+
+// The one window whose count is refreshed only while it is showing.
+constexpr const char* kCountOnlyWhileShowing = "TForm189";
+
+// The tables whose deletes the module confirms.
+constexpr const char* kConfirmedDeletes[] = {
+    "tbl_T_Tip",    "tbl_T_Tema",      "tbl_T_Szuro",     "tbl_T_Vakuzmod", "tbl_T_Szinter",
+    "tbl_T_Fenykepmod", "tbl_T_Fenymermod", "tbl_T_Fokuszmod", "tbl_T_Esem_tip", "tbl_T_Szprogr",
+    "tbl_T_Kamera", "tbl_T_Optika",    "tbl_T_Rvaku",     "tbl_T_Svaku",    "tbl_T_Mufenyl",
+    "tbl_T_Egyebvil", "tbl_T_Esem",    "tbl_Cimtar",
+};
+
+// The photo windows that show the current photo's thumbnail, in the order they are refreshed.
+constexpr const char* kThumbnailWindows[] = {"TForm55", "TForm58", "TForm122", "TForm130"};
+constexpr const char* kFileReport = "QuickReport136";
+
+}  // namespace
+
+QString albumPanelText(const QString& albumId, const QString& albumName)
+{
+    return QStringLiteral("Album:    ") + albumId + QStringLiteral(" - ") + albumName;
+}
+
+QString noAlbumPanelText()
+{
+    return QStringLiteral("Album: Nincs kiválasztva !");
+}
+
+TDataModule2::TDataModule2(const QString& dataDir, QObject* parent)
+    : QObject(parent), dataDir_(QFileInfo(dataDir).absoluteFilePath())
+{
+    setObjectName(QStringLiteral("DataModule2"));
+    ownState_.DataDir = dataDir_;
+
+#define LX_MAKE_TABLE(name)                                                              \
+    tbl_##name = new lx::Table(this);                                                    \
+    tbl_##name->setObjectName(QStringLiteral("tbl_" #name));                             \
+    dsr_##name = new lx::DataSource(tbl_##name, this);                                   \
+    dsr_##name->setObjectName(QStringLiteral("dsr_" #name));                             \
+    tables_.insert(QStringLiteral("tbl_" #name), tbl_##name);                            \
+    sources_.insert(QStringLiteral("dsr_" #name), dsr_##name);
+    LX_CATALOG_TABLES(LX_MAKE_TABLE)
+#undef LX_MAKE_TABLE
+
+    // Design-time settings: tags, master-detail links, events.
+    for (const TableSchema& s : catalogTables()) {
+        lx::Table* t = tables_.value(s.component);
+        Q_ASSERT(t);
+        t->setIndexName(s.designTag());
+        if (s.kind == TableKind::Album && s.component != QLatin1String("tbl_Foto")) {
+            t->setMasterSource(dsr_Foto);
+            t->setMasterFields(QStringLiteral("CIM"));
+        }
+    }
+    for (const char* name : kConfirmedDeletes)
+        tables_.value(QString::fromLatin1(name))->setBeforeDelete([this](lx::Table& t) { return ConfirmRecordDelete(t); });
+    for (const CountRule& r : kCountRules) {
+        lx::Table* t = tables_.value(QString::fromLatin1(r.table));
+        countWindow_.insert(t, QString::fromLatin1(r.window));
+        auto show = [this](lx::Table& tb) { ShowRecordCount(tb); };
+        if (r.events & AfterPost)
+            t->setAfterPost(show);
+        if (r.events & AfterDelete)
+            t->setAfterDelete(show);
+        if (r.events & AfterScroll)
+            t->setAfterScroll(show);
+    }
+    tbl_T_Szprogr->setBeforePost([this](lx::Table& t) { return tbl_T_SzprogrBeforePost(t); });
+    tbl_Foto->setAfterScroll([this](lx::Table& t) { tbl_FotoAfterScroll(t); });
+
+    // Open the fixed tables; a failure closes what was opened and passes the error on.
+    try {
+        for (const TableSchema* s : fixedTables()) {
+            lx::Table* t = tables_.value(s->component);
+            t->setTableName(resolvedDataFile(s->fileName));
+            t->open();
+        }
+    } catch (...) {
+        for (lx::Table* t : std::as_const(tables_))
+            t->close();
+        throw;
+    }
+    DataModule2 = this;
+}
+
+TDataModule2::~TDataModule2()
+{
+    if (DataModule2 == this)
+        DataModule2 = nullptr;
+    // Details before their master, then everything else.
+    const QList<lx::Table*> set = albumTableSet();
+    for (auto it = set.rbegin(); it != set.rend(); ++it)
+        (*it)->close();
+    for (lx::Table* t : std::as_const(tables_))
+        t->close();
+}
+
+QString TDataModule2::resolvedDataFile(const QString& fileName) const
+{
+    return lx::resolveNoCase(dataDir_, fileName);
+}
+
+lx::Table* TDataModule2::table(const QString& component) const
+{
+    return tables_.value(component, nullptr);
+}
+
+lx::DataSource* TDataModule2::dataSource(const QString& name) const
+{
+    return sources_.value(name, nullptr);
+}
+
+QList<lx::Table*> TDataModule2::albumTableSet() const
+{
+    QList<lx::Table*> r;
+    for (const TableSchema* s : albumTables())
+        r << tables_.value(s->component);
+    return r;
+}
+
+void TDataModule2::setCatalogState(CatalogState* state)
+{
+    state_ = state ? state : &ownState_;
+}
+
+void TDataModule2::registerWindow(const QString& name, QWidget* window)
+{
+    windows_.insert(name, QPointer<QWidget>(window));
+}
+
+bool TDataModule2::isShowing(const QString& name) const
+{
+    const QPointer<QWidget> w = windows_.value(name);
+    return w && w->isVisible();
+}
+
+// ---- handlers -----------------------------------------------------------------------------------
+
+bool TDataModule2::ConfirmRecordDelete(lx::Table&)
+{
+    return lx::msg::ask(QStringLiteral("Törlés jóváhagyás"), QStringLiteral("Biztosan törölhető ?"));
+}
+
+void TDataModule2::ShowRecordCount(lx::Table& table)
+{
+    const QString window = countWindow_.value(&table);
+    if (window.isEmpty())
+        return;
+    if (window == QLatin1String(kCountOnlyWhileShowing) && !isShowing(window))
+        return;
+    emit recordCountChanged(window, table.recordCount());
+}
+
+bool TDataModule2::tbl_T_SzprogrBeforePost(lx::Table& table)
+{
+    const QString key = table.fieldByName(QStringLiteral("GYARTO")).asString()
+                        + table.fieldByName(QStringLiteral("NEV")).asString()
+                        + table.fieldByName(QStringLiteral("VERZIO")).asString();
+    table.fieldByName(QStringLiteral("GYARTONEVV")).setAsString(key);
+    return true;
+}
+
+void TDataModule2::tbl_FotoAfterScroll(lx::Table& table)
+{
+    // While an album is being bound, the state still names the previous album; the refresh is
+    // made once the binding is complete.
+    if (binding_)
+        return;
+    QStringList targets;
+    for (const char* w : kThumbnailWindows)
+        if (isShowing(QString::fromLatin1(w)))
+            targets << QString::fromLatin1(w);
+    if (state_->FileReportOn == 1)
+        targets << QString::fromLatin1(kFileReport);
+    if (targets.isEmpty())
+        return;
+
+    // One load serves every window. A file that is missing or cannot be decoded gives no picture,
+    // so every window shows its notice and none is left with the previous photo's thumbnail.
+    QImage picture;
+    if (table.active() && !table.isEmpty()) {
+        const QString photoId = table.fieldByName(QStringLiteral("FOTOAZ")).asString();
+        const QString path = ThumbnailFile(state_->DataDir, state_->CurrentAlbumId, photoId);
+        if (!photoId.trimmed().isEmpty() && QFileInfo(path).isFile()) {
+            QImageReader reader(path);
+            picture = reader.read();
+        }
+    }
+    for (const QString& w : targets)
+        emit thumbnailChanged(w, picture);
+}
+
+// ---- album binding ------------------------------------------------------------------------------
+
+void TDataModule2::closeAlbumTables()
+{
+    for (lx::Table* t : albumTableSet())
+        t->close();
+    for (lx::Table* t : albumTableSet())
+        t->setTableName(QString());
+}
+
+void TDataModule2::bindAlbum(const QString& albumId)
+{
+    const QList<const TableSchema*> schemas = albumTables();
+    const QList<lx::Table*> set = albumTableSet();
+    binding_ = true;
+    try {
+        closeAlbumTables();
+        for (int i = 0; i < set.size(); ++i) {
+            const QString file = albumTableFile(state_->DataDir, albumId, schemas[i]->fileName);
+            set[i]->setTableName(lx::resolveNoCase(QFileInfo(file).absolutePath(), QFileInfo(file).fileName()));
+            set[i]->open();
+        }
+    } catch (...) {
+        binding_ = false;
+        closeAlbumTables();
+        throw;
+    }
+    binding_ = false;
+}
+
+bool TDataModule2::SwitchAlbum(const QString& albumId, const QString& albumName)
+{
+    // The album's files are resolved in the data directory; it must be there before the current
+    // album is given up.
+    const QFileInfo dir(state_->DataDir);
+    if (state_->DataDir.isEmpty() || !dir.isDir() || !dir.isReadable() || !dir.isExecutable()) {
+        lx::MessageService::show(lx::MsgKind::Warning, QStringLiteral("Figyelem"),
+                                 QStringLiteral("Könyvtár nem állítható be !!! -> Az album nincs kiválasztva !!!"),
+                                 lx::MsgButtons::Ok);
+        return false;
+    }
+    try {
+        bindAlbum(albumId);
+    } catch (const std::exception& e) {
+        UnbindAlbum();
+        lx::msg::error(lx::errorMessage(e));
+        return false;
+    }
+    state_->CurrentAlbumId = albumId;
+    state_->CurrentAlbumName = albumName;
+    if (state_->setAlbumPanel)
+        state_->setAlbumPanel(albumPanelText(albumId, albumName));
+    tbl_FotoAfterScroll(*tbl_Foto);
+    return true;
+}
+
+void TDataModule2::UnbindAlbum()
+{
+    closeAlbumTables();
+    state_->CurrentAlbumId.clear();
+    state_->CurrentAlbumName.clear();
+    if (state_->setAlbumPanel)
+        state_->setAlbumPanel(noAlbumPanelText());
+}
+
+void TDataModule2::RebindCurrentAlbum()
+{
+    if (state_->CurrentAlbumId.trimmed().isEmpty())
+        return;
+    try {
+        bindAlbum(state_->CurrentAlbumId);
+    } catch (...) {
+        UnbindAlbum();
+        throw;
+    }
+    tbl_FotoAfterScroll(*tbl_Foto);
+}
+
+}  // namespace lx::data

@@ -1,0 +1,131 @@
+#pragma once
+// The data module: the one owner of every table of the catalogue. It holds the 46 table objects
+// (tbl_...) with their data sources (dsr_...), opens the 37 fixed tables from the data directory
+// when it is created, keeps the nine album tables closed until an album is bound, links the eight
+// detail tables to the photo table on CIM, and carries the table events that the rest of the
+// program relies on: the delete confirmation, the record-count refresh of the code-table and
+// delete windows, the key of the editing-program table and the thumbnail refresh of the photo
+// windows.
+//
+// Windows are not known here by type: they register themselves by name (registerWindow) and listen
+// to the notifications below, each reacting to its own name.
+
+#include "platform/dataset/datasource.h"
+#include "platform/dataset/table.h"
+
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace lx::data {
+
+// The main-window state that the album switch and the thumbnail refresh use. The main window owns
+// it and hands it to the data module (setCatalogState); until then the module uses its own.
+struct CatalogState {
+    QString DataDir;           // the data directory
+    QString CurrentAlbumId;    // AZONOSITO of the bound album, empty when none
+    QString CurrentAlbumName;  // its NEV
+    int FileReportOn = 0;      // 1 while the file-data photo report is built
+    // Writes status-bar panel 1 (the album panel); may be empty.
+    std::function<void(const QString&)> setAlbumPanel;
+};
+
+// The text of the album panel of the status bar.
+QString albumPanelText(const QString& albumId, const QString& albumName);
+QString noAlbumPanelText();
+
+// The component names of every table, in the order of the data module.
+#define LX_CATALOG_TABLES(X)                                                                    \
+    X(T_Tip) X(T_Tema) X(T_Szuro) X(T_Vakuzmod) X(T_Szinter) X(T_Fenykepmod) X(T_Fenymermod)      \
+    X(T_Fokuszmod) X(T_Esem_tip) X(T_Szprogr) X(T_Ctip) X(T_Kamera) X(T_Optika) X(T_Rvaku)       \
+    X(T_Svaku) X(T_Mufenyl) X(T_Egyebvil) X(T_Esem) X(Cimtar) X(Cimtar_Tmp) X(Irsz) X(Orsz)      \
+    X(Hinaplo) X(Nevnap) X(Album) X(Config) X(M_naplo) X(Stat_tmp) X(Tmp)                        \
+    X(Foto_eexifiptc_tmp) X(Foto_hatter_tmp) X(Foto_hvilleszk_tmp) X(Foto_kateg_tmp)             \
+    X(Foto_kszo_tmp) X(Foto_szerkmuv_tmp) X(Foto_szuro_tmp) X(Foto_modell_tmp)                   \
+    X(Foto) X(Foto_eexifiptc) X(Foto_hatter) X(Foto_hvilleszk) X(Foto_kateg) X(Foto_kszo)        \
+    X(Foto_szerkmuv) X(Foto_szuro) X(Foto_modell)
+
+class TDataModule2 : public QObject {
+    Q_OBJECT
+public:
+    // Opens the 37 fixed tables of `dataDir` with their design-time tags. A table that cannot be
+    // opened raises its lx::dbase::DbError (the tables opened so far are closed again). The new
+    // module becomes the global DataModule2.
+    explicit TDataModule2(const QString& dataDir, QObject* parent = nullptr);
+    ~TDataModule2() override;
+
+#define LX_DECLARE_TABLE(name) lx::Table* tbl_##name = nullptr; lx::DataSource* dsr_##name = nullptr;
+    LX_CATALOG_TABLES(LX_DECLARE_TABLE)
+#undef LX_DECLARE_TABLE
+
+    // By component name ("tbl_T_Tip", "dsr_T_Tip"); null when unknown.
+    lx::Table* table(const QString& component) const;
+    lx::DataSource* dataSource(const QString& name) const;
+    // The nine album tables in their fixed order (photo table first).
+    QList<lx::Table*> albumTableSet() const;
+
+    // The directory the fixed tables were opened from.
+    QString dataDir() const { return dataDir_; }
+
+    CatalogState& state() { return *state_; }
+    // Uses the main window's state from now on (null: the module's own again).
+    void setCatalogState(CatalogState* state);
+
+    // A window that the notifications name, so that the module can tell whether it is showing.
+    void registerWindow(const QString& name, QWidget* window);
+    bool isShowing(const QString& name) const;
+
+    // ---- album binding -----------------------------------------------------------------------
+    // SwitchAlbum: binds the nine album tables to album `albumId` (files in DataDir), makes it
+    // current (state fields, album panel) and returns true. When the data directory is not
+    // usable nothing changes, a warning is shown and false is returned. When a table of the album
+    // cannot be opened, no album is left bound (tables closed and unnamed, state cleared, panel
+    // "no album"), the table layer's error is shown and false is returned.
+    bool SwitchAlbum(const QString& albumId, const QString& albumName);
+    // Closes the nine tables, clears their names, the state fields and the panel.
+    void UnbindAlbum();
+    // Binds the nine tables again to the files of CurrentAlbumId (when one is current) without
+    // touching the state fields or the panel; on failure the album is unbound and the error
+    // re-raised.
+    void RebindCurrentAlbum();
+
+    // ---- handlers (attached to the table events) -----------------------------------------------
+    bool ConfirmRecordDelete(lx::Table& table);
+    void ShowRecordCount(lx::Table& table);
+    bool tbl_T_SzprogrBeforePost(lx::Table& table);
+    void tbl_FotoAfterScroll(lx::Table& table);
+
+signals:
+    // ShowRecordCount: the window's stored-record count label should read `count`.
+    void recordCountChanged(const QString& window, qint64 count);
+    // Thumbnail refresh: the window's picture should show `picture`; a null picture means "no
+    // thumbnail": clear the picture and show the notice label. "QuickReport136" is the picture of
+    // the file-data report while FileReportOn is 1.
+    void thumbnailChanged(const QString& window, const QImage& picture);
+
+private:
+    void bindAlbum(const QString& albumId);
+    void closeAlbumTables();
+    QString resolvedDataFile(const QString& fileName) const;
+
+    QString dataDir_;
+    CatalogState ownState_;
+    CatalogState* state_ = &ownState_;
+    QHash<QString, lx::Table*> tables_;
+    QHash<QString, lx::DataSource*> sources_;
+    QHash<QString, QPointer<QWidget>> windows_;
+    QHash<lx::Table*, QString> countWindow_;
+    bool binding_ = false;
+};
+
+}  // namespace lx::data
+
+using lx::data::TDataModule2;
+// The one data module of the program (null while none exists).
+extern TDataModule2* DataModule2;

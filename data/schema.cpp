@@ -1,0 +1,274 @@
+#include "data/schema.h"
+
+namespace lx::data {
+
+using lx::dbase::FieldDef;
+using lx::dbase::FieldType;
+
+namespace {
+
+FieldDef T(const char* name, int width) { return FieldDef::text(QString::fromLatin1(name), width); }
+FieldDef I(const char* name, int digits = 11) { return FieldDef::integer(QString::fromLatin1(name), digits); }
+FieldDef F(const char* name) { return FieldDef::number(QString::fromLatin1(name), 20, 4); }
+FieldDef L(const char* name) { return FieldDef::logical(QString::fromLatin1(name)); }
+FieldDef M(const char* name) { return FieldDef::memo(QString::fromLatin1(name)); }
+FieldDef P(const char* name) { return FieldDef::picture(QString::fromLatin1(name)); }
+
+// Widths of text fields whose entry windows fix none, and of the look-up keys. A field that takes
+// the value of another table's key has the key's width.
+constexpr int kCodeWidth = 30;      // code-table values (types, themes, modes, event/address types)
+constexpr int kMakerWidth = 30;     // GYARTO of the equipment and program tables (rename accepts 30)
+constexpr int kTypeNameWidth = 30;  // NEV of the equipment and program tables
+constexpr int kTitleWidth = 60;     // photo title CIM, link of the detail tables
+
+QList<FieldDef> equipment(const QList<FieldDef>& own)
+{
+    QList<FieldDef> f{T("GYARTO", kMakerWidth), T("NEV", kTypeNameWidth),
+                      T("GYARTOPNEV", kMakerWidth + kTypeNameWidth)};
+    f += own;
+    f += {M("LEIRAS"), P("FOTO")};
+    return f;
+}
+
+QList<FieldDef> addressFields()
+{
+    return {T("NEV", 40),   T("TIP", kCodeWidth), T("IRSZ", 4),  T("TELEP", 40), T("UTCA", 25),
+            T("HAZSZ", 10), T("TEL", 15),         T("FAX", 15),  T("EMAIL", 30), T("WWW", 40),
+            T("EA", 20),    T("EB", 20),          T("EC", 20),   M("LEIRAS")};
+}
+
+QList<FieldDef> photoFields()
+{
+    return {
+        T("CIM", kTitleWidth), T("TIP", kCodeWidth), T("TEMA", kCodeWidth), T("ESEMENY", 30),
+        I("OSZTALYZ", 1), I("AR", 7), I("NYOMTVA", 7), T("KESZITETT", 30), T("KDATTIME", 20),
+        T("TAROLDAT", 10), T("ALTEA", 30), T("ALTEB", 30), M("ALTLEIR"),
+        T("KAMERA", kTypeNameWidth), T("OPTIKA", kTypeNameWidth), T("HWEA", 30), T("HWEB", 30),
+        M("HWLEIR"), T("FOKTAV", 20), T("ZARIDO", 20), T("REKESZ", 15), T("EXPKOMP", 15),
+        T("VAKUMOD", 25), T("FEGYENS", 25), T("SZATUR", 20), T("KONTR", 20), T("ELESSEG", 20),
+        T("SZINTER", 20), T("FOTOZMOD", 25), T("FENYMMOD", 25), T("ISO", 15), T("FOKUSZM", 25),
+        L("MAKRO"), L("SOROZAT"), T("ORIENTAC", 20), I("SZELESS", 6), I("MAGASS", 6),
+        I("EXSZELESS", 6), I("EXMAGASS", 6), T("FIEA", 30), T("FIEB", 30), T("GPSSZELR", 10),
+        T("GPSSZ", 40), T("GPSHR", 10), T("GPSH", 40), T("GPSMR", 10), T("GPSM", 25),
+        T("GPSI", 20), T("IPTCVAR", 40), T("IPTCSUBL", 45), T("IPTCALLAM", 40),
+        T("IPTCORSZ", 40), T("IPTCORSZK", 10), T("SZPREA", 30), T("SZPREB", 30), M("SZPRLEIR"),
+        T("MUGYNSEG", 40), T("MUEA", 30), T("MUEB", 30), M("MULEIR"), T("EFNEV", 65),
+        T("EFHELY", 65), T("EFDNEV", 40), T("EFDT", 25), T("FOTOAZ", 7), I("EFMERET"),
+        T("THKEP", 13), T("PRKEP", 7), T("SZTMP", 1),
+    };
+}
+
+struct DetailDef {
+    const char* name;  // "eexifiptc"
+    QList<FieldDef> fields;  // besides CIM
+};
+
+// The eight detail tables in the AlbumTableSet order.
+QList<DetailDef> detailDefs()
+{
+    return {
+        {"eexifiptc", {T("AZON", 60), T("ERTEK", 254)}},
+        {"hatter", {T("HATTER", 35)}},
+        {"hvilleszk", {T("NEV", kTypeNameWidth), T("EA", 25), T("EB", 25), T("EC", 25), T("ED", 25)}},
+        {"kateg", {T("KAT", 40)}},
+        {"kszo", {T("KSZO", 40)}},
+        {"szerkmuv", {T("PRG", kTypeNameWidth), T("MUV", 35)}},
+        {"szuro", {T("SZURO", kCodeWidth)}},
+        {"modell", {T("MODELL", 40), T("EGYEB", 25)}},
+    };
+}
+
+TableSchema fixed(const char* suffix, const char* file, QList<FieldDef> fields, QStringList tags)
+{
+    TableSchema s;
+    s.component = QStringLiteral("tbl_") + QString::fromLatin1(suffix);
+    s.fileName = QString::fromLatin1(file);
+    s.kind = TableKind::Fixed;
+    s.fields = std::move(fields);
+    s.tags = std::move(tags);
+    return s;
+}
+
+TableSchema codeTable(const char* suffix, const char* file, const char* field)
+{
+    return fixed(suffix, file, {T(field, kCodeWidth)}, {QString::fromLatin1(field)});
+}
+
+QList<TableSchema> buildTables()
+{
+    const QStringList equipmentTags{QStringLiteral("GYARTOPNEV"), QStringLiteral("NEV")};
+    const QStringList cimTag{QStringLiteral("CIM")};
+    QList<TableSchema> t;
+
+    t << codeTable("T_Tip", "T_Tip.dbf", "TIP");
+    t << codeTable("T_Tema", "T_Tema.dbf", "TEMA");
+    t << fixed("T_Szuro", "T_Szuro.dbf", {T("GYARTO", kMakerWidth), T("TIP", kCodeWidth), F("ATMERO")},
+               {QStringLiteral("GYARTOPTIP")});
+    t << codeTable("T_Vakuzmod", "T_Vakuzmod.dbf", "VAKUZMOD");
+    t << codeTable("T_Szinter", "T_Szinter.dbf", "SZINTER");
+    t << codeTable("T_Fenykepmod", "T_Fenykepmod.dbf", "FENYKEPMOD");
+    t << codeTable("T_Fenymermod", "T_Fenymermod.dbf", "FENYMERMOD");
+    t << codeTable("T_Fokuszmod", "T_Fokuszmod.dbf", "FOKUSZMOD");
+    t << codeTable("T_Esem_tip", "T_Esem_tip.dbf", "ESEMTIP");
+    t << fixed("T_Szprogr", "T_Szprogr.DBF",
+               {T("GYARTO", kMakerWidth), T("NEV", kTypeNameWidth), T("VERZIO", 15),
+                T("GYARTONEVV", kMakerWidth + kTypeNameWidth + 15)},
+               {QStringLiteral("GYARTONEVV"), QStringLiteral("NEV")});
+    t << codeTable("T_Ctip", "T_Ctip.dbf", "CIMTTIP");
+
+    t << fixed("T_Kamera", "T_Kamera.DBF",
+               equipment({F("PIXELSZAM"), T("SZENZORTIP", 15), T("SZENZMERET", 20), F("ZOOM"),
+                          F("DIGITZOOM"), F("LCDCOL"), I("LCDPIXELSZ", 7), T("STABILIZ", 20),
+                          T("MKARTYAFA", 10), T("MKARTYAFB", 10), I("VAKUKSZ", 3), I("ISOMIN", 6),
+                          I("ISOMAX", 6), T("MANFOKUSZ", 15), T("AUTOFOKUSZ", 20), I("FOKUSZPSZ", 2),
+                          T("MAKRO", 20), I("SZUROMERET", 3), T("KERESOTIP", 20), T("KERESOLEF", 15),
+                          T("FEHEREGYS", 25), L("FEHERESFH"), T("REKESZTART", 25), T("ZARSEBTART", 25),
+                          T("KVAKUPAP", 25), T("VAKUOPCIOK", 30), T("EXPCOMP", 25), T("FENYMERES", 30),
+                          L("REKESZELOV"), L("ZARSEBELOV"), F("SOROZFSZ"), T("VIDEOFELV", 35),
+                          T("TAVKIOLDO", 20), T("ALLVANYMEN", 15), T("ONKIOLDO", 20), F("BELSOMEM"),
+                          T("BURKANYAG", 25), L("RAW"), T("AKKUTIP", 25), L("VIDEOKIM"), L("USB"),
+                          T("MERET", 25), F("SULY")}),
+               equipmentTags);
+    t << fixed("T_Optika", "T_Optika.dbf",
+               equipment({T("GYUJTOTAV", 25), T("KOMPATIB", 35), T("FELEP", 35), I("SZUROMERET", 3),
+                          T("APERTURAT", 15), T("MINFOKTAV", 10), T("NAGYITAS", 10), T("LATOSZOG", 40),
+                          I("HOSSZ", 4), I("ATMERO", 4), F("SULY")}),
+               equipmentTags);
+    t << fixed("T_Rvaku", "T_Rvaku.dbf",
+               equipment({T("KOMPATIB", 25), T("CSATLAKOZO", 30), I("KULCSSZAM", 3), T("LATOSZOG", 25),
+                          L("TAVOLSAGM"), T("FENYMERES", 30), T("TTLRENDSZ", 25), T("DONTHETO", 25),
+                          T("FORGATHATO", 25), T("ZOOMTART", 30), T("UJRATIDO", 20), T("TAPELL", 35),
+                          T("MERET", 25), F("SULY")}),
+               equipmentTags);
+    t << fixed("T_Svaku", "T_Svaku.dbf",
+               equipment({F("TELJES"), T("TELJATFOG", 20), T("TELJSZAB", 25), T("TELJFOKOZ", 25),
+                          T("VILLIDO", 25), T("UJRATIDO", 25), T("SZINHOFOK", 15), T("BEALLIZZO", 25),
+                          T("BEALLIZZOF", 30), F("SULY"), F("HOSSZ"), F("SZELESS"), L("VNELKSZINK"),
+                          L("VNELKTAVIR"), T("SZINKRMOD", 30), T("KIJELZES", 35), T("HUTES", 35),
+                          T("TARTOZCSAT", 35)}),
+               equipmentTags);
+    t << fixed("T_Mufenyl", "T_Mufenyl.dbf",
+               equipment({T("TELJESITM", 20), L("SZABALYOZH"), T("SZINHOMERS", 20), T("IZZOTIP", 20),
+                          T("IZZOELETT", 20), T("IZZOFOGL", 20), L("IZZOVEDOBU"), T("TARTOZCSAT", 25),
+                          F("HOSSZ"), F("ATMERO"), F("SULY"), T("HUTES", 30)}),
+               equipmentTags);
+    t << fixed("T_Egyebvil", "T_Egyebvil.dbf",
+               equipment({T("EGYEBA", 25), T("EGYEBB", 25), T("EGYEBC", 25), T("EGYEBD", 25)}),
+               equipmentTags);
+
+    t << fixed("T_Esem", "T_Esem.dbf",
+               {T("MEGNEV", 30), T("TIP", kCodeWidth), T("DAT", 10), T("TIMETOL", 5), T("TIMEIG", 5),
+                M("LEIR")},
+               {QStringLiteral("MEGNEV")});
+    t << fixed("Cimtar", "Cimtar.DBF", addressFields(), {QStringLiteral("NEV")});
+    t << fixed("Cimtar_Tmp", "Cimtar_Tmp.DBF", addressFields(), {});
+
+    TableSchema irsz = fixed("Irsz", "Irsz.DBF", {T("IRSZ", 4), T("TELEP", 40), T("TELK", 5)},
+                             {QStringLiteral("IRSZ"), QStringLiteral("TELEP")});
+    irsz.reference = true;
+    t << irsz;
+    TableSchema orsz = fixed("Orsz", "Orsz.dbf", {T("JEL", 5), T("MEGNEV", 60), T("KOD", 3)},
+                             {QStringLiteral("MEGNEV"), QStringLiteral("KOD")});
+    orsz.reference = true;
+    t << orsz;
+    t << fixed("Hinaplo", "Hinapl.DBF", {T("DAT", 10), T("TIME", 5), T("SZOV", 50), M("LEIR"), L("OK")},
+               {QStringLiteral("DATTIME"), QStringLiteral("SZOV")});
+    TableSchema nevn = fixed("Nevnap", "Nevn.DBF", {T("DAT", 5), T("NEV", 60), T("LEIR", 120)},
+                             {QStringLiteral("DAT")});
+    nevn.reference = true;
+    t << nevn;
+
+    t << fixed("Album", "Album.dbf",
+               {T("NEV", 25), T("LHDAT", 10), T("AZONOSITO", 4), M("LEIRAS"), I("FOTOKSZ")},
+               {QStringLiteral("NEV"), QStringLiteral("AZONOSITO")});
+    t << fixed("Config", "Config.DBF", {T("A", 20), T("B", 254)}, {QStringLiteral("A")});
+    t << fixed("M_naplo", "M_naplo.DBF",
+               {T("DAT", 30), T("MUC", 30), T("CFALL", 254), I("MERET"), L("VEDELEM"), T("EREDM", 80)},
+               {QStringLiteral("DAT")});
+    t << fixed("Stat_tmp", "Stat_tmp.DBF", {T("SZOV", 100), I("NA"), I("TAR")}, {QStringLiteral("SZOV")});
+    t << fixed("Tmp", "Tmp.DBF", {T("CARA", 20)}, {QStringLiteral("CARA")});
+
+    // Staging twins of the eight detail tables, in the order of the data module.
+    const char* stagingOrder[] = {"eexifiptc", "hatter", "hvilleszk", "kateg",
+                                  "kszo",      "szerkmuv", "szuro",   "modell"};
+    const QList<DetailDef> details = detailDefs();
+    for (const char* name : stagingOrder) {
+        for (const DetailDef& d : details) {
+            if (qstrcmp(d.name, name) != 0)
+                continue;
+            const QString n = QString::fromLatin1(name);
+            TableSchema s;
+            s.component = QStringLiteral("tbl_Foto_%1_tmp").arg(n);
+            s.fileName = QStringLiteral("Foto_%1_tmp.DBF").arg(n);
+            s.fields = QList<FieldDef>{T("CIM", kTitleWidth)} + d.fields;
+            s.tags = cimTag;
+            t << s;
+        }
+    }
+
+    // The AlbumTableSet, photo table first.
+    TableSchema foto;
+    foto.component = QStringLiteral("tbl_Foto");
+    foto.fileName = QStringLiteral("_Foto.DBF");
+    foto.templateName = QStringLiteral("Foto.DBF");
+    foto.kind = TableKind::Album;
+    foto.fields = photoFields();
+    foto.tags = {QStringLiteral("CIM"), QStringLiteral("TIP"), QStringLiteral("TEMA"), QStringLiteral("ESEMENY")};
+    t << foto;
+    for (const DetailDef& d : details) {
+        const QString n = QString::fromLatin1(d.name);
+        TableSchema s;
+        s.component = QStringLiteral("tbl_Foto_%1").arg(n);
+        s.fileName = QStringLiteral("_Foto_%1.DBF").arg(n);
+        s.templateName = QStringLiteral("Foto_%1.dbf").arg(n);
+        s.kind = TableKind::Album;
+        s.fields = QList<FieldDef>{T("CIM", kTitleWidth)} + d.fields;
+        s.tags = cimTag;
+        t << s;
+    }
+    return t;
+}
+
+}  // namespace
+
+bool TableSchema::hasBlobs() const
+{
+    for (const FieldDef& f : fields)
+        if (f.isBlob())
+            return true;
+    return false;
+}
+
+const QList<TableSchema>& catalogTables()
+{
+    static const QList<TableSchema> tables = buildTables();
+    return tables;
+}
+
+QList<const TableSchema*> fixedTables()
+{
+    QList<const TableSchema*> r;
+    for (const TableSchema& s : catalogTables())
+        if (s.kind == TableKind::Fixed)
+            r << &s;
+    return r;
+}
+
+QList<const TableSchema*> albumTables()
+{
+    QList<const TableSchema*> r;
+    for (const TableSchema& s : catalogTables())
+        if (s.kind == TableKind::Album)
+            r << &s;
+    return r;
+}
+
+const TableSchema* findTable(const QString& component)
+{
+    for (const TableSchema& s : catalogTables())
+        if (s.component == component)
+            return &s;
+    return nullptr;
+}
+
+}  // namespace lx::data

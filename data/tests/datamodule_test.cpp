@@ -1,0 +1,439 @@
+#include <gtest/gtest.h>
+
+#include "data/album.h"
+#include "data/datadir.h"
+#include "data/datamodule.h"
+#include "data/schema.h"
+#include "platform/dbase/dberror.h"
+#include "platform/dbase/structure.h"
+#include "platform/dbase/table.h"
+#include "tests/support/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QWidget>
+
+#include <algorithm>
+#include <memory>
+
+using lx::data::TDataModule2;
+
+namespace {
+
+struct Photo {
+    const char* cim;
+    const char* fotoaz;
+    const char* tip;
+};
+
+// A data directory with two albums: 0042 (three photos with categories) and 0007 (one photo).
+class DataModuleTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        pristine = new lx::test::TempDir;
+        lx::data::makeDataDirectory(pristine->path());
+    }
+    static void TearDownTestSuite()
+    {
+        delete pristine;
+        pristine = nullptr;
+    }
+
+    static void copyTree(const QString& from, const QString& to)
+    {
+        QDir().mkpath(to);
+        for (const QFileInfo& fi : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (fi.isDir())
+                copyTree(fi.absoluteFilePath(), to + "/" + fi.fileName());
+            else
+                ASSERT_TRUE(QFile::copy(fi.absoluteFilePath(), to + "/" + fi.fileName()));
+        }
+    }
+
+    void SetUp() override
+    {
+        dir = tmp.path();
+        copyTree(pristine->path(), dir);
+        makeAlbum("0042", {{"Alma", "0000001", "Tájkép"}, {"Barack", "0000002", "Portré"},
+                           {"Cseresznye", "0000003", "Tájkép"}});
+        addDetails("0042", "kateg", "KAT", {{"Alma", "Gyümölcs"}, {"Alma", "Piros"}, {"Barack", "Nyár"}});
+        makeAlbum("0007", {{"Dió", "0000009", "Tájkép"}});
+        addDetails("0007", "kateg", "KAT", {{"Dió", "Ősz"}});
+    }
+
+    void makeAlbum(const QString& id, const std::vector<Photo>& photos)
+    {
+        lx::data::createAlbumTables(dir, id);
+        lx::dbase::Table t;
+        t.open(dir + "/" + id + "_Foto.DBF");
+        for (const Photo& p : photos) {
+            t.append();
+            t.setString("CIM", QString::fromUtf8(p.cim));
+            t.setString("FOTOAZ", p.fotoaz);
+            t.setString("TIP", QString::fromUtf8(p.tip));
+            t.post();
+        }
+    }
+
+    void addDetails(const QString& id, const QString& table, const QString& field,
+                    const std::vector<std::pair<const char*, const char*>>& rows)
+    {
+        lx::dbase::Table t;
+        t.open(dir + "/" + id + "_Foto_" + table + ".DBF");
+        for (const auto& r : rows) {
+            t.append();
+            t.setString("CIM", QString::fromUtf8(r.first));
+            t.setString(field, QString::fromUtf8(r.second));
+            t.post();
+        }
+    }
+
+    std::unique_ptr<TDataModule2> makeModule()
+    {
+        auto m = std::make_unique<TDataModule2>(dir);
+        m->state().setAlbumPanel = [this](const QString& s) { panel = s; };
+        return m;
+    }
+
+    static QStringList values(lx::Table* t, const QString& field)
+    {
+        QStringList r;
+        for (t->first(); !t->eof(); t->next())
+            r << t->fieldByName(field).asString();
+        return r;
+    }
+
+    static lx::test::TempDir* pristine;
+    lx::test::TempDir tmp;
+    QString dir;
+    QString panel;
+};
+
+lx::test::TempDir* DataModuleTest::pristine = nullptr;
+
+}  // namespace
+
+TEST_F(DataModuleTest, OpensTheFixedTablesWithTheirTagsAndLeavesTheAlbumSetClosed) {
+    auto m = makeModule();
+    EXPECT_EQ(DataModule2, m.get());
+    for (const lx::data::TableSchema* s : lx::data::fixedTables()) {
+        lx::Table* t = m->table(s->component);
+        ASSERT_NE(t, nullptr);
+        EXPECT_TRUE(t->active()) << s->component.toStdString();
+        EXPECT_EQ(t->indexName(), s->designTag()) << s->component.toStdString();
+        EXPECT_EQ(m->dataSource(s->dataSource())->dataSet(), t);
+    }
+    EXPECT_EQ(m->tbl_Irsz->recordCount(), 3571);
+    for (lx::Table* t : m->albumTableSet()) {
+        EXPECT_FALSE(t->active());
+        EXPECT_TRUE(t->tableName().isEmpty());
+    }
+    EXPECT_EQ(m->tbl_Foto_kateg->masterSource(), m->dsr_Foto);
+    EXPECT_EQ(m->tbl_Foto_kateg->masterFields(), "CIM");
+    m.reset();
+    EXPECT_EQ(DataModule2, nullptr);
+}
+
+TEST_F(DataModuleTest, AMissingFixedTableStopsTheCreation) {
+    lx::dbase::deleteTable(dir + "/Config.DBF");
+    EXPECT_THROW(TDataModule2 m(dir), lx::dbase::DbError);
+    EXPECT_EQ(DataModule2, nullptr);
+}
+
+TEST_F(DataModuleTest, TwoAlbumsBindInTurnAndTheDetailTablesFollowThePhoto) {
+    auto m = makeModule();
+    ASSERT_TRUE(m->SwitchAlbum("0042", "Nyaralás"));
+    EXPECT_EQ(m->state().CurrentAlbumId, "0042");
+    EXPECT_EQ(m->state().CurrentAlbumName, "Nyaralás");
+    EXPECT_EQ(panel, "Album:    0042 - Nyaralás");
+    for (lx::Table* t : m->albumTableSet()) {
+        EXPECT_TRUE(t->active());
+        EXPECT_TRUE(QFileInfo(t->tableName()).fileName().startsWith("0042_")) << t->tableName().toStdString();
+    }
+    EXPECT_EQ(m->tbl_Foto->recordCount(), 3);
+    EXPECT_EQ(m->tbl_Foto->fieldByName("CIM").asString(), "Alma");
+    EXPECT_EQ(values(m->tbl_Foto_kateg, "KAT"), QStringList({"Gyümölcs", "Piros"}));
+    m->tbl_Foto->next();
+    EXPECT_EQ(values(m->tbl_Foto_kateg, "KAT"), QStringList({"Nyár"}));
+    m->tbl_Foto->next();
+    EXPECT_TRUE(m->tbl_Foto_kateg->isEmpty());
+
+    ASSERT_TRUE(m->SwitchAlbum("0007", "Ősz"));
+    EXPECT_EQ(panel, "Album:    0007 - Ősz");
+    EXPECT_EQ(m->tbl_Foto->recordCount(), 1);
+    EXPECT_EQ(values(m->tbl_Foto_kateg, "KAT"), QStringList({"Ősz"}));
+
+    // The same album again reopens its files and starts from the first photo.
+    m->tbl_Foto->last();
+    ASSERT_TRUE(m->SwitchAlbum("0007", "Ősz"));
+    EXPECT_EQ(m->tbl_Foto->fieldByName("CIM").asString(), "Dió");
+
+    // Re-binding keeps the state and panel as they are.
+    panel.clear();
+    m->RebindCurrentAlbum();
+    EXPECT_TRUE(m->tbl_Foto->active());
+    EXPECT_EQ(m->state().CurrentAlbumId, "0007");
+    EXPECT_TRUE(panel.isEmpty());
+}
+
+TEST_F(DataModuleTest, ARowInsertedIntoADetailTableTakesTheCurrentPhotosTitle) {
+    auto m = makeModule();
+    ASSERT_TRUE(m->SwitchAlbum("0042", "Nyaralás"));
+    m->tbl_Foto->next();  // Barack
+    m->tbl_Foto_kszo->append();
+    m->tbl_Foto_kszo->fieldByName("KSZO").setAsString("napsütés");
+    ASSERT_TRUE(m->tbl_Foto_kszo->post());
+    EXPECT_EQ(m->tbl_Foto_kszo->fieldByName("CIM").asString(), "Barack");
+    m->tbl_Foto->first();
+    EXPECT_TRUE(m->tbl_Foto_kszo->isEmpty());
+    m->tbl_Foto->next();
+    EXPECT_EQ(values(m->tbl_Foto_kszo, "KSZO"), QStringList({"napsütés"}));
+}
+
+TEST_F(DataModuleTest, FilterCaseOptionAndTagOfTheAlbumTablesSurviveASwitch) {
+    makeAlbum("0100", {{"Egy", "0000011", "Portré"}, {"Kettő", "0000012", "tájkép"}, {"Három", "0000013", "Tájkép"}});
+    auto m = makeModule();
+    ASSERT_TRUE(m->SwitchAlbum("0042", "Nyaralás"));
+    m->tbl_Foto->setIndexName("TIP");
+    m->tbl_Foto->setFilter("TIP = 'tájkép'");
+    m->tbl_Foto->setFilterCaseInsensitive(true);
+    m->tbl_Foto->setFiltered(true);
+    EXPECT_EQ(m->tbl_Foto->recordCount(), 2);
+
+    ASSERT_TRUE(m->SwitchAlbum("0100", "Emberek"));
+    EXPECT_TRUE(m->tbl_Foto->filtered());
+    EXPECT_TRUE(m->tbl_Foto->filterCaseInsensitive());
+    EXPECT_EQ(m->tbl_Foto->filter(), "TIP = 'tájkép'");
+    EXPECT_EQ(m->tbl_Foto->indexName(), "TIP");
+    QStringList titles = values(m->tbl_Foto, "CIM");
+    titles.sort();
+    EXPECT_EQ(titles, QStringList({"Három", "Kettő"}));
+    EXPECT_EQ(m->tbl_Foto->recordCount(), 2);
+    EXPECT_EQ(m->tbl_Foto_kateg->indexName(), "CIM");
+}
+
+TEST_F(DataModuleTest, AMissingDetailTableFileMakesTheSwitchFailWithNoAlbumBound) {
+    lx::dbase::deleteTable(dir + "/0007_Foto_szuro.DBF");
+    auto m = makeModule();
+    ASSERT_TRUE(m->SwitchAlbum("0042", "Nyaralás"));
+    {
+        lx::test::ScriptedMessages script;
+        script.expect(lx::MsgKind::Error, "");
+        EXPECT_FALSE(m->SwitchAlbum("0007", "Ősz"));
+    }
+    for (lx::Table* t : m->albumTableSet()) {
+        EXPECT_FALSE(t->active()) << t->objectName().toStdString();
+        EXPECT_TRUE(t->tableName().isEmpty()) << t->objectName().toStdString();
+    }
+    EXPECT_TRUE(m->state().CurrentAlbumId.isEmpty());
+    EXPECT_TRUE(m->state().CurrentAlbumName.isEmpty());
+    EXPECT_EQ(panel, "Album: Nincs kiválasztva !");
+
+    // A good album binds again afterwards.
+    ASSERT_TRUE(m->SwitchAlbum("0042", "Nyaralás"));
+    EXPECT_EQ(m->tbl_Foto->recordCount(), 3);
+}
+
+TEST_F(DataModuleTest, AnUnusableDataDirectoryLeavesTheCurrentAlbumBound) {
+    auto m = makeModule();
+    ASSERT_TRUE(m->SwitchAlbum("0042", "Nyaralás"));
+    m->state().DataDir = tmp.path() + "/gone";
+    {
+        lx::test::ScriptedMessages script;
+        script.expect(lx::MsgKind::Warning, "Könyvtár nem állítható be !!! -> Az album nincs kiválasztva !!!");
+        EXPECT_FALSE(m->SwitchAlbum("0007", "Ősz"));
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown()[0].caption, "Figyelem");
+    }
+    EXPECT_EQ(m->state().CurrentAlbumId, "0042");
+    EXPECT_EQ(panel, "Album:    0042 - Nyaralás");
+    EXPECT_TRUE(m->tbl_Foto->active());
+    EXPECT_EQ(m->tbl_Foto->recordCount(), 3);
+}
+
+TEST_F(DataModuleTest, UnbindingClosesTheSetAndClearsTheState) {
+    auto m = makeModule();
+    ASSERT_TRUE(m->SwitchAlbum("0042", "Nyaralás"));
+    m->UnbindAlbum();
+    for (lx::Table* t : m->albumTableSet())
+        EXPECT_FALSE(t->active());
+    EXPECT_TRUE(m->state().CurrentAlbumId.isEmpty());
+    EXPECT_EQ(panel, "Album: Nincs kiválasztva !");
+    m->RebindCurrentAlbum();  // nothing current: nothing happens
+    EXPECT_FALSE(m->tbl_Foto->active());
+}
+
+TEST_F(DataModuleTest, DeleteConfirmationAsksOnceAndNoKeepsTheRecord) {
+    auto m = makeModule();
+    const struct {
+        const char* table;
+        const char* field;
+        bool asks;
+    } cases[] = {
+        {"tbl_T_Tip", "TIP", true},
+        {"tbl_T_Kamera", "NEV", true},
+        {"tbl_Cimtar", "NEV", true},
+        {"tbl_T_Ctip", "CIMTTIP", false},
+        {"tbl_Album", "NEV", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        lx::Table* t = m->table(c.table);
+        t->append();
+        t->fieldByName(c.field).setAsString("Egy");
+        ASSERT_TRUE(t->post());
+        const qint64 before = t->recordCount();
+        if (c.asks) {
+            lx::test::ScriptedMessages script;
+            script.expect(lx::MsgKind::Confirmation, "Biztosan törölhető ?", lx::MsgAnswer::No);
+            EXPECT_FALSE(t->deleteRecord());
+            EXPECT_EQ(t->recordCount(), before);
+            EXPECT_EQ(script.shown().size(), 1u);
+            EXPECT_EQ(script.shown()[0].caption, "Törlés jóváhagyás:");
+        }
+        {
+            lx::test::ScriptedMessages script;
+            if (c.asks)
+                script.expect(lx::MsgKind::Confirmation, "Biztosan törölhető ?", lx::MsgAnswer::Yes);
+            EXPECT_TRUE(t->deleteRecord());
+            EXPECT_EQ(t->recordCount(), before - 1);
+        }
+    }
+}
+
+TEST_F(DataModuleTest, RecordCountNotificationsFollowTheTableOfEvents) {
+    auto m = makeModule();
+    QWidget addressWindow;
+    m->registerWindow("TForm189", &addressWindow);
+    QList<QPair<QString, qint64>> got;
+    QObject::connect(m.get(), &TDataModule2::recordCountChanged,
+                     [&](const QString& w, qint64 n) { got << qMakePair(w, n); });
+
+    const struct {
+        const char* table;
+        const char* field;
+        const char* window;  // nullptr: no window follows the table
+        bool onPost, onDelete, onScroll;
+    } cases[] = {
+        {"tbl_T_Tip", "TIP", "TForm3", true, true, true},
+        {"tbl_T_Esem_tip", "ESEMTIP", "TForm12", true, true, true},
+        {"tbl_T_Szprogr", "NEV", "TForm46", true, true, false},
+        {"tbl_T_Kamera", "NEV", "TForm20", false, true, false},
+        {"tbl_T_Esem", "MEGNEV", "TForm15", false, true, false},
+        {"tbl_Cimtar", "NEV", "TForm189", false, false, false},  // its window is hidden
+        {"tbl_T_Ctip", "CIMTTIP", nullptr, false, false, false},
+    };
+    auto notified = [&](const char* window) {
+        return std::any_of(got.begin(), got.end(), [&](const auto& g) { return window && g.first == window; });
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        lx::Table* t = m->table(c.table);
+        bool postNotified = false;
+        for (const char* v : {"A", "B"}) {
+            got.clear();
+            t->append();
+            t->fieldByName(c.field).setAsString(v);
+            ASSERT_TRUE(t->post());
+            postNotified = postNotified || notified(c.window);
+            if (!c.window) {
+                EXPECT_TRUE(got.isEmpty());
+            }
+        }
+        // A post may move the cursor, so the tables that follow scrolls are told then as well.
+        EXPECT_EQ(postNotified, c.onPost || c.onScroll);
+
+        got.clear();
+        t->first();
+        t->next();
+        EXPECT_EQ(notified(c.window), c.onScroll) << "scroll";
+        if (c.onScroll) {
+            EXPECT_EQ(got.last(), qMakePair(QString(c.window), qint64(2)));
+        }
+
+        got.clear();
+        lx::test::ScriptedMessages script;
+        if (QString(c.table) != "tbl_T_Ctip")
+            script.expect(lx::MsgKind::Confirmation, "Biztosan törölhető ?", lx::MsgAnswer::Yes);
+        ASSERT_TRUE(t->deleteRecord());
+        EXPECT_EQ(notified(c.window), c.onDelete) << "delete";
+        if (c.onDelete) {
+            EXPECT_TRUE(got.contains(qMakePair(QString(c.window), qint64(1))));
+        }
+        if (!c.window) {
+            EXPECT_TRUE(got.isEmpty());
+        }
+    }
+
+    // The address-book delete window is refreshed only while it is showing.
+    addressWindow.show();
+    got.clear();
+    lx::test::ScriptedMessages script;
+    script.expect("Biztosan törölhető ?", lx::MsgAnswer::Yes);
+    ASSERT_TRUE(m->tbl_Cimtar->deleteRecord());
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0], qMakePair(QString("TForm189"), qint64(0)));
+}
+
+TEST_F(DataModuleTest, EditingProgramKeyIsRebuiltAtEveryPost) {
+    auto m = makeModule();
+    lx::Table* t = m->tbl_T_Szprogr;
+    t->append();
+    t->fieldByName("GYARTO").setAsString("A");
+    t->fieldByName("NEV").setAsString("B");
+    t->fieldByName("VERZIO").setAsString("1");
+    ASSERT_TRUE(t->post());
+    EXPECT_EQ(t->fieldByName("GYARTONEVV").asString(), "AB1");
+    t->edit();
+    t->fieldByName("VERZIO").setAsString("2");
+    ASSERT_TRUE(t->post());
+    EXPECT_EQ(t->fieldByName("GYARTONEVV").asString(), "AB2");
+    ASSERT_TRUE(t->findKey("AB2"));  // the design-time tag orders by the key
+}
+
+TEST_F(DataModuleTest, ThumbnailRefreshServesTheShowingPhotoWindows) {
+    // 0000001 has a thumbnail, 0000002 none, 0000003 a damaged one.
+    QDir(dir).mkpath("0042");
+    QImage thumb(16, 12, QImage::Format_RGB32);
+    thumb.fill(Qt::red);
+    ASSERT_TRUE(thumb.save(lx::data::ThumbnailFile(dir, "0042", "0000001"), "JPG"));
+    QFile bad(lx::data::ThumbnailFile(dir, "0042", "0000003"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("\xFF\xD8\xFF\xE0 not a picture");
+    bad.close();
+
+    auto m = makeModule();
+    QWidget modify, erase, view, grid;
+    m->registerWindow("TForm55", &modify);
+    m->registerWindow("TForm58", &erase);
+    m->registerWindow("TForm122", &view);
+    m->registerWindow("TForm130", &grid);
+    modify.show();
+    view.show();
+    QList<QPair<QString, QSize>> got;  // null picture: empty size
+    QObject::connect(m.get(), &TDataModule2::thumbnailChanged,
+                     [&](const QString& w, const QImage& img) { got << qMakePair(w, img.isNull() ? QSize() : img.size()); });
+
+    // The picture after binding comes from the new album's folder.
+    ASSERT_TRUE(m->SwitchAlbum("0042", "Nyaralás"));
+    EXPECT_EQ(got, (QList<QPair<QString, QSize>>{{"TForm55", QSize(16, 12)}, {"TForm122", QSize(16, 12)}}));
+
+    got.clear();
+    m->tbl_Foto->next();  // missing thumbnail
+    EXPECT_EQ(got, (QList<QPair<QString, QSize>>{{"TForm55", QSize()}, {"TForm122", QSize()}}));
+
+    got.clear();
+    m->state().FileReportOn = 1;
+    m->tbl_Foto->next();  // damaged thumbnail: no picture anywhere, every window still told
+    EXPECT_EQ(got, (QList<QPair<QString, QSize>>{
+                       {"TForm55", QSize()}, {"TForm122", QSize()}, {"QuickReport136", QSize()}}));
+
+    got.clear();
+    modify.hide();
+    view.hide();
+    m->state().FileReportOn = 0;
+    m->tbl_Foto->first();
+    EXPECT_TRUE(got.isEmpty());
+}
