@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <stdexcept>
 
 namespace lx::data {
@@ -135,10 +136,17 @@ DataDirReport makeDataDirectory(const QString& dirPath)
             fail(QStringLiteral("cannot create the folder %1").arg(templates));
     }
 
-    // Every table goes to its place only when complete.
-    QTemporaryDir scratch(QDir(dir).filePath(QStringLiteral(".mkdata-XXXXXX")));
-    if (!scratch.isValid())
-        fail(QStringLiteral("cannot create a scratch folder in %1").arg(dir));
+    // Every table goes to its place only when complete; the scratch folder is made only when
+    // something is missing, so a complete directory is not touched at all.
+    std::unique_ptr<QTemporaryDir> scratch;
+    auto scratchPath = [&]() {
+        if (!scratch) {
+            scratch = std::make_unique<QTemporaryDir>(QDir(dir).filePath(QStringLiteral(".mkdata-XXXXXX")));
+            if (!scratch->isValid())
+                fail(QStringLiteral("cannot create a scratch folder in %1").arg(dir));
+        }
+        return scratch->path();
+    };
 
     struct Job {
         QString target;
@@ -158,7 +166,7 @@ DataDirReport makeDataDirectory(const QString& dirPath)
             report.kept << QDir(dir).relativeFilePath(existing);
             continue;
         }
-        makeTable(scratch.path(), job.target, *job.schema, job.fill);
+        makeTable(scratchPath(), job.target, *job.schema, job.fill);
         report.created << filesOf(dir, job.target);
     }
     return report;

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QWidget>
 
@@ -134,6 +135,20 @@ TEST_F(DataModuleTest, OpensTheFixedTablesWithTheirTagsAndLeavesTheAlbumSetClose
     EXPECT_EQ(m->tbl_Foto_kateg->masterFields(), "CIM");
     m.reset();
     EXPECT_EQ(DataModule2, nullptr);
+}
+
+TEST_F(DataModuleTest, FixedTablesAreFoundWhateverTheLetterCaseOfTheirFiles) {
+    ASSERT_TRUE(QFile::rename(dir + "/T_Kamera.DBF", dir + "/t_kamera.dbf"));
+    ASSERT_TRUE(QFile::rename(dir + "/T_Kamera.DBT", dir + "/t_kamera.dbt"));
+    ASSERT_TRUE(QFile::rename(dir + "/Orsz.dbf", dir + "/ORSZ.DBF"));
+    auto m = makeModule();
+    EXPECT_TRUE(m->tbl_T_Kamera->active());
+    EXPECT_EQ(m->tbl_Orsz->recordCount(), 249);
+    m->tbl_T_Kamera->append();
+    m->tbl_T_Kamera->fieldByName("NEV").setAsString("X1");
+    m->tbl_T_Kamera->fieldByName("LEIRAS").setAsString("leírás");
+    ASSERT_TRUE(m->tbl_T_Kamera->post());
+    EXPECT_FALSE(QFileInfo::exists(dir + "/T_Kamera.DBF"));  // no second table beside the first
 }
 
 TEST_F(DataModuleTest, AMissingFixedTableStopsTheCreation) {
