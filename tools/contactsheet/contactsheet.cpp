@@ -123,11 +123,12 @@ QImage makeSheet(const QString& family, const TBitmap32& oldPic, const TBitmap32
     p.setPen(Qt::white);
 
     int y = gap;
+    const QString title = QString("Slidora transitions: %1 (%2 effects), frames at progress 10, 50 and 90, from the "
+                                  "first picture to the second")
+                              .arg(family)
+                              .arg(styles.size());
     p.drawText(QRect(gap, y, sheetW - 2 * gap, label), Qt::AlignLeft | Qt::AlignVCenter,
-               QString("Slidora transitions: %1 (%2 effects), frames at progress 10, 50 and 90, from the first "
-                       "picture to the second")
-                   .arg(family)
-                   .arg(styles.size()));
+               p.fontMetrics().elidedText(title, Qt::ElideRight, sheetW - 2 * gap));
     y += label;
     p.drawImage(QRect(gap, y, W / 2, H / 2), oldPic.ToImage());
     p.drawImage(QRect(2 * gap + W / 2, y, W / 2, H / 2), newPic.ToImage());
@@ -145,7 +146,8 @@ QImage makeSheet(const QString& family, const TBitmap32& oldPic, const TBitmap32
         QString name = QString("%1  %2").arg(style).arg(QString::fromUtf8(slidora::TransitionEffects[style - 1].Name));
         if (!slidora::IsEffectRegistered(style))
             name += "  (placeholder: not built yet)";
-        p.drawText(QRect(x0, y0, cellW, label), Qt::AlignLeft | Qt::AlignVCenter, name);
+        p.drawText(QRect(x0, y0, cellW, label), Qt::AlignLeft | Qt::AlignVCenter,
+                   p.fontMetrics().elidedText(name, Qt::ElideRight, cellW));
         for (int k = 0; k < 3; ++k)
             p.drawImage(QPoint(x0 + k * (W + gap), y0 + label), renderFrame(style, oldPic, newPic, kProgress[k]).ToImage());
     }
