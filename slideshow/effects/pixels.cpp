@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 #include "slideshow/core/blit.h"
 #include "slideshow/core/effect_procs.h"
@@ -117,9 +118,11 @@ void Dissolve(TBitmap32& Screen, const TBitmap32& Image, int W, int H, int X, in
     for (int y = h - 1; y >= 0; --y) {  // memory order: bottom row first
         std::uint32_t* s = Screen.ScanLine(y);
         const std::uint32_t* n = Image.ScanLine(y);
-        for (int x = 0; x < w; ++x)
-            if (rng.Random(100) < Progress)
-                s[x] = n[x];
+        for (int x = 0; x < w; ++x) {
+            // A mask rather than a branch: the outcome is random, so a branch would mispredict.
+            const std::uint32_t take = 0u - static_cast<std::uint32_t>(rng.Random(100) < Progress);
+            s[x] = (n[x] & take) | (s[x] & ~take);
+        }
     }
 }
 SLIDORA_REGISTER_EFFECT(169, Dissolve);
@@ -138,10 +141,16 @@ void RandomBarsVertical(TBitmap32& Screen, const TBitmap32& Image, int W, int H,
 {
     const int w = CommonWidth(Screen, Image, W), h = CommonHeight(Screen, Image, H);
     TRandomGen rng(Image.Handle());
+    // Draw the columns' numbers first, left to right, then copy row by row (kinder to the cache).
+    std::vector<std::uint8_t> take(static_cast<size_t>(w));
     for (int x = 0; x < w; ++x)
-        if (rng.Random(100) < Progress)
-            for (int y = 0; y < h; ++y)
-                Screen.ScanLine(y)[x] = Image.ScanLine(y)[x];
+        take[static_cast<size_t>(x)] = rng.Random(100) < Progress;
+    for (int y = 0; y < h; ++y) {
+        std::uint32_t* s = Screen.ScanLine(y);
+        const std::uint32_t* n = Image.ScanLine(y);
+        for (int x = 0; x < w; ++x)
+            s[x] = take[static_cast<size_t>(x)] ? n[x] : s[x];
+    }
 }
 SLIDORA_REGISTER_EFFECT(171, RandomBarsVertical);
 
