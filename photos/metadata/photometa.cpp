@@ -150,8 +150,9 @@ void TImageInfo::WalkDirectory(qint64 start, qint64 base, qint64 length, int kin
         const qint64 size = components * typeSize(type);
         if (size == 0) continue;
         const qint64 valuePos = size <= 4 ? e + 8 : qint64(blk.readU32(e + 7)) + base;
-        QByteArray raw = blk.slice(valuePos - 1, size);
         const TTagEntry& row = FindTagRow(tag, kind);
+        if (row.TagNumber == 0) continue;  // a tag the table does not know: no item and no effect
+        QByteArray raw = blk.slice(valuePos - 1, size);
         const bool decode = row.TagNumber > 0 && row.Decoder;
 
         QString text;
@@ -197,7 +198,6 @@ void TImageInfo::WalkDirectory(qint64 start, qint64 base, qint64 length, int kin
             default: break;
             }
         }
-        if (row.TagNumber == 0) continue;
         TTagEntry item = row;
         item.ValueText = std::move(text);
         item.ValueLength = qint32(raw.size());
