@@ -13,8 +13,9 @@ Collation::Collation()
     m_coll = ucol_open("hu_HU", &status);
     if (U_FAILURE(status) || !m_coll)
         throw DbError(QString(), QStringLiteral("a magyar rendezési sorrend nem érhető el"), DbCode::General);
-    // Identical strength: case and accents order the keys, and only identical texts are equal.
-    ucol_setStrength(m_coll, UCOL_IDENTICAL);
+    // Tertiary strength: letters, accents and case order the texts. Keys append the text itself
+    // after it (see KeyExpression), so that only identical texts give equal keys.
+    ucol_setStrength(m_coll, UCOL_TERTIARY);
 }
 
 Collation::~Collation()

@@ -1,6 +1,6 @@
 #pragma once
-// Hungarian alphabetical order (case-sensitive) for index keys and text comparisons. Two texts are
-// equal only when identical; sort keys compare with memcmp.
+// Hungarian alphabetical order (case-sensitive) for index keys and text comparisons; sort keys
+// compare with memcmp.
 
 #include <QString>
 

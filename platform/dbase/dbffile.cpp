@@ -310,10 +310,10 @@ void DbfFile::close()
 
 const DbfHeaderInfo& DbfFile::refreshHeader()
 {
-    struct stat st {};
-    if (::fstat(m_fd, &st) != 0) ioFail(QStringLiteral("olvasási hiba"));
     if (m_fields.empty()) {
         // First read: the whole header and field list.
+        struct stat st {};
+        if (::fstat(m_fd, &st) != 0) ioFail(QStringLiteral("olvasási hiba"));
         unsigned char head[32];
         if (!preadAll(m_fd, head, 32, 0))
             throw DbError(m_table, QStringLiteral("sérült vagy nem dBASE tábla (túl rövid fejléc)"), DbCode::Corrupt);
@@ -323,17 +323,26 @@ const DbfHeaderInfo& DbfFile::refreshHeader()
         if (!preadAll(m_fd, buf.data(), want, 0))
             throw DbError(m_table, QStringLiteral("sérült vagy nem dBASE tábla (fejléc)"), DbCode::Corrupt);
         parseDbfHeader(m_table, buf.data(), buf.size(), uint64_t(st.st_size), m_info, m_fields);
+        std::memcpy(m_head, buf.data(), sizeof m_head);
+        m_knownSize = uint64_t(st.st_size);
+        m_headerFresh = m_lockDepth > 0;
         return m_info;
     }
-    unsigned char head[24];
-    if (!preadAll(m_fd, head, sizeof head, 0)) ioFail(QStringLiteral("olvasási hiba"));
+    unsigned char* head = m_head;
+    if (!preadAll(m_fd, head, sizeof m_head, 0)) ioFail(QStringLiteral("olvasási hiba"));
     uint32_t count = rd32(head + 4);
-    const uint64_t room = uint64_t(st.st_size) > m_info.headerLength
-                              ? (uint64_t(st.st_size) - m_info.headerLength) / m_info.recordLength : 0;
-    if (count > room) count = uint32_t(room);
+    if (uint64_t(m_info.headerLength) + uint64_t(count) * m_info.recordLength > m_knownSize) {
+        // More records than the file was known to hold: check the size again.
+        struct stat st {};
+        if (::fstat(m_fd, &st) != 0) ioFail(QStringLiteral("olvasási hiba"));
+        m_knownSize = uint64_t(st.st_size);
+        const uint64_t room = m_knownSize > m_info.headerLength ? (m_knownSize - m_info.headerLength) / m_info.recordLength : 0;
+        if (count > room) count = uint32_t(room);
+    }
     m_info.recordCount = count;
     m_info.changeStamp = rd32(head + 16);
     m_info.editStamp = rd32(head + 20);
+    m_headerFresh = m_lockDepth > 0;
     return m_info;
 }
 
@@ -359,6 +368,8 @@ uint32_t DbfFile::readRecords(uint32_t first, uint32_t count, char* buf) const
 void DbfFile::lockWrite()
 {
     if (m_lockDepth++ > 0) return;
+    m_headerFresh = false;
+    if (m_exclusive) return;  // nobody else can write
     struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
@@ -374,6 +385,8 @@ void DbfFile::lockWrite()
 void DbfFile::unlockWrite()
 {
     if (m_lockDepth == 0 || --m_lockDepth > 0) return;
+    m_headerFresh = false;
+    if (m_exclusive) return;
     struct flock fl {};
     fl.l_type = F_UNLCK;
     fl.l_whence = SEEK_SET;
@@ -384,8 +397,11 @@ void DbfFile::unlockWrite()
 
 void DbfFile::bumpStamps(uint32_t newCount, bool inPlace)
 {
+    // Called under the write lock right after the header was read.
     unsigned char head[24];
-    if (!preadAll(m_fd, head, sizeof head, 0)) ioFail(QStringLiteral("olvasási hiba"));
+    std::memcpy(head, m_head, sizeof head);
+    wr32(head + 16, m_info.changeStamp);
+    wr32(head + 20, m_info.editStamp);
     const QDate today = QDate::currentDate();
     head[1] = uint8_t(today.year() - 1900);
     head[2] = uint8_t(today.month());
@@ -394,6 +410,7 @@ void DbfFile::bumpStamps(uint32_t newCount, bool inPlace)
     wr32(head + 16, rd32(head + 16) + 1);
     if (inPlace) wr32(head + 20, rd32(head + 20) + 1);
     if (!pwriteAll(m_fd, head + 1, 23, 1)) ioFail(QStringLiteral("írási hiba"));
+    std::memcpy(m_head, head, sizeof head);
     m_info.recordCount = newCount;
     m_info.changeStamp = rd32(head + 16);
     m_info.editStamp = rd32(head + 20);
@@ -402,16 +419,17 @@ void DbfFile::bumpStamps(uint32_t newCount, bool inPlace)
 uint32_t DbfFile::appendRecord(const char* buf)
 {
     WriteLock lock(*this);
-    refreshHeader();
+    if (!m_headerFresh) refreshHeader();
     const uint32_t n = m_info.recordCount;
     if (n == 0xFFFFFFFEu)
         throw DbError(m_table, QStringLiteral("a tábla megtelt"), DbCode::IoError);
     const off_t off = off_t(m_info.headerLength) + off_t(n) * m_info.recordLength;
     // Record and end marker first, then the count: a crash in between leaves the old count,
     // so the table stays readable and the half-written record is simply not there.
-    std::string out(buf, size_t(m_info.recordLength));
-    out.push_back('\x1A');
-    if (!pwriteAll(m_fd, out.data(), out.size(), off)) ioFail(QStringLiteral("írási hiba"));
+    m_writeBuf.assign(buf, size_t(m_info.recordLength));
+    m_writeBuf.push_back('\x1A');
+    if (!pwriteAll(m_fd, m_writeBuf.data(), m_writeBuf.size(), off)) ioFail(QStringLiteral("írási hiba"));
+    m_knownSize = std::max<uint64_t>(m_knownSize, uint64_t(off) + m_writeBuf.size());
     bumpStamps(n + 1, false);
     return n + 1;
 }
@@ -419,7 +437,7 @@ uint32_t DbfFile::appendRecord(const char* buf)
 void DbfFile::writeRecord(uint32_t recno, const char* buf)
 {
     WriteLock lock(*this);
-    refreshHeader();
+    if (!m_headerFresh) refreshHeader();
     if (recno == 0 || recno > m_info.recordCount)
         throw DbError(m_table, QStringLiteral("a rekord nem létezik (%1)").arg(recno), DbCode::InvalidParam);
     const off_t off = off_t(m_info.headerLength) + off_t(recno - 1) * m_info.recordLength;
@@ -430,7 +448,7 @@ void DbfFile::writeRecord(uint32_t recno, const char* buf)
 void DbfFile::writeDeleteFlag(uint32_t recno, char flag)
 {
     WriteLock lock(*this);
-    refreshHeader();
+    if (!m_headerFresh) refreshHeader();
     if (recno == 0 || recno > m_info.recordCount)
         throw DbError(m_table, QStringLiteral("a rekord nem létezik (%1)").arg(recno), DbCode::InvalidParam);
     const off_t off = off_t(m_info.headerLength) + off_t(recno - 1) * m_info.recordLength;

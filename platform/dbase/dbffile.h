@@ -110,6 +110,10 @@ private:
     bool m_exclusive = false;
     bool m_hasBlobs = false;
     int m_lockDepth = 0;
+    bool m_headerFresh = false;  // header read while the write lock is held
+    uint64_t m_knownSize = 0;    // file size known to hold the header's records
+    std::string m_writeBuf;
+    unsigned char m_head[24] = {};  // the header's first bytes as last read
     uint32_t m_blockSize = kBlockSize;
     DbfHeaderInfo m_info;
     std::vector<FieldLayout> m_fields;

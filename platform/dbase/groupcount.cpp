@@ -31,7 +31,7 @@ void scanFile(const QString& dbfPath, const QString& fieldName, const std::funct
         throw DbError(file.tableName(), QStringLiteral("memó vagy kép mező nem számlálható: %1").arg(field->def.name), DbCode::InvalidParam);
     const int len = file.recordLength();
     const uint32_t count = file.recordCount();
-    const uint32_t chunk = std::max<uint32_t>(1, uint32_t((4u << 20) / uint32_t(len)));
+    const uint32_t chunk = std::max<uint32_t>(1, std::min<uint32_t>(count, uint32_t((256u << 10) / uint32_t(len))));
     std::vector<char> buf(size_t(chunk) * size_t(len));
     for (uint32_t r = 1; r <= count;) {
         const uint32_t got = file.readRecords(r, std::min(chunk, count - r + 1), buf.data());

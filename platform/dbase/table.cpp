@@ -104,6 +104,8 @@ struct Table::Impl {
 
     int fieldIndexOf(const QString& n) const
     {
+        auto exact = fieldIdx.constFind(n);
+        if (exact != fieldIdx.constEnd()) return *exact;
         auto it = fieldIdx.constFind(n.trimmed().toUpper());
         return it == fieldIdx.constEnd() ? -1 : *it;
     }
@@ -515,7 +517,7 @@ qint64 Table::recordCount()
     }
     const uint32_t count = d->file.recordCount();
     const int len = d->file.recordLength();
-    const uint32_t chunk = std::max<uint32_t>(1, uint32_t((4u << 20) / uint32_t(len)));
+    const uint32_t chunk = std::max<uint32_t>(1, std::min<uint32_t>(count, uint32_t((256u << 10) / uint32_t(len))));
     d->scratch.resize(size_t(chunk) * size_t(len));
     const bool plain = !(d->filtered && d->program && !d->program->alwaysTrue());
     for (uint32_t r = 1; r <= count;) {
@@ -539,7 +541,7 @@ qint64 Table::liveRecordCount()
     qint64 n = 0;
     const uint32_t count = d->file.recordCount();
     const int len = d->file.recordLength();
-    const uint32_t chunk = std::max<uint32_t>(1, uint32_t((4u << 20) / uint32_t(len)));
+    const uint32_t chunk = std::max<uint32_t>(1, std::min<uint32_t>(count, uint32_t((256u << 10) / uint32_t(len))));
     d->scratch.resize(size_t(chunk) * size_t(len));
     for (uint32_t r = 1; r <= count;) {
         const uint32_t got = d->file.readRecords(r, std::min(chunk, count - r + 1), d->scratch.data());

@@ -82,14 +82,27 @@ void KeyExpression::keyFor(const char* record, const Collation& coll, std::strin
         appendNumberKey(!ok, v, out);
         return;
     }
+    char raw[1024];
     char16_t buf[1024];
     int n = 0;
     for (const FieldLayout& f : m_parts) {
         const auto* p = reinterpret_cast<const unsigned char*>(record + f.offset);
-        for (int i = 0; i < f.def.width && n < 1024; ++i) buf[n++] = lx::cp1250ToUnicode(p[i]);
+        for (int i = 0; i < f.def.width && n < 1024; ++i) {
+            raw[n] = char(p[i]);
+            buf[n++] = lx::cp1250ToUnicode(p[i]);
+        }
     }
     while (n > 0 && buf[n - 1] == u' ') --n;
-    coll.appendSortKey(buf, n, out);
+    appendTextKey(buf, raw, n, coll, out);
+}
+
+void KeyExpression::appendTextKey(const char16_t* text, const char* raw, int n, const Collation& coll, std::string& out)
+{
+    // Collation key, then a zero byte and the stored text: the collation orders the keys and the
+    // text makes keys equal only when the texts are identical.
+    coll.appendSortKey(text, n, out);
+    out.push_back('\0');
+    out.append(raw, size_t(n));
 }
 
 bool KeyExpression::searchKey(const QString& text, const Collation& coll, std::string& out) const
@@ -109,26 +122,25 @@ bool KeyExpression::searchKey(const QString& text, const Collation& coll, std::s
         return true;
     }
     // Keys are stored in Windows-1250: characters it lacks become '?' in the key too.
-    QString t = lx::fromCp1250(lx::toCp1250(text));
-    qsizetype n = t.size();
-    while (n > 0 && t.at(n - 1) == QLatin1Char(' ')) --n;
-    t.truncate(n);
-    coll.appendSortKey(t, out);
+    std::string raw = lx::toCp1250(text);
+    while (!raw.empty() && raw.back() == ' ') raw.pop_back();
+    const QString t = lx::fromCp1250(raw);
+    appendTextKey(reinterpret_cast<const char16_t*>(t.utf16()), raw.data(), int(raw.size()), coll, out);
     return true;
 }
 
-TagIndex::TagIndex(QString name, KeyExpression expr)
-    : m_name(std::move(name)), m_expr(std::move(expr)), m_set(Less{&m_arena})
-{
-}
+TagIndex::TagIndex(QString name, KeyExpression expr) : m_name(std::move(name)), m_expr(std::move(expr)) {}
 
 void TagIndex::clear()
 {
-    m_set.clear();
+    m_blocks.clear();
+    m_blocks.shrink_to_fit();
     m_arena.clear();
     m_arena.shrink_to_fit();
     m_byRec.clear();
+    m_byRec.shrink_to_fit();
     m_garbage = 0;
+    m_size = 0;
 }
 
 void TagIndex::build(const DbfFile& file, uint32_t count, const Collation& coll)
@@ -138,7 +150,8 @@ void TagIndex::build(const DbfFile& file, uint32_t count, const Collation& coll)
     std::vector<TagEntry> entries;
     entries.reserve(count);
     const int recLen = file.recordLength();
-    const uint32_t chunk = std::max<uint32_t>(1, uint32_t((1u << 20) / uint32_t(recLen)));
+    // A small read buffer: fresh memory is what costs most here.
+    const uint32_t chunk = std::max<uint32_t>(1, std::min<uint32_t>(count, uint32_t((256u << 10) / uint32_t(recLen))));
     std::vector<char> buf(size_t(chunk) * size_t(recLen));
     std::string key;
     for (uint32_t rec = 1; rec <= count;) {
@@ -146,6 +159,12 @@ void TagIndex::build(const DbfFile& file, uint32_t count, const Collation& coll)
         if (got == 0) break;
         for (uint32_t i = 0; i < got; ++i) {
             m_expr.keyFor(buf.data() + size_t(i) * size_t(recLen), coll, key);
+            if (m_arena.capacity() < m_arena.size() + key.size()) {
+                // Extrapolate the final size from what was seen so far, to grow the arena once.
+                const uint64_t done = rec + i;
+                const uint64_t want = (uint64_t(m_arena.size() + key.size()) * count) / done + 4096;
+                m_arena.reserve(size_t(std::min<uint64_t>(want + want / 16, UINT32_MAX - 1)));
+            }
             const uint32_t off = uint32_t(m_arena.size());
             m_arena.append(key);
             m_byRec[rec + i - 1] = Slot{off, uint32_t(key.size())};
@@ -154,22 +173,82 @@ void TagIndex::build(const DbfFile& file, uint32_t count, const Collation& coll)
         rec += got;
     }
     std::sort(entries.begin(), entries.end(), Less{&m_arena});
-    m_set = Set(entries.begin(), entries.end(), Less{&m_arena});
+    m_size = entries.size();
+    m_blocks.reserve(entries.size() / kBlock + 1);
+    for (size_t b = 0; b < entries.size(); b += kBlock) {
+        const size_t e = std::min(entries.size(), b + kBlock);
+        m_blocks.emplace_back(entries.begin() + qsizetype(b), entries.begin() + qsizetype(e));
+    }
+}
+
+TagIndex::Iter TagIndex::lower(const TagProbe& p) const
+{
+    const Less less{&m_arena};
+    // First block whose last entry is not below the probe.
+    auto bit = std::partition_point(m_blocks.begin(), m_blocks.end(),
+                                    [&](const std::vector<TagEntry>& blk) { return less(blk.back(), p); });
+    if (bit == m_blocks.end()) return end();
+    auto it = std::lower_bound(bit->begin(), bit->end(), p, less);
+    return Iter(&m_blocks, size_t(bit - m_blocks.begin()), size_t(it - bit->begin()));
+}
+
+TagIndex::Iter TagIndex::upper(const TagProbe& p) const
+{
+    const Less less{&m_arena};
+    auto bit = std::partition_point(m_blocks.begin(), m_blocks.end(),
+                                    [&](const std::vector<TagEntry>& blk) { return !less(p, blk.back()); });
+    if (bit == m_blocks.end()) return end();
+    auto it = std::upper_bound(bit->begin(), bit->end(), p, less);
+    return Iter(&m_blocks, size_t(bit - m_blocks.begin()), size_t(it - bit->begin()));
 }
 
 TagIndex::Iter TagIndex::find(uint32_t rec) const
 {
-    if (!contains(rec)) return m_set.end();
+    if (!contains(rec)) return end();
     const Slot& s = m_byRec[rec - 1];
-    return m_set.find(TagProbe{std::string_view(m_arena.data() + s.off, s.len), rec});
+    Iter it = lower(TagProbe{std::string_view(m_arena.data() + s.off, s.len), rec});
+    if (it == end() || it->rec != rec) return end();
+    return it;
+}
+
+void TagIndex::insertEntry(const TagEntry& e)
+{
+    const Less less{&m_arena};
+    ++m_size;
+    if (m_blocks.empty()) {
+        m_blocks.emplace_back();
+        m_blocks.back().reserve(kBlock);
+        m_blocks.back().push_back(e);
+        return;
+    }
+    auto bit = std::partition_point(m_blocks.begin(), m_blocks.end(),
+                                    [&](const std::vector<TagEntry>& blk) { return less(blk.back(), e); });
+    if (bit == m_blocks.end()) --bit;
+    auto& blk = *bit;
+    blk.insert(std::lower_bound(blk.begin(), blk.end(), e, less), e);
+    if (blk.size() >= 2 * kBlock) {
+        std::vector<TagEntry> upperHalf(blk.begin() + qsizetype(kBlock), blk.end());
+        blk.resize(kBlock);
+        m_blocks.insert(bit + 1, std::move(upperHalf));
+    }
+}
+
+void TagIndex::eraseEntry(const TagProbe& p)
+{
+    Iter it = lower(p);
+    if (it == end() || it->rec != p.rec) return;
+    auto& blk = m_blocks[it.m_b];
+    blk.erase(blk.begin() + qsizetype(it.m_i));
+    if (blk.empty()) m_blocks.erase(m_blocks.begin() + qsizetype(it.m_b));
+    --m_size;
 }
 
 void TagIndex::remove(uint32_t rec)
 {
     if (!contains(rec)) return;
-    auto it = find(rec);
-    if (it != m_set.end()) m_set.erase(it);
-    m_garbage += m_byRec[rec - 1].len;
+    const Slot s = m_byRec[rec - 1];
+    eraseEntry(TagProbe{std::string_view(m_arena.data() + s.off, s.len), rec});
+    m_garbage += s.len;
     m_byRec[rec - 1] = Slot{};
 }
 
@@ -187,7 +266,7 @@ void TagIndex::put(uint32_t rec, const char* record, const Collation& coll)
     const uint32_t off = uint32_t(m_arena.size());
     m_arena.append(key);
     m_byRec[rec - 1] = Slot{off, uint32_t(key.size())};
-    m_set.insert(TagEntry{rec, off, uint32_t(key.size())});
+    insertEntry(TagEntry{rec, off, uint32_t(key.size())});
     if (m_garbage > 4096 && m_garbage > m_arena.size() / 2) compact();
 }
 
@@ -195,12 +274,13 @@ void TagIndex::compact()
 {
     std::string fresh;
     fresh.reserve(m_arena.size() - m_garbage);
-    for (const TagEntry& e : m_set) {
-        const uint32_t off = uint32_t(fresh.size());
-        fresh.append(m_arena.data() + e.off, e.len);
-        e.off = off;
-        m_byRec[e.rec - 1].off = off;
-    }
+    for (auto& blk : m_blocks)
+        for (TagEntry& e : blk) {
+            const uint32_t off = uint32_t(fresh.size());
+            fresh.append(m_arena.data() + e.off, e.len);
+            e.off = off;
+            m_byRec[e.rec - 1].off = off;
+        }
     m_arena.swap(fresh);
     m_garbage = 0;
 }

@@ -8,7 +8,7 @@
 #include <QString>
 
 #include <cstdint>
-#include <set>
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +33,7 @@ public:
     bool searchKey(const QString& text, const Collation& coll, std::string& out) const;
 
 private:
+    static void appendTextKey(const char16_t* text, const char* raw, int n, const Collation& coll, std::string& out);
     QString m_text;
     std::vector<FieldLayout> m_parts;
     bool m_numeric = false;
@@ -52,12 +53,14 @@ struct TagProbe {
 class TagIndex {
 public:
     TagIndex(QString name, KeyExpression expr);
+    TagIndex(const TagIndex&) = delete;
+    TagIndex& operator=(const TagIndex&) = delete;
 
     const QString& name() const { return m_name; }
     const KeyExpression& expression() const { return m_expr; }
 
+    // Order: key bytes (memcmp), then record number.
     struct Less {
-        using is_transparent = void;
         const std::string* arena;
         std::string_view k(const TagEntry& e) const { return std::string_view(arena->data() + e.off, e.len); }
         static bool lt(std::string_view a, uint32_t ra, std::string_view b, uint32_t rb)
@@ -69,8 +72,34 @@ public:
         bool operator()(const TagEntry& a, const TagProbe& b) const { return lt(k(a), a.rec, b.key, b.rec); }
         bool operator()(const TagProbe& a, const TagEntry& b) const { return lt(a.key, a.rec, k(b), b.rec); }
     };
-    using Set = std::set<TagEntry, Less>;
-    using Iter = Set::const_iterator;
+
+    // The ordered key set is a list of sorted blocks (a two-level tree): 12 bytes per entry, cheap
+    // inserts anywhere. Iterators stay valid only until the next change of the tag.
+    class Iter {
+    public:
+        Iter() = default;
+        const TagEntry& operator*() const { return (*m_blocks)[m_b][m_i]; }
+        const TagEntry* operator->() const { return &(*m_blocks)[m_b][m_i]; }
+        Iter& operator++()
+        {
+            if (++m_i >= (*m_blocks)[m_b].size()) { ++m_b; m_i = 0; }
+            return *this;
+        }
+        Iter& operator--()
+        {
+            if (m_i == 0) { --m_b; m_i = (*m_blocks)[m_b].size() - 1; }
+            else --m_i;
+            return *this;
+        }
+        bool operator==(const Iter& o) const { return m_b == o.m_b && m_i == o.m_i; }
+        bool operator!=(const Iter& o) const { return !(*this == o); }
+
+    private:
+        friend class TagIndex;
+        Iter(const std::vector<std::vector<TagEntry>>* blocks, size_t b, size_t i) : m_blocks(blocks), m_b(b), m_i(i) {}
+        const std::vector<std::vector<TagEntry>>* m_blocks = nullptr;
+        size_t m_b = 0, m_i = 0;
+    };
 
     // Builds the whole tag from the table file (records 1..count).
     void build(const DbfFile& file, uint32_t count, const Collation& coll);
@@ -80,26 +109,32 @@ public:
     void remove(uint32_t rec);
     bool contains(uint32_t rec) const { return rec > 0 && rec <= m_byRec.size() && m_byRec[rec - 1].len != kAbsent; }
 
-    Iter begin() const { return m_set.begin(); }
-    Iter end() const { return m_set.end(); }
+    Iter begin() const { return Iter(&m_blocks, 0, 0); }
+    Iter end() const { return Iter(&m_blocks, m_blocks.size(), 0); }
     Iter find(uint32_t rec) const;
-    Iter lowerBound(std::string_view key) const { return m_set.lower_bound(TagProbe{key, 0}); }
-    Iter upperBound(std::string_view key) const { return m_set.upper_bound(TagProbe{key, UINT32_MAX}); }
+    Iter lowerBound(std::string_view key) const { return lower(TagProbe{key, 0}); }
+    Iter upperBound(std::string_view key) const { return upper(TagProbe{key, UINT32_MAX}); }
     std::string_view keyOf(const TagEntry& e) const { return std::string_view(m_arena.data() + e.off, e.len); }
-    size_t size() const { return m_set.size(); }
+    size_t size() const { return m_size; }
     size_t keyBytes() const { return m_arena.size(); }
 
 private:
     static constexpr uint32_t kAbsent = UINT32_MAX;
+    static constexpr size_t kBlock = 512;
     struct Slot { uint32_t off = 0; uint32_t len = kAbsent; };
+    Iter lower(const TagProbe& p) const;
+    Iter upper(const TagProbe& p) const;
+    void insertEntry(const TagEntry& e);
+    void eraseEntry(const TagProbe& p);
     void compact();
 
     QString m_name;
     KeyExpression m_expr;
     std::string m_arena;
     size_t m_garbage = 0;
+    size_t m_size = 0;
     std::vector<Slot> m_byRec;
-    Set m_set;
+    std::vector<std::vector<TagEntry>> m_blocks;
 };
 
 }  // namespace lx::dbase::detail
