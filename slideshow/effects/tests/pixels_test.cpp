@@ -331,7 +331,8 @@ double Advance(const TBitmap32& frame, int oldByte, int newByte)
 
 TEST(PixelEffects, NearlyOldAtOneAndNearlyNewAtNinetyNine)
 {
-    for (int style : PixelStyles())
+    for (int style : PixelStyles()) {
+        ASSERT_TRUE(slidora::IsEffectRegistered(style)) << style << " still draws with the placeholder";
         for (auto [W, H] : {std::pair{200, 150}, std::pair{150, 200}}) {
             TBitmap32 early = Uniform(W, H, 0x20202020u);
             RunEffect(style, early, Uniform(W, H, 0xE0E0E0E0u, 0x1234567u), 1);
@@ -340,6 +341,7 @@ TEST(PixelEffects, NearlyOldAtOneAndNearlyNewAtNinetyNine)
             EXPECT_LT(Advance(early, 0x20, 0xE0), 0.15) << style << " " << W << "x" << H;
             EXPECT_GT(Advance(late, 0x20, 0xE0), 0.85) << style << " " << W << "x" << H;
         }
+    }
 }
 
 // Odd sizes and every progress value, run under AddressSanitizer: nothing reaches outside the pictures.

@@ -287,6 +287,7 @@ TEST(StripEffects, NearlyOldAtOneAndNearlyNewAtNinetyNine)
 {
     slidora::SetRandSeed(1);
     for (int style : StripStyles()) {
+        ASSERT_TRUE(slidora::IsEffectRegistered(style)) << style << " still draws with the placeholder";
         const double early = NewShare(CopyMask(CodedFrame(style, 200, 150, 1)));
         const double late = NewShare(CopyMask(CodedFrame(style, 200, 150, 99)));
         EXPECT_LT(early, 0.15) << style;
