@@ -96,9 +96,9 @@ void Pixelate(TBitmap32& Screen, const TBitmap32& Image, int W, int H, int X, in
         source = &Screen;
     }
 
-    // On a picture only one or two pixels wide (high) the two-pixel minimum would put the source
-    // rectangle partly outside the picture, and the frames would never show the new picture: keep
-    // the source inside. Larger pictures never reach this.
+    // On a picture at most four pixels wide (high) the two-pixel minimum can put the source rectangle
+    // partly outside the picture; on one a single pixel wide the frames would then never show the new
+    // picture. Keep the source inside. Larger pictures never reach this.
     const int srcW = std::min(sw, W);
     const int srcH = std::min(sh, H);
     const int srcX = std::max(0, std::min(xs, W - srcW));

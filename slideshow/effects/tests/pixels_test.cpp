@@ -345,8 +345,8 @@ TEST(PixelEffects, NearlyOldAtOneAndNearlyNewAtNinetyNine)
 }
 
 // Odd sizes and every progress value, run under AddressSanitizer: nothing reaches outside the pictures.
-// Pixelate keeps its source inside a picture only one pixel wide or high, so even there the frames
-// near the end show the new picture.
+// Pixelate keeps its source inside even a picture one pixel wide or high, so there too the frame
+// near the end shows the new picture.
 TEST(PixelEffects, OddSizesStayInsideThePictures)
 {
     const int sizes[][2] = {{1, 1}, {3, 2}, {2, 3}, {1, 5}, {7, 1}};
