@@ -151,6 +151,10 @@ TEST(ShapeTransitions, PointMembership)
         {144, 50, 150, 10, true},  {144, 50, 150, 90, true}, {144, 50, 50, 10, false}, {144, 50, 50, 90, false},
         {144, 50, 104, 98, true},  {144, 50, 98, 98, false},
         {145, 50, 50, 10, true},   {145, 50, 150, 10, false},
+        // the radius is rounded up, so the pie reaches the corners
+        {144, 75, 199, 0, true},   {145, 75, 0, 0, true},
+        // starbursts turn opposite ways from the corners
+        {116, 50, 50, 10, true},   {116, 50, 150, 10, false}, {117, 50, 50, 10, false}, {117, 50, 150, 10, true},
         // quarter turn at P = 25: the X x Y rectangle stands on end
         {150, 25, 100, 30, true},  {150, 25, 100, 70, true}, {150, 25, 120, 50, false}, {150, 25, 80, 50, false},
         // the star's long points reach 2X and 2Y at P = 0 turn (P = 50: half a turn, same shape)
@@ -173,6 +177,8 @@ TEST(ShapeTransitions, PointMembership)
         // grids: cell centres fill first, cell corners last
         {118, 50, 21, 11, true},   {153, 50, 11, 11, true},  {153, 50, 0, 0, false},   {164, 50, 11, 11, true},
         {164, 50, 0, 0, false},
+        // the grids reach past the right and bottom edges
+        {118, 99, 199, 99, true},  {153, 99, 199, 99, true}, {164, 99, 199, 99, true},
     };
     for (const Probe& p : probes) {
         const Frame f = Render(p.style, 200, 100, p.P, kEvenHandle);
