@@ -234,6 +234,9 @@ void RotateImage(TBitmap32& Screen, const TBitmap32& Image, int PX, int PY, doub
     auto mul = [](std::int32_t a, std::int32_t b) {
         return static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b);
     };
+    const std::uint32_t* src = Image.Bits();  // memory order: row sb from the bottom
+    const std::size_t stride = static_cast<std::size_t>(Image.Width());
+    const std::uint32_t uw = static_cast<std::uint32_t>(W), uh = static_cast<std::uint32_t>(H);
     for (int y = 0; y < H; ++y) {
         std::uint32_t* drow = Screen.ScanLine(y);
         const std::int32_t v = (H - PY) - y;
@@ -241,10 +244,10 @@ void RotateImage(TBitmap32& Screen, const TBitmap32& Image, int PX, int PY, doub
         std::uint32_t ax = mul(u0, C) - mul(v, S);  // u*C - v*S
         std::uint32_t ay = mul(u0, S) + mul(v, C);  // u*S + v*C
         for (int x = 0; x < W; ++x) {
-            const std::int32_t sx = (static_cast<std::int32_t>(ax) >> 16) + PX;
-            const std::int32_t sb = (static_cast<std::int32_t>(ay) >> 16) + PY;
-            if (sx >= 0 && sx < W && sb >= 0 && sb < H)
-                drow[x] = Image.Bits()[static_cast<size_t>(sb) * Image.Width() + sx];  // sb counts rows from the bottom
+            const std::uint32_t sx = static_cast<std::uint32_t>((static_cast<std::int32_t>(ax) >> 16) + PX);
+            const std::uint32_t sb = static_cast<std::uint32_t>((static_cast<std::int32_t>(ay) >> 16) + PY);
+            if (sx < uw && sb < uh)  // 0 <= sx < W and 0 <= sb < H
+                drow[x] = src[sb * stride + sx];
             ax += static_cast<std::uint32_t>(C);
             ay += static_cast<std::uint32_t>(S);
         }

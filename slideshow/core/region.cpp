@@ -9,7 +9,7 @@ namespace slidora {
 
 namespace {
 
-const std::vector<int> kNoSpans;
+const std::span<const int> kNoSpans;
 
 // Sorts raw [x0, x1) pairs and merges overlapping or touching ones.
 void Normalise(std::vector<int>& s)
@@ -51,32 +51,39 @@ int FirstCol(double x) { return ClampInt(static_cast<std::int64_t>(std::ceil(x -
 
 }  // namespace
 
-const std::vector<int>& TRegion::Spans(int y) const
+std::span<const int> TRegion::Spans(int y) const
 {
-    const long long i = static_cast<long long>(y) - top_;
-    if (i < 0 || i >= static_cast<long long>(rows_.size()))
+    auto it = std::upper_bound(bands_.begin(), bands_.end(), y, [](int v, const Band& b) { return v < b.Bottom; });
+    if (it == bands_.end() || it->Top > y)
         return kNoSpans;
-    return rows_[static_cast<size_t>(i)];
+    return BandSpans(*it);
 }
 
-void TRegion::Trim()
+void TRegion::Seal(int top, int bottom, size_t begin)
 {
-    size_t first = 0;
-    while (first < rows_.size() && rows_[first].empty())
-        ++first;
-    if (first == rows_.size()) {
-        rows_.clear();
-        top_ = 0;
+    const size_t end = spans_.size();
+    if (top >= bottom || end == begin) {
+        spans_.resize(begin);
         return;
     }
-    size_t last = rows_.size();
-    while (rows_[last - 1].empty())
-        --last;
-    if (first > 0 || last < rows_.size()) {
-        rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(last), rows_.end());
-        rows_.erase(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(first));
-        top_ += static_cast<int>(first);
+    if (!bands_.empty()) {
+        Band& last = bands_.back();
+        if (last.Bottom == top && static_cast<size_t>(last.End - last.Begin) == end - begin
+            && std::equal(spans_.begin() + last.Begin, spans_.begin() + last.End,
+                          spans_.begin() + static_cast<std::ptrdiff_t>(begin))) {
+            last.Bottom = bottom;
+            spans_.resize(begin);
+            return;
+        }
     }
+    bands_.push_back({top, bottom, static_cast<int>(begin), static_cast<int>(end)});
+}
+
+void TRegion::Append(int top, int bottom, std::span<const int> spans)
+{
+    const size_t begin = spans_.size();
+    spans_.insert(spans_.end(), spans.begin(), spans.end());
+    Seal(top, bottom, begin);
 }
 
 TRegion TRegion::Rect(int left, int top, int right, int bottom)
@@ -84,36 +91,57 @@ TRegion TRegion::Rect(int left, int top, int right, int bottom)
     TRegion r;
     if (right <= left || bottom <= top)
         return r;
-    r.top_ = top;
-    r.rows_.assign(static_cast<size_t>(static_cast<long long>(bottom) - top), std::vector<int>{left, right});
+    const int s[2] = {left, right};
+    r.Append(top, bottom, s);
     return r;
 }
 
 TRegion TRegion::FromRects(std::span<const TRect> rects)
 {
+    // Sweep from top to bottom over the rectangles' top and bottom edges. Between two edges the set
+    // of rectangles that cover a row does not change, so each such run of rows is one band.
     TRegion r;
-    long long top = LLONG_MAX, bottom = LLONG_MIN;
+    std::vector<const TRect*> byTop;
+    byTop.reserve(rects.size());
+    std::vector<int> edges;
+    edges.reserve(rects.size() * 2);
     for (const TRect& q : rects) {
         if (q.IsEmpty())
             continue;
-        top = std::min<long long>(top, q.Top);
-        bottom = std::max<long long>(bottom, q.Bottom);
+        byTop.push_back(&q);
+        edges.push_back(q.Top);
+        edges.push_back(q.Bottom);
     }
-    if (top >= bottom)
+    if (byTop.empty())
         return r;
-    r.top_ = static_cast<int>(top);
-    r.rows_.resize(static_cast<size_t>(bottom - top));
-    for (const TRect& q : rects) {
-        if (q.IsEmpty())
-            continue;
-        for (int y = q.Top; y < q.Bottom; ++y) {
-            auto& row = r.rows_[static_cast<size_t>(y - top)];
-            row.push_back(q.Left);
-            row.push_back(q.Right);
+    std::sort(byTop.begin(), byTop.end(), [](const TRect* a, const TRect* b) { return a->Top < b->Top; });
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+
+    std::vector<const TRect*> active;  // sorted by Left
+    size_t next = 0;
+    for (size_t e = 0; e + 1 < edges.size(); ++e) {
+        const int y = edges[e];
+        active.erase(std::remove_if(active.begin(), active.end(), [y](const TRect* q) { return q->Bottom <= y; }),
+                     active.end());
+        while (next < byTop.size() && byTop[next]->Top == y) {
+            const TRect* q = byTop[next++];
+            auto at = std::upper_bound(active.begin(), active.end(), q->Left,
+                                       [](int left, const TRect* a) { return left < a->Left; });
+            active.insert(at, q);
         }
+        auto& spans = r.spans_;
+        const size_t begin = spans.size();
+        for (const TRect* q : active) {
+            if (spans.size() > begin && q->Left <= spans.back())
+                spans.back() = std::max(spans.back(), q->Right);
+            else {
+                spans.push_back(q->Left);
+                spans.push_back(q->Right);
+            }
+        }
+        r.Seal(y, edges[e + 1], begin);
     }
-    for (auto& row : r.rows_)
-        Normalise(row);
     return r;
 }
 
@@ -130,15 +158,15 @@ TRegion TRegion::Polygon(std::span<const TPoint> pts)
     }
     if (minY >= maxY)
         return r;
-    r.top_ = minY;
-    r.rows_.resize(static_cast<size_t>(static_cast<long long>(maxY) - minY));
     struct Cross {
         std::int64_t col;  // first pixel column right of the crossing
         int dir;
     };
     std::vector<Cross> xs;
+    std::vector<int> row;
     for (int y = minY; y < maxY; ++y) {
         xs.clear();
+        row.clear();
         // The scan line runs through the pixel centres, y + 0.5; vertices lie on whole numbers, so
         // the line never passes through a vertex.
         for (size_t i = 0; i < n; ++i) {
@@ -163,7 +191,6 @@ TRegion TRegion::Polygon(std::span<const TPoint> pts)
             xs.push_back({CeilDiv(num, den), b.Y > a.Y ? 1 : -1});
         }
         std::sort(xs.begin(), xs.end(), [](const Cross& p, const Cross& q) { return p.col < q.col; });
-        auto& row = r.rows_[static_cast<size_t>(y - minY)];
         int wind = 0;
         std::int64_t start = 0;
         for (const Cross& c : xs) {
@@ -177,8 +204,8 @@ TRegion TRegion::Polygon(std::span<const TPoint> pts)
             }
         }
         Normalise(row);
+        r.Append(y, y + 1, row);
     }
-    r.Trim();
     return r;
 }
 
@@ -200,8 +227,6 @@ TRegion TRegion::RoundRect(int left, int top, int right, int bottom, int cornerW
     const double ry = std::min<double>(std::abs(static_cast<double>(cornerH)), static_cast<double>(bottom) - top) / 2.0;
     if (rx <= 0 || ry <= 0)
         return Rect(left, top, right, bottom);
-    r.top_ = top;
-    r.rows_.resize(static_cast<size_t>(static_cast<long long>(bottom) - top));
     for (int y = top; y < bottom; ++y) {
         const double yc = y + 0.5;
         double inset = 0;
@@ -216,10 +241,11 @@ TRegion TRegion::RoundRect(int left, int top, int right, int bottom, int cornerW
         }
         const int x0 = FirstCol(left + inset);
         const int x1 = FirstCol(right - inset);
-        if (x1 > x0)
-            r.rows_[static_cast<size_t>(y - top)] = {x0, x1};
+        if (x1 > x0) {
+            const int sp[2] = {x0, x1};
+            r.Append(y, y + 1, sp);
+        }
     }
-    r.Trim();
     return r;
 }
 
@@ -234,52 +260,89 @@ bool TRegion::Contains(int x, int y) const
 
 TRect TRegion::BoundingRect() const
 {
-    if (rows_.empty())
+    if (bands_.empty())
         return {};
     int l = INT_MAX, r = INT_MIN;
-    for (const auto& row : rows_)
-        if (!row.empty()) {
-            l = std::min(l, row.front());
-            r = std::max(r, row.back());
-        }
-    return {l, top_, r, top_ + static_cast<int>(rows_.size())};
+    for (const Band& b : bands_) {
+        l = std::min(l, spans_[static_cast<size_t>(b.Begin)]);
+        r = std::max(r, spans_[static_cast<size_t>(b.End - 1)]);
+    }
+    return {l, bands_.front().Top, r, bands_.back().Bottom};
 }
 
 std::int64_t TRegion::Area() const
 {
     std::int64_t a = 0;
-    for (const auto& row : rows_)
-        for (size_t i = 0; i + 1 < row.size(); i += 2)
-            a += static_cast<std::int64_t>(row[i + 1]) - row[i];
+    for (const Band& b : bands_) {
+        std::int64_t w = 0;
+        for (int i = b.Begin; i + 1 < b.End; i += 2)
+            w += static_cast<std::int64_t>(spans_[static_cast<size_t>(i) + 1]) - spans_[static_cast<size_t>(i)];
+        a += w * (static_cast<std::int64_t>(b.Bottom) - b.Top);
+    }
     return a;
 }
 
 bool operator==(const TRegion& a, const TRegion& b)
 {
-    if (a.rows_.size() != b.rows_.size())
+    if (a.bands_.size() != b.bands_.size())
         return false;
-    return a.rows_.empty() || (a.top_ == b.top_ && a.rows_ == b.rows_);
+    for (size_t i = 0; i < a.bands_.size(); ++i) {
+        const auto& x = a.bands_[i];
+        const auto& y = b.bands_[i];
+        const auto sx = a.BandSpans(x), sy = b.BandSpans(y);
+        if (x.Top != y.Top || x.Bottom != y.Bottom || !std::equal(sx.begin(), sx.end(), sy.begin(), sy.end()))
+            return false;
+    }
+    return true;
 }
+
+namespace {
+
+// Combines two rows' span lists by a boolean rule over "inside a" and "inside b".
+template <class Keep>
+void CombineSpans(std::span<const int> sa, std::span<const int> sb, Keep keep, std::vector<int>& out)
+{
+    size_t i = 0, j = 0;
+    bool ia = false, ib = false, in = false;
+    int start = 0;
+    while (i < sa.size() || j < sb.size()) {
+        // Next boundary among both lists; each boundary toggles its list's state.
+        int x;
+        if (j >= sb.size() || (i < sa.size() && sa[i] <= sb[j]))
+            x = sa[i];
+        else
+            x = sb[j];
+        while (i < sa.size() && sa[i] == x) {
+            ia = !ia;
+            ++i;
+        }
+        while (j < sb.size() && sb[j] == x) {
+            ib = !ib;
+            ++j;
+        }
+        const bool now = keep(ia, ib);
+        if (now && !in)
+            start = x;
+        else if (!now && in) {
+            out.push_back(start);
+            out.push_back(x);
+        }
+        in = now;
+    }
+}
+
+}  // namespace
 
 TRegion TRegion::Combine(const TRegion& a, const TRegion& b, Op op)
 {
-    TRegion r;
-    if (a.IsEmpty() && b.IsEmpty())
-        return r;
     if (op == Op::And && (a.IsEmpty() || b.IsEmpty()))
-        return r;
+        return {};
     if (op == Op::Diff && a.IsEmpty())
-        return r;
+        return {};
     if (b.IsEmpty())
         return a;
     if (a.IsEmpty() && (op == Op::Or || op == Op::Xor))
         return b;
-
-    const long long top = std::min<long long>(a.top_, b.top_);
-    const long long bottom = std::max<long long>(static_cast<long long>(a.top_) + a.RowCount(),
-                                                 static_cast<long long>(b.top_) + b.RowCount());
-    r.top_ = static_cast<int>(top);
-    r.rows_.resize(static_cast<size_t>(bottom - top));
     auto keep = [op](bool ia, bool ib) {
         switch (op) {
         case Op::Or: return ia || ib;
@@ -289,39 +352,40 @@ TRegion TRegion::Combine(const TRegion& a, const TRegion& b, Op op)
         }
         return false;
     };
-    for (long long y = top; y < bottom; ++y) {
-        const auto& sa = a.Spans(static_cast<int>(y));
-        const auto& sb = b.Spans(static_cast<int>(y));
-        auto& out = r.rows_[static_cast<size_t>(y - top)];
-        size_t i = 0, j = 0;
-        bool ia = false, ib = false, in = false;
-        int start = 0;
-        while (i < sa.size() || j < sb.size()) {
-            // Next boundary among both lists; each boundary toggles its list's state.
-            int x;
-            if (j >= sb.size() || (i < sa.size() && sa[i] <= sb[j]))
-                x = sa[i];
+    TRegion r;
+    const auto& A = a.bands_;
+    const auto& B = b.bands_;
+    size_t i = 0, j = 0;
+    long long y = std::min(A.front().Top, B.front().Top);
+    r.spans_.reserve(a.spans_.size() + b.spans_.size());
+    while (i < A.size() || j < B.size()) {
+        while (i < A.size() && A[i].Bottom <= y)
+            ++i;
+        while (j < B.size() && B[j].Bottom <= y)
+            ++j;
+        if (i >= A.size() && j >= B.size())
+            break;
+        const bool inA = i < A.size() && A[i].Top <= y;
+        const bool inB = j < B.size() && B[j].Top <= y;
+        long long next = LLONG_MAX;
+        if (i < A.size())
+            next = std::min<long long>(next, inA ? A[i].Bottom : A[i].Top);
+        if (j < B.size())
+            next = std::min<long long>(next, inB ? B[j].Bottom : B[j].Top);
+        if (inA || inB) {
+            const size_t begin = r.spans_.size();
+            const auto sa = inA ? a.BandSpans(A[i]) : kNoSpans;
+            const auto sb = inB ? b.BandSpans(B[j]) : kNoSpans;
+            if (!inB && op != Op::And)
+                r.spans_.insert(r.spans_.end(), sa.begin(), sa.end());  // rows only a covers
+            else if (!inA && (op == Op::Or || op == Op::Xor))
+                r.spans_.insert(r.spans_.end(), sb.begin(), sb.end());  // rows only b covers
             else
-                x = sb[j];
-            while (i < sa.size() && sa[i] == x) {
-                ia = !ia;
-                ++i;
-            }
-            while (j < sb.size() && sb[j] == x) {
-                ib = !ib;
-                ++j;
-            }
-            const bool now = keep(ia, ib);
-            if (now && !in)
-                start = x;
-            else if (!now && in) {
-                out.push_back(start);
-                out.push_back(x);
-            }
-            in = now;
+                CombineSpans(sa, sb, keep, r.spans_);
+            r.Seal(static_cast<int>(y), static_cast<int>(next), begin);
         }
+        y = next;
     }
-    r.Trim();
     return r;
 }
 

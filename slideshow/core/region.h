@@ -1,6 +1,7 @@
 // Pixel regions: the clip shapes of the transition effects.
 //
-// A TRegion is a set of pixels kept as sorted, non-overlapping horizontal spans per row. Coordinates
+// A TRegion is a set of pixels kept as bands: runs of rows that share the same sorted,
+// non-overlapping horizontal spans. Coordinates
 // have their origin at the top-left pixel, x to the right and y downward; a rectangle is
 // (Left, Top, Right, Bottom) with Right and Bottom exclusive. Regions may reach outside any bitmap
 // (negative coordinates, far beyond the picture); only the part over a bitmap is ever drawn.
@@ -58,7 +59,7 @@ public:
     static TRegion RoundRect(int left, int top, int right, int bottom, int cornerW, int cornerH);
     static TRegion FromRects(std::span<const TRect> rects);
 
-    bool IsEmpty() const { return rows_.empty(); }
+    bool IsEmpty() const { return bands_.empty(); }
     bool Contains(int x, int y) const;
     TRect BoundingRect() const;
     std::int64_t Area() const;  // number of pixels
@@ -75,17 +76,34 @@ public:
 
     // Rows from FirstRow() to FirstRow() + RowCount() - 1 may hold spans; Spans(y) gives the row's
     // spans as pairs [x0, x1) flattened (x0, x1, x0, x1, ...), sorted, never touching. Empty outside.
-    int FirstRow() const { return top_; }
-    int RowCount() const { return static_cast<int>(rows_.size()); }
-    const std::vector<int>& Spans(int y) const;
+    int FirstRow() const { return bands_.empty() ? 0 : bands_.front().Top; }
+    int RowCount() const { return bands_.empty() ? 0 : bands_.back().Bottom - bands_.front().Top; }
+    std::span<const int> Spans(int y) const;
+
+    // The bands, top to bottom: rows Top ... Bottom - 1 all hold the spans BandSpans(band) (never
+    // empty). Bands do not overlap; there may be gaps between them.
+    struct Band {
+        int Top;
+        int Bottom;
+        int Begin;  // the band's spans are spans_[Begin, End)
+        int End;
+    };
+    const std::vector<Band>& Bands() const { return bands_; }
+    std::span<const int> BandSpans(const Band& b) const
+    {
+        return {spans_.data() + b.Begin, static_cast<size_t>(b.End - b.Begin)};
+    }
 
 private:
     enum class Op { Or, And, Xor, Diff };
     static TRegion Combine(const TRegion& a, const TRegion& b, Op op);
-    void Trim();  // drops empty rows at both ends
+    // Appends rows [top, bottom) holding the spans, joining the previous band when it continues it.
+    void Append(int top, int bottom, std::span<const int> spans);
+    // The spans just written at the end of spans_ (from `begin`) become rows [top, bottom).
+    void Seal(int top, int bottom, size_t begin);
 
-    int top_ = 0;
-    std::vector<std::vector<int>> rows_;
+    std::vector<Band> bands_;
+    std::vector<int> spans_;
 };
 
 }  // namespace slidora
