@@ -373,12 +373,11 @@ void DBLookupComboBox::setKeyValue(const QString& key) {
 
 void DBLookupComboBox::reloadList() {
     listDirty_ = true;
-    ensureList();
     showKey();
 }
 
 void DBLookupComboBox::ensureList() {
-    if (!listDirty_ || showing_) return;
+    if (!listDirty_ || showing_ || !isVisible()) return;
     Table* t = listLink_.dataSet();
     const QString key = keyField_.isEmpty() ? listField_ : keyField_;
     const QString shown = listField_.isEmpty() ? keyField_ : listField_;
@@ -423,6 +422,17 @@ void DBLookupComboBox::showKey() {
     setCurrentIndex(keyValue_.isEmpty() ? -1 : idx);
     blockSignals(block);
     showing_ = false;
+}
+
+void DBLookupComboBox::listChanged() {
+    listDirty_ = true;
+    // A list that is not shown is read again when it is shown.
+    if (isVisible()) showKey();
+}
+
+void DBLookupComboBox::showEvent(QShowEvent* e) {
+    QComboBox::showEvent(e);
+    showKey();
 }
 
 void DBLookupComboBox::showPopup() {

@@ -216,10 +216,13 @@ public:
     // The chosen key ("" when none).
     QString keyValue() const { return keyValue_; }
     void setKeyValue(const QString& key);
-    // Re-reads the values of the list table.
+    // Re-reads the values of the list table (a list that is not shown reads them when shown).
     void reloadList();
 
     void showPopup() override;
+
+protected:
+    void showEvent(QShowEvent* e) override;
 
 signals:
     // The user chose a value.
@@ -229,8 +232,8 @@ private:
     class ListLink : public DataLink {
     public:
         explicit ListLink(DBLookupComboBox* owner) : owner_(owner) {}
-        void activeChanged() override { owner_->listDirty_ = true; owner_->showKey(); }
-        void dataSetChanged() override { owner_->listDirty_ = true; owner_->showKey(); }
+        void activeChanged() override { owner_->listChanged(); }
+        void dataSetChanged() override { owner_->listChanged(); }
         void dataSetScrolled() override {}
         void recordChanged(const QString&) override {}
 
@@ -241,6 +244,7 @@ private:
     void reload();
     void showKey();
     void ensureList();
+    void listChanged();
     void onActivated(int index);
 
     FieldLink link_;

@@ -43,7 +43,7 @@ void DBGridModel::setDataSource(DataSource* ds) { link_.setDataSource(ds); }
 void DBGridModel::setColumns(const QVector<GridColumn>& cols) {
     autoColumns_ = cols.isEmpty();
     columns_ = cols;
-    reload();
+    reloadNow();
 }
 
 void DBGridModel::setColumnVisible(int i, bool visible) {
@@ -57,6 +57,24 @@ QStringList DBGridModel::fieldNames() const {
 }
 
 void DBGridModel::reload() {
+    if (!grid_->isVisible()) {
+        stale_ = true;
+        return;
+    }
+    reloadNow();
+}
+
+void DBGridModel::scrolledOrStale() {
+    if (stale_) return;
+    if (!grid_->isVisible()) {
+        stale_ = true;
+        return;
+    }
+    scrolled();
+}
+
+void DBGridModel::reloadNow() {
+    stale_ = false;
     beginResetModel();
     Table* t = table();
     const bool open = t && t->active();
@@ -410,6 +428,11 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     syncing_ = false;
     // The move may have re-read the rows (a posted record); show the table's current record.
     followTable(model_->currentRow());
+}
+
+void DBGrid::showEvent(QShowEvent* e) {
+    QTableView::showEvent(e);
+    model_->catchUp();
 }
 
 void DBGrid::mouseDoubleClickEvent(QMouseEvent* e) {

@@ -64,6 +64,10 @@ public:
     int fetchedRows() const { return rows_.size(); }
     // Rows whose text has been read (cache size), for tests and measurements.
     int cachedRows() const { return cache_.size(); }
+    // Reads the rows again if changes came while the grid was not shown.
+    void catchUp() {
+        if (stale_) reloadNow();
+    }
 
 signals:
     void currentRowChanged(int row);
@@ -74,7 +78,7 @@ private:
         explicit Link(DBGridModel* m) : m_(m) {}
         void activeChanged() override { m_->reload(); }
         void dataSetChanged() override { m_->reload(); }
-        void dataSetScrolled() override { m_->scrolled(); }
+        void dataSetScrolled() override { m_->scrolledOrStale(); }
         void recordChanged(const QString& field) override { m_->currentChanged(); }
         void editingChanged() override { m_->currentChanged(); }
         void updateData() override { m_->commitEditor(); }
@@ -83,8 +87,11 @@ private:
         DBGridModel* m_;
     };
 
+    // A grid that is not shown only notes that its rows are out of date and reads them when shown.
     void reload();
+    void reloadNow();
     void scrolled();
+    void scrolledOrStale();
     void commitEditor();
     bool writeCell(const QModelIndex& index, const QString& text, bool mayMove);
     void currentChanged();
@@ -105,6 +112,7 @@ private:
     int insertRow_ = -1;
     int indicatorRow_ = -1;
     bool resetting_ = false;
+    bool stale_ = false;
     bool committing_ = false;
     mutable QHash<Bookmark, QStringList> cache_;
 };
@@ -137,6 +145,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void followTable(int row);

@@ -298,6 +298,8 @@ TEST(LookupComboBox, OffersTheListTableAndStoresTheChosenValue) {
     combo.setListField("TIP");
     combo.setDataSource(&photoSource);
     combo.setDataField("TIP");
+    EXPECT_EQ(combo.count(), 0);  // read when shown
+    combo.show();
     ASSERT_EQ(combo.count(), 3);
     EXPECT_EQ(combo.itemText(0), "Akt");
     EXPECT_EQ(combo.itemText(2), "Tájkép");
@@ -332,6 +334,8 @@ TEST(LookupComboBox, OffersTheListTableAndStoresTheChosenValue) {
     free.setListSource(&typeSource);
     free.setListField("TIP");
     free.setKeyValue("Akt");
+    EXPECT_EQ(free.keyValue(), "Akt");
+    free.show();
     EXPECT_EQ(free.currentText(), "Akt");
     EXPECT_EQ(free.keyValue(), "Akt");
 }

@@ -179,9 +179,16 @@ TEST(GridMasterDetail, DetailGridFollowsTheMaster) {
     lx::DBGrid grid;
     grid.setDataSource(&ds);
     grid.setColumns({{"KAT", "Kategória", 200}});
+    grid.show();
     EXPECT_EQ(grid.model()->rowCount(), 1);
     master.next();
     EXPECT_EQ(grid.model()->rowCount(), 2);
+    // A hidden grid catches up when shown again.
+    grid.hide();
+    master.first();
+    grid.show();
+    EXPECT_EQ(grid.model()->rowCount(), 1);
+    EXPECT_EQ(cell(grid, 0, 0), "egy");
     master.close();
     EXPECT_EQ(grid.model()->rowCount(), 0);
 }
