@@ -306,6 +306,8 @@ void DbfFile::close()
     m_dbtFd = -1;
     m_fd = -1;
     m_lockDepth = 0;
+    m_dbtEnd = 0;
+    m_fields.clear();
 }
 
 const DbfHeaderInfo& DbfFile::refreshHeader()
@@ -488,9 +490,12 @@ uint32_t DbfFile::writeBlob(const QByteArray& data)
     unsigned char h[4];
     if (!preadAll(m_dbtFd, h, 4, 0)) ioFail(QStringLiteral("olvasási hiba (memófájl)"));
     uint32_t next = rd32(h);
-    struct stat st {};
-    if (::fstat(m_dbtFd, &st) != 0) ioFail(QStringLiteral("olvasási hiba"));
-    const uint32_t endBlock = uint32_t((uint64_t(st.st_size) + m_blockSize - 1) / m_blockSize);
+    if (m_dbtEnd == 0) {
+        struct stat st {};
+        if (::fstat(m_dbtFd, &st) != 0) ioFail(QStringLiteral("olvasási hiba"));
+        m_dbtEnd = std::max<uint64_t>(uint64_t(st.st_size), m_blockSize);
+    }
+    const uint32_t endBlock = uint32_t(std::min<uint64_t>((m_dbtEnd + m_blockSize - 1) / m_blockSize, UINT32_MAX));
     if (next == 0 || next < endBlock) next = std::max<uint32_t>(endBlock, 1);  // never overwrite existing data
     const uint64_t total = 8 + uint64_t(data.size()) + 2;
     const uint32_t blocks = uint32_t((total + m_blockSize - 1) / m_blockSize);
@@ -503,6 +508,7 @@ uint32_t DbfFile::writeBlob(const QByteArray& data)
     o[8 + data.size() + 1] = 0x1A;
     if (!pwriteAll(m_dbtFd, out.data(), out.size(), off_t(uint64_t(next) * m_blockSize)))
         ioFail(QStringLiteral("írási hiba (memófájl)"));
+    m_dbtEnd = std::max<uint64_t>(m_dbtEnd, (uint64_t(next) + blocks) * m_blockSize);
     unsigned char nh[4];
     wr32(nh, next + blocks);
     if (!pwriteAll(m_dbtFd, nh, 4, 0)) ioFail(QStringLiteral("írási hiba (memófájl)"));

@@ -113,7 +113,8 @@ private:
     bool m_headerFresh = false;  // header read while the write lock is held
     uint64_t m_knownSize = 0;    // file size known to hold the header's records
     std::string m_writeBuf;
-    unsigned char m_head[24] = {};  // the header's first bytes as last read
+    unsigned char m_head[24] = {};
+    uint64_t m_dbtEnd = 0;  // end of the memo file as last seen (0 = not looked at yet)  // the header's first bytes as last read
     uint32_t m_blockSize = kBlockSize;
     DbfHeaderInfo m_info;
     std::vector<FieldLayout> m_fields;

@@ -129,6 +129,38 @@ bool KeyExpression::searchKey(const QString& text, const Collation& coll, std::s
     return true;
 }
 
+uint32_t KeyArena::add(std::string_view key)
+{
+    if (key.size() > kChunk)
+        throw DbError(QString(), QStringLiteral("túl hosszú indexkulcs"), DbCode::General);
+    if (m_chunks.empty() || m_used + key.size() > kChunk) {
+        if (m_chunks.size() >= (size_t(1) << (32 - kChunkBits)))
+            throw DbError(QString(), QStringLiteral("az index túl nagy"), DbCode::General);
+        m_chunks.push_back(std::unique_ptr<char[]>(new char[kChunk]));
+        m_used = 0;
+    }
+    const uint32_t off = (uint32_t(m_chunks.size() - 1) << kChunkBits) | m_used;
+    std::memcpy(m_chunks.back().get() + m_used, key.data(), key.size());
+    m_used += uint32_t(key.size());
+    m_bytes += key.size();
+    return off;
+}
+
+void KeyArena::clear()
+{
+    m_chunks.clear();
+    m_chunks.shrink_to_fit();
+    m_used = kChunk;
+    m_bytes = 0;
+}
+
+void KeyArena::swap(KeyArena& o) noexcept
+{
+    m_chunks.swap(o.m_chunks);
+    std::swap(m_used, o.m_used);
+    std::swap(m_bytes, o.m_bytes);
+}
+
 TagIndex::TagIndex(QString name, KeyExpression expr) : m_name(std::move(name)), m_expr(std::move(expr)) {}
 
 void TagIndex::clear()
@@ -136,7 +168,6 @@ void TagIndex::clear()
     m_blocks.clear();
     m_blocks.shrink_to_fit();
     m_arena.clear();
-    m_arena.shrink_to_fit();
     m_byRec.clear();
     m_byRec.shrink_to_fit();
     m_garbage = 0;
@@ -146,6 +177,7 @@ void TagIndex::clear()
 void TagIndex::build(const DbfFile& file, uint32_t count, const Collation& coll)
 {
     clear();
+    m_byRec.reserve(size_t(count) + count / 4 + 16);  // room for appends without regrowing
     m_byRec.assign(count, Slot{});
     std::vector<TagEntry> entries;
     entries.reserve(count);
@@ -159,14 +191,7 @@ void TagIndex::build(const DbfFile& file, uint32_t count, const Collation& coll)
         if (got == 0) break;
         for (uint32_t i = 0; i < got; ++i) {
             m_expr.keyFor(buf.data() + size_t(i) * size_t(recLen), coll, key);
-            if (m_arena.capacity() < m_arena.size() + key.size()) {
-                // Extrapolate the final size from what was seen so far, to grow the arena once.
-                const uint64_t done = rec + i;
-                const uint64_t want = (uint64_t(m_arena.size() + key.size()) * count) / done + 4096;
-                m_arena.reserve(size_t(std::min<uint64_t>(want + want / 16, UINT32_MAX - 1)));
-            }
-            const uint32_t off = uint32_t(m_arena.size());
-            m_arena.append(key);
+            const uint32_t off = m_arena.add(key);
             m_byRec[rec + i - 1] = Slot{off, uint32_t(key.size())};
             entries.push_back(TagEntry{rec + i, off, uint32_t(key.size())});
         }
@@ -206,7 +231,7 @@ TagIndex::Iter TagIndex::find(uint32_t rec) const
 {
     if (!contains(rec)) return end();
     const Slot& s = m_byRec[rec - 1];
-    Iter it = lower(TagProbe{std::string_view(m_arena.data() + s.off, s.len), rec});
+    Iter it = lower(TagProbe{m_arena.view(s.off, s.len), rec});
     if (it == end() || it->rec != rec) return end();
     return it;
 }
@@ -247,7 +272,7 @@ void TagIndex::remove(uint32_t rec)
 {
     if (!contains(rec)) return;
     const Slot s = m_byRec[rec - 1];
-    eraseEntry(TagProbe{std::string_view(m_arena.data() + s.off, s.len), rec});
+    eraseEntry(TagProbe{m_arena.view(s.off, s.len), rec});
     m_garbage += s.len;
     m_byRec[rec - 1] = Slot{};
 }
@@ -258,26 +283,23 @@ void TagIndex::put(uint32_t rec, const char* record, const Collation& coll)
     m_expr.keyFor(record, coll, key);
     if (contains(rec)) {
         const Slot& s = m_byRec[rec - 1];
-        if (std::string_view(m_arena.data() + s.off, s.len) == key) return;
+        if (m_arena.view(s.off, s.len) == key) return;
         remove(rec);
     }
     if (m_byRec.size() < rec) m_byRec.resize(rec, Slot{});
-    if (m_arena.size() + key.size() > UINT32_MAX - 1) compact();
-    const uint32_t off = uint32_t(m_arena.size());
-    m_arena.append(key);
+    if (m_arena.full(key.size())) compact();
+    const uint32_t off = m_arena.add(key);
     m_byRec[rec - 1] = Slot{off, uint32_t(key.size())};
     insertEntry(TagEntry{rec, off, uint32_t(key.size())});
-    if (m_garbage > 4096 && m_garbage > m_arena.size() / 2) compact();
+    if (m_garbage > (1u << 20) && m_garbage > m_arena.bytes() / 2) compact();
 }
 
 void TagIndex::compact()
 {
-    std::string fresh;
-    fresh.reserve(m_arena.size() - m_garbage);
+    KeyArena fresh;
     for (auto& blk : m_blocks)
         for (TagEntry& e : blk) {
-            const uint32_t off = uint32_t(fresh.size());
-            fresh.append(m_arena.data() + e.off, e.len);
+            const uint32_t off = fresh.add(m_arena.view(e.off, e.len));
             e.off = off;
             m_byRec[e.rec - 1].off = off;
         }

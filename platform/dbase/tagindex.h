@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,8 +42,27 @@ private:
 
 struct TagEntry {
     uint32_t rec;
-    mutable uint32_t off;  // into the key arena; moving it does not change the order
+    uint32_t off;  // into the key arena
     uint32_t len;
+};
+
+// Key bytes of a tag, in fixed-size chunks that never move (growing never copies old keys).
+class KeyArena {
+public:
+    static constexpr uint32_t kChunkBits = 18;
+    static constexpr uint32_t kChunk = 1u << kChunkBits;
+    uint32_t add(std::string_view key);
+    const char* at(uint32_t off) const { return m_chunks[off >> kChunkBits].get() + (off & (kChunk - 1)); }
+    std::string_view view(uint32_t off, uint32_t len) const { return std::string_view(at(off), len); }
+    size_t bytes() const { return m_bytes; }
+    bool full(size_t extra) const { return (m_chunks.size() + 1) >= (size_t(1) << (32 - kChunkBits)) && m_used + extra > kChunk; }
+    void clear();
+    void swap(KeyArena& o) noexcept;
+
+private:
+    std::vector<std::unique_ptr<char[]>> m_chunks;
+    uint32_t m_used = kChunk;
+    size_t m_bytes = 0;
 };
 
 struct TagProbe {
@@ -61,8 +81,8 @@ public:
 
     // Order: key bytes (memcmp), then record number.
     struct Less {
-        const std::string* arena;
-        std::string_view k(const TagEntry& e) const { return std::string_view(arena->data() + e.off, e.len); }
+        const KeyArena* arena;
+        std::string_view k(const TagEntry& e) const { return arena->view(e.off, e.len); }
         static bool lt(std::string_view a, uint32_t ra, std::string_view b, uint32_t rb)
         {
             const int c = a.compare(b);
@@ -114,9 +134,9 @@ public:
     Iter find(uint32_t rec) const;
     Iter lowerBound(std::string_view key) const { return lower(TagProbe{key, 0}); }
     Iter upperBound(std::string_view key) const { return upper(TagProbe{key, UINT32_MAX}); }
-    std::string_view keyOf(const TagEntry& e) const { return std::string_view(m_arena.data() + e.off, e.len); }
+    std::string_view keyOf(const TagEntry& e) const { return m_arena.view(e.off, e.len); }
     size_t size() const { return m_size; }
-    size_t keyBytes() const { return m_arena.size(); }
+    size_t keyBytes() const { return m_arena.bytes(); }
 
 private:
     static constexpr uint32_t kAbsent = UINT32_MAX;
@@ -130,7 +150,7 @@ private:
 
     QString m_name;
     KeyExpression m_expr;
-    std::string m_arena;
+    KeyArena m_arena;
     size_t m_garbage = 0;
     size_t m_size = 0;
     std::vector<Slot> m_byRec;
