@@ -398,3 +398,24 @@ TEST(MetadataReader, TiffFiles) {
     EXPECT_FALSE(meta.ReadImageMetadataFromBytes(QByteArray("II*", 3), "x.tif"));
     EXPECT_FALSE(meta.ReadImageMetadataFromBytes(QByteArray(), "x.tif"));
 }
+
+TEST(MetadataReader, LongChainsOfDirectoriesAreFollowedOnlySoDeep) {
+    // 14000 directories, each pointing at the next: far deeper than any camera nests them
+    const test::Bytes b(false);
+    QByteArray tiff("II*\0", 4);
+    b.put(tiff, 8, 4);
+    const int n = 14000;
+    for (int k = 0; k < n; ++k) {
+        b.put(tiff, 1, 2);
+        b.put(tiff, 0x8769, 2);
+        b.put(tiff, tLONG, 2);
+        b.put(tiff, 1, 4);
+        b.put(tiff, quint32(8 + 18 * (k + 1)), 4);
+        b.put(tiff, 0, 4);
+    }
+    ASSERT_LT(tiff.size(), 256000 + 8);
+    TPhotoMeta meta;
+    EXPECT_TRUE(meta.ReadImageMetadataFromBytes(tiff, "chain.tif"));
+    EXPECT_GT(meta.ExifInfo()->Count(), 0);
+    EXPECT_LE(meta.ExifInfo()->Count(), 64);
+}
