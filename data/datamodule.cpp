@@ -7,6 +7,9 @@
 #include "platform/dataset/errors.h"
 #include "platform/dbase/dberror.h"
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -179,8 +182,13 @@ void TDataModule2::registerWindow(const QString& name, QWidget* window)
 
 bool TDataModule2::isShowing(const QString& name) const
 {
-    const QPointer<QWidget> w = windows_.value(name);
-    return w && w->isVisible();
+    const auto it = windows_.constFind(name);
+    if (it != windows_.constEnd())
+        return *it && (*it)->isVisible();
+    // A window that did not register is found by its object name among the top-level windows.
+    const QWidgetList all = QApplication::topLevelWidgets();
+    return std::any_of(all.begin(), all.end(),
+                       [&](const QWidget* w) { return w->objectName() == name && w->isVisible(); });
 }
 
 // ---- handlers -----------------------------------------------------------------------------------

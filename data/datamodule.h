@@ -78,6 +78,7 @@ public:
     void setCatalogState(CatalogState* state);
 
     // A window that the notifications name, so that the module can tell whether it is showing.
+    // Windows that do not register are looked up by object name among the top-level windows.
     void registerWindow(const QString& name, QWidget* window);
     bool isShowing(const QString& name) const;
 

@@ -424,7 +424,7 @@ TEST_F(DataModuleTest, ThumbnailRefreshServesTheShowingPhotoWindows) {
     m->registerWindow("TForm55", &modify);
     m->registerWindow("TForm58", &erase);
     m->registerWindow("TForm122", &view);
-    m->registerWindow("TForm130", &grid);
+    grid.setObjectName("TForm130");  // found by its name without registering
     modify.show();
     view.show();
     QList<QPair<QString, QSize>> got;  // null picture: empty size
@@ -451,4 +451,8 @@ TEST_F(DataModuleTest, ThumbnailRefreshServesTheShowingPhotoWindows) {
     m->state().FileReportOn = 0;
     m->tbl_Foto->first();
     EXPECT_TRUE(got.isEmpty());
+
+    grid.show();
+    m->tbl_Foto->next();
+    EXPECT_EQ(got, (QList<QPair<QString, QSize>>{{"TForm130", QSize()}}));
 }
