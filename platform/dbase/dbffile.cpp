@@ -518,7 +518,11 @@ uint32_t DbfFile::writeBlob(const QByteArray& data)
 bool DbfFile::tryUpgradeExclusive()
 {
     if (m_exclusive) return true;
-    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) return false;
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        // A failed conversion may have dropped the shared lock: take it again.
+        ::flock(m_fd, LOCK_SH | LOCK_NB);
+        return false;
+    }
     m_exclusive = true;
     return true;
 }

@@ -716,12 +716,16 @@ void Table::post()
             m.writeField(f, QByteArray::number(block), true);
         }
     }
-    m.edit[0] = m.state == EditState::Insert ? ' ' : m.edit[0];
     uint32_t r;
     if (m.state == EditState::Insert) {
+        m.edit[0] = ' ';
         r = m.file.appendRecord(m.edit.data());
     } else {
         r = m.cur;
+        // Keep the deletion mark as it is in the file now: another opener may have deleted the
+        // record while it was being edited, and an edit must not bring it back.
+        std::string now;
+        if (m.read(r, now)) m.edit[0] = now[0];
         m.file.writeRecord(r, m.edit.data());
     }
     m.putTags(r, m.edit.data());

@@ -376,6 +376,29 @@ TEST_F(TableTest, SharedOpenersSeeEachOthersPostsAndExclusiveIsRefused)
     EXPECT_THROW(t.open(path), DbError);  // and shared fails while exclusive
 }
 
+TEST_F(TableTest, ChangesOfAnotherOpenerAreRespected)
+{
+    addRows(t, {{"a", 1, false}, {"b", 2, false}});
+    Table other;
+    other.open(path);
+    t.first();
+    t.edit();  // editing "a" here while the other opener deletes it
+    other.first();
+    other.deleteRecord();
+    t.setString("LHDAT", "2024.01.01");
+    t.post();
+    EXPECT_EQ(other.recordCount(), 1);  // the edit did not bring it back
+    other.refresh();
+    EXPECT_EQ(other.asString("NEV"), "b");
+    // A reader whose current record was deleted elsewhere moves on at refresh.
+    t.first();
+    ASSERT_EQ(t.asString("NEV"), "b");
+    other.deleteRecord();
+    t.refresh();
+    EXPECT_TRUE(t.isEmpty());
+    EXPECT_TRUE(t.eof());
+}
+
 TEST_F(TableTest, EmptyNeedsEveryoneElseGone)
 {
     addRows(t, {{"a", 1, false}});
