@@ -224,8 +224,11 @@ TEST(MakerNotes, CanonSettingListsBecomeSubItems) {
     const int list = int(got.makerLines.indexOf(QRegularExpression("ExposureInfo1 = 30583, 1, 10, 9, .*")));
     EXPECT_GE(sub, 0);
     EXPECT_GT(list, sub);
-    for (const TTagEntry& e : meta.ExifInfo()->Items())
-        if (e.ItemKind == 1) EXPECT_NE(e.TagNumber, 0);
+    for (const TTagEntry& e : meta.ExifInfo()->Items()) {
+        if (e.ItemKind == 1) {
+            EXPECT_NE(e.TagNumber, 0);
+        }
+    }
 }
 
 TEST(MakerNotes, ValueOutsideTheNoteIsTakenFromTheBlock) {
