@@ -1,13 +1,19 @@
 #include "platform/jpeg/jpeg.h"
 
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 
+#include <sys/mman.h>
+
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include <jpeglib.h>
 
@@ -107,7 +113,7 @@ bool runDecode(DecodeState* s, const unsigned char* data, unsigned long size)
 
     const JDIMENSION width = s->cinfo.output_width;
     const JDIMENSION height = s->cinfo.output_height;
-    s->image = QImage(int(width), int(height), QImage::Format_RGB32);
+    s->image = makeImage(int(width), int(height), QImage::Format_RGB32);
     if (s->image.isNull()) {
         s->error = QStringLiteral("Not enough memory for a %1 x %2 picture").arg(width).arg(height);
         jpeg_destroy_decompress(&s->cinfo);
@@ -174,6 +180,96 @@ bool runEncode(EncodeState* s, const QImage* img, int quality)
 }
 
 } // namespace
+
+namespace {
+
+// One released large buffer is kept for the next full-size picture: photos of one camera share
+// their size, and a buffer that is already mapped need not be faulted in and cleared again.
+constexpr size_t kHugePage = size_t(2) << 20;
+constexpr size_t kLargeImage = 4 * kHugePage;
+constexpr size_t kKeptBufferLimit = size_t(1) << 30;
+
+struct BufferCache {
+    std::mutex mutex;
+    void* data = nullptr;
+    size_t capacity = 0;
+};
+
+BufferCache& bufferCache()
+{
+    static BufferCache* cache = new BufferCache; // never destroyed: buffers may be released late
+    return *cache;
+}
+
+struct LargeBuffer {
+    void* data;
+    size_t capacity;
+};
+
+void releaseLargeBuffer(void* info)
+{
+    auto* buffer = static_cast<LargeBuffer*>(info);
+    BufferCache& cache = bufferCache();
+    {
+        std::lock_guard lock(cache.mutex);
+        if (!cache.data && buffer->capacity <= kKeptBufferLimit) {
+            cache.data = buffer->data;
+            cache.capacity = buffer->capacity;
+            delete buffer;
+            return;
+        }
+    }
+    std::free(buffer->data);
+    delete buffer;
+}
+
+LargeBuffer* takeLargeBuffer(size_t bytes)
+{
+    const size_t capacity = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    BufferCache& cache = bufferCache();
+    void* stale = nullptr;
+    {
+        std::lock_guard lock(cache.mutex);
+        // Reuse only a buffer that is not much larger than needed.
+        if (cache.data && cache.capacity >= capacity && cache.capacity <= 2 * capacity) {
+            auto* reused = new LargeBuffer{cache.data, cache.capacity};
+            cache.data = nullptr;
+            cache.capacity = 0;
+            return reused;
+        }
+        stale = cache.data;
+        cache.data = nullptr;
+        cache.capacity = 0;
+    }
+    std::free(stale);
+    void* data = nullptr;
+    if (posix_memalign(&data, kHugePage, capacity) != 0)
+        return nullptr;
+#ifdef MADV_HUGEPAGE
+    madvise(data, capacity, MADV_HUGEPAGE);
+#endif
+    return new LargeBuffer{data, capacity};
+}
+
+} // namespace
+
+QImage makeImage(int width, int height, QImage::Format format)
+{
+    if (!checkSize(width, height).isEmpty())
+        return {};
+    const int depth = QImage(1, 1, format).depth();
+    const qsizetype bytesPerLine = ((qsizetype(width) * depth + 31) / 32) * 4;
+    const size_t bytes = size_t(bytesPerLine) * size_t(height);
+    if (depth == 0 || bytes < kLargeImage)
+        return QImage(width, height, format);
+    LargeBuffer* buffer = takeLargeBuffer(bytes);
+    if (!buffer)
+        return {};
+    QImage image(static_cast<uchar*>(buffer->data), width, height, bytesPerLine, format, releaseLargeBuffer, buffer);
+    if (image.isNull())
+        releaseLargeBuffer(buffer);
+    return image;
+}
 
 QString checkSize(qint64 width, qint64 height)
 {
@@ -259,12 +355,25 @@ bool encodeFile(const QImage& img, const QString& path, int quality, QString* er
             *error = why;
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // Written beside the target and renamed over it once complete.
+    const QFileInfo target(path);
+    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    auto writeFailed = [&](const QString& why) {
         if (error)
-            *error = QStringLiteral("Cannot write file '%1': %2").arg(path, file.errorString());
+            *error = QStringLiteral("Cannot write file '%1': %2").arg(path, why);
         return false;
-    }
+    };
+    if (!temp.open())
+        return writeFailed(temp.errorString());
+    if (temp.write(bytes) != bytes.size() || !temp.flush())
+        return writeFailed(temp.errorString());
+    temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ReadOther);
+    temp.close();
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(),
+                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+        return writeFailed(QString::fromLocal8Bit(std::strerror(errno)));
+    temp.setAutoRemove(false);
     return true;
 }
 

@@ -25,7 +25,8 @@ DecodeResult decodeFile(const QString& path);
 DecodeResult decode(const QByteArray& bytes);
 
 // Encodes the picture as a baseline JPEG of the given quality (1..100) and writes it to path.
-// The file is replaced only when the whole new file has been written; on failure the old one stays.
+// The new file is written beside the old one and renamed over it only when it is whole, so a
+// failure leaves the old file as it was.
 bool encodeFile(const QImage& img, const QString& path, int quality, QString* error = nullptr);
 
 // Encodes the picture into memory; an empty array on failure.
@@ -33,5 +34,11 @@ QByteArray encode(const QImage& img, int quality, QString* error = nullptr);
 
 // Checks a picture size against the limits above; an empty text when it is acceptable.
 QString checkSize(qint64 width, qint64 height);
+
+// A new picture for full-size photos, its pixels undefined (as QImage's own constructor leaves
+// them). Large ones lie on 2 MB boundaries with huge pages asked for, so that filling them does not
+// fault on every 4 KB page, and the last large buffer released is kept for the next one of a
+// similar size. Null when the size is refused or the memory is not there.
+QImage makeImage(int width, int height, QImage::Format format);
 
 } // namespace lx::jpeg

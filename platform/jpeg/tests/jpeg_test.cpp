@@ -2,6 +2,7 @@
 
 #include "tests/support/testsupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 
@@ -240,4 +241,29 @@ TEST(Jpeg, EncodeFileReplacesOnlyOnSuccess)
     error.clear();
     EXPECT_FALSE(lx::jpeg::encodeFile(testPattern(8, 8), dir.file("nincs/ilyen.jpg"), 90, &error));
     EXPECT_FALSE(error.isEmpty());
+
+    // A second write replaces the file whole and leaves no stray files beside it.
+    ASSERT_TRUE(lx::jpeg::encodeFile(testPattern(20, 10), path, 90));
+    EXPECT_EQ(lx::jpeg::decodeFile(path).image.size(), QSize(20, 10));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST(Jpeg, LargePicturesDecodeIntoTheirOwnBuffer)
+{
+    // Big enough for the huge-page buffer; the picture must behave like any other.
+    QImage src(3000, 2000, QImage::Format_RGB32);
+    src.fill(qRgb(90, 160, 30));
+    const auto r = lx::jpeg::decode(lx::jpeg::encode(src, 90));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(r.image.size(), QSize(3000, 2000));
+    EXPECT_TRUE(near(r.image.pixel(2999, 1999), src.pixel(0, 0), 6));
+    QImage copy = r.image;
+    copy.setPixel(0, 0, qRgb(1, 2, 3)); // writing to a copy leaves the original alone
+    EXPECT_TRUE(near(r.image.pixel(0, 0), src.pixel(0, 0), 6));
+
+    const QImage made = lx::jpeg::makeImage(4000, 3000, QImage::Format_RGB32);
+    ASSERT_FALSE(made.isNull());
+    EXPECT_EQ(made.bytesPerLine(), 16000);
+    EXPECT_TRUE(lx::jpeg::makeImage(20001, 10000, QImage::Format_RGB32).isNull());
+    EXPECT_TRUE(lx::jpeg::makeImage(0, 10, QImage::Format_RGB32).isNull());
 }
