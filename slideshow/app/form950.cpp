@@ -1,5 +1,7 @@
 #include "slideshow/app/form950.h"
 
+#include <exception>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -272,7 +274,13 @@ void TForm950::ShowNextPicture()
     if (nextName_.isEmpty())
         return;  // nothing readable was loaded
     shownName_ = nextName_;
-    view_->StartTransition();
+    try {
+        view_->StartTransition();
+    } catch (const std::exception& e) {
+        // The control has undone the start; the display timer stays off and the window stays open.
+        timer_.stop();
+        lx::msg::error(QString::fromLocal8Bit(e.what()));
+    }
 }
 
 void TForm950::UpdateTimer()
