@@ -174,11 +174,10 @@ struct Table::Impl {
         }
         const TagIndex& t = *tags[size_t(curTag)];
         const auto lo = rangeLo(t), hi = rangeHi(t);
-        TagIndex::Iter it;
-        if (from == 0 || !t.contains(from)) {
+        TagIndex::Iter it = (from == 0) ? t.end() : t.find(from);
+        if (it == t.end()) {
             it = forward ? lo : hi;
         } else {
-            it = t.find(from);
             const std::string_view k = t.keyOf(*it);
             if (hasRange && k < std::string_view(rangeFrom)) it = forward ? lo : lo;
             else if (hasRange && k > std::string_view(rangeTo)) it = forward ? hi : hi;

@@ -61,7 +61,9 @@ TEST(DbaseDurability, KilledWriterLosesNoPostedRecord)
             if (i > lastPosted) continue;  // may or may not have made it
             ASSERT_EQ(t.asString("NEV"), QStringLiteral("rekord %1 árvíztűrő").arg(i));
             ASSERT_EQ(t.memo("LEIRAS"), QStringLiteral("memó %1 ").arg(i).repeated(int(i % 7) * 40 + 1));
-            if (i % 3 == 0) ASSERT_EQ(t.asString("LHDAT"), "2024.01.01");
+            if (i % 3 == 0) {
+                ASSERT_EQ(t.asString("LHDAT"), "2024.01.01");
+            }
         }
         totalPosted += lastPosted;
         EXPECT_GE(seen, totalPosted);
