@@ -187,7 +187,7 @@ namespace {
 // their size, and a buffer that is already mapped need not be faulted in and cleared again.
 constexpr size_t kHugePage = size_t(2) << 20;
 constexpr size_t kLargeImage = 4 * kHugePage;
-constexpr size_t kKeptBufferLimit = size_t(1) << 30;
+constexpr size_t kKeptBufferLimit = size_t(256) << 20;
 
 struct BufferCache {
     std::mutex mutex;
