@@ -197,6 +197,15 @@ TEST_F(TableTest, SoftDeleteRecallPackAndEmpty)
     ASSERT_TRUE(t.findKey("c"));
     EXPECT_EQ(t.asInteger("FOTOKSZ"), 3);
 
+    t.first();
+    t.deleteRecord();
+    t.deleteRecord();
+    const quint64 stamp = t.changeStamp();
+    t.recallAll();
+    EXPECT_NE(t.changeStamp(), stamp);
+    t.regenerateTags();
+    EXPECT_EQ(names(t), (QStringList{"a", "b", "c"}));
+
     t.empty();
     EXPECT_EQ(t.physicalRecordCount(), 0);
     EXPECT_TRUE(t.isEmpty());
