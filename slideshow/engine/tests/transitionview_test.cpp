@@ -190,6 +190,27 @@ TEST(TransitionView, StopFiresOnlyStopAndLateMessagesAreIgnored)
     EXPECT_FALSE(v.Busy());
 }
 
+TEST(TransitionView, CompletionOfAReplacedTransitionIsIgnored)
+{
+    TTransitionView v;
+    v.resize(80, 80);
+    v.SetStep(100);
+    v.SetDelay(1);
+    Recorder rec(v);
+    v.SetPicture(Solid(40, 40, Qt::white));
+    v.StartTransition();
+    QThread::msleep(60);  // the stepping thread finishes and posts its completion; nobody handles it yet
+    EXPECT_TRUE(v.Busy());
+    v.StopTransition();
+    v.SetManual(true);
+    v.SetPicture(Solid(40, 40, Qt::red));
+    v.StartTransition();  // a new transition, held at its start by manual mode
+    WaitFor([] { return false; }, 60);  // now the old messages arrive
+    EXPECT_TRUE(v.Busy());
+    EXPECT_EQ(rec.events, (QStringList{"start", "stop", "start"}));
+    v.StopTransition();
+}
+
 TEST(TransitionView, LoopModeAndZeroDelayStillEnd)
 {
     for (bool threaded : {false, true}) {
