@@ -211,7 +211,28 @@ TEST(TiffRead, FailuresRaiseATextAndEmptyTheHolder)
     junk.write("II*\0 this is not a tiff at all", 30);
     junk.close();
 
-    for (const char* name : {"nincs.tif", "rgb12.tif", "junk.tif"}) {
+    // A directory that claims 20000 x 10001 pixels, with one byte of image data.
+    {
+        TIFF* t = TIFFOpen(QFile::encodeName(dir.file("huge.tif")).constData(), "w");
+        ASSERT_NE(t, nullptr);
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(20000));
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(10001));
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, uint32_t(10001));
+        uint8_t oneByte = 0;
+        TIFFWriteRawStrip(t, 0, &oneByte, 1);
+        TIFFClose(t);
+    }
+    try {
+        ReadTiffIntoBitmap(dir.file("huge.tif"));
+        FAIL() << "no error";
+    } catch (const PictureError& e) {
+        EXPECT_TRUE(e.text().contains("megapixels")) << e.text().toStdString();
+    }
+
+    for (const char* name : {"nincs.tif", "rgb12.tif", "junk.tif", "huge.tif"}) {
         EXPECT_THROW(ReadTiffIntoBitmap(dir.file(name)), PictureError) << name;
         QImage holder(5, 5, QImage::Format_RGB32);
         LoadTiffIntoImage(dir.file(name), holder);
