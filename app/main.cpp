@@ -1,17 +1,34 @@
-// Lumidex: the photo catalogue. The data directory is the current directory at start.
+// Lumidex: the photo catalogue. The data directory is the current directory at start; every table
+// is opened from it by absolute path.
 #include <QApplication>
+#include <QDir>
 #include <QMainWindow>
 
+#include <memory>
+
 #include "common/msgbox.h"
+#include "data/datamodule.h"
+#include "platform/dbase/dberror.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumidex"));
+    const QString dataDir = QDir::currentPath();
+
     QMainWindow window;
     window.setObjectName(QStringLiteral("Form1"));
     window.setWindowTitle(QStringLiteral("Lumidex"));
     window.resize(1024, 700);
     lx::MessageService::setParentWindow(&window);
+
+    std::unique_ptr<lx::data::TDataModule2> dataModule;
+    try {
+        dataModule = std::make_unique<lx::data::TDataModule2>(dataDir);
+    } catch (const lx::dbase::DbError& e) {
+        lx::msg::error(e.message());
+        return 1;
+    }
+
     window.show();
     return app.exec();
 }
