@@ -29,7 +29,7 @@ constexpr J_COLOR_SPACE kRgb32Space = JCS_EXT_ARGB;
 constexpr J_COLOR_SPACE kRgb32InSpace = JCS_EXT_XRGB;
 #endif
 
-// Error manager: a fatal codec error jumps back to the caller with its text, warnings are counted.
+// Error manager: a fatal codec error jumps back to the caller with its text; warnings are dropped.
 struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
@@ -45,7 +45,8 @@ extern "C" void onFatalError(j_common_ptr cinfo)
 
 extern "C" void onMessage(j_common_ptr cinfo)
 {
-    // Warnings (for example a file that ends early) are not printed; the picture decoded so far is kept.
+    // Warnings (for example a file that ends early) are not printed; the picture decoded so far is
+    // kept and the codec fills the rest.
 }
 
 void initErrors(ErrorManager& err)
