@@ -69,12 +69,11 @@ void DBNavigator::updateButtons() {
     set(NavButton::Next, down);
     set(NavButton::Last, down);
     set(NavButton::Insert, active);
-    set(NavButton::Delete, any && browsing);
+    set(NavButton::Delete, any);
     set(NavButton::Edit, browsing);
     set(NavButton::Post, editing);
     set(NavButton::Cancel, editing);
     set(NavButton::Refresh, active);
-    Q_UNUSED(any);
 }
 
 void DBNavigator::btnClick(NavButton b) {
