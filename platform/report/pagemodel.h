@@ -1,0 +1,105 @@
+#pragma once
+// The page model of a prepared report: every page as a list of placed items (texts, word-wrapped
+// text boxes, pictures) in millimetres from the paper's top-left corner. A report is walked once
+// into this model; the preview, the printer and PDF files only replay it, so nothing here reads a
+// table.
+
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QPainter;
+class QPaintDevice;
+class QTextDocument;
+
+namespace lx::report {
+
+// A report font: family and size in points, with its styles. "Arial" is drawn with a metric-
+// compatible face where Arial itself is missing.
+struct ReportFont {
+    QString family = QStringLiteral("Arial");
+    double pointSize = 10.0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+
+    static ReportFont arial(double pt, bool bold = false, bool italic = false, bool underline = false) {
+        return {QStringLiteral("Arial"), pt, bold, italic, underline};
+    }
+    QFont toQFont() const;
+    bool operator==(const ReportFont&) const = default;
+};
+
+// The device on which text is measured and text boxes are laid out while pages are built, so that
+// the lines of a box are the same on every device the pages are replayed on.
+QPaintDevice* referenceDevice();
+constexpr double kReferenceDpi = 600.0;
+// Width of a single-line text in millimetres.
+double textWidthMm(const ReportFont& font, const QString& text);
+// Height of one line of the font in millimetres.
+double lineHeightMm(const ReportFont& font);
+
+// Screen pixels of pictures are 1/96 inch.
+constexpr double kPictureDpi = 96.0;
+inline double pixelsToMm(double px) { return px * 25.4 / kPictureDpi; }
+inline int mmToPixels(double mm) { return qRound(mm * kPictureDpi / 25.4); }
+
+struct PageItem {
+    enum class Kind { Text, TextBox, Picture };
+    Kind kind = Kind::Text;
+    QString element;  // name of the element that placed it
+    QRectF rect;      // mm on the paper
+
+    // Text: one line in rect, aligned; cut at the rect's edges when `clip` is set.
+    QString text;
+    ReportFont font;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
+    bool clip = false;
+
+    // TextBox: the lines that fit into rect (word-wrapped), `overflow` when some did not fit.
+    // `layout` is the laid-out text on the reference device; visibleHeight its visible part in mm.
+    QStringList lines;
+    bool overflow = false;
+    std::shared_ptr<QTextDocument> layout;
+    double visibleHeight = 0;
+
+    // Picture: the part of the picture that is printed, at 96 pixels per inch; rect is its place.
+    QImage picture;
+};
+
+struct Page {
+    int number = 0;  // 1-based
+    QList<PageItem> items;
+
+    // The first item placed by the named element, or null.
+    const PageItem* find(const QString& element) const;
+    QList<const PageItem*> findAll(const QString& element) const;
+    // Every single-line text of the page in the order it was placed.
+    QStringList texts() const;
+};
+
+class Document {
+public:
+    QSizeF paperSize{210.0, 297.0};  // mm
+    QString title;                   // shown in the preview window and given to the PDF
+    QList<Page> pages;
+
+    int pageCount() const { return int(pages.size()); }
+    bool isEmpty() const { return pages.isEmpty(); }
+
+    // Draws one page on a painter whose device origin is the paper's top-left corner, with dpiX/dpiY
+    // device pixels per inch.
+    void renderPage(QPainter& painter, int index, double dpiX, double dpiY) const;
+    // The same on the painter's own device resolution.
+    void renderPage(QPainter& painter, int index) const;
+    // One page as an image of the given resolution (white paper).
+    QImage pageImage(int index, double dpi) const;
+};
+
+}  // namespace lx::report

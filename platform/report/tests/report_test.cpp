@@ -1,0 +1,491 @@
+#include "platform/report/preview.h"
+#include "platform/report/report.h"
+
+#include "platform/dataset/datasource.h"
+#include "platform/dataset/table.h"
+#include "platform/dbase/structure.h"
+#include "platform/dbase/table.h"
+#include "tests/support/testsupport.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+using lx::Table;
+using lx::dbase::FieldDef;
+using namespace lx::report;
+namespace t = lx::test;
+
+namespace {
+
+QByteArray bmp(const QImage& img) {
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "BMP");
+    return bytes;
+}
+
+// A picture whose four quadrants have their own colours, to tell which part of it was printed.
+QImage quadrants(int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, x < w / 2 ? (y < h / 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255))
+                                         : (y < h / 2 ? qRgb(0, 255, 0) : qRgb(0, 0, 0)));
+    return img;
+}
+
+struct Row {
+    QString nev, gyarto, leiras;
+    QImage foto;
+};
+
+QString makeTable(const QString& path, const std::vector<Row>& rows) {
+    lx::dbase::createTable(path, {{FieldDef::text("NEV", 20), FieldDef::text("GYARTO", 20), FieldDef::memo("LEIRAS"),
+                                   FieldDef::picture("FOTO")}},
+                           true);
+    lx::dbase::Table f;
+    f.open(path);
+    for (const Row& r : rows) {
+        f.append();
+        f.setString("NEV", r.nev);
+        f.setString("GYARTO", r.gyarto);
+        if (!r.leiras.isEmpty()) f.setMemo("LEIRAS", r.leiras);
+        if (!r.foto.isNull()) f.setPicture("FOTO", bmp(r.foto));
+        f.post();
+    }
+    f.close();
+    return path;
+}
+
+// Number of pages of a PDF file as pdfinfo reads it; -1 when it cannot tell.
+int pdfPages(const QString& path) {
+    if (QStandardPaths::findExecutable("pdfinfo").isEmpty()) return -1;
+    QProcess p;
+    p.start("pdfinfo", {path});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return -1;
+    const auto m = QRegularExpression(R"(Pages:\s+(\d+))").match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// A one-record-per-page list: title in the header, NEV and a memo in a 250 mm detail band, the
+// page number in the footer.
+class ListReportTest : public ::testing::Test {
+protected:
+    void open(const std::vector<Row>& rows, const QString& tag = "NEV") {
+        table.setTableName(makeTable(tmp.file("eszkoz.dbf"), rows));
+        table.setIndexName(tag);
+        table.open();
+    }
+    void SetUp() override {
+        report.setReportTitle("Eszközök");
+        report.setDataSet(&table);
+        Band* h = report.addPageHeader(11.4);
+        title = h->addLabel("QRLabel1", {2.1, 2.1, 185.2, 6.5}, "Eszköz Lista", ReportFont::arial(14, true, false, true),
+                            Qt::AlignHCenter | Qt::AlignTop);
+        Band* d = report.addDetail(250);
+        d->addLabel("capNev", {2.1, 2.1, 20, 5}, "Név:", ReportFont::arial(10, true));
+        d->addField("NEV", {25, 2.1, 60, 5}, &table, "NEV", ReportFont::arial(10));
+        memo = d->addRichText("LEIRAS", {2.1, 10, 60, 10}, &table, "LEIRAS", ReportFont::arial(10));
+        Band* f = report.addPageFooter(10.6);
+        f->addSysData("QRSysData1", {2.1, 2.1, 60, 4.5}, SysDataKind::DateTime, ReportFont::arial(9, true, true));
+        f->addSysData("QRSysData2", {150, 2.1, 25, 4.5}, SysDataKind::PageNumber, ReportFont::arial(9, true, true),
+                      Qt::AlignRight | Qt::AlignTop);
+    }
+    QStringList printedNames(const Document& doc) {
+        QStringList out;
+        for (const Page& p : doc.pages)
+            for (const PageItem* it : p.findAll("NEV")) out << it->text;
+        return out;
+    }
+
+    t::TempDir tmp;
+    Table table;
+    Report report;
+    Label* title = nullptr;
+    RichText* memo = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ListReportTest, EveryRecordGetsItsOwnNumberedPageAndTheCursorStaysAtTheEnd) {
+    open({{"Gamma", "Nikon"}, {"Alfa", "Canon"}, {"Beta", "Nikon"}});
+    const Document& doc = report.prepare();
+
+    ASSERT_EQ(doc.pageCount(), 3);
+    EXPECT_EQ(printedNames(doc), QStringList({"Alfa", "Beta", "Gamma"}));
+    for (int i = 0; i < 3; ++i) {
+        const Page& p = doc.pages[i];
+        EXPECT_EQ(p.number, i + 1);
+        ASSERT_TRUE(p.find("QRLabel1"));
+        EXPECT_EQ(p.find("QRLabel1")->text, "Eszköz Lista");
+        ASSERT_TRUE(p.find("QRSysData2"));
+        EXPECT_EQ(p.find("QRSysData2")->text, QString::number(i + 1));
+        // The footer stands at the foot of the paper, inside the bottom margin.
+        EXPECT_NEAR(p.find("QRSysData2")->rect.top(), 297 - 10 - 10.6 + 2.1, 1e-6);
+        // The date and time of printing, in the Hungarian short form.
+        EXPECT_TRUE(QRegularExpression(R"(^\d{4}\.\d\d\.\d\d \d\d:\d\d$)").match(p.find("QRSysData1")->text).hasMatch())
+            << p.find("QRSysData1")->text.toStdString();
+    }
+    EXPECT_TRUE(table.eof());
+    EXPECT_EQ(table.fieldByName("NEV").asString(), "Gamma");
+}
+
+TEST_F(ListReportTest, FilterAndIndexOrderOfTheTableAreFollowed) {
+    open({{"Delta", "Nikon"}, {"Alfa", "Canon"}, {"Beta", "Nikon"}, {"Cedrus", "Nikon"}}, "GYARTO");
+    table.setFilter("GYARTO = 'Nikon' AND NEV <> 'Cedrus'");
+    table.setFiltered(true);
+    table.setIndexName("NEV");
+    EXPECT_EQ(printedNames(report.prepare()), QStringList({"Beta", "Delta"}));
+
+    table.setFiltered(false);
+    EXPECT_EQ(printedNames(report.prepare()), QStringList({"Alfa", "Beta", "Cedrus", "Delta"}));
+}
+
+TEST_F(ListReportTest, EmptyOrClosedTableStillGivesOnePageWithHeaderAndFooter) {
+    open({});
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const Document& doc = report.prepare();
+        ASSERT_EQ(doc.pageCount(), 1);
+        EXPECT_TRUE(doc.pages[0].find("QRLabel1"));
+        EXPECT_TRUE(doc.pages[0].find("QRSysData2"));
+        EXPECT_FALSE(doc.pages[0].find("NEV"));
+        EXPECT_FALSE(doc.pages[0].find("capNev"));
+        table.close();
+    }
+}
+
+TEST_F(ListReportTest, CallersCaptionStaysUntilItIsWrittenAgain) {
+    open({{"Alfa", "Canon"}, {"Beta", "Nikon"}});
+    title->setCaption("Tárolt Eszköz Adatai");
+    report.prepare();
+    EXPECT_EQ(report.label("QRLabel1")->caption(), "Tárolt Eszköz Adatai");
+    const Document& again = report.prepare();
+    for (const Page& p : again.pages) EXPECT_EQ(p.find("QRLabel1")->text, "Tárolt Eszköz Adatai");
+
+    report.label("QRLabel1")->setCaption("Eszköz Lista");
+    EXPECT_EQ(report.prepare().pages[0].find("QRLabel1")->text, "Eszköz Lista");
+}
+
+TEST_F(ListReportTest, LongMemoIsCutAtTheLowerEdgeOfItsBox) {
+    const QString longText = QStringLiteral("Első sor\r\n") + QString("szó ").repeated(80) + "UTOLSÓ";
+    open({{"Alfa", "Canon", longText}, {"Beta", "Canon", "Rövid leírás\r\nmásodik sor\r\n"}});
+    const Document& doc = report.prepare();
+    ASSERT_EQ(doc.pageCount(), 2);
+
+    const PageItem* cut = doc.pages[0].find("LEIRAS");
+    ASSERT_TRUE(cut);
+    EXPECT_TRUE(cut->overflow);
+    ASSERT_GE(cut->lines.size(), 1);
+    EXPECT_EQ(cut->lines.first(), "Első sor");
+    EXPECT_FALSE(cut->lines.join(" ").contains("UTOLSÓ"));
+    // A 10 mm box holds two lines of 10 pt text, never a part of a third.
+    EXPECT_EQ(cut->lines.size(), 2);
+    EXPECT_LE(cut->visibleHeight, 10.0);
+    EXPECT_EQ(cut->rect.height(), 10.0);
+
+    const PageItem* whole = doc.pages[1].find("LEIRAS");
+    ASSERT_TRUE(whole);
+    EXPECT_FALSE(whole->overflow);
+    EXPECT_EQ(whole->lines.mid(0, 2), QStringList({"Rövid leírás", "második sor"}));
+
+    // Lines written by a caller (no field) are wrapped and cut the same way.
+    Memo box("QRMemo1", {0, 0, 40, 5});
+    box.setLines({"egy", "kettő", "három"});
+    Document d;
+    Page page;
+    d.pages << page;
+    BuildContext ctx{&d, &d.pages[0], QDateTime::currentDateTime()};
+    box.place(ctx, {10, 10});
+    ASSERT_EQ(d.pages[0].items.size(), 1);
+    EXPECT_EQ(d.pages[0].items[0].lines, QStringList({"egy"}));
+    EXPECT_TRUE(d.pages[0].items[0].overflow);
+    EXPECT_EQ(d.pages[0].items[0].rect, QRectF(10, 10, 40, 5));
+}
+
+TEST(PictureTest, PrintsUnscaledFromTheTopLeftOrCentredAndCutAtTheBox) {
+    const double box = 44.7;  // 169 screen pixels
+    Document d;
+    d.pages << Page{};
+    BuildContext ctx{&d, &d.pages[0], QDateTime::currentDateTime()};
+
+    struct Case {
+        const char* what;
+        QSize size;
+        bool centered;
+        QSize printed;
+        QPoint offsetPx;   // of the printed part from the box corner
+        QRgb cornerColour;  // top-left pixel of the printed part
+    } cases[] = {
+        {"large, top-left", {400, 300}, false, {169, 169}, {0, 0}, qRgb(255, 0, 0)},
+        {"small, top-left", {100, 60}, false, {100, 60}, {0, 0}, qRgb(255, 0, 0)},
+        {"small, centred", {100, 60}, true, {100, 60}, {34, 54}, qRgb(255, 0, 0)},
+        {"large, centred", {400, 300}, true, {169, 169}, {0, 0}, qRgb(255, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        d.pages[0].items.clear();
+        Picture pic("QRImage1", {5, 7, box, box}, c.centered);
+        pic.setPicture(quadrants(c.size.width(), c.size.height()));
+        pic.place(ctx, {10, 20});
+        ASSERT_EQ(d.pages[0].items.size(), 1);
+        const PageItem& it = d.pages[0].items[0];
+        EXPECT_EQ(it.picture.size(), c.printed);
+        EXPECT_EQ(it.picture.pixel(0, 0), c.cornerColour);
+        EXPECT_NEAR(it.rect.left(), 15 + pixelsToMm(c.offsetPx.x()), 1e-9);
+        EXPECT_NEAR(it.rect.top(), 27 + pixelsToMm(c.offsetPx.y()), 1e-9);
+        EXPECT_NEAR(it.rect.width(), pixelsToMm(c.printed.width()), 1e-9);
+    }
+    // A large picture centred shows its middle: all four colours meet at the centre.
+    d.pages[0].items.clear();
+    Picture mid("m", {0, 0, box, box}, true);
+    mid.setPicture(quadrants(400, 300));
+    mid.place(ctx, {0, 0});
+    const QImage& m = d.pages[0].items[0].picture;
+    EXPECT_EQ(m.pixel(80, 80), qRgb(255, 0, 0));
+    EXPECT_EQ(m.pixel(88, 88), qRgb(0, 0, 0));
+
+    // No picture: nothing is placed.
+    d.pages[0].items.clear();
+    Picture none("n", {0, 0, box, box});
+    none.place(ctx, {0, 0});
+    EXPECT_TRUE(d.pages[0].items.isEmpty());
+}
+
+TEST_F(ListReportTest, PictureFieldPrintsEachRecordsOwnPicture) {
+    QImage blue(50, 40, QImage::Format_RGB32);
+    blue.fill(qRgb(0, 0, 255));
+    open({{"Alfa", "Canon", "", quadrants(300, 300)}, {"Beta", "Canon"}, {"Gamma", "Canon", "", blue}});
+    report.detail()->addPicture("FOTO", {140, 20, 44.7, 44.7}, &table, "FOTO");
+    const Document& doc = report.prepare();
+    ASSERT_EQ(doc.pageCount(), 3);
+    ASSERT_TRUE(doc.pages[0].find("FOTO"));
+    EXPECT_EQ(doc.pages[0].find("FOTO")->picture.size(), QSize(169, 169));
+    // The top-left 169 x 169 pixels, unscaled: the quarters still meet at pixel 150.
+    EXPECT_EQ(doc.pages[0].find("FOTO")->picture.pixel(149, 149), qRgb(255, 0, 0));
+    EXPECT_EQ(doc.pages[0].find("FOTO")->picture.pixel(150, 0), qRgb(0, 255, 0));
+    EXPECT_EQ(doc.pages[0].find("FOTO")->picture.pixel(168, 168), qRgb(0, 0, 0));
+    EXPECT_FALSE(doc.pages[1].find("FOTO"));
+    ASSERT_TRUE(doc.pages[2].find("FOTO"));
+    EXPECT_EQ(doc.pages[2].find("FOTO")->picture.size(), QSize(50, 40));
+}
+
+TEST(BandFlowTest, BandsThatDoNotFitStartANewPageAndAreNeverSplit) {
+    t::TempDir tmp;
+    Table table;
+    std::vector<Row> rows;
+    for (int i = 0; i < 5; ++i) rows.push_back({QString("N%1").arg(i), "G"});
+    table.setTableName(makeTable(tmp.file("t.dbf"), rows));
+    table.setIndexName("NEV");
+    table.open();
+
+    struct Case {
+        double band;
+        int pages;
+    } cases[] = {{100, 3}, {128.5, 3}, {40, 1}, {400, 5}};  // body: 297 - 20 - 10 - 10 = 257 mm
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.band);
+        Report r;
+        r.setDataSet(&table);
+        r.addPageHeader(10)->addLabel("h", {0, 0, 10, 5}, "H", ReportFont::arial(10));
+        Band* d = r.addDetail(c.band);
+        d->addField("NEV", {0, 0, 20, 5}, &table, "NEV", ReportFont::arial(10));
+        r.addPageFooter(10)->addSysData("p", {0, 0, 10, 5}, SysDataKind::PageNumber, ReportFont::arial(9));
+        const Document& doc = r.prepare();
+        EXPECT_EQ(doc.pageCount(), c.pages);
+        int printed = 0;
+        for (const Page& p : doc.pages) {
+            for (const PageItem* it : p.findAll("NEV")) {
+                ++printed;
+                EXPECT_GE(it->rect.top(), 20.0 - 1e-9);
+                if (c.band <= 257) EXPECT_LE(it->rect.top() - 20 + c.band, 257 + 1e-9);  // whole band above the footer
+            }
+        }
+        EXPECT_EQ(printed, 5);
+    }
+}
+
+TEST(BandFlowTest, SubDetailAndChildBandsFollowEachMasterRecord) {
+    t::TempDir tmp;
+    lx::dbase::createTable(tmp.file("m.dbf"), {{FieldDef::text("CIM", 20)}}, true);
+    lx::dbase::createTable(tmp.file("d.dbf"), {{FieldDef::text("CIM", 20), FieldDef::text("KSZO", 20)}}, true);
+    {
+        lx::dbase::Table m, d;
+        m.open(tmp.file("m.dbf"));
+        for (QString c : {"A", "B"}) {
+            m.append();
+            m.setString("CIM", c);
+            m.post();
+        }
+        d.open(tmp.file("d.dbf"));
+        for (auto [c, k] : {std::pair{"A", "kettő"}, {"A", "egy"}, {"C", "árva"}}) {
+            d.append();
+            d.setString("CIM", c);
+            d.setString("KSZO", k);
+            d.post();
+        }
+    }
+    Table master, detail;
+    lx::DataSource ms(&master);
+    master.setTableName(tmp.file("m.dbf"));
+    detail.setTableName(tmp.file("d.dbf"));
+    detail.setIndexName("CIM");
+    detail.setMasterSource(&ms);
+    detail.setMasterFields("CIM");
+    master.open();
+    detail.open();
+
+    Report r;
+    r.setDataSet(&master);
+    Band* d = r.addDetail(20);
+    d->addField("CIM", {0, 0, 20, 5}, &master, "CIM", ReportFont::arial(10));
+    Band* child = r.addChild(d, 7);
+    child->addLabel("foot", {0, 0, 30, 5}, "Kulcsszavak:", ReportFont::arial(10, true));
+    Band* kw = r.addSubDetail(6.6, &detail);
+    kw->addField("KSZO", {0, 0, 40, 5}, &detail, "KSZO", ReportFont::arial(10));
+    Band* heading = r.addSubDetail(10.3);
+    heading->addLabel("vege", {0, 0, 30, 5}, "Vége", ReportFont::arial(10));
+
+    const Document& doc = r.prepare();
+    ASSERT_EQ(doc.pageCount(), 1);
+    QStringList seq;
+    double lastTop = -1;
+    for (const PageItem& it : doc.pages[0].items) {
+        seq << it.element + "=" + it.text;
+        EXPECT_GT(it.rect.top(), lastTop);  // one band under the other
+        lastTop = it.rect.top();
+    }
+    EXPECT_EQ(seq, QStringList({"CIM=A", "foot=Kulcsszavak:", "KSZO=kettő", "KSZO=egy", "vege=Vége", "CIM=B",
+                                "foot=Kulcsszavak:", "KSZO=", "vege=Vége"}));
+    EXPECT_TRUE(master.eof());
+}
+
+TEST_F(ListReportTest, HookRunsOnceBeforeEachRecordAndReplayNeverWalksAgain) {
+    open({{"Alfa", "Canon"}, {"Beta", "Nikon"}, {"Gamma", "Nikon"}});
+    Picture* thumb = report.detail()->addPicture("QRImage1", {140, 20, 47.6, 47.6}, true);
+    QStringList seen;
+    int scrolls = 0;
+    table.setAfterScroll([&](Table&) { ++scrolls; });
+    report.detail()->setBeforePrint([&](Band&) {
+        const QString nev = table.fieldByName("NEV").asString();
+        seen << nev;
+        QImage img(20 + 10 * seen.size(), 20, QImage::Format_RGB32);
+        img.fill(nev == "Beta" ? Qt::green : Qt::red);
+        thumb->setPicture(img);
+    });
+    const Document& doc = report.prepare();
+    EXPECT_EQ(seen, QStringList({"Alfa", "Beta", "Gamma"}));
+    ASSERT_EQ(doc.pageCount(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(doc.pages[i].find("QRImage1")->picture.width(), 30 + 10 * i);
+    const int scrollsAfterWalk = scrolls;
+
+    // The preview pages, zooms and closes; the printer dialog prints to a PDF file. Neither reads
+    // the table again.
+    const QString printed = tmp.file("printed.pdf");
+    t::ScriptedModals modals;
+    modals.then([&](QDialog* dlg) {
+        auto* pv = qobject_cast<ReportPreview*>(dlg);
+        EXPECT_TRUE(pv);
+        if (!pv) return 0;
+        EXPECT_EQ(pv->pageCount(), 3);
+        EXPECT_EQ(pv->view()->pageCount(), 3);
+        pv->setCurrentPage(3);
+        EXPECT_EQ(pv->currentPage(), 3);
+        pv->setCurrentPage(9);
+        EXPECT_EQ(pv->currentPage(), 3);
+        const double z = pv->zoomFactor();
+        pv->zoomIn();
+        EXPECT_GT(pv->zoomFactor(), z);
+        pv->view()->updatePreview();
+        EXPECT_TRUE(pv->printPages());
+        return int(QDialog::Accepted);
+    });
+    modals.then([&](QDialog* dlg) {
+        auto* pd = qobject_cast<QPrintDialog*>(dlg);
+        EXPECT_TRUE(pd);
+        if (!pd) return 0;
+        pd->printer()->setOutputFormat(QPrinter::PdfFormat);
+        pd->printer()->setOutputFileName(printed);
+        return int(QDialog::Accepted);
+    });
+    seen.clear();
+    report.preview();  // prepares once more: one walk
+    EXPECT_EQ(seen.size(), 3);
+    EXPECT_EQ(modals.pending(), 0);
+    EXPECT_GT(scrolls, scrollsAfterWalk);
+    const int afterPreview = scrolls;
+
+    ASSERT_TRUE(report.exportPdf(tmp.file("list.pdf")));
+    report.document().pageImage(0, 50);
+    EXPECT_EQ(scrolls, afterPreview);
+    EXPECT_EQ(seen.size(), 3);
+
+    const int pages = pdfPages(tmp.file("list.pdf"));
+    if (pages < 0) GTEST_SKIP() << "pdfinfo is not available";
+    EXPECT_EQ(pages, 3);
+    EXPECT_EQ(pdfPages(printed), 3);
+}
+
+TEST_F(ListReportTest, PdfThatCannotBeWrittenFailsAndLeavesTheOldFileWhole) {
+    open({{"Alfa", "Canon"}});
+    QString error;
+    EXPECT_FALSE(report.exportPdf(tmp.file("x.pdf"), &error));  // nothing prepared yet
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(tmp.file("x.pdf")));
+
+    report.prepare();
+    error.clear();
+    EXPECT_FALSE(report.exportPdf(tmp.file("nincs/ilyen/x.pdf"), &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    QFile old(tmp.file("old.pdf"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("régi");
+    old.close();
+    QFile::setPermissions(tmp.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const bool written = report.exportPdf(tmp.file("old.pdf"), &error);
+    QFile::setPermissions(tmp.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (written) GTEST_SKIP() << "the directory stays writable (running as root)";
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("régi"));
+}
+
+TEST_F(ListReportTest, ReplayDrawsTextsAndPicturesWhereTheModelPlacesThem) {
+    open({{"Alfa", "Canon", "Leírás szövege"}});
+    report.detail()->addPicture("QRImage1", {100, 30, 44.7, 44.7}, &table, "FOTO");
+    QImage red(80, 80, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    auto* pic = report.detail()->addPicture("kep", {100, 100, 44.7, 44.7});
+    pic->setPicture(red);
+    const Document& doc = report.prepare();
+    const double dpi = 100;
+    const QImage img = doc.pageImage(0, dpi);
+    EXPECT_EQ(img.size(), QSize(qRound(210 / 25.4 * dpi), qRound(297 / 25.4 * dpi)));
+    auto px = [&](double xMm, double yMm) { return img.pixel(int(xMm * dpi / 25.4), int(yMm * dpi / 25.4)); };
+    const PageItem* it = doc.pages[0].find("kep");
+    ASSERT_TRUE(it);
+    EXPECT_EQ(px(it->rect.center().x(), it->rect.center().y()), qRgb(255, 0, 0));
+    EXPECT_EQ(px(it->rect.right() + 2, it->rect.center().y()), qRgb(255, 255, 255));
+
+    // Some ink in the title's box and in the memo's box, none in the empty right margin.
+    auto inked = [&](const QRectF& mm) {
+        for (int y = int(mm.top() * dpi / 25.4); y < int(mm.bottom() * dpi / 25.4); ++y)
+            for (int x = int(mm.left() * dpi / 25.4); x < int(mm.right() * dpi / 25.4); ++x)
+                if (qGray(img.pixel(x, y)) < 128) return true;
+        return false;
+    };
+    EXPECT_TRUE(inked(doc.pages[0].find("QRLabel1")->rect));
+    EXPECT_TRUE(inked(doc.pages[0].find("LEIRAS")->rect));
+    EXPECT_TRUE(inked(doc.pages[0].find("QRSysData2")->rect));
+    EXPECT_FALSE(inked({201, 0, 8, 297}));
+}
