@@ -267,6 +267,54 @@ TEST(TransitionView, LayoutFitsCentresAndPaintsTheGreyFrame)
     v.StopTransition();
 }
 
+TEST(TransitionView, BackgroundModesAndTheStartingFrameUnderThePicture)
+{
+    // A 3 x 2 tile: left column red, the rest blue.
+    QImage tile(3, 2, QImage::Format_RGB32);
+    tile.fill(Qt::blue);
+    tile.setPixel(0, 0, QColor(Qt::red).rgb());
+    tile.setPixel(0, 1, QColor(Qt::red).rgb());
+    const QRgb red = QColor(Qt::red).rgb(), blue = QColor(Qt::blue).rgb(), black = QColor(Qt::black).rgb();
+    TTransitionView v;
+    v.resize(10, 6);
+    v.SetColor(Qt::black);
+    v.SetBgPicture(tile);
+    auto paint = [&] {
+        QImage canvas(10, 6, QImage::Format_RGB32);
+        canvas.fill(Qt::green);
+        QPainter p(&canvas);
+        v.PaintScreen(p);  // nothing on screen yet: all background
+        return canvas;
+    };
+    QImage tiled = paint();  // tiles anchored at the top-left corner
+    for (int x = 0; x < 10; ++x)
+        for (int y = 0; y < 6; ++y)
+            ASSERT_EQ(tiled.pixel(x, y), x % 3 == 0 ? red : blue) << x << "," << y;
+    v.SetBgMode(bmCentered);  // at ((10 - 3) div 2, (6 - 2) div 2), the rest in Color
+    QImage centred = paint();
+    EXPECT_EQ(centred.pixel(3, 2), red);
+    EXPECT_EQ(centred.pixel(4, 3), blue);
+    EXPECT_EQ(centred.pixel(2, 2), black);
+    EXPECT_EQ(centred.pixel(6, 2), black);
+    EXPECT_EQ(centred.pixel(0, 0), black);
+    v.SetBgMode(bmNone);
+    EXPECT_EQ(paint().pixel(0, 0), black);
+
+    // The starting frame from the background is exactly the background under the picture's place.
+    v.SetBgMode(bmTiled);
+    v.SetCenter(true);
+    v.SetManual(true);
+    v.SetPicture(Solid(4, 2, Qt::white));
+    v.StartTransition();
+    ASSERT_TRUE(v.OldFromBackground());
+    const QRect sr = v.ScreenRect();
+    EXPECT_EQ(sr, QRect(3, 2, 4, 2));
+    const TBitmap32 start = v.ScreenSnapshot();
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(start.Pixel(x, 0) | 0xff000000u, (sr.left() + x) % 3 == 0 ? red : blue) << x;
+    v.StopTransition();
+}
+
 TEST(TransitionView, StartStopStress)
 {
     // Starting, stopping and replacing transitions in quick succession while the stepping thread
