@@ -16,6 +16,10 @@
 namespace lx {
 
 struct GridColumn {
+    GridColumn() = default;
+    GridColumn(QString f, QString t, int w = 64, Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter)
+        : field(std::move(f)), title(std::move(t)), width(w), alignment(a) {}
+
     QString field;
     QString title;
     int width = 64;

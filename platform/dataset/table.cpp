@@ -224,14 +224,17 @@ void Table::open() {
     state_ = DataSetState::Browse;
     modified_ = false;
     appending_ = false;
-    if (masterLink_ && masterLink_->dataSet()) {
-        applyMasterLink(false);
-    } else {
-        masterEmpty_ = false;
-        syncFlags();
-    }
+    masterEmpty_ = false;
+    syncFlags();
+    if (masterLink_ && masterLink_->dataSet()) applyMasterLink(false);
     notifyActive();
     fireAfterScroll();
+}
+
+void Table::resync() {
+    checkActive();
+    syncFlags();
+    notifyDataSetChanged();
 }
 
 void Table::close() {

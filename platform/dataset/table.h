@@ -177,6 +177,9 @@ public:
     // The file layer's table, for the few whole-file services the table object does not wrap
     // (undelete, key tests, change stamps). Moving its cursor bypasses events and controls.
     dbase::Table& engine() { return *engine_; }
+    // After the file layer's cursor was moved directly: takes its position as the current record
+    // and makes the bound controls re-read everything (no event runs).
+    void resync();
 
     // ---- reading other records without moving the cursor (grids, look-up lists) ------------------
     // Visible records in the current order after `after` (0: from the first), at most `max`.

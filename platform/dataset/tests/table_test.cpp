@@ -296,3 +296,28 @@ TEST_F(MasterDetailTest, PendingDetailEditIsPostedWhenTheMasterMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TableTest, DirectFileLayerWorkIsTakenOverByResync) {
+    lx::DataSource ds(&table);
+    int changes = 0;
+    QObject::connect(&ds, &lx::DataSource::dataChange, [&](const QString&) { ++changes; });
+    table.first();
+    table.deleteRecord();  // alma
+    EXPECT_EQ(table.recordCount(), 2);
+    // Restoring deleted records goes through the file layer's cursor.
+    auto& e = table.engine();
+    e.setShowDeleted(true);
+    ASSERT_TRUE(e.locate("NEV", "alma"));
+    e.recall();
+    e.setShowDeleted(false);
+    const int before = changes;
+    table.resync();
+    EXPECT_GT(changes, before);
+    EXPECT_EQ(table.recordCount(), 3);
+    EXPECT_EQ(table.fieldByName("NEV").asString(), "alma");
+    EXPECT_FALSE(table.eof());
+}
+
+}  // namespace
