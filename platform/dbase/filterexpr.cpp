@@ -470,6 +470,15 @@ bool compareOne(const char* rec, const FieldLayout& f, Op op, const Constant& c,
 {
     switch (f.def.type) {
     case FieldType::Char: {
+        if ((op == Op::Eq || op == Op::Ne) && !ci && !c.prefix) {
+            // Fast path: compare the constant, then check that only padding follows.
+            const char* p = rec + f.offset;
+            const size_t w = size_t(f.def.width);
+            const size_t n = c.bytes.size();
+            bool eq = n <= w && std::memcmp(p, c.bytes.data(), n) == 0;
+            for (size_t i = n; eq && i < w; ++i) eq = p[i] == ' ' || p[i] == '\0';
+            return (op == Op::Eq) == eq;
+        }
         const Slice s = trimmedText(rec, f);
         if (op == Op::Eq) return textEquals(s, c, ci);
         if (op == Op::Ne) return !textEquals(s, c, ci);
