@@ -222,3 +222,19 @@ TEST_F(GridTest, PostTakesTheTextOfAnOpenCellEditor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GridTest, DoubleClickOnAReadOnlyGridMovesAndReportsWithoutEditing) {
+    grid.setReadOnly(true);
+    int doubles = 0;
+    QObject::connect(&grid, &lx::DBGrid::dblClicked, [&] { ++doubles; });
+    const QRect r = grid.visualRect(grid.model()->index(2, 0));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(doubles, 1);
+    EXPECT_EQ(table.fieldByName("TIP").asString(), cell(grid, 2, 0));
+    EXPECT_EQ(table.state(), DataSetState::Browse);
+}
+
+}  // namespace
