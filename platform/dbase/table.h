@@ -5,7 +5,9 @@
 // Record numbers are the 1-based physical record numbers of the .DBF; a bookmark is a record
 // number. Deleted records are invisible to every move, search and count unless showDeleted is on.
 // The filter expression, its on/off switch and its case option belong to the Table object and
-// survive close() and open().
+// survive close() and open(), as do the tags asked for and the current tag (they are built again
+// from the newly opened file). A filter text that does not fit the newly opened table (a field it
+// lacks) makes open() fail with DbCode::FilterSyntax.
 
 #include "platform/dbase/dberror.h"
 #include "platform/dbase/structure.h"
