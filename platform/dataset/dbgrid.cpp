@@ -75,6 +75,7 @@ void DBGridModel::scrolledOrStale() {
 
 void DBGridModel::reloadNow() {
     stale_ = false;
+    writeFailed_ = false;
     beginResetModel();
     Table* t = table();
     const bool open = t && t->active();
@@ -290,9 +291,12 @@ bool DBGridModel::writeCell(const QModelIndex& index, const QString& text, bool 
 bool DBGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !index.isValid()) return false;
     try {
-        return writeCell(index, value.toString(), true);
+        const bool ok = writeCell(index, value.toString(), true);
+        writeFailed_ = false;
+        return ok;
     } catch (const std::exception& e) {
         if (committing_) throw;
+        writeFailed_ = true;
         reportControlError(grid_, e);
         return false;
     }
@@ -409,8 +413,14 @@ void DBGrid::followTable(int row) {
 }
 
 void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    QTableView::currentChanged(current, previous);
+    QTableView::currentChanged(current, previous);  // commits an open cell editor
     if (syncing_ || !current.isValid()) return;
+    if (model_->writeFailed_) {
+        // The cell text did not convert: the record stays current and in edit state.
+        model_->writeFailed_ = false;
+        followTable(model_->currentRow());
+        return;
+    }
     if (previous.isValid() && current.row() == previous.row()) return;
     Table* t = model_->table();
     if (!t || !t->active() || model_->isInsertRow(current.row())) return;

@@ -36,6 +36,7 @@ class DBGridDelegate;
 // a row is read when it is shown and kept in a bounded cache.
 class DBGridModel : public QAbstractTableModel {
     Q_OBJECT
+    friend class DBGrid;
 public:
     explicit DBGridModel(DBGrid* grid);
     ~DBGridModel() override;
@@ -118,6 +119,7 @@ private:
     bool resetting_ = false;
     bool stale_ = false;
     bool committing_ = false;
+    bool writeFailed_ = false;  // the last cell text written by the view did not convert
     mutable QHash<Bookmark, QStringList> cache_;
 };
 

@@ -107,6 +107,9 @@ TEST_F(GridTest, EditingACellWritesThroughTheTable) {
     EXPECT_EQ(errors.list[0].first, &grid);
     EXPECT_TRUE(errors.list[0].second.contains("ATMERO"));
 
+    clickRow(grid, 2);  // the first move after the refused text stays on the record
+    EXPECT_EQ(table.state(), DataSetState::Edit);
+    EXPECT_EQ(grid.currentIndex().row(), 0);
     clickRow(grid, 2);  // moving posts the change
     EXPECT_EQ(table.state(), DataSetState::Browse);
     ASSERT_TRUE(table.locate("TIP", "Grad"));
@@ -235,6 +238,31 @@ TEST_F(GridTest, DoubleClickOnAReadOnlyGridMovesAndReportsWithoutEditing) {
     EXPECT_EQ(doubles, 1);
     EXPECT_EQ(table.fieldByName("TIP").asString(), cell(grid, 2, 0));
     EXPECT_EQ(table.state(), DataSetState::Browse);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridTest, TypingInACellEditsAndABadNumberKeepsTheRowCurrent) {
+    CapturedErrors errors;
+    table.first();  // Grad 77, row 0
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(0, 1));
+    QTest::keyClicks(&grid, "8");  // any key opens the cell editor
+    EXPECT_EQ(table.state(), DataSetState::Edit);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText("8x");
+    clickRow(grid, 2);  // leaving the row commits the cell; the text does not convert
+    ASSERT_EQ(errors.list.size(), 1u);
+    EXPECT_EQ(errors.list[0].first, &grid);
+    EXPECT_EQ(table.state(), DataSetState::Edit);
+    EXPECT_EQ(table.fieldByName("TIP").asString(), "Grad");
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+
+    table.cancel();
+    EXPECT_EQ(cell(grid, 0, 1), "77");
 }
 
 }  // namespace
