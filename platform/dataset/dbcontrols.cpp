@@ -42,6 +42,16 @@ bool isEditingKey(QKeyEvent* e) {
     return !t.isEmpty() && t[0].unicode() >= 0x20 && t[0].unicode() != 0x7f;
 }
 
+// Starts editing for a control's user action; an error is reported for the control.
+bool startEditing(FieldLink& link, QObject* control) {
+    try {
+        return link.hasField() && link.edit();
+    } catch (const std::exception& e) {
+        reportControlError(control, e);
+        return false;
+    }
+}
+
 // The focus moves to another control of the window (not to a message box, menu or other window).
 bool leavesControl(const QFocusEvent* e) {
     return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
@@ -113,7 +123,7 @@ void DBEdit::onTextEdited() {
         // what was typed.
         const QString shown = displayText();
         const int pos = cursorPosition();
-        if (readOnly_ || !link_.edit()) {
+        if (readOnly_ || !startEditing(link_, this)) {
             reload();
             return;
         }
@@ -133,7 +143,7 @@ void DBEdit::keyPressEvent(QKeyEvent* e) {
         return;
     }
     if (isEditingKey(e) && !readOnly_ && !link_.editing()) {
-        if (!link_.hasField() || !link_.edit()) {
+        if (!startEditing(link_, this)) {
             e->ignore();
             return;
         }
@@ -200,7 +210,7 @@ void DBMemo::keyPressEvent(QKeyEvent* e) {
     }
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     if ((isEditingKey(e) || enter) && !readOnly_ && !link_.editing()) {
-        if (!link_.hasField() || !link_.edit()) {
+        if (!startEditing(link_, this)) {
             e->ignore();
             return;
         }
@@ -209,7 +219,7 @@ void DBMemo::keyPressEvent(QKeyEvent* e) {
 }
 
 void DBMemo::insertFromMimeData(const QMimeData* source) {
-    if (!readOnly_ && !link_.editing() && (!link_.hasField() || !link_.edit())) return;
+    if (readOnly_ || (!link_.editing() && !startEditing(link_, this))) return;
     QPlainTextEdit::insertFromMimeData(source);
 }
 
