@@ -16,22 +16,23 @@ Field::Field(Table* table, QString name) : table_(table), name_(std::move(name))
 const dbase::FieldDef& Field::def() const { return table_->engine_->field(name_); }
 
 namespace {
-// A detail table whose master has no current record shows nothing.
-bool hidden(const Table* t, bool masterEmpty) { return masterEmpty && t->state() == DataSetState::Browse; }
+// Browsing a table that shows no record (also a detail whose master has no current record): its
+// fields have no value.
+bool hidden(const Table* t, bool noRecord) { return noRecord && t->state() == DataSetState::Browse; }
 }  // namespace
 
 bool Field::isNull() const {
-    if (hidden(table_, table_->masterEmpty_)) return true;
+    if (hidden(table_, table_->viewEmpty_)) return true;
     return table_->engine_->isNull(name_);
 }
 
 QString Field::asString() const {
-    if (hidden(table_, table_->masterEmpty_)) return {};
+    if (hidden(table_, table_->viewEmpty_)) return {};
     return table_->engine_->asString(name_);
 }
 
 qint64 Field::asInteger() const {
-    if (hidden(table_, table_->masterEmpty_)) return 0;
+    if (hidden(table_, table_->viewEmpty_)) return 0;
     if (def().type == dbase::FieldType::Float || (def().type == dbase::FieldType::Numeric && def().decimals > 0)) {
         const auto v = table_->engine_->asFloat(name_);
         return v ? static_cast<qint64>(*v) : 0;
@@ -40,17 +41,17 @@ qint64 Field::asInteger() const {
 }
 
 double Field::asFloat() const {
-    if (hidden(table_, table_->masterEmpty_)) return 0;
+    if (hidden(table_, table_->viewEmpty_)) return 0;
     return table_->engine_->asFloat(name_).value_or(0.0);
 }
 
 bool Field::asBoolean() const {
-    if (hidden(table_, table_->masterEmpty_)) return false;
+    if (hidden(table_, table_->viewEmpty_)) return false;
     return table_->engine_->asBool(name_).value_or(false);
 }
 
 QByteArray Field::asPicture() const {
-    if (hidden(table_, table_->masterEmpty_)) return {};
+    if (hidden(table_, table_->viewEmpty_)) return {};
     return table_->engine_->picture(name_);
 }
 
@@ -281,11 +282,14 @@ void Table::setIndexName(const QString& tag) {
 void Table::syncFlags() {
     if (masterEmpty_ || !engine_->isOpen()) {
         eof_ = bof_ = true;
+        viewEmpty_ = true;
         return;
     }
     eof_ = engine_->eof();
     bof_ = engine_->bof();
-    if (engine_->isEmpty()) eof_ = bof_ = true;
+    // The file layer's cursor rests on no record exactly when nothing is visible.
+    viewEmpty_ = engine_->recNo() == 0;
+    if (viewEmpty_) eof_ = bof_ = true;
 }
 
 void Table::fireAfterScroll() {
@@ -332,7 +336,7 @@ bool Table::bof() const { return !active() || bof_; }
 bool Table::isEmpty() const {
     if (!active()) return true;
     if (state_ == DataSetState::Insert) return false;
-    return masterEmpty_ || engine_->isEmpty();
+    return masterEmpty_ || viewEmpty_;
 }
 
 qint64 Table::recordCount() {
@@ -455,6 +459,7 @@ bool Table::post() {
     if (!editing()) return true;
     if (beforePost_ && !beforePost_(*this)) return false;
     engine_->post();
+    settleOnVisible();
     state_ = DataSetState::Browse;
     modified_ = false;
     appending_ = false;
@@ -464,6 +469,16 @@ bool Table::post() {
     notifyDataSetChanged();
     if (afterPost_) afterPost_(*this);
     return true;
+}
+
+void Table::settleOnVisible() {
+    // A posted record that the filter (or range) no longer lets through leaves the view: the cursor
+    // goes to the next record, or the previous one at the end.
+    const Bookmark b = engine_->recNo();
+    if (b == 0 || engine_->gotoBookmark(b)) return;
+    engine_->next();
+    if (engine_->recNo() == b) engine_->prior();
+    if (engine_->recNo() == b) engine_->first();  // nothing is left: no current record
 }
 
 void Table::cancel() {
@@ -696,6 +711,8 @@ QVector<Bookmark> Table::fetchBookmarks(Bookmark after, int max, bool* atEnd) {
         return out;
     }
     const Bookmark keep = engine_->recNo();
+    // Walk only when the current record can be made current again afterwards.
+    if (keep != 0 && !engine_->gotoBookmark(keep)) return out;
     try {
         if (after == 0) {
             engine_->first();

@@ -204,6 +204,7 @@ private:
     void startNew(bool append);
     void fieldChanged(const QString& name);
     void restoreCursor(Bookmark b);
+    void settleOnVisible();
 
     // notifications to the bound data sources
     void notifyActive();
@@ -223,6 +224,7 @@ private:
     bool eof_ = true;
     bool bof_ = true;
     bool masterEmpty_ = false;  // a linked master without a current record: nothing is visible
+    bool viewEmpty_ = true;     // no record visible at the last move
 
     QString filter_;
     bool filtered_ = false;

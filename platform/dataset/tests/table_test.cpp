@@ -321,3 +321,28 @@ TEST_F(TableTest, DirectFileLayerWorkIsTakenOverByResync) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TableTest, RecordPostedOutOfTheFilterLeavesTheView) {
+    table.setFilter("DB >= 2");
+    table.setFiltered(true);
+    table.first();  // Bela 2
+    table.edit();
+    table.fieldByName("DB").setAsInteger(0);
+    ASSERT_TRUE(table.post());
+    EXPECT_EQ(table.fieldByName("NEV").asString(), "Cecil");
+    EXPECT_EQ(table.recordCount(), 1);
+    bool atEnd = false;
+    EXPECT_EQ(table.fetchBookmarks(0, 10, &atEnd).size(), 1);
+    EXPECT_EQ(table.fieldByName("NEV").asString(), "Cecil");  // the walk left the cursor in place
+
+    table.edit();  // the last one too: nothing is left
+    table.fieldByName("DB").setAsInteger(0);
+    ASSERT_TRUE(table.post());
+    EXPECT_TRUE(table.isEmpty());
+    EXPECT_TRUE(table.fieldByName("NEV").isNull());
+    EXPECT_EQ(table.fieldByName("NEV").asString(), "");
+}
+
+}  // namespace
