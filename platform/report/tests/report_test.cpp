@@ -489,3 +489,53 @@ TEST_F(ListReportTest, ReplayDrawsTextsAndPicturesWhereTheModelPlacesThem) {
     EXPECT_TRUE(inked(doc.pages[0].find("QRSysData2")->rect));
     EXPECT_FALSE(inked({201, 0, 8, 297}));
 }
+
+TEST_F(ListReportTest, PrinterPrintsOnlyTheChosenPageRange) {
+    open({{"Alfa", "Canon"}, {"Beta", "Canon"}, {"Gamma", "Canon"}, {"Delta", "Canon"}});
+    report.prepare();
+    struct Case {
+        int from, to, pages;
+    } cases[] = {{0, 0, 4}, {2, 3, 2}, {3, 9, 2}, {4, 4, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << "-" << c.to);
+        QPrinter printer(QPrinter::HighResolution);
+        setUpPrinter(printer, report.document());
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString out = tmp.file(QString("range%1_%2.pdf").arg(c.from).arg(c.to));
+        printer.setOutputFileName(out);
+        if (c.from > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(c.from, c.to);
+        }
+        ASSERT_TRUE(report.print(&printer));
+        const int pages = pdfPages(out);
+        if (pages < 0) GTEST_SKIP() << "pdfinfo is not available";
+        EXPECT_EQ(pages, c.pages);
+    }
+    // A range past the last page prints nothing.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(tmp.file("none.pdf"));
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(7, 8);
+    EXPECT_FALSE(report.print(&printer));
+}
+
+TEST(RichTextTest, FormattedTextIsWrappedAndCutLikePlainLines) {
+    Document d;
+    d.pages << Page{};
+    BuildContext ctx{&d, &d.pages[0], QDateTime::currentDateTime()};
+    RichText box("QRRichText1", {0, 0, 60, 9});
+    box.setLines({"sima sor"});
+    box.setHtml("<b>Félkövér</b> cím<br>második<br>harmadik");
+    box.place(ctx, {0, 0});
+    ASSERT_EQ(d.pages[0].items.size(), 1);
+    EXPECT_EQ(d.pages[0].items[0].lines, QStringList({"Félkövér cím", "második"}));
+    EXPECT_TRUE(d.pages[0].items[0].overflow);
+
+    box.setHtml({});  // the lines again
+    d.pages[0].items.clear();
+    box.place(ctx, {0, 0});
+    EXPECT_EQ(d.pages[0].items[0].lines, QStringList({"sima sor"}));
+    EXPECT_FALSE(d.pages[0].items[0].overflow);
+}
