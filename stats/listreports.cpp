@@ -41,13 +41,13 @@ ListReport::ListReport(lx::Table* table, const Layout& layout, QObject* parent)
     // picture box beside the memo.
     const double captionY = rowTop(row + 1);
     const double boxY = captionY + 6.0;
-    detail->addLabel(nextLabelName(), {kInset, captionY, 20, 5}, QStringLiteral("Leírás:"), ReportFont::arial(10, true));
+    detail->addLabel(nextCaptionName(), {kInset, captionY, 20, 5}, QStringLiteral("Leírás:"), ReportFont::arial(10, true));
     QRDBRichText1 = detail->addRichText(QStringLiteral("QRDBRichText1"),
                                         {kInset, boxY, layout.memoSize.width(), layout.memoSize.height()}, table,
                                         layout.memoField, ReportFont::arial(10));
     if (layout.picture) {
         const double x = kBandWidth - kInset - kPictureBox;
-        detail->addLabel(nextLabelName(), {x, captionY, 20, 5}, QStringLiteral("Fotó:"), ReportFont::arial(10, true));
+        detail->addLabel(nextCaptionName(), {x, captionY, 20, 5}, QStringLiteral("Fotó:"), ReportFont::arial(10, true));
         QRDBImage1 = detail->addPicture(QStringLiteral("QRDBImage1"), {x, boxY, kPictureBox, kPictureBox}, table,
                                         QStringLiteral("FOTO"), false);
     }

@@ -25,13 +25,13 @@ ReportFrame::ReportFrame(const QString& title, QObject* parent, double headerHei
     const ReportFont boldItalic = ReportFont::arial(9, true, true);
     const double y = kInset, h = 4.5, right = kBandWidth - kInset;
     QRSysData1 = footer->addSysData(QStringLiteral("QRSysData1"), {kInset, y, 60, h}, SysDataKind::DateTime, boldItalic);
-    footer->addLabel(nextLabelName(), {0, y, kBandWidth, h}, QStringLiteral("Lumidex"), ReportFont::arial(9, true),
+    footer->addLabel(QStringLiteral("QRProduct"), {0, y, kBandWidth, h}, QStringLiteral("Lumidex"), ReportFont::arial(9, true),
                      Qt::AlignHCenter | Qt::AlignTop);
     const QString suffix = QStringLiteral(". oldal");
     const double suffixW = lx::report::textWidthMm(boldItalic, suffix);
     QRSysData2 = footer->addSysData(QStringLiteral("QRSysData2"), {right - suffixW - 20, y, 20, h},
                                     SysDataKind::PageNumber, boldItalic, Qt::AlignRight | Qt::AlignTop);
-    footer->addLabel(nextLabelName(), {right - suffixW, y, suffixW, h}, suffix, boldItalic);
+    footer->addLabel(QStringLiteral("QRPageSuffix"), {right - suffixW, y, suffixW, h}, suffix, boldItalic);
 }
 
 void ReportFrame::addRow(lx::report::Band* band, lx::Table* table, int row, const QList<Pair>& pairs) {
@@ -57,7 +57,7 @@ void ReportFrame::addRow(lx::report::Band* band, lx::Table* table, int row, cons
     for (int i = 0; i < n; ++i) {
         const Pair& p = pairs[i];
         if (grid) x = kInset + i * column;
-        band->addLabel(nextLabelName(), {x, y, captionW[i], kLineBox}, p.caption,
+        band->addLabel(nextCaptionName(), {x, y, captionW[i], kLineBox}, p.caption,
                        ReportFont::arial(10, true, false, p.underline));
         x += captionW[i] + kCaptionGap;
         const double w = grid ? kInset + (i + 1) * column - (i + 1 < n ? kPairGap : 0) - x : valueW;

@@ -40,11 +40,13 @@ public:
     // sharing what is left; a value longer than its room is cut at its box.
     void addRow(lx::report::Band* band, lx::Table* table, int row, const QList<Pair>& pairs);
 
-    QString nextLabelName() { return QStringLiteral("QRLabel%1").arg(labelNo_++); }
+    // Names of the captions and field texts that the frame and addRow() add. Captions are not
+    // named QRLabel<n>, so that the labels a caller fills keep their names to themselves.
+    QString nextCaptionName() { return QStringLiteral("QRCaption%1").arg(captionNo_++); }
     QString nextTextName() { return QStringLiteral("QRDBText%1").arg(textNo_++); }
 
 private:
-    int labelNo_ = 2;
+    int captionNo_ = 1;
     int textNo_ = 1;
 };
 

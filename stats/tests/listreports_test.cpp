@@ -175,6 +175,13 @@ TEST_F(ListReportsTest, EachLayoutIsBoundToItsTableAndFitsItsBand) {
             EXPECT_DOUBLE_EQ(r->QRDBImage1->rect().top(), r->QRDBRichText1->rect().top());
         }
 
+        // Every element has a name of its own; only the title is a QRLabel.
+        QStringList names;
+        for (lx::report::Band* b : {r->pageHeader(), r->pageFooter(), r->detail()})
+            for (const auto& e : b->elements()) names << e->name();
+        EXPECT_EQ(names.removeDuplicates(), 0);
+        EXPECT_EQ(names.filter(QRegularExpression("^QRLabel\\d+$")), QStringList({"QRLabel1"}));
+
         std::map<double, std::vector<QRectF>> rows;
         int fields = 0, underlined = 0;
         for (const auto& e : r->detail()->elements()) {
@@ -231,8 +238,9 @@ TEST_F(ListReportsTest, CameraListPrintsTheFilteredRecordsOnePerPageInIndexOrder
         ASSERT_TRUE(number);
         EXPECT_EQ(number->text, QString::number(p.number));
         // ". oldal" follows the page number directly.
-        auto suffix = std::find_if(p.items.begin(), p.items.end(), [](const PageItem& i) { return i.text == ". oldal"; });
-        ASSERT_NE(suffix, p.items.end());
+        const PageItem* suffix = p.find("QRPageSuffix");
+        ASSERT_TRUE(suffix);
+        EXPECT_EQ(suffix->text, ". oldal");
         EXPECT_NEAR(suffix->rect.left(), number->rect.right(), 1e-9);
         EXPECT_TRUE(p.texts().contains("Lumidex"));
         EXPECT_TRUE(p.texts().contains("Gyártó:"));
