@@ -45,8 +45,10 @@ QImage quadrants(int w, int h) {
 }
 
 struct Row {
-    QString nev, gyarto, leiras;
-    QImage foto;
+    QString nev;
+    QString gyarto;
+    QString leiras = {};
+    QImage foto = {};
 };
 
 QString makeTable(const QString& path, const std::vector<Row>& rows) {
@@ -308,7 +310,9 @@ TEST(BandFlowTest, BandsThatDoNotFitStartANewPageAndAreNeverSplit) {
             for (const PageItem* it : p.findAll("NEV")) {
                 ++printed;
                 EXPECT_GE(it->rect.top(), 20.0 - 1e-9);
-                if (c.band <= 257) EXPECT_LE(it->rect.top() - 20 + c.band, 257 + 1e-9);  // whole band above the footer
+                if (c.band <= 257) {
+                    EXPECT_LE(it->rect.top() - 20 + c.band, 257 + 1e-9);  // whole band above the footer
+                }
             }
         }
         EXPECT_EQ(printed, 5);
