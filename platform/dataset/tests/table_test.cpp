@@ -144,6 +144,11 @@ TEST_F(TableTest, FilterLimitsRecordsAndRefusedTextKeepsThePrevious) {
     EXPECT_EQ(table.recordCount(), 0);
     table.setFilterCaseInsensitive(true);
     EXPECT_EQ(table.recordCount(), 1);
+    // An empty text with filtering on lets every record through; a new text applies at once.
+    table.setFilter("");
+    EXPECT_EQ(table.recordCount(), 3);
+    table.setFilter("DB = 3");
+    EXPECT_EQ(table.recordCount(), 1);
     table.setFiltered(false);
     EXPECT_EQ(table.recordCount(), 3);
 }
