@@ -363,3 +363,31 @@ TEST_F(ControlsTest, FocusGoingToAMessageBoxDoesNotRaiseTheErrorAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControlsTest, EscapeGivesBackTheFieldTextAndRefreshSeesOtherOpeners) {
+    lx::DBEdit* name = edit("NEV");
+    name->selectAll();
+    QTest::keyClicks(name, "Zzz");
+    QTest::keyClick(name, Qt::Key_Escape);
+    EXPECT_EQ(name->text(), "A100");
+    EXPECT_FALSE(name->isModified());
+    table.cancel();
+
+    // A record posted by another opener appears after the navigator's refresh.
+    lx::dbase::Table other;
+    other.open(table.tableName());
+    other.append();
+    other.setString("NEV", "D400");
+    other.post();
+    lx::DBNavigator nav(&window);
+    nav.setDataSource(&source);
+    nav.btnClick(NavButton::Refresh);
+    EXPECT_EQ(table.recordCount(), 4);
+    EXPECT_EQ(name->text(), "A100");  // the current record stays
+    table.last();
+    EXPECT_EQ(name->text(), "D400");
+}
+
+}  // namespace
