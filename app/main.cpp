@@ -9,6 +9,7 @@
 #include "common/msgbox.h"
 #include "data/datamodule.h"
 #include "platform/dbase/dberror.h"
+#include "stats/listreports.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -28,6 +29,17 @@ int main(int argc, char** argv) {
         lx::msg::error(e.message());
         return 1;
     }
+
+    // The list report layouts live for the whole run, each as its global instance.
+    TQuickReport89 report89(dataModule.get());
+    TQuickReport91 report91(dataModule.get());
+    TQuickReport95 report95(dataModule.get());
+    TQuickReport99 report99(dataModule.get());
+    TQuickReport103 report103(dataModule.get());
+    TQuickReport107 report107(dataModule.get());
+    TQuickReport111 report111(dataModule.get());
+    TQuickReport115 report115(dataModule.get());
+    TQuickReport119 report119(dataModule.get());
 
     window.show();
     return app.exec();
