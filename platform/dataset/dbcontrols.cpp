@@ -42,6 +42,8 @@ bool isEditingKey(QKeyEvent* e) {
     return !t.isEmpty() && t[0].unicode() >= 0x20 && t[0].unicode() != 0x7f;
 }
 
+constexpr int kNoLimit = 32767;  // QLineEdit's default maximum length
+
 // Starts editing for a control's user action; an error is reported for the control.
 bool startEditing(FieldLink& link, QObject* control) {
     try {
@@ -94,8 +96,12 @@ void DBEdit::reload() {
     reading_ = true;
     if (link_.hasField()) {
         const Field f = link_.field();
-        if (mask().isNull() && f.dataType() == dbase::FieldType::Char)
+        // The field's width limits the entry unless the window set a limit of its own.
+        if (mask().isNull() && f.dataType() == dbase::FieldType::Char &&
+            (maxLength() == kNoLimit || maxLength() == autoMaxLength_)) {
             setMaxLength(f.size());
+            autoMaxLength_ = f.size();
+        }
         setText(f.asString());
     } else {
         clear();

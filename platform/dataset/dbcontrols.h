@@ -81,6 +81,7 @@ private:
     bool readOnly_ = false;
     bool modified_ = false;
     bool reading_ = false;
+    int autoMaxLength_ = -1;
 };
 
 // Multi-line entry bound to a memo (or text) field. Lines are stored with CR LF between them.

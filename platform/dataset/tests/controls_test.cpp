@@ -77,7 +77,9 @@ TEST_F(ControlsTest, EditFollowsTheCursorWritesOnPostAndCancelRestores) {
     EXPECT_EQ(name->text(), "A100");
     EXPECT_EQ(zoom->text(), "3");
     EXPECT_EQ(name->maxLength(), 20);
+    name->setMaxLength(12);  // a window's own limit stays
     table.next();
+    EXPECT_EQ(name->maxLength(), 12);
     EXPECT_EQ(name->text(), "B200");
     EXPECT_EQ(zoom->text(), "10,5");
 
