@@ -292,6 +292,14 @@ struct Table::Impl {
         for (auto& t : tags) t->put(r, data, hungarianCollation());
     }
 
+    // A search text as a stored key reads: Windows-1250, trailing blanks dropped.
+    static QString keyTextOf(const QString& key)
+    {
+        std::string raw = lx::toCp1250(key);
+        while (!raw.empty() && raw.back() == ' ') raw.pop_back();
+        return lx::fromCp1250(raw);
+    }
+
     // ---- field text ----------------------------------------------------------------------
     uint32_t blockOf(const FieldLayout& f, const char* data) const
     {
@@ -1085,8 +1093,10 @@ bool Table::findKey(const QString& key)
     if (!t.expression().searchKey(key, hungarianCollation(), k)) return false;
     if (d->hasRange && (k < d->rangeFrom || k > d->rangeTo)) return false;
     std::string tmp;
+    const QString want = t.expression().numeric() ? QString() : d->keyTextOf(key);
     for (auto it = t.lowerBound(k), hi = t.upperBound(k); it != hi; ++it) {
-        if (d->read(it->rec, tmp) && d->visibleRecord(tmp.data())) {
+        if (d->read(it->rec, tmp) && d->visibleRecord(tmp.data())
+            && (t.expression().numeric() || t.expression().keyText(tmp.data()) == want)) {
             d->setCurrent(it->rec);
             d->eof = d->bof = false;
             return true;
@@ -1134,8 +1144,10 @@ bool Table::keyExists(const QString& tag, const QString& key)
     std::string k;
     if (!t.expression().searchKey(key, hungarianCollation(), k)) return false;
     std::string tmp;
+    const QString want = t.expression().numeric() ? QString() : d->keyTextOf(key);
     for (auto it = t.lowerBound(k), hi = t.upperBound(k); it != hi; ++it)
-        if (d->read(it->rec, tmp) && tmp[0] != '*') return true;
+        if (d->read(it->rec, tmp) && tmp[0] != '*' && (t.expression().numeric() || t.expression().keyText(tmp.data()) == want))
+            return true;
     return false;
 }
 

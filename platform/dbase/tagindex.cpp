@@ -98,11 +98,19 @@ void KeyExpression::keyFor(const char* record, const Collation& coll, std::strin
 
 void KeyExpression::appendTextKey(const char16_t* text, const char* raw, int n, const Collation& coll, std::string& out)
 {
-    // Collation key, then a zero byte and the stored text: the collation orders the keys and the
-    // text makes keys equal only when the texts are identical.
+    // The collation key orders the keys. It tells every two Windows-1250 texts apart except those
+    // that differ in characters the collation ignores (control characters, soft hyphen, unused
+    // code points); a text holding such a character gets a zero byte and the text itself appended,
+    // so that keys are equal only when the texts are identical.
     coll.appendSortKey(text, n, out);
-    out.push_back('\0');
-    out.append(raw, size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(raw[i]);
+        if (b < 0x20 || b == 0x7F || b == 0x81 || b == 0x83 || b == 0x88 || b == 0x90 || b == 0x98 || b == 0xAD) {
+            out.push_back('\0');
+            out.append(raw, size_t(n));
+            break;
+        }
+    }
 }
 
 bool KeyExpression::searchKey(const QString& text, const Collation& coll, std::string& out) const

@@ -276,6 +276,17 @@ TEST_F(TableTest, ExactAndNearestSearch)
     EXPECT_FALSE(t.findKey("béla"));       // case matters
     EXPECT_FALSE(t.findKey("Bél"));
     EXPECT_EQ(t.asInteger("FOTOKSZ"), 1);  // not found: position unchanged
+    // Texts that differ only in characters the collation ignores are still different keys.
+    addRows(t, {{QStringLiteral("Be\u00ADla"), 6, false}, {QStringLiteral("Be\tla"), 7, false}});
+    ASSERT_TRUE(t.findKey(QStringLiteral("Be\u00ADla")));
+    EXPECT_EQ(t.asInteger("FOTOKSZ"), 6);
+    ASSERT_TRUE(t.findKey(QStringLiteral("Be\tla")));
+    EXPECT_EQ(t.asInteger("FOTOKSZ"), 7);
+    EXPECT_FALSE(t.findKey("Bela"));
+    EXPECT_FALSE(t.keyExists("NEV", "Bela"));
+    t.deleteRecord();
+    ASSERT_TRUE(t.findKey(QStringLiteral("Be\u00ADla")));
+    t.deleteRecord();
 
     struct Near {
         QString key;
