@@ -351,3 +351,14 @@ TEST_F(TableTest, RecordPostedOutOfTheFilterLeavesTheView) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MasterDetailTest, DetailFollowsAlsoWhileTheMastersControlsAreDisabled) {
+    master.disableControls();
+    master.last();  // Tel
+    EXPECT_EQ(keywords(), (QStringList{"ho"}));
+    master.enableControls();
+}
+
+}  // namespace
