@@ -77,6 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 t.setFilter(names.first() + QStringLiteral(" = 'a*' or ") + names.last() + QStringLiteral(" is null"));
                 t.setFiltered(true);
                 (void)t.recordCount();
+                t.setFilter(names.first() + QStringLiteral(" = 'M' and ") + names.last() + QStringLiteral(" is not null"));
+                (void)t.recordCount();  // may go through the tag
             } catch (const DbError&) {
             }
         }

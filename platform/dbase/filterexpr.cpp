@@ -543,6 +543,25 @@ std::shared_ptr<const FilterProgram> FilterProgram::compile(const QString& table
     return prog;
 }
 
+std::vector<FilterProgram::Equality> FilterProgram::requiredEqualities() const
+{
+    std::vector<Equality> out;
+    std::vector<const FilterNode*> todo;
+    if (m_root) todo.push_back(m_root.get());
+    while (!todo.empty()) {
+        const FilterNode* n = todo.back();
+        todo.pop_back();
+        if (n->kind == FilterNode::And) {
+            todo.push_back(n->a.get());
+            todo.push_back(n->b.get());
+        } else if (n->kind == FilterNode::Cmp && n->op == Op::Eq && n->field.def.type == FieldType::Char) {
+            const Constant& c = n->constants[0];
+            if (!c.prefix && !c.null) out.push_back({n->field.def.name, c.text});
+        }
+    }
+    return out;
+}
+
 bool FilterProgram::matches(const char* record, bool caseInsensitive) const
 {
     return !m_root || evalNode(*m_root, record, caseInsensitive);

@@ -35,6 +35,15 @@ public:
     bool matches(const char* record, bool caseInsensitive) const;
     bool alwaysTrue() const { return !m_root; }
 
+    // Conditions "FIELD = 'text'" on text fields that every matching record must meet (they are
+    // joined to the rest by AND only), so that a tag on FIELD can narrow a scan. Compared
+    // case-sensitively; the caller must not use them under the case-insensitive option.
+    struct Equality {
+        QString field;
+        QString text;
+    };
+    std::vector<Equality> requiredEqualities() const;
+
 private:
     FilterProgram() = default;
     std::unique_ptr<FilterNode> m_root;

@@ -522,11 +522,26 @@ qint64 Table::recordCount()
             if (d->read(it->rec, tmp) && d->visibleRecord(tmp.data())) ++n;
         return n;
     }
+    const bool plain = !(d->filtered && d->program && !d->program->alwaysTrue());
+    if (!plain && !d->caseInsensitive) {
+        // A condition FIELD = 'text' that every match must meet, with a tag on FIELD: only the
+        // records under that key need reading.
+        for (const auto& eq : d->program->requiredEqualities()) {
+            const auto tag = std::find_if(d->tags.begin(), d->tags.end(),
+                                          [&](const auto& tg) { return tg->expression().text() == eq.field; });
+            if (tag == d->tags.end()) continue;
+            std::string k;
+            if (!(*tag)->expression().searchKey(eq.text, hungarianCollation(), k)) continue;
+            std::string tmp;
+            for (auto it = (*tag)->lowerBound(k), hi = (*tag)->upperBound(k); it != hi; ++it)
+                if (d->read(it->rec, tmp) && d->visibleRecord(tmp.data())) ++n;
+            return n;
+        }
+    }
     const uint32_t count = d->file.recordCount();
     const int len = d->file.recordLength();
     const uint32_t chunk = std::max<uint32_t>(1, std::min<uint32_t>(count, uint32_t((256u << 10) / uint32_t(len))));
     d->scratch.resize(size_t(chunk) * size_t(len));
-    const bool plain = !(d->filtered && d->program && !d->program->alwaysTrue());
     for (uint32_t r = 1; r <= count;) {
         const uint32_t got = d->file.readRecords(r, std::min(chunk, count - r + 1), d->scratch.data());
         if (got == 0) break;

@@ -76,6 +76,14 @@ TEST_F(FilterTest, AcceptedExpressions)
     };
     for (const Case& c : cases)
         EXPECT_EQ(match(c.expr, c.ci), c.expect) << c.expr.toStdString();
+    // With a tag on NEV the counts may be taken through the tag; they must not change.
+    t.first();
+    t.deleteRecord();  // "Nyár"
+    t.selectTag("NEV");
+    for (const Case& c : cases) {
+        const qsizetype expect = c.expect.size() - (c.expect.contains("Nyár") ? 1 : 0);
+        EXPECT_EQ(match(c.expr, c.ci).size(), expect) << c.expr.toStdString();
+    }
 }
 
 TEST_F(FilterTest, RefusedExpressionsKeepThePreviousFilter)
