@@ -137,6 +137,21 @@ TEST_F(FilterTest, SettingsSurviveCloseAndReopen)
     EXPECT_EQ(t.recordCount(), 2);
     t.setFiltered(false);
     EXPECT_EQ(t.recordCount(), 7);
+    // Bound to a table without the filter's field, the open is refused and says why.
+    t.close();
+    const QString other = dir.file("Masik.dbf");
+    createTable(other, TableStructure{{FieldDef::text("CIM", 10)}});
+    try {
+        t.open(other);
+        ADD_FAILURE() << "opened with a filter on a missing field";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.code(), DbCode::FilterSyntax);
+        EXPECT_TRUE(e.problem().contains("NEV")) << e.problem().toStdString();
+    }
+    EXPECT_FALSE(t.isOpen());
+    t.setFilter("");
+    t.open(other);
+    EXPECT_TRUE(t.isOpen());
 }
 
 TEST_F(FilterTest, FilterAppliesToMovesSearchesAndDeletes)
