@@ -42,13 +42,7 @@ int main(int argc, char** argv)
         for (int k = 0; k < 3; ++k) {
             const int P = points[k];
             int X, Y;
-            if (H > W) {
-                Y = MulDiv(H, P, 100);
-                X = MulDiv(Y, W, H);
-            } else {
-                X = MulDiv(W, P, 100);
-                Y = MulDiv(X, H, W);
-            }
+            ProgressExtent(W, H, P, X, Y);
             double best = 1e9;
             for (int i = 0; i < reps; ++i) {
                 screen = oldPic;  // the engine's per-frame reset, not timed

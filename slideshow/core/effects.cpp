@@ -1,5 +1,6 @@
 #include "slideshow/core/effects.h"
 #include "slideshow/core/effect_list.h"
+#include "slideshow/core/numerics.h"
 
 #include <QString>
 
@@ -64,6 +65,17 @@ int StyleFromName(const QString& name)
         if (name.compare(QString::fromLatin1(TransitionEffects[i].Name), Qt::CaseInsensitive) == 0)
             return i + 1;
     return -1;
+}
+
+void ProgressExtent(int W, int H, int P, int& X, int& Y)
+{
+    if (H > W) {
+        Y = MulDiv(H, P, 100);
+        X = MulDiv(Y, W, H);
+    } else {
+        X = MulDiv(W, P, 100);
+        Y = MulDiv(X, H, W);
+    }
 }
 
 }  // namespace slidora

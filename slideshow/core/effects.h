@@ -61,6 +61,10 @@ TEffectProc RegisteredEffect(int style);           // the procedure or the fallb
 // order; 0 for "Custom"; -1 when unknown.
 int StyleFromName(const QString& name);
 
+// X and Y for progress P on a W x H view, as the engine hands them to an effect: the longer side is
+// exact, the other follows it.
+void ProgressExtent(int W, int H, int P, int& X, int& Y);
+
 }  // namespace slidora
 
 #define SLIDORA_CONCAT_IMPL(a, b) a##b

@@ -404,13 +404,7 @@ void TCustomTransitionView::RenderFrame()
             DoCustomDraw(fresh, screen);
         else {
             int X, Y;
-            if (H > W) {
-                Y = MulDiv(H, P, 100);
-                X = MulDiv(Y, W, H);
-            } else {
-                X = MulDiv(W, P, 100);
-                Y = MulDiv(X, H, W);
-            }
+            ProgressExtent(W, H, P, X, Y);
             TransitionEffects[style - 1].Proc(screen, fresh, W, H, X, Y, P);
             screen.RemoveClip();
         }

@@ -85,13 +85,7 @@ TBitmap32 renderFrame(int style, const TBitmap32& oldPic, const TBitmap32& newPi
 {
     const int W = oldPic.Width(), H = oldPic.Height();
     int X, Y;
-    if (H > W) {
-        Y = slidora::MulDiv(H, P, 100);
-        X = slidora::MulDiv(Y, W, H);
-    } else {
-        X = slidora::MulDiv(W, P, 100);
-        Y = slidora::MulDiv(X, H, W);
-    }
+    slidora::ProgressExtent(W, H, P, X, Y);
     TBitmap32 screen = oldPic;
     slidora::SetRandSeed(kRandSeed);
     slidora::TransitionEffects[style - 1].Proc(screen, newPic, W, H, X, Y, P);

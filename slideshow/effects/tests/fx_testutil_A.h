@@ -86,13 +86,7 @@ inline Src Decode(std::uint32_t p)
 // X and Y for progress P as the engine computes them: the longer side exact.
 inline void EngineXY(int W, int H, int P, int& X, int& Y)
 {
-    if (H > W) {
-        Y = slidora::MulDiv(H, P, 100);
-        X = slidora::MulDiv(Y, W, H);
-    } else {
-        X = slidora::MulDiv(W, P, 100);
-        Y = slidora::MulDiv(X, H, W);
-    }
+    slidora::ProgressExtent(W, H, P, X, Y);
 }
 
 // One frame of `style` from the coded starting frame to the coded new picture.

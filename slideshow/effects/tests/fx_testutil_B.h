@@ -41,13 +41,7 @@ inline TBitmap32 CodedPicture(int w, int h, std::uint32_t tag)
 // The progress in pixels as the engine hands it to an effect: the longer side is exact.
 inline void ProgressXY(int W, int H, int P, int& X, int& Y)
 {
-    if (W >= H) {
-        X = slidora::MulDiv(W, P, 100);
-        Y = slidora::MulDiv(X, H, W);
-    } else {
-        Y = slidora::MulDiv(H, P, 100);
-        X = slidora::MulDiv(Y, W, H);
-    }
+    slidora::ProgressExtent(W, H, P, X, Y);
 }
 
 // Draws one frame of `style` onto `screen` (which holds the starting frame).
