@@ -40,10 +40,10 @@ struct Fixture {
         QImage img(900, 600, QImage::Format_RGB32);
         img.fill(Qt::yellow);
         EXPECT_TRUE(lx::jpeg::encodeFile(img, dir.file("elso.jpg"), 90));
-        lx::test::DngSpec spec;
-        spec.make = "Canon";
-        spec.model = "Canon EOS 5D";
-        EXPECT_TRUE(lx::test::writeDng(dir.file("IMG_1.CR2"), spec));
+        lx::test::DngParams params;
+        params.make = "Canon";
+        params.model = "Canon EOS 5D";
+        EXPECT_TRUE(lx::test::writeDng(dir.file("IMG_1.CR2"), params));
         QFile junk(dir.file("rossz.jpg"));
         EXPECT_TRUE(junk.open(QIODevice::WriteOnly));
         junk.write("not a picture");

@@ -138,11 +138,11 @@ TEST(PhotoLoader, DamagedOrOversizedFilesGiveAnErrorAndNoPictures)
 TEST(PhotoLoader, RawFileGivesFactsAndPictures)
 {
     lx::test::TempDir dir;
-    lx::test::DngSpec spec;
-    spec.width = 400;
-    spec.height = 300;
-    spec.orientation = 6;
-    ASSERT_TRUE(lx::test::writeDng(dir.file("IMG_0001.dng"), spec));
+    lx::test::DngParams params;
+    params.width = 400;
+    params.height = 300;
+    params.orientation = 6;
+    ASSERT_TRUE(lx::test::writeDng(dir.file("IMG_0001.dng"), params));
 
     PhotoLoader loader;
     bool factsBeforeDecoding = false, gotFacts = false;

@@ -88,17 +88,17 @@ QByteArray directory(const std::map<int, Entry>& entries, quint32 at, quint32 ne
 
 } // namespace
 
-QByteArray makeDng(const DngSpec& spec)
+QByteArray makeDng(const DngParams& params)
 {
-    const int w = spec.width, h = spec.height;
-    auto sample = spec.sample ? spec.sample : [w](int x, int) { return quint16(x < w / 2 ? 3000 : 200); };
+    const int w = params.width, h = params.height;
+    auto sample = params.sample ? params.sample : [w](int x, int) { return quint16(x < w / 2 ? 3000 : 200); };
 
     std::map<int, Entry> exif = {
-        {33434, rationalEntry(RATIONAL, {{1, spec.exposureDenominator}})},
-        {33437, rationalEntry(RATIONAL, {{spec.fNumberTenths, 10}})},
-        {34855, shortEntry({quint32(spec.iso)})},
-        {36867, asciiEntry(spec.date)},
-        {37386, rationalEntry(RATIONAL, {{spec.focalLength, 1}})},
+        {33434, rationalEntry(RATIONAL, {{1, params.exposureDenominator}})},
+        {33437, rationalEntry(RATIONAL, {{params.fNumberTenths, 10}})},
+        {34855, shortEntry({quint32(params.iso)})},
+        {36867, asciiEntry(params.date)},
+        {37386, rationalEntry(RATIONAL, {{params.focalLength, 1}})},
     };
 
     std::map<int, Entry> ifd0 = {
@@ -108,22 +108,22 @@ QByteArray makeDng(const DngSpec& spec)
         {258, shortEntry({16})},
         {259, shortEntry({1})},
         {262, shortEntry({32803})},
-        {271, asciiEntry(spec.make)},
-        {272, asciiEntry(spec.model)},
+        {271, asciiEntry(params.make)},
+        {272, asciiEntry(params.model)},
         {273, longEntry(0)}, // strip offset, set below
-        {274, shortEntry({quint32(spec.orientation)})},
+        {274, shortEntry({quint32(params.orientation)})},
         {277, shortEntry({1})},
         {278, longEntry(quint32(h))},
         {279, longEntry(quint32(w * h * 2))},
         {284, shortEntry({1})},
-        {306, asciiEntry(spec.date)},
+        {306, asciiEntry(params.date)},
         {33421, shortEntry({2, 2})},
         {33422, byteEntry({0, 1, 1, 2})},
         {34665, longEntry(0)}, // EXIF directory offset, set below
         {50706, byteEntry({1, 4, 0, 0})},
         {50707, byteEntry({1, 1, 0, 0})},
-        {50708, asciiEntry(spec.make + " " + spec.model)},
-        {50717, longEntry(quint32(spec.whiteLevel))},
+        {50708, asciiEntry(params.make + " " + params.model)},
+        {50717, longEntry(quint32(params.whiteLevel))},
         {50721, rationalEntry(SRATIONAL, {{1, 1}, {0, 1}, {0, 1}, {0, 1}, {1, 1}, {0, 1}, {0, 1}, {0, 1}, {1, 1}})},
         {50728, rationalEntry(RATIONAL, {{1, 1}, {1, 1}, {1, 1}})},
         {50778, shortEntry({21})},
@@ -150,10 +150,10 @@ QByteArray makeDng(const DngSpec& spec)
     return out;
 }
 
-bool writeDng(const QString& path, const DngSpec& spec)
+bool writeDng(const QString& path, const DngParams& params)
 {
     QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(makeDng(spec)) >= 0;
+    return f.open(QIODevice::WriteOnly) && f.write(makeDng(params)) >= 0;
 }
 
 } // namespace lx::test

@@ -10,7 +10,7 @@
 
 namespace lx::test {
 
-struct DngSpec {
+struct DngParams {
     int width = 64;
     int height = 48;
     int orientation = 1; // TIFF orientation tag: 1 upright, 6 needs 90 degrees clockwise
@@ -26,7 +26,7 @@ struct DngSpec {
     std::function<quint16(int x, int y)> sample;
 };
 
-QByteArray makeDng(const DngSpec& spec);
-bool writeDng(const QString& path, const DngSpec& spec);
+QByteArray makeDng(const DngParams& params);
+bool writeDng(const QString& path, const DngParams& params);
 
 } // namespace lx::test

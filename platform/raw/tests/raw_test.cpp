@@ -38,10 +38,10 @@ TEST(RawDecoder, InfoReportsShootingFactsAndOutputSize)
     };
     for (const Case& c : {Case{1, 0, {64, 48}}, Case{6, 90, {48, 64}}, Case{3, 180, {64, 48}},
                           Case{8, 270, {48, 64}}}) {
-        lx::test::DngSpec spec;
-        spec.orientation = c.orientation;
+        lx::test::DngParams params;
+        params.orientation = c.orientation;
         const QString path = dir.file(QStringLiteral("o%1.dng").arg(c.orientation));
-        ASSERT_TRUE(lx::test::writeDng(path, spec));
+        ASSERT_TRUE(lx::test::writeDng(path, params));
         RawDecoder decoder;
         RawInfo info;
         ASSERT_EQ(decoder.info(path, info), lx::raw::Ok) << decoder.lastError().toStdString();
@@ -150,7 +150,7 @@ TEST(RawDecoder, FilesThatAreNotUsableRawFail)
     text.close();
 
     // A small file whose first directory claims 20000 x 20000 pixels.
-    QByteArray hugeBytes = lx::test::makeDng(lx::test::DngSpec{});
+    QByteArray hugeBytes = lx::test::makeDng(lx::test::DngParams{});
     // Patch width and height of the small file's first directory (entries 256 and 257).
     for (qsizetype i = 10; i + 12 < hugeBytes.size() && i < 400; i += 12) {
         const int tag = uchar(hugeBytes[i]) | (uchar(hugeBytes[i + 1]) << 8);
