@@ -458,6 +458,15 @@ void DbfFile::writeDeleteFlag(uint32_t recno, char flag)
     bumpStamps(m_info.recordCount, true);
 }
 
+void DbfFile::setProductionIndexFlag(bool on)
+{
+    unsigned char now = 0;
+    if (!preadAll(m_fd, &now, 1, 28)) ioFail(QStringLiteral("olvasási hiba"));
+    const unsigned char want = on ? 1 : 0;
+    if (now == want) return;
+    if (!pwriteAll(m_fd, &want, 1, 28)) ioFail(QStringLiteral("írási hiba"));
+}
+
 QByteArray DbfFile::readBlob(uint32_t block) const
 {
     if (m_dbtFd < 0)

@@ -83,6 +83,8 @@ public:
     void writeRecord(uint32_t recno, const char* buf);
     // Writes one byte (the deletion flag) of a record.
     void writeDeleteFlag(uint32_t recno, char flag);
+    // Sets or clears the header's "production index file exists" byte (no change stamp).
+    void setProductionIndexFlag(bool on);
 
     // Memo / picture block chains.
     QByteArray readBlob(uint32_t block) const;

@@ -1,4 +1,5 @@
 #include "platform/dbase/filterexpr.h"
+#include "platform/dbase/storedvalue.h"
 
 #include "common/cp1250.h"
 #include "platform/dbase/collation.h"
@@ -393,26 +394,8 @@ Slice trimmedText(const char* rec, const FieldLayout& f)
     return {p, n};
 }
 
-bool blankField(const char* rec, const FieldLayout& f)
-{
-    const char* p = rec + f.offset;
-    for (int i = 0; i < f.def.width; ++i)
-        if (p[i] != ' ' && p[i] != '\0') return false;
-    return true;
-}
-
-bool storedNumber(const char* rec, const FieldLayout& f, double& v)
-{
-    const char* p = rec + f.offset;
-    int b = 0, e = f.def.width;
-    while (b < e && p[b] == ' ') ++b;
-    while (e > b && p[e - 1] == ' ') --e;
-    if (b == e) return false;
-    const char* first = p + b;
-    if (*first == '+') ++first;
-    auto r = std::from_chars(first, p + e, v);
-    return r.ec == std::errc() && r.ptr == p + e;
-}
+bool blankField(const char* rec, const FieldLayout& f) { return blankBytes(rec + f.offset, f.def.width); }
+bool storedNumber(const char* rec, const FieldLayout& f, double& v) { return parseStoredNumber(rec + f.offset, f.def.width, v); }
 
 int storedBool(const char* rec, const FieldLayout& f)  // -1 none, 0 false, 1 true
 {

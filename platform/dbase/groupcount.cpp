@@ -3,6 +3,7 @@
 #include "common/cp1250.h"
 #include "platform/dbase/collation.h"
 #include "platform/dbase/dbffile.h"
+#include "platform/dbase/storedvalue.h"
 
 #include <QHash>
 
@@ -44,24 +45,8 @@ void scanFile(const QString& dbfPath, const QString& fieldName, const std::funct
     }
 }
 
-bool isBlank(const char* p, int w)
-{
-    for (int i = 0; i < w; ++i)
-        if (p[i] != ' ' && p[i] != '\0') return false;
-    return true;
-}
-
-bool number(const char* p, int w, double& v)
-{
-    int b = 0, e = w;
-    while (b < e && p[b] == ' ') ++b;
-    while (e > b && p[e - 1] == ' ') --e;
-    if (b == e) return false;
-    const char* first = p + b;
-    if (*first == '+') ++first;
-    auto r = std::from_chars(first, p + e, v);
-    return r.ec == std::errc() && r.ptr == p + e;
-}
+bool isBlank(const char* p, int w) { return blankBytes(p, w); }
+bool number(const char* p, int w, double& v) { return parseStoredNumber(p, w, v); }
 
 QString numberText(double v, const FieldDef& f)
 {

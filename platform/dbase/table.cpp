@@ -4,15 +4,19 @@
 #include "platform/dbase/collation.h"
 #include "platform/dbase/dbffile.h"
 #include "platform/dbase/filterexpr.h"
+#include "platform/dbase/mdxfile.h"
+#include "platform/dbase/storedvalue.h"
 #include "platform/dbase/tagindex.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSaveFile>
 
 #include <charconv>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -26,25 +30,6 @@ struct TagSpec {
     QString name;        // upper-case
     QString expression;  // as given (may be empty: resolved at build time)
 };
-
-bool parseStored(const char* p, int width, double& v)
-{
-    int b = 0, e = width;
-    while (b < e && p[b] == ' ') ++b;
-    while (e > b && p[e - 1] == ' ') --e;
-    if (b == e) return false;
-    const char* first = p + b;
-    if (*first == '+') ++first;
-    auto r = std::from_chars(first, p + e, v);
-    return r.ec == std::errc() && r.ptr == p + e;
-}
-
-bool blankBytes(const char* p, int width)
-{
-    for (int i = 0; i < width; ++i)
-        if (p[i] != ' ' && p[i] != '\0') return false;
-    return true;
-}
 
 bool isBmp(const QByteArray& b)
 {
@@ -282,6 +267,7 @@ struct Table::Impl {
         file.refreshHeader();
         tag->build(file, file.recordCount(), hungarianCollation());
         tags.push_back(std::move(tag));
+        mdxDirty = true;
         if (std::none_of(tagSpecs.begin(), tagSpecs.end(), [&](const TagSpec& s) { return s.name == u; }))
             tagSpecs.push_back({u, expression});
         return int(tags.size()) - 1;
@@ -342,7 +328,7 @@ struct Table::Impl {
         const char* p = buffer() + f.offset;
         if (blankBytes(p, f.def.width)) return std::nullopt;
         double v = 0;
-        if (!parseStored(p, f.def.width, v))
+        if (!parseStoredNumber(p, f.def.width, v))
             fail(QStringLiteral("hibás számérték a mezőben: %1").arg(f.def.name), DbCode::Corrupt);
         return v;
     }
@@ -375,6 +361,112 @@ struct Table::Impl {
         writeField(f, s, true);
     }
 
+    // ---- production index file ---------------------------------------------------------------
+    // The index file is rewritten whole, beside the old one and renamed into place, when a table
+    // opens and its file is missing, stale or damaged, when it closes after changes, and after
+    // pack, empty and regenerate. Between those points it carries the change stamps of its own
+    // writing, so a file that fell behind (a crash, another program) is known and rebuilt.
+    bool mdxDirty = false;
+
+    QString mdxFilePath() const
+    {
+        const TableFiles f = resolveTableFiles(file.path());
+        if (!f.mdx.isEmpty()) return f.mdx;
+        const QFileInfo fi(file.path());
+        const bool upper = fi.suffix() == fi.suffix().toUpper();
+        return fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + (upper ? QStringLiteral(".MDX") : QStringLiteral(".mdx"));
+    }
+
+    // True when the index file matches the table: stamps and record count, every tag there with
+    // its key layout, each tree sound and holding one key per record, and a sample of the keys
+    // equal to the keys of their records.
+    bool mdxMatches(const QByteArray& bytes, const MdxInfo& info) const
+    {
+        const uint32_t count = file.recordCount();
+        const MdxStamp want{file.info().changeStamp, file.info().editStamp, count};
+        if (!info.hasStamp || !(info.stamp == want)) return false;
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+        std::string tmp;
+        for (const auto& t : tags) {
+            auto it = std::find_if(info.tags.begin(), info.tags.end(), [&](const MdxTagInfo& m) { return m.name == t->name(); });
+            if (it == info.tags.end()) return false;
+            const KeyExpression& e = t->expression();
+            if (it->keyType != e.storedType() || it->keyLength != e.storedLength()
+                || it->expression.toUpper() != e.text())
+                return false;
+            const uint64_t step = std::max<uint64_t>(1, count / 64);
+            uint64_t n = 0;
+            bool ok = true;
+            std::string key(size_t(it->keyLength), '\0');
+            const bool sound = walkMdxTag(data, size_t(bytes.size()), info, *it, count, [&](std::string_view k, uint32_t rec) {
+                if (rec == 0 || rec > count) return ok = false;
+                if (n++ % step == 0) {
+                    if (!read(rec, tmp)) return ok = false;
+                    e.storedKey(tmp.data(), key.data());
+                    if (k != std::string_view(key)) return ok = false;
+                }
+                return true;
+            });
+            if (!sound || !ok || n != count) return false;
+        }
+        return true;
+    }
+
+    // Writes the index file from the tags; call with the tags in step with the file.
+    void writeMdx()
+    {
+        if (tags.empty()) return;
+        WriteLock lock(file);
+        syncFile();
+        const uint32_t count = file.recordCount();
+        std::vector<std::string> keys(tags.size());
+        std::vector<std::vector<uint32_t>> orders(tags.size());
+        std::vector<std::function<const char*(uint32_t)>> keyOf(tags.size());
+        std::vector<MdxTagSource> sources;
+        for (size_t i = 0; i < tags.size(); ++i) {
+            const size_t len = size_t(tags[i]->expression().storedLength());
+            keys[i].assign(len * count, ' ');
+            orders[i].reserve(count);
+            for (auto it = tags[i]->begin(); it != tags[i]->end(); ++it)
+                if (it->rec <= count) orders[i].push_back(it->rec);
+            keyOf[i] = [&keys, i, len](uint32_t rec) { return keys[i].data() + size_t(rec - 1) * len; };
+        }
+        const int recLen = file.recordLength();
+        const uint32_t chunk = std::max<uint32_t>(1, std::min<uint32_t>(count, uint32_t((256u << 10) / uint32_t(recLen))));
+        std::vector<char> buf(size_t(chunk) * size_t(recLen));
+        for (uint32_t r = 1; r <= count;) {
+            const uint32_t got = file.readRecords(r, std::min(chunk, count - r + 1), buf.data());
+            if (got == 0) break;
+            for (uint32_t k = 0; k < got; ++k)
+                for (size_t i = 0; i < tags.size(); ++i)
+                    tags[i]->expression().storedKey(buf.data() + size_t(k) * size_t(recLen), const_cast<char*>(keyOf[i](r + k)));
+            r += got;
+        }
+        for (size_t i = 0; i < tags.size(); ++i) {
+            const KeyExpression& e = tags[i]->expression();
+            sources.push_back(MdxTagSource{tags[i]->name(), e.text(), e.storedType(), e.storedLength(), &orders[i], &keyOf[i]});
+        }
+        const QByteArray bytes = buildMdx(file.tableName(), sources, MdxStamp{file.info().changeStamp, file.info().editStamp, count});
+        const QString path = mdxFilePath();
+        QSaveFile out(path);
+        out.setDirectWriteFallback(false);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+            fail(QStringLiteral("az indexfájl nem írható: %1").arg(out.errorString()), DbCode::IoError);
+        file.setProductionIndexFlag(true);
+        mdxDirty = false;
+    }
+
+    // Index files may be written as a side effect of open and close: a failure there leaves the
+    // table usable from its records and the old file (known stale) in place.
+    void writeMdxQuietly()
+    {
+        try {
+            writeMdx();
+        } catch (const DbError& e) {
+            qWarning("%s", qPrintable(e.message()));
+        }
+    }
+
     // ---- whole-file rebuilds ---------------------------------------------------------------
     void rebuildFiles(bool keepRecords);
     void reopenAfterReplace(bool exclusive);
@@ -383,7 +475,13 @@ struct Table::Impl {
 // ---- open / close ----------------------------------------------------------------------------
 
 Table::Table() : d(std::make_unique<Impl>()) { d->q = this; }
-Table::~Table() = default;
+Table::~Table()
+{
+    try {
+        close();
+    } catch (...) {
+    }
+}
 
 void Table::open(const QString& dbfPath, OpenMode mode, const QStringList& tags, bool selectFirstTag)
 {
@@ -402,13 +500,53 @@ void Table::open(const QString& dbfPath, OpenMode mode, const QStringList& tags,
             if (std::none_of(d->tagSpecs.begin(), d->tagSpecs.end(), [&](const TagSpec& s) { return s.name == t.trimmed().toUpper(); }))
                 d->tagSpecs.push_back({t.trimmed().toUpper(), QString()});
         if (!tags.isEmpty() && selectFirstTag) d->currentTagName = tags.first().trimmed().toUpper();
+        // The production index file names the table's tags and their expressions; a file that is
+        // not sound is simply rebuilt. The keys are always taken from the records.
+        QByteArray mdxBytes;
+        MdxInfo mdx;
+        bool haveMdx = false;
+        const QString mdxPath = resolveTableFiles(d->file.path()).mdx;
+        if (!mdxPath.isEmpty()) {
+            QFile f(mdxPath);
+            if (f.open(QIODevice::ReadOnly) && f.size() < (qint64(1) << 31)) mdxBytes = f.readAll();
+            haveMdx = parseMdx(reinterpret_cast<const unsigned char*>(mdxBytes.constData()), size_t(mdxBytes.size()), mdx);
+        }
+        auto parsesHere = [&](const QString& expr) {
+            try {
+                KeyExpression::parse(d->name(), expr, d->file.layout());
+                return true;
+            } catch (const DbError&) {
+                return false;
+            }
+        };
         for (const TagSpec& s : d->tagSpecs) {
-            QString expr = s.expression.isEmpty() ? tagExpressionFor(s.name, d->file.fields()) : s.expression;
+            QString expr = s.expression;
+            if (expr.isEmpty() && haveMdx) {
+                for (const MdxTagInfo& m : mdx.tags)
+                    if (m.name == s.name && parsesHere(m.expression)) expr = m.expression;
+            }
+            if (expr.isEmpty()) expr = tagExpressionFor(s.name, d->file.fields());
             if (expr.isEmpty()) d->fail(QStringLiteral("ismeretlen index: %1").arg(s.name), DbCode::NoSuchTag);
             d->tags.push_back(std::make_unique<TagIndex>(s.name, KeyExpression::parse(d->name(), expr, d->file.layout())));
         }
+        if (haveMdx) {
+            for (const MdxTagInfo& m : mdx.tags) {
+                if (d->tagIndexOf(m.name) >= 0 || !parsesHere(m.expression)) continue;
+                d->tags.push_back(std::make_unique<TagIndex>(m.name.toUpper(), KeyExpression::parse(d->name(), m.expression, d->file.layout())));
+            }
+        }
         d->buildTags();
         d->markSynced();
+        d->mdxDirty = false;
+        if (!d->tags.empty()) {
+            if (!haveMdx || !d->mdxMatches(mdxBytes, mdx)) d->writeMdxQuietly();
+            else {
+                try {
+                    d->file.setProductionIndexFlag(true);
+                } catch (const DbError&) {
+                }
+            }
+        }
         d->curTag = d->currentTagName.isEmpty() ? -1 : d->tagIndexOf(d->currentTagName);
         d->goFirst();
     } catch (...) {
@@ -421,6 +559,8 @@ void Table::open(const QString& dbfPath, OpenMode mode, const QStringList& tags,
 
 void Table::close()
 {
+    if (d->file.isOpen() && d->mdxDirty) d->writeMdxQuietly();
+    d->mdxDirty = false;
     d->state = EditState::Browse;
     d->pendingBlobs.clear();
     d->file.close();
@@ -752,6 +892,7 @@ void Table::post()
     }
     m.putTags(r, m.edit.data());
     m.markSynced();
+    m.mdxDirty = true;
     m.rec = m.edit;
     m.cur = r;
     m.eof = m.bof = false;
@@ -881,6 +1022,7 @@ void Table::deleteRecord()
         d->syncFile();
         d->file.writeDeleteFlag(d->cur, '*');
         d->markSynced();
+        d->mdxDirty = true;
     }
     const uint32_t gone = d->cur;
     d->read(gone, d->rec);
@@ -912,6 +1054,7 @@ void Table::recall()
     d->syncFile();
     d->file.writeDeleteFlag(d->cur, ' ');
     d->markSynced();
+    d->mdxDirty = true;
     d->read(d->cur, d->rec);
 }
 
@@ -925,6 +1068,7 @@ void Table::recallAll()
     for (uint32_t r = 1; r <= d->file.recordCount(); ++r)
         if (d->read(r, tmp) && tmp[0] == '*') d->file.writeDeleteFlag(r, ' ');
     d->markSynced();
+    d->mdxDirty = true;
     if (d->cur != 0) d->read(d->cur, d->rec);
 }
 
@@ -1031,6 +1175,7 @@ void Table::pack()
         d->fail(QStringLiteral("a tömörítéshez kizárólagos megnyitás kell"), DbCode::NeedExclusiveAccess);
     d->rebuildFiles(true);
     d->reopenAfterReplace(true);
+    d->writeMdxQuietly();
 }
 
 void Table::empty()
@@ -1047,6 +1192,7 @@ void Table::empty()
         throw;
     }
     d->reopenAfterReplace(wasExclusive);
+    d->writeMdxQuietly();
 }
 
 // ---- tags --------------------------------------------------------------------------------------
@@ -1095,6 +1241,7 @@ void Table::regenerateTags()
     d->file.refreshHeader();
     d->buildTags();
     d->markSynced();
+    d->writeMdx();
 }
 
 bool Table::findKey(const QString& key)

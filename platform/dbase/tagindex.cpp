@@ -2,6 +2,8 @@
 
 #include "common/cp1250.h"
 #include "platform/dbase/collation.h"
+#include "platform/dbase/mdxfile.h"
+#include "platform/dbase/storedvalue.h"
 
 #include <algorithm>
 #include <charconv>
@@ -23,19 +25,6 @@ void appendNumberKey(bool blank, double v, std::string& out)
     if (bits >> 63) bits = ~bits;
     else bits |= uint64_t(1) << 63;
     for (int i = 7; i >= 0; --i) out.push_back(char((bits >> (8 * i)) & 0xFF));
-}
-
-// Parses a stored number; false for blank or unreadable text (both order first).
-bool parseStoredNumber(const char* p, int width, double& v)
-{
-    int b = 0, e = width;
-    while (b < e && p[b] == ' ') ++b;
-    while (e > b && p[e - 1] == ' ') --e;
-    if (b == e) return false;
-    const char* first = p + b;
-    if (*first == '+') ++first;
-    auto r = std::from_chars(first, p + e, v);
-    return r.ec == std::errc() && r.ptr == p + e;
 }
 
 }  // namespace
@@ -110,6 +99,26 @@ void KeyExpression::appendTextKey(const char16_t* text, const char* raw, int n, 
             out.append(raw, size_t(n));
             break;
         }
+    }
+}
+
+int KeyExpression::storedLength() const
+{
+    if (m_numeric) return 12;
+    int n = 0;
+    for (const FieldLayout& f : m_parts) n += f.def.width;
+    return n;
+}
+
+void KeyExpression::storedKey(const char* record, char* out) const
+{
+    if (m_numeric) {
+        mdxNumberKey(record + m_parts[0].offset, m_parts[0].def.width, out);
+        return;
+    }
+    for (const FieldLayout& f : m_parts) {
+        std::memcpy(out, record + f.offset, size_t(f.def.width));
+        out += f.def.width;
     }
 }
 

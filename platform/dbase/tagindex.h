@@ -32,6 +32,11 @@ public:
     // The ordered key bytes of a search text; false when the text cannot be a key of this tag
     // (a numeric tag and a text that is not a number).
     bool searchKey(const QString& text, const Collation& coll, std::string& out) const;
+    // The key as the index file stores it: 'N' (12-byte BCD) for a single number field, else
+    // 'C' (the fields' bytes joined).
+    char storedType() const { return m_numeric ? 'N' : 'C'; }
+    int storedLength() const;
+    void storedKey(const char* record, char* out) const;
 
 private:
     static void appendTextKey(const char16_t* text, const char* raw, int n, const Collation& coll, std::string& out);

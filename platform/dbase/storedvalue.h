@@ -1,0 +1,31 @@
+#pragma once
+// Reading the stored text of number fields, shared by the table, the filters, the tags and the
+// grouped counts.
+
+#include <charconv>
+#include <system_error>
+
+namespace lx::dbase::detail {
+
+// True when every byte of the field is a blank or a zero byte (the field has no value).
+inline bool blankBytes(const char* p, int width)
+{
+    for (int i = 0; i < width; ++i)
+        if (p[i] != ' ' && p[i] != '\0') return false;
+    return true;
+}
+
+// Parses a stored number ("  -12.5000", "+3"); false for blank or unreadable text.
+inline bool parseStoredNumber(const char* p, int width, double& v)
+{
+    int b = 0, e = width;
+    while (b < e && p[b] == ' ') ++b;
+    while (e > b && p[e - 1] == ' ') --e;
+    if (b == e) return false;
+    const char* first = p + b;
+    if (*first == '+') ++first;
+    auto r = std::from_chars(first, p + e, v);
+    return r.ec == std::errc() && r.ptr == p + e;
+}
+
+}  // namespace lx::dbase::detail
