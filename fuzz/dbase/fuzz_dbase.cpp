@@ -2,8 +2,11 @@
 // record: the reader must answer with a DbError or data, never crash, hang or allocate wildly.
 //
 // Input layout: 2 bytes (little endian) = length of the .DBF part, then the .DBF bytes, then the
-// .DBT bytes.
+// .DBT bytes. An input starting with "MDX" is instead the production index file of a small sound
+// table: it is parsed and walked directly, then the table is opened with it, read in tag order and
+// closed (the file must be rebuilt or kept, never trusted over the records).
 
+#include "platform/dbase/mdxfile.h"
 #include "platform/dbase/table.h"
 
 #include <QDir>
@@ -32,10 +35,59 @@ void writeFile(const QString& path, const uint8_t* data, size_t size)
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(reinterpret_cast<const char*>(data), qint64(size));
 }
 
+// A small table with a text, a number and a two-field tag; made once, its index file replaced per input.
+QString indexTable()
+{
+    static const QString path = [] {
+        using namespace lx::dbase;
+        const QString p = workDir() + QStringLiteral("/ix.dbf");
+        createTable(p, TableStructure{{FieldDef::text("NEV", 12), FieldDef::integer("SZAM", 6), FieldDef::text("TIP", 4)}}, true);
+        Table t;
+        t.open(p, OpenMode::Exclusive);
+        for (int i = 0; i < 300; ++i) {
+            t.append();
+            t.setString("NEV", QStringLiteral("név %1").arg((i * 37) % 101));
+            if (i % 7) t.setInteger("SZAM", (i * 13) % 97 - 40);
+            t.setString("TIP", QStringLiteral("T%1").arg(i % 5));
+            t.post();
+            if (i % 11 == 0) t.deleteRecord();
+        }
+        return p;
+    }();
+    return path;
+}
+
+void fuzzIndex(const uint8_t* data, size_t size)
+{
+    using namespace lx::dbase;
+    lx::dbase::detail::MdxInfo info;
+    if (lx::dbase::detail::parseMdx(data, size, info)) {
+        for (const auto& tag : info.tags)
+            lx::dbase::detail::walkMdxTag(data, size, info, tag, 100000, [](std::string_view, uint32_t) { return true; });
+    }
+    const QString dbf = indexTable();
+    writeFile(workDir() + QStringLiteral("/ix.mdx"), data, size);
+    try {
+        Table t;
+        t.open(dbf, OpenMode::Exclusive, {QStringLiteral("NEV")});
+        int n = 0;
+        for (const QString& tag : t.tagNames()) {
+            t.selectTag(tag);
+            for (t.first(); !t.eof(); t.next()) ++n;
+        }
+        if (n < 270) std::abort();  // every live record in every order
+    } catch (const DbError&) {
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    if (size >= 3 && data[0] == 'M' && data[1] == 'D' && data[2] == 'X') {
+        fuzzIndex(data + 3, size - 3);
+        return 0;
+    }
     if (size < 2) return 0;
     size_t dbfLen = size_t(data[0] | (data[1] << 8));
     data += 2;

@@ -1,0 +1,428 @@
+// The production index file (.MDX): read here by a small reader of its own, written from the
+// dBASE IV layout (file header, tag table at byte 544, tag headers, B-tree nodes of 1024 bytes),
+// and compared with the table's records and tag order.
+
+#include "common/cp1250.h"
+#include "platform/dbase/table.h"
+#include "tests/support/testsupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace lx::dbase;
+
+namespace {
+
+// ---- an independent reader of the index file -------------------------------------------------
+
+uint32_t u32(const QByteArray& b, qint64 off)
+{
+    if (off < 0 || off + 4 > b.size()) return 0xFFFFFFFFu;
+    const auto* p = reinterpret_cast<const unsigned char*>(b.constData() + off);
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t u16(const QByteArray& b, qint64 off)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(b.constData() + off);
+    return uint16_t(p[0] | p[1] << 8);
+}
+
+struct IxEntry {
+    std::string key;
+    uint32_t rec;
+};
+
+struct IxTag {
+    std::string name, expression;
+    char type = 0;
+    int keyLen = 0, itemLen = 0;
+    uint32_t root = 0;
+    std::vector<IxEntry> entries;  // the leaves, left to right
+    int depth = 0;
+};
+
+struct IxFile {
+    QByteArray bytes;
+    int blockBytes = 0;
+    std::vector<IxTag> tags;
+};
+
+// Descends from a node; returns the last key of the subtree. Checks that a branch key is the last
+// key under its child and that no node is reached twice.
+std::string walk(const IxFile& f, IxTag& t, uint32_t page, int depth, std::set<uint32_t>& seen)
+{
+    const qint64 off = qint64(page) * 512;
+    if (depth > 20 || off + f.blockBytes > f.bytes.size() || !seen.insert(page).second) {
+        ADD_FAILURE() << "bad node page " << page << " in tag " << t.name;
+        return {};
+    }
+    t.depth = std::max(t.depth, depth + 1);
+    const uint32_t n = u32(f.bytes, off);
+    auto item = [&](uint32_t i) { return off + 8 + qint64(i) * t.itemLen; };
+    if (u32(f.bytes, item(n)) == 0) {
+        for (uint32_t i = 0; i < n; ++i)
+            t.entries.push_back({f.bytes.mid(item(i) + 4, t.keyLen).toStdString(), u32(f.bytes, item(i))});
+        return n ? t.entries.back().key : std::string();
+    }
+    std::string last;
+    for (uint32_t i = 0; i <= n; ++i) {
+        last = walk(f, t, u32(f.bytes, item(i)), depth + 1, seen);
+        if (i < n) {
+            EXPECT_EQ(f.bytes.mid(item(i) + 4, t.keyLen).toStdString(), last) << "branch key of " << t.name;
+        }
+    }
+    return last;
+}
+
+IxFile readIx(const QString& path)
+{
+    IxFile f;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "no index file " << path.toStdString();
+        return f;
+    }
+    f.bytes = file.readAll();
+    EXPECT_GE(f.bytes.size(), 2048);
+    if (f.bytes.size() < 2048) return f;
+    EXPECT_EQ(f.bytes[0], 2);
+    EXPECT_EQ(f.bytes[24], 1);  // production index
+    f.blockBytes = u16(f.bytes, 22);
+    EXPECT_EQ(f.blockBytes, u16(f.bytes, 20) * 512);
+    const int count = u16(f.bytes, 28);
+    for (int i = 0; i < count; ++i) {
+        const qint64 e = 544 + 32 * i;
+        IxTag t;
+        t.name = f.bytes.mid(e + 4, 11).toStdString().c_str();
+        const qint64 th = qint64(u32(f.bytes, e)) * 512;
+        t.root = u32(f.bytes, th);
+        t.type = f.bytes[th + 9];
+        EXPECT_EQ(f.bytes[e + 20], t.type);
+        t.keyLen = u16(f.bytes, th + 12);
+        t.itemLen = u16(f.bytes, th + 18);
+        EXPECT_EQ(t.itemLen % 4, 0);
+        EXPECT_GE(t.itemLen, t.keyLen + 4);
+        t.expression = f.bytes.mid(th + 24, 220).toStdString().c_str();
+        std::set<uint32_t> seen;
+        walk(f, t, t.root, 0, seen);
+        f.tags.push_back(std::move(t));
+    }
+    return f;
+}
+
+const IxTag* tagOf(const IxFile& f, const std::string& name)
+{
+    for (const IxTag& t : f.tags)
+        if (t.name == name) return &t;
+    return nullptr;
+}
+
+// A 12-byte BCD key: 0x34 + digits before the point, digit count and sign, packed digits.
+double bcd(const std::string& k)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(k.data());
+    const int exponent = int(p[0]) - 0x34;
+    const int digits = (p[1] >> 2) & 0x1F;
+    double v = 0;
+    for (int i = 0; i < digits; ++i) {
+        const int d = (i % 2 == 0) ? p[2 + i / 2] >> 4 : p[2 + i / 2] & 0x0F;
+        v += d * std::pow(10.0, exponent - 1 - i);
+    }
+    return (p[1] & 0x80) ? -v : v;
+}
+
+std::string padded(const QString& text, int width)
+{
+    std::string s = lx::toCp1250(text);
+    s.resize(size_t(width), ' ');
+    return s;
+}
+
+// ---- fixture ----------------------------------------------------------------------------------
+
+const QStringList kTags{"NEV", "FOTOKSZ", "GYARTOPTIP"};
+
+TableStructure structure()
+{
+    return TableStructure{{FieldDef::text("NEV", 12), FieldDef::integer("FOTOKSZ", 6), FieldDef::text("GYARTO", 8),
+                           FieldDef::text("TIP", 6), FieldDef::memo("LEIRAS")}};
+}
+
+const QStringList kNames{"Ödön", "ödön", "Anna", "Ágnes", "Zoltán", "Csaba", "Cecília", "Őz", "", "Éva", "Ervin"};
+
+void addRecords(Table& t, int from, int count)
+{
+    for (int i = from; i < from + count; ++i) {
+        t.append();
+        t.setString("NEV", kNames[i % kNames.size()] + QString::number(i % 37));
+        if (i % 9) t.setInteger("FOTOKSZ", (i * 7919) % 2003 - 1000);
+        t.setString("GYARTO", i % 3 ? QStringLiteral("Nikon") : QStringLiteral("Canon"));
+        t.setString("TIP", QStringLiteral("D%1").arg(i % 13));
+        t.post();
+    }
+}
+
+// Compares the index file with the closed table: every tag there, its leaves in the table's tag
+// order (deleted records included, as dBASE keeps them), each key made from its record.
+void expectIndexMatchesTable(const QString& dbf, const QStringList& tags)
+{
+    const QString mdx = resolveTableFiles(dbf).mdx;
+    ASSERT_FALSE(mdx.isEmpty());
+    const IxFile f = readIx(mdx);
+    const QByteArray before = f.bytes;
+    {
+        QFile d(dbf);
+        ASSERT_TRUE(d.open(QIODevice::ReadOnly));
+        EXPECT_EQ(d.read(29).at(28), 1) << "production index flag";
+    }
+    Table t;
+    t.open(dbf, OpenMode::Shared, tags, false);
+    t.setShowDeleted(true);
+    for (const QString& name : tags) {
+        SCOPED_TRACE(name.toStdString());
+        const IxTag* ix = tagOf(f, name.toStdString());
+        ASSERT_NE(ix, nullptr);
+        EXPECT_EQ(ix->expression, t.tagExpression(name).toStdString());
+        t.selectTag(name);
+        std::vector<uint32_t> order;
+        for (t.first(); !t.eof(); t.next()) order.push_back(t.recNo());
+        ASSERT_EQ(ix->entries.size(), order.size());
+        for (size_t i = 0; i < order.size(); ++i) {
+            ASSERT_EQ(ix->entries[i].rec, order[i]) << "position " << i;
+            ASSERT_TRUE(t.gotoBookmark(order[i]));
+            if (name == "FOTOKSZ") {
+                EXPECT_EQ(ix->type, 'N');
+                EXPECT_DOUBLE_EQ(bcd(ix->entries[i].key), double(t.asInteger("FOTOKSZ").value_or(0)));
+            } else {
+                std::string key;
+                for (const QString& field : t.tagExpression(name).split('+')) key += padded(t.asString(field), t.field(field).width);
+                EXPECT_EQ(ix->entries[i].key, key);
+            }
+        }
+    }
+    t.close();
+    QFile again(mdx);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), before) << "a sound index file is kept as it is";
+}
+
+class MdxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dbf = dir.file("Foto.DBF");
+        createTable(dbf, structure());
+    }
+    void fill(int count)
+    {
+        Table t;
+        t.open(dbf, OpenMode::Exclusive, kTags);
+        addRecords(t, 0, count);
+    }
+    QString mdx() const { return dir.file("Foto.MDX"); }
+    lx::test::TempDir dir;
+    QString dbf;
+};
+
+TEST_F(MdxTest, ThreeTagsWalkInKeyOrderWithEveryRecordsKey)
+{
+    fill(4500);  // three levels on the NEV tag
+    expectIndexMatchesTable(dbf, kTags);
+    const IxFile f = readIx(mdx());
+    EXPECT_EQ(tagOf(f, "NEV")->depth, 3);
+    EXPECT_EQ(tagOf(f, "GYARTOPTIP")->expression, "GYARTO+TIP");
+    EXPECT_EQ(tagOf(f, "FOTOKSZ")->keyLen, 12);
+}
+
+TEST_F(MdxTest, TableWithoutTagsHasNoIndexFile)
+{
+    {
+        Table t;
+        t.open(dbf, OpenMode::Exclusive);
+        addRecords(t, 0, 3);
+    }
+    EXPECT_TRUE(resolveTableFiles(dbf).mdx.isEmpty());
+    QFile d(dbf);
+    ASSERT_TRUE(d.open(QIODevice::ReadOnly));
+    EXPECT_EQ(d.read(29).at(28), 0);
+}
+
+TEST_F(MdxTest, StaysTrueThroughAppendsEditsDeletesRecallPackAndEmpty)
+{
+    fill(300);
+    {
+        Table t;
+        t.open(dbf, OpenMode::Exclusive, kTags);
+        addRecords(t, 300, 120);
+        int i = 0;
+        for (t.first(); !t.eof(); ++i) {
+            if (i % 5 == 0) {
+                t.edit();
+                t.setString("NEV", QStringLiteral("Új %1").arg(i));
+                t.setString("TIP", QStringLiteral("X"));
+                t.setNull("FOTOKSZ");
+                t.post();
+                t.next();
+            } else if (i % 7 == 0) {
+                t.deleteRecord();
+            } else {
+                t.next();
+            }
+        }
+    }
+    expectIndexMatchesTable(dbf, kTags);
+    {
+        Table t;
+        t.open(dbf, OpenMode::Exclusive, kTags);
+        t.setShowDeleted(true);
+        t.first();
+        while (!t.eof() && !t.isDeleted()) t.next();
+        ASSERT_TRUE(t.isDeleted());
+        t.recall();
+        t.pack();
+        EXPECT_LT(t.physicalRecordCount(), 420);
+    }
+    expectIndexMatchesTable(dbf, kTags);
+    {
+        Table t;
+        t.open(dbf, OpenMode::Exclusive, kTags);
+        t.regenerateTags();
+        t.empty();
+    }
+    expectIndexMatchesTable(dbf, kTags);
+    EXPECT_TRUE(tagOf(readIx(mdx()), "NEV")->entries.empty());
+}
+
+// Damages the file in one way; the table must still open from its records and get a sound file.
+using Damage = std::function<void(QByteArray&, const IxFile&)>;
+
+TEST_F(MdxTest, MissingStaleOrDamagedFileIsRebuiltFromTheRecords)
+{
+    fill(1500);
+    QFile in(mdx());
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray good = in.readAll();
+    in.close();
+    const IxFile parsed = readIx(mdx());
+    const qint64 nevHeader = qint64(u32(good, 544)) * 512;
+    const qint64 nevRoot = qint64(tagOf(parsed, "NEV")->root) * 512;
+    QByteArray stale;
+    {
+        // The same table with more records: its index file no longer fits the records above.
+        lx::test::TempDir other;
+        createTable(other.file("Foto.DBF"), structure());
+        Table t;
+        t.open(other.file("Foto.DBF"), OpenMode::Exclusive, kTags);
+        addRecords(t, 0, 1600);
+        t.close();
+        QFile s(other.file("Foto.MDX"));
+        ASSERT_TRUE(s.open(QIODevice::ReadOnly));
+        stale = s.readAll();
+    }
+    const std::vector<std::pair<const char*, Damage>> cases{
+        {"deleted", nullptr},
+        {"truncated", [](QByteArray& b, const IxFile&) { b.truncate(3000); }},
+        {"empty", [](QByteArray& b, const IxFile&) { b.clear(); }},
+        {"tag table past the end", [](QByteArray& b, const IxFile&) { b[28] = 40; }},
+        {"tag header page out of range", [](QByteArray& b, const IxFile&) { b[544 + 2] = 0x7F; }},
+        {"root page out of range", [&](QByteArray& b, const IxFile&) { b[nevHeader + 3] = 0x40; }},
+        {"loop in the page chain", [&](QByteArray& b, const IxFile& f) {
+             const uint32_t root = tagOf(f, "NEV")->root;
+             std::memcpy(b.data() + nevRoot + 8, &root, 4);
+         }},
+        {"key length larger than a page", [&](QByteArray& b, const IxFile&) {
+             b[nevHeader + 12] = 0x00; b[nevHeader + 13] = 0x08;
+             b[nevHeader + 18] = 0x04; b[nevHeader + 19] = 0x08;
+         }},
+        {"huge key count in a node", [&](QByteArray& b, const IxFile&) { b[nevRoot + 3] = 0x7F; }},
+        {"garbled nodes", [&](QByteArray& b, const IxFile&) {
+             for (qint64 i = 4096; i < b.size(); i += 97) b[i] = 'x';
+         }},
+        {"stale", [&](QByteArray& b, const IxFile&) { b = stale; }},
+    };
+    for (const auto& [what, damage] : cases) {
+        SCOPED_TRACE(what);
+        QFile::remove(mdx());
+        if (damage) {
+            QByteArray b = good;
+            damage(b, parsed);
+            QFile out(mdx());
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(b);
+        }
+        {
+            Table t;
+            t.open(dbf, OpenMode::Shared, kTags);
+            EXPECT_EQ(t.recordCount(), 1500);
+            int n = 0;
+            for (t.first(); !t.eof(); t.next()) ++n;
+            EXPECT_EQ(n, 1500);
+        }
+        expectIndexMatchesTable(dbf, kTags);
+    }
+}
+
+TEST_F(MdxTest, TagsReadFromTheFileAreKeptWithTheirExpressions)
+{
+    {
+        Table t;
+        t.open(dbf, OpenMode::Exclusive, {"NEV"});
+        t.addTag("TIPNEV", "TIP+NEV");  // a tag the schema does not know
+        addRecords(t, 0, 200);
+    }
+    {
+        Table t;
+        t.open(dbf, OpenMode::Exclusive);  // no tags asked for: the file names them
+        EXPECT_EQ(t.tagNames(), (QStringList{"NEV", "TIPNEV"}));
+        EXPECT_EQ(t.tagExpression("TIPNEV"), "TIP+NEV");
+        t.selectTag("TIPNEV");
+        t.first();
+        EXPECT_EQ(t.asString("TIP"), "D0");
+        EXPECT_TRUE(t.findNearest("D12"));
+        EXPECT_EQ(t.asString("TIP"), "D12");
+        addRecords(t, 200, 10);
+    }
+    const IxFile f = readIx(mdx());
+    ASSERT_NE(tagOf(f, "TIPNEV"), nullptr);
+    EXPECT_EQ(tagOf(f, "TIPNEV")->expression, "TIP+NEV");
+    EXPECT_EQ(tagOf(f, "TIPNEV")->entries.size(), 210u);
+    expectIndexMatchesTable(dbf, {"NEV", "TIPNEV"});
+}
+
+TEST(MdxNumbers, NumberKeysAreDbaseBcd)
+{
+    lx::test::TempDir dir;
+    const QString dbf = dir.file("Szam.dbf");
+    createTable(dbf, TableStructure{{FieldDef::number("AR", 20, 4)}});
+    const std::vector<std::pair<QString, double>> cases{
+        {"0", 0},       {"", 0},           {"-12.5", -12.5},          {"0.0042", 0.0042}, {"1000000", 1e6},
+        {"20.5", 20.5}, {"-0.0001", -1e-4}, {"123456789012.3456", 123456789012.3456}};
+    {
+        Table t;
+        t.open(dbf, OpenMode::Exclusive, {"AR"});
+        for (const auto& c : cases) {
+            t.append();
+            t.setString("AR", c.first);
+            t.post();
+        }
+    }
+    const IxFile f = readIx(dir.file("Szam.mdx"));
+    ASSERT_NE(tagOf(f, "AR"), nullptr);
+    const auto& entries = tagOf(f, "AR")->entries;
+    ASSERT_EQ(entries.size(), cases.size());
+    for (const IxEntry& e : entries) {
+        SCOPED_TRACE(cases[e.rec - 1].first.toStdString());
+        EXPECT_NEAR(bcd(e.key), cases[e.rec - 1].second, 1e-9 * std::max(1.0, std::abs(cases[e.rec - 1].second)));
+    }
+}
+
+}  // namespace
