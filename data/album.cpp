@@ -38,13 +38,7 @@ QStringList albumTemplateNames()
 
 QStringList albumTemplateDataFiles()
 {
-    QStringList names;
-    for (const TableSchema* t : albumTables()) {
-        names << t->templateName;
-        if (t->hasBlobs())
-            names << baseName(t->templateName) + QStringLiteral(".DBT");
-    }
-    return names;
+    return albumTemplateNames();
 }
 
 QString albumTableFile(const QString& dataDir, const QString& albumId, const QString& suffix)

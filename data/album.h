@@ -15,8 +15,8 @@ inline constexpr const char* kTemplateFolder = "Base_tbl";
 QStringList albumTemplateNames();
 
 // The template files that a data directory actually holds for the album tables: each table's data
-// file and, where the table has memo fields, its memo file. Index files are not written (tags are
-// built when a table opens), so the ".MDX" names of albumTemplateNames() have no file.
+// file, its memo file where the table has memo fields, and its production index file; the same
+// 19 names as albumTemplateNames().
 QStringList albumTemplateDataFiles();
 
 // "0042" + "_Foto.DBF": the data file of one album table (suffix from the schema).

@@ -64,7 +64,19 @@ void makeTable(const QString& scratch, const QString& target, const TableSchema&
     lx::dbase::createTable(tmp, schema.structure(), false);
     if (fill)
         fillReference(tmp, schema);
+    if (!schema.tags.isEmpty()) {
+        // Opening with its tags and closing writes the table's production index file.
+        lx::dbase::Table table;
+        table.open(tmp, lx::dbase::OpenMode::Exclusive, schema.tags, false);
+        table.close();
+    }
     lx::dbase::renameTable(tmp, target);
+    // The index file is spelled ".MDX" whatever the case of the table's own extension.
+    const QString mdx = lx::dbase::resolveTableFiles(target).mdx;
+    const QFileInfo ti(target);
+    const QString want = ti.absolutePath() + QLatin1Char('/') + ti.completeBaseName() + QStringLiteral(".MDX");
+    if (!mdx.isEmpty() && mdx != want)
+        QFile::rename(mdx, want);
 }
 
 QStringList filesOf(const QString& dir, const QString& dbfPath)

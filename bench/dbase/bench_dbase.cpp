@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -209,9 +210,17 @@ int main(int argc, char** argv)
         sqlite3_close(db);
     }
 
-    // ---- open with four tags ----
-    const long rss0 = rssKb();
+    // ---- open with four tags: first without an index file (it is written), then with it ----
     auto t0 = std::chrono::steady_clock::now();
+    {
+        QFile::remove(dir + QStringLiteral("/0001_Foto.MDX"));
+        Table first;
+        first.open(dbf, OpenMode::Shared, {"CIM", "TIP", "TEMA", "ESEMENY"});
+        std::printf("%-44s %10.4f s\n", "open with 4 tags, index file written", secondsSince(t0));
+    }
+    std::printf("%-44s %10.1f MB\n", "index file size", double(QFileInfo(dir + QStringLiteral("/0001_Foto.MDX")).size()) / 1e6);
+    const long rss0 = rssKb();
+    t0 = std::chrono::steady_clock::now();
     Table t;
     t.open(dbf, OpenMode::Shared, {"CIM", "TIP", "TEMA", "ESEMENY"});
     const double openOurs = secondsSince(t0);
@@ -226,7 +235,7 @@ int main(int argc, char** argv)
         sqlite3_finalize(st);
     }
     const double openSqlite = secondsSince(t0);
-    row("open with 4 tags (SQLite: open + schema)", openOurs, openSqlite);
+    row("open with 4 tags, index file checked (SQLite: open + schema)", openOurs, openSqlite);
     std::printf("%-44s %10.1f bytes per record per tag (keys included)\n", "tag memory (resident set growth)",
                 double(rss1 - rss0) * 1024.0 / double(n) / 4.0);
 
@@ -284,8 +293,12 @@ int main(int argc, char** argv)
     row("append 10,000 records, one post each", appendOurs, appendSqlite);
     std::printf("%-44s %10.0f records/s   SQLite %10.0f records/s\n", "append rate", 10000 / appendOurs, 10000 / appendSqlite);
 
-    // ---- pack after deleting 10% ----
+    // ---- close: the index file is rewritten once after the appends ----
+    t0 = std::chrono::steady_clock::now();
     t.close();
+    std::printf("%-44s %10.4f s\n", "close after the appends (index file rewritten)", secondsSince(t0));
+
+    // ---- pack after deleting 10% ----
     t.open(dbf, OpenMode::Exclusive, {"CIM", "TIP", "TEMA", "ESEMENY"});
     t.selectTag("");
     int k = 0;
@@ -302,6 +315,12 @@ int main(int argc, char** argv)
     const double packSqlite = secondsSince(t0);
     row("pack after deleting 10% (SQLite: VACUUM)", packOurs, packSqlite);
     std::printf("%-44s %lld records left\n", "", (long long)t.recordCount());
+    t0 = std::chrono::steady_clock::now();
+    t.regenerateTags();
+    const double regenOurs = secondsSince(t0);
+    t0 = std::chrono::steady_clock::now();
+    exec(db, "REINDEX");
+    row("regenerate 4 tags and the index file (SQLite: REINDEX)", regenOurs, secondsSince(t0));
     sqlite3_close(db);
     return 0;
 }

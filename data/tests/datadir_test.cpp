@@ -79,8 +79,16 @@ TEST_F(DataDirTest, FreshDirectoryHoldsEveryTableTemplateAndReferenceRow) {
                       || QFileInfo::exists(dir() + "/" + QFileInfo(s->fileName).completeBaseName() + ".dbt"),
                   s->hasBlobs());
     }
+    EXPECT_EQ(lx::data::albumTemplateDataFiles().size(), 19);
     for (const QString& name : lx::data::albumTemplateDataFiles())
         EXPECT_TRUE(QFileInfo::exists(dir() + "/Base_tbl/" + name)) << name.toStdString();
+    {
+        // The photo template's index file names its four tags: a table opened without asking for
+        // any gets them from the file.
+        lx::dbase::Table foto;
+        foto.open(dir() + "/Base_tbl/Foto.DBF");
+        EXPECT_EQ(foto.tagNames(), (QStringList{"CIM", "TIP", "TEMA", "ESEMENY"}));
+    }
 
     // Reference tables hold exactly the shipped lists.
     const struct {
