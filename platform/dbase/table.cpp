@@ -372,9 +372,9 @@ struct Table::Impl {
     {
         const TableFiles f = resolveTableFiles(file.path());
         if (!f.mdx.isEmpty()) return f.mdx;
+        // A new index file is spelled ".MDX", as dBASE names it, whatever the table's own extension.
         const QFileInfo fi(file.path());
-        const bool upper = fi.suffix() == fi.suffix().toUpper();
-        return fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + (upper ? QStringLiteral(".MDX") : QStringLiteral(".mdx"));
+        return fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".MDX");
     }
 
     // True when the index file matches the table: stamps and record count, every tag there with
@@ -538,7 +538,12 @@ void Table::open(const QString& dbfPath, OpenMode mode, const QStringList& tags,
         d->buildTags();
         d->markSynced();
         d->mdxDirty = false;
-        if (!d->tags.empty()) {
+        if (d->tags.empty() && mdxPath.isEmpty()) {
+            try {
+                d->file.setProductionIndexFlag(false);  // the header must not promise a missing file
+            } catch (const DbError&) {
+            }
+        } else if (!d->tags.empty()) {
             if (!haveMdx || !d->mdxMatches(mdxBytes, mdx)) d->writeMdxQuietly();
             else {
                 try {

@@ -67,6 +67,10 @@ std::string walk(const IxFile& f, IxTag& t, uint32_t page, int depth, std::set<u
     }
     t.depth = std::max(t.depth, depth + 1);
     const uint32_t n = u32(f.bytes, off);
+    if (8 + (uint64_t(n) + 1) * uint64_t(t.itemLen) > uint64_t(f.blockBytes)) {
+        ADD_FAILURE() << "node at page " << page << " holds " << n << " keys in tag " << t.name;
+        return {};
+    }
     auto item = [&](uint32_t i) { return off + 8 + qint64(i) * t.itemLen; };
     if (u32(f.bytes, item(n)) == 0) {
         for (uint32_t i = 0; i < n; ++i)
@@ -415,7 +419,8 @@ TEST(MdxNumbers, NumberKeysAreDbaseBcd)
             t.post();
         }
     }
-    const IxFile f = readIx(dir.file("Szam.mdx"));
+    EXPECT_EQ(QFileInfo(resolveTableFiles(dbf).mdx).fileName(), "Szam.MDX");
+    const IxFile f = readIx(resolveTableFiles(dbf).mdx);
     ASSERT_NE(tagOf(f, "AR"), nullptr);
     const auto& entries = tagOf(f, "AR")->entries;
     ASSERT_EQ(entries.size(), cases.size());
