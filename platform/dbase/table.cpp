@@ -519,20 +519,25 @@ void Table::open(const QString& dbfPath, OpenMode mode, const QStringList& tags,
                 return false;
             }
         };
+        // A tag name the program knows keeps its own expression; the file's expression serves for
+        // the names it does not know.
         for (const TagSpec& s : d->tagSpecs) {
             QString expr = s.expression;
+            if (expr.isEmpty()) expr = tagExpressionFor(s.name, d->file.fields());
             if (expr.isEmpty() && haveMdx) {
                 for (const MdxTagInfo& m : mdx.tags)
                     if (m.name == s.name && parsesHere(m.expression)) expr = m.expression;
             }
-            if (expr.isEmpty()) expr = tagExpressionFor(s.name, d->file.fields());
             if (expr.isEmpty()) d->fail(QStringLiteral("ismeretlen index: %1").arg(s.name), DbCode::NoSuchTag);
             d->tags.push_back(std::make_unique<TagIndex>(s.name, KeyExpression::parse(d->name(), expr, d->file.layout())));
         }
         if (haveMdx) {
             for (const MdxTagInfo& m : mdx.tags) {
-                if (d->tagIndexOf(m.name) >= 0 || !parsesHere(m.expression)) continue;
-                d->tags.push_back(std::make_unique<TagIndex>(m.name.toUpper(), KeyExpression::parse(d->name(), m.expression, d->file.layout())));
+                if (d->tagIndexOf(m.name) >= 0) continue;
+                QString expr = tagExpressionFor(m.name, d->file.fields());
+                if (expr.isEmpty()) expr = m.expression;
+                if (!parsesHere(expr)) continue;
+                d->tags.push_back(std::make_unique<TagIndex>(m.name.toUpper(), KeyExpression::parse(d->name(), expr, d->file.layout())));
             }
         }
         d->buildTags();

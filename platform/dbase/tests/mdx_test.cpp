@@ -402,6 +402,23 @@ TEST_F(MdxTest, TagsReadFromTheFileAreKeptWithTheirExpressions)
     expectIndexMatchesTable(dbf, {"NEV", "TIPNEV"});
 }
 
+TEST_F(MdxTest, AKnownTagNameKeepsTheProgramsExpression)
+{
+    {
+        Table t;
+        t.open(dbf, OpenMode::Exclusive);
+        t.addTag("NEV", "TIP");  // a file that orders NEV by another field
+        addRecords(t, 0, 30);
+    }
+    ASSERT_EQ(tagOf(readIx(mdx()), "NEV")->expression, "TIP");
+    {
+        Table t;
+        t.open(dbf);
+        EXPECT_EQ(t.tagExpression("NEV"), "NEV");
+    }
+    expectIndexMatchesTable(dbf, {"NEV"});
+}
+
 TEST(MdxNumbers, NumberKeysAreDbaseBcd)
 {
     lx::test::TempDir dir;
