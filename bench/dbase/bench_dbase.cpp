@@ -211,6 +211,7 @@ int main(int argc, char** argv)
     }
 
     // ---- open with four tags: first without an index file (it is written), then with it ----
+    const long rss0 = rssKb();  // before both opens: the second reuses the memory the first freed
     auto t0 = std::chrono::steady_clock::now();
     {
         QFile::remove(dir + QStringLiteral("/0001_Foto.MDX"));
@@ -219,7 +220,6 @@ int main(int argc, char** argv)
         std::printf("%-44s %10.4f s\n", "open with 4 tags, index file written", secondsSince(t0));
     }
     std::printf("%-44s %10.1f MB\n", "index file size", double(QFileInfo(dir + QStringLiteral("/0001_Foto.MDX")).size()) / 1e6);
-    const long rss0 = rssKb();
     t0 = std::chrono::steady_clock::now();
     Table t;
     t.open(dbf, OpenMode::Shared, {"CIM", "TIP", "TEMA", "ESEMENY"});
