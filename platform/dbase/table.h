@@ -35,8 +35,11 @@ public:
 
     // ---- open / close ----------------------------------------------------------------------
     // Opens the table whose .DBF is `dbfPath` (absolute; letter case of the file name does not
-    // matter). Tags listed in `tags` (by name; see tagExpressionFor) are built in memory now; the
-    // first becomes the current tag when `selectFirstTag` is true. A shared open fails while
+    // matter). Tags listed in `tags` (by name; see tagExpressionFor) and the tags named by the
+    // table's production index file (.MDX) are built in memory from the records now; the first of
+    // `tags` becomes the current tag when `selectFirstTag` is true. The index file is checked
+    // against the records and written again when it is missing, stale or damaged; it is also
+    // written on close after changes and by pack, empty and regenerateTags. A shared open fails while
     // another opener holds the table exclusively; an exclusive open fails while anyone else has it
     // open (DbCode::Locked). The cursor is placed on the first visible record.
     void open(const QString& dbfPath, OpenMode mode = OpenMode::Shared, const QStringList& tags = {},
