@@ -50,14 +50,6 @@ QImage scannedPicture() {
     return img;
 }
 
-int pdfPages(const QString& path) {
-    if (QStandardPaths::findExecutable("pdfinfo").isEmpty()) return -1;
-    QProcess p;
-    p.start("pdfinfo", {path});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return -1;
-    const auto m = QRegularExpression(R"(Pages:\s+(\d+))").match(QString::fromUtf8(p.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
 
 class ListReportsTest : public ::testing::Test {
 protected:
@@ -326,7 +318,7 @@ TEST_F(ListReportsTest, AddressListWrittenAsPdfHasOnePagePerAddress) {
     const QString pdf = tmp.file("cimtar.pdf");
     QString error;
     ASSERT_TRUE(report.exportPdf(pdf, &error)) << error.toStdString();
-    const int pages = pdfPages(pdf);
+    const int pages = lx::test::pdfPageCount(pdf);
     if (pages < 0) GTEST_SKIP() << "pdfinfo is not available";
     EXPECT_EQ(pages, 4);
 }

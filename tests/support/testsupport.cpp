@@ -1,6 +1,9 @@
 #include "tests/support/testsupport.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include "common/modal.h"
@@ -10,6 +13,15 @@ namespace lx::test {
 QString fixturesDir() { return QDir(QStringLiteral(LUMIDEX_FIXTURES_DIR)).absolutePath(); }
 
 QString photo(const QString& name) { return QDir(fixturesDir()).filePath(QStringLiteral("photos/") + name); }
+
+int pdfPageCount(const QString& path) {
+    if (QStandardPaths::findExecutable("pdfinfo").isEmpty()) return -1;
+    QProcess p;
+    p.start("pdfinfo", {path});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return -1;
+    const auto m = QRegularExpression(R"(Pages:\s+(\d+))").match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
 
 TempDir::TempDir() : dir_(QDir::tempPath() + QStringLiteral("/lumidex-test-XXXXXX")) {
     EXPECT_TRUE(dir_.isValid()) << "cannot create a temporary directory";

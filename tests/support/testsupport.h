@@ -18,6 +18,9 @@ QString fixturesDir();
 // Absolute path of one shared sample photo.
 QString photo(const QString& name);
 
+// Number of pages of a PDF file as pdfinfo (poppler-utils) reads it; -1 when it cannot tell.
+int pdfPageCount(const QString& path);
+
 // A fresh directory removed at the end of the test.
 class TempDir {
 public:

@@ -69,15 +69,6 @@ QString makeTable(const QString& path, const std::vector<Row>& rows) {
     return path;
 }
 
-// Number of pages of a PDF file as pdfinfo reads it; -1 when it cannot tell.
-int pdfPages(const QString& path) {
-    if (QStandardPaths::findExecutable("pdfinfo").isEmpty()) return -1;
-    QProcess p;
-    p.start("pdfinfo", {path});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return -1;
-    const auto m = QRegularExpression(R"(Pages:\s+(\d+))").match(QString::fromUtf8(p.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
 
 // A one-record-per-page list: title in the header, NEV and a memo in a 250 mm detail band, the
 // page number in the footer.
@@ -434,10 +425,10 @@ TEST_F(ListReportTest, HookRunsOnceBeforeEachRecordAndReplayNeverWalksAgain) {
     EXPECT_EQ(scrolls, afterPreview);
     EXPECT_EQ(seen.size(), 3);
 
-    const int pages = pdfPages(tmp.file("list.pdf"));
+    const int pages = lx::test::pdfPageCount(tmp.file("list.pdf"));
     if (pages < 0) GTEST_SKIP() << "pdfinfo is not available";
     EXPECT_EQ(pages, 3);
-    EXPECT_EQ(pdfPages(printed), 3);
+    EXPECT_EQ(lx::test::pdfPageCount(printed), 3);
 }
 
 TEST_F(ListReportTest, PdfThatCannotBeWrittenFailsAndACompleteOneReplacesTheOld) {
@@ -510,7 +501,7 @@ TEST_F(ListReportTest, PrinterPrintsOnlyTheChosenPageRange) {
             printer.setFromTo(c.from, c.to);
         }
         ASSERT_TRUE(report.print(&printer));
-        const int pages = pdfPages(out);
+        const int pages = lx::test::pdfPageCount(out);
         if (pages < 0) GTEST_SKIP() << "pdfinfo is not available";
         EXPECT_EQ(pages, c.pages);
     }
