@@ -15,27 +15,10 @@ using lx::DataSource;
 using lx::NavButton;
 using lx::Table;
 using lx::dbase::FieldDef;
+using lx::test::CapturedErrors;
 namespace t = lx::test;
 
 namespace {
-
-// Records the errors that controls hand to the application for as long as it lives.
-struct CapturedErrors {
-    struct Entry {
-        QObject* sender;
-        QString message;
-        QString field;  // of a conversion error
-    };
-    CapturedErrors() {
-        previous = lx::setControlErrorHandler([this](QObject* s, const std::exception& e) {
-            const auto* c = dynamic_cast<const lx::ConversionError*>(&e);
-            list.push_back({s, lx::errorMessage(e), c ? c->field() : QString()});
-        });
-    }
-    ~CapturedErrors() { lx::setControlErrorHandler(previous); }
-    std::vector<Entry> list;
-    lx::ControlErrorHandler previous;
-};
 
 void leave(QWidget* w) {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);

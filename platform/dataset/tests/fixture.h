@@ -2,6 +2,7 @@
 // Small tables for the dataset tests, written through the file layer.
 
 #include "platform/dataset/datasource.h"
+#include "platform/dataset/errors.h"
 #include "platform/dbase/structure.h"
 #include "platform/dbase/table.h"
 #include "tests/support/testsupport.h"
@@ -42,5 +43,23 @@ inline QStringList column(Table& t, const QString& field) {
     }
     return out;
 }
+
+// Records the errors that controls hand to the application for as long as it lives.
+struct CapturedErrors {
+    struct Entry {
+        QObject* sender;
+        QString message;
+        QString field;  // of a conversion error
+    };
+    CapturedErrors() {
+        previous = lx::setControlErrorHandler([this](QObject* s, const std::exception& e) {
+            const auto* c = dynamic_cast<const lx::ConversionError*>(&e);
+            list.push_back({s, lx::errorMessage(e), c ? c->field() : QString()});
+        });
+    }
+    ~CapturedErrors() { lx::setControlErrorHandler(previous); }
+    std::vector<Entry> list;
+    lx::ControlErrorHandler previous;
+};
 
 }  // namespace lx::test

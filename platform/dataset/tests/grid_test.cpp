@@ -13,19 +13,10 @@ using lx::DataSource;
 using lx::GridColumn;
 using lx::Table;
 using lx::dbase::FieldDef;
+using lx::test::CapturedErrors;
 namespace t = lx::test;
 
 namespace {
-
-struct CapturedErrors {
-    CapturedErrors() {
-        previous = lx::setControlErrorHandler(
-            [this](QObject* s, const std::exception& e) { list.push_back({s, lx::errorMessage(e)}); });
-    }
-    ~CapturedErrors() { lx::setControlErrorHandler(previous); }
-    std::vector<std::pair<QObject*, QString>> list;
-    lx::ControlErrorHandler previous;
-};
 
 QString cell(lx::DBGrid& g, int row, int col) {
     return g.model()->data(g.model()->index(row, col), Qt::DisplayRole).toString();
@@ -104,8 +95,8 @@ TEST_F(GridTest, EditingACellWritesThroughTheTable) {
     EXPECT_EQ(cell(grid, 0, 1), "82");
     EXPECT_FALSE(m->setData(m->index(0, 1), "nagy", Qt::EditRole));
     ASSERT_EQ(errors.list.size(), 1u);
-    EXPECT_EQ(errors.list[0].first, &grid);
-    EXPECT_TRUE(errors.list[0].second.contains("ATMERO"));
+    EXPECT_EQ(errors.list[0].sender, &grid);
+    EXPECT_TRUE(errors.list[0].message.contains("ATMERO"));
 
     clickRow(grid, 2);  // the first move after the refused text stays on the record
     EXPECT_EQ(table.state(), DataSetState::Edit);
@@ -214,7 +205,7 @@ TEST_F(GridTest, PostTakesTheTextOfAnOpenCellEditor) {
     editor->setText("x9");
     nav.btnClick(lx::NavButton::Post);  // the bad number stops the post, reported by the navigator
     ASSERT_EQ(errors.list.size(), 1u);
-    EXPECT_EQ(errors.list[0].first, &nav);
+    EXPECT_EQ(errors.list[0].sender, &nav);
     EXPECT_EQ(table.state(), DataSetState::Edit);
 
     editor->setText("90");
@@ -256,7 +247,7 @@ TEST_F(GridTest, TypingInACellEditsAndABadNumberKeepsTheRowCurrent) {
     editor->setText("8x");
     clickRow(grid, 2);  // leaving the row commits the cell; the text does not convert
     ASSERT_EQ(errors.list.size(), 1u);
-    EXPECT_EQ(errors.list[0].first, &grid);
+    EXPECT_EQ(errors.list[0].sender, &grid);
     EXPECT_EQ(table.state(), DataSetState::Edit);
     EXPECT_EQ(table.fieldByName("TIP").asString(), "Grad");
     EXPECT_EQ(grid.currentIndex().row(), 0);
