@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "common/msgbox.h"
+#include "common/ui/msgbox.h"
 #include "data/datamodule.h"
 #include "platform/dbase/dberror.h"
 #include "stats/listreports.h"

@@ -1,7 +1,7 @@
 #include "data/datamodule.h"
 
 #include "common/fileutil.h"
-#include "common/msgbox.h"
+#include "common/ui/msgbox.h"
 #include "data/album.h"
 #include "data/schema.h"
 #include "platform/dataset/errors.h"

@@ -1,7 +1,7 @@
 #include "photos/picture/loadphotofile.h"
 
-#include "common/modal.h"
-#include "common/msgbox.h"
+#include "common/ui/modal.h"
+#include "common/ui/msgbox.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #include "platform/dataset/errors.h"
 
-#include "common/msgbox.h"
+#include "common/ui/msgbox.h"
 
 namespace lx {
 

@@ -1,7 +1,7 @@
 #include "platform/report/preview.h"
 
-#include "common/modal.h"
-#include "common/msgbox.h"
+#include "common/ui/modal.h"
+#include "common/ui/msgbox.h"
 #include "platform/report/report.h"
 
 #include <QGuiApplication>

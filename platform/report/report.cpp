@@ -1,6 +1,6 @@
 #include "platform/report/report.h"
 
-#include "common/modal.h"
+#include "common/ui/modal.h"
 #include "platform/report/preview.h"
 
 #include <QAbstractTextDocumentLayout>

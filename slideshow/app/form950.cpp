@@ -16,9 +16,9 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "common/msgbox.h"
+#include "common/ui/msgbox.h"
 #include "platform/jpeg/jpeg.h"
-#include "slideshow/app/launch_token.h"
+#include "common/launch_token.h"
 #include "slideshow/core/effects.h"
 #include "slideshow/core/numerics.h"
 

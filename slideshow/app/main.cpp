@@ -1,7 +1,7 @@
 // Slidora: the slide-show program the catalogue starts with a folder of pictures and the launch token.
 #include <QApplication>
 
-#include "common/msgbox.h"
+#include "common/ui/msgbox.h"
 #include "slideshow/app/form950.h"
 
 int main(int argc, char* argv[])

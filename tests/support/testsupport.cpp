@@ -1,18 +1,23 @@
 #include "tests/support/testsupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
-#include "common/modal.h"
+#include "common/ui/modal.h"
 
 namespace lx::test {
 
 QString fixturesDir() { return QDir(QStringLiteral(LUMIDEX_FIXTURES_DIR)).absolutePath(); }
 
-QString photo(const QString& name) { return QDir(fixturesDir()).filePath(QStringLiteral("photos/") + name); }
+QString photo(const QString& name) {
+    const QString path = QDir(fixturesDir()).filePath(QStringLiteral("photos/") + name);
+    if (!QFileInfo::exists(path)) ADD_FAILURE() << "missing test photo: " << path.toStdString();
+    return path;
+}
 
 int pdfPageCount(const QString& path) {
     if (QStandardPaths::findExecutable("pdfinfo").isEmpty()) return -1;

@@ -9,7 +9,7 @@
 #include <deque>
 #include <functional>
 
-#include "common/msgbox.h"
+#include "common/ui/msgbox.h"
 
 namespace lx::test {
 

@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 
 #include "slideshow/app/form950.h"
-#include "slideshow/app/launch_token.h"
+#include "common/launch_token.h"
 #include "tests/support/testsupport.h"
 
 using namespace slidora;

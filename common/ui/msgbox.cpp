@@ -1,4 +1,4 @@
-#include "common/msgbox.h"
+#include "common/ui/msgbox.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "common/modal.h"
+#include "common/ui/modal.h"
 
 namespace lx {
 namespace {

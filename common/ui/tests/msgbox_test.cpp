@@ -3,8 +3,8 @@
 #include <QDialog>
 #include <QTimer>
 
-#include "common/modal.h"
-#include "common/msgbox.h"
+#include "common/ui/modal.h"
+#include "common/ui/msgbox.h"
 #include "tests/support/testsupport.h"
 
 TEST(MessageService, CaptionsFollowTheKind) {
