@@ -5,6 +5,8 @@
 
 #include "data/album.h"
 #include "data/datadir.h"
+#include "data/schema.h"
+#include "common/fileutil.h"
 #include "forms/windowregistry.h"
 #include "platform/dbase/table.h"
 
@@ -13,12 +15,21 @@ namespace lx::test {
 namespace {
 TempDir* pristine = nullptr;
 
+// The file of a table named by its component suffix ("Hinaplo", "T_Kamera") or, for an album table,
+// by the album identifier and the suffix ("0042_Foto", "0042_Foto_kateg").
 QString fileOf(const QString& dir, const QString& table) {
-    for (const QFileInfo& fi : QDir(dir).entryInfoList(QDir::Files))
-        if (fi.suffix().compare(QLatin1String("dbf"), Qt::CaseInsensitive) == 0 &&
-            fi.completeBaseName().compare(table, Qt::CaseInsensitive) == 0)
-            return fi.absoluteFilePath();
-    return {};
+    QString albumId;
+    QString suffix = table;
+    if (table.size() > 5 && table[4] == QLatin1Char('_') && table.left(4).toInt() > 0) {
+        albumId = table.left(4);
+        suffix = table.mid(5);
+    }
+    const lx::data::TableSchema* schema = lx::data::findTable(QStringLiteral("tbl_") + suffix);
+    if (!schema) return {};
+    const QString path = albumId.isEmpty() ? QDir(dir).filePath(schema->fileName)
+                                           : lx::data::albumTableFile(dir, albumId, schema->fileName);
+    const QFileInfo fi(path);
+    return lx::findFileNoCase(fi.absolutePath(), fi.fileName()).value_or(QString());
 }
 }  // namespace
 

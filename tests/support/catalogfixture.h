@@ -27,15 +27,15 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Appends records to a table of the copy by its file name without extension ("T_Kamera",
-    // "0042_Foto"). Before data() the rows go straight into the file; afterwards through the data
+    // Appends records to a table of the copy named by its component suffix ("T_Kamera", "Hinaplo")
+    // or, for an album table, by album identifier and suffix ("0042_Foto", "0042_Foto_kateg"). Before data() the rows go straight into the file; afterwards through the data
     // module's open table of that name (refreshed), so windows see them.
     void addRows(const QString& table, const QList<Row>& rows);
     // Creates album `id` named `name`: its row in Album, its nine tables and its folder, and the
     // given photo records.
     void makeAlbum(const QString& id, const QString& name, const QList<Row>& photos = {});
-    // Every value of `field` in the records of `table` ("T_Kamera"), in record order, read from the
-    // file (deleted records left out).
+    // Every value of `field` in the records of `table` (named as for addRows), in record order,
+    // read from the file (deleted records left out).
     QStringList fileValues(const QString& table, const QString& field) const;
 
     // The data module on the copy, opened on first use; it is the registry's context from then on.
