@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <set>
 
 using namespace lx::dbase;
 using namespace lx::dbase::test;
@@ -24,16 +25,19 @@ TEST(DbaseDurability, KilledWriterLosesNoPostedRecord)
     lx::test::TempDir dir;
     const QString path = dir.file("Album.dbf");
     createTable(path, albumStructure());
-    qint64 totalPosted = 0;
+    // Each round's writer numbers its records apart from the other rounds', so that a record a
+    // kill left half-done (appended, not yet edited) is never taken for a posted one later.
+    std::vector<std::pair<qint64, qint64>> posted;  // first and last number each round saw posted
     for (int round = 0; round < 3; ++round) {
+        const qint64 first = qint64(round) * 1000000 + 1;
         QProcess child;
-        child.start(QStringLiteral(DBASE_POSTER), {path});
+        child.start(QStringLiteral(DBASE_POSTER), {path, QString::number(first)});
         ASSERT_TRUE(child.waitForStarted(10000));
         qint64 lastPosted = 0;
         QByteArray pending;
         QElapsedTimer timer;
         timer.start();
-        const qint64 target = 300 + round * 137;
+        const qint64 target = first + 300 + round * 137;
         while (lastPosted < target && timer.elapsed() < 60000) {
             child.waitForReadyRead(1000);
             pending += child.readAllStandardOutput();
@@ -48,25 +52,28 @@ TEST(DbaseDurability, KilledWriterLosesNoPostedRecord)
         ::kill(pid_t(child.processId()), SIGKILL);
         child.waitForFinished(10000);
         ASSERT_GE(lastPosted, target);
+        posted.emplace_back(first, lastPosted);
 
         Table t;
         t.open(path, OpenMode::Shared, {"FOTOKSZ"});
-        // Every record posted before the kill is there, whole, with its memo.
-        qint64 seen = 0;
+        // Every record posted before a kill is there once, whole, with its memo.
+        std::set<qint64> seen;
+        qint64 want = 0;
+        for (const auto& [lo, hi] : posted) want += hi - lo + 1;
         for (t.first(); !t.eof(); t.next()) {
             const auto n = t.asInteger("FOTOKSZ");
             if (!n) continue;  // the record posted after an earlier round
             const qint64 i = *n;
-            ++seen;
-            if (i > lastPosted) continue;  // may or may not have made it
+            if (std::none_of(posted.begin(), posted.end(), [i](const auto& r) { return i >= r.first && i <= r.second; }))
+                continue;  // cut by a kill: may or may not have made it
+            ASSERT_TRUE(seen.insert(i).second) << "twice: " << i;
             ASSERT_EQ(t.asString("NEV"), QStringLiteral("rekord %1 árvíztűrő").arg(i));
             ASSERT_EQ(t.memo("LEIRAS"), QStringLiteral("memó %1 ").arg(i).repeated(int(i % 7) * 40 + 1));
             if (i % 3 == 0) {
-                ASSERT_EQ(t.asString("LHDAT"), "2024.01.01");
+                ASSERT_EQ(t.asString("LHDAT"), "2024.01.01") << i;
             }
         }
-        totalPosted += lastPosted;
-        EXPECT_GE(seen, totalPosted);
+        EXPECT_EQ(qint64(seen.size()), want);
         // The table takes further posts after the crash.
         t.append();
         t.setString("NEV", "utána");
@@ -79,6 +86,36 @@ TEST(DbaseDurability, KilledWriterLosesNoPostedRecord)
         EXPECT_EQ(again.asString("NEV"), "utána");
         EXPECT_EQ(again.memo("LEIRAS"), "utána");
     }
+}
+
+TEST(DbaseDurability, OpeningWhileAnotherProcessAppendsNeverSeesDamage)
+{
+    lx::test::TempDir dir;
+    const QString path = dir.file("Napl.dbf");
+    createTable(path, TableStructure{{FieldDef::text("NEV", 20), FieldDef::integer("FOTOKSZ")}});
+    QProcess child;
+    child.start(QStringLiteral(DBASE_POSTER), {path, "--append"});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    ASSERT_TRUE(child.waitForReadyRead(10000)) << child.readAllStandardError().toStdString();
+    qint64 lastCount = 0;
+    int failures = 0;
+    QString firstFailure;
+    for (int i = 0; i < 4000 && child.state() == QProcess::Running; ++i) {
+        Table t;
+        try {
+            t.open(path);
+            EXPECT_GE(t.physicalRecordCount(), lastCount);
+            lastCount = t.physicalRecordCount();
+        } catch (const DbError& e) {
+            if (failures++ == 0) firstFailure = e.message();
+        }
+    }
+    const bool stillRunning = child.state() == QProcess::Running;
+    ::kill(pid_t(child.processId()), SIGKILL);
+    child.waitForFinished(10000);
+    EXPECT_TRUE(stillRunning) << child.readAllStandardError().toStdString();
+    EXPECT_EQ(failures, 0) << firstFailure.toStdString();
+    EXPECT_GT(lastCount, 1);
 }
 
 TEST(DbaseDurability, InterruptedReplacementIsFinishedOrDropped)
