@@ -5,6 +5,7 @@
 #include "platform/dbase/tests/dbase_test_util.h"
 #include "tests/support/testsupport.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -168,4 +169,107 @@ TEST(DbaseDurability, InterruptedReplacementIsFinishedOrDropped)
     EXPECT_FALSE(QFileInfo::exists(path + ".replace"));
 }
 
+
+TEST(DbaseDurability, JournalIsFinishedAfterTheFolderMoved)
+{
+    lx::test::TempDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("adat"));
+    const QString path = dir.file("adat/Album.dbf");
+    createTable(path, albumStructure());
+    {
+        Table t;
+        t.open(path);
+        addRows(t, {{"régi", 1, false}});
+        t.edit();
+        t.setMemo("LEIRAS", "régi memó");
+        t.post();
+    }
+    const QString other = dir.file("adat/Uj.dbf");
+    createTable(other, albumStructure());
+    {
+        Table u;
+        u.open(other);
+        addRows(u, {{"új", 2, false}});
+        u.edit();
+        u.setMemo("LEIRAS", "új memó");
+        u.post();
+    }
+    // A replacement killed after its memo file was renamed into place and before the table was:
+    // the journal, the new memo file beside the old table, the new table under its scratch name.
+    // Its journal names whole paths, as journals once did.
+    ASSERT_TRUE(QFile::rename(other, path + ".new"));
+    QFile::remove(dir.file("adat/Album.dbt"));
+    ASSERT_TRUE(QFile::rename(dir.file("adat/Uj.dbt"), dir.file("adat/Album.dbt")));
+    {
+        QFile j(path + ".replace");
+        ASSERT_TRUE(j.open(QIODevice::WriteOnly));
+        j.write((dir.file("adat/Album.dbt.new") + "\t" + dir.file("adat/Album.dbt") + "\n" + path + ".new\t" + path + "\n").toUtf8());
+    }
+    // The data folder moves before the next open.
+    ASSERT_TRUE(QDir(dir.path()).rename("adat", "athelyezve"));
+    const QString moved = dir.file("athelyezve/Album.dbf");
+    Table t;
+    t.open(moved);
+    EXPECT_EQ(t.asString("NEV"), "új");
+    EXPECT_EQ(t.memo("LEIRAS"), "új memó");
+    EXPECT_FALSE(QFileInfo::exists(moved + ".replace"));
+    EXPECT_FALSE(QFileInfo::exists(moved + ".new"));
+    t.close();
+
+    // The journals written now hold the file names only. (A folder where the table should go
+    // makes the last rename fail, so that the journal stays to be read.)
+    ASSERT_TRUE(QDir(dir.path()).mkpath("masik/Tabla.dbf/benne"));
+    {
+        QFile f(dir.file("masik/Tabla.dbf.new"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    EXPECT_THROW(detail::replaceFiles(dir.file("masik/Tabla.dbf"), {}, dir.file("masik/Tabla.dbf.new"), {}), DbError);
+    QFile j(dir.file("masik/Tabla.dbf.replace"));
+    ASSERT_TRUE(j.open(QIODevice::ReadOnly));
+    EXPECT_EQ(j.readAll(), "Tabla.dbf.new\tTabla.dbf\n");
+}
+
+TEST(DbaseDurability, ScratchFilesOfAKilledWriterGoAtTheNextOpen)
+{
+    lx::test::TempDir dir;
+    const QString path = dir.file("Album.dbf");
+    createTable(path, albumStructure());
+    {
+        Table t;
+        t.open(path, OpenMode::Shared, {"NEV"});
+        addRows(t, {{"első", 1, true}});
+    }
+    ASSERT_TRUE(QFileInfo::exists(dir.file("Album.MDX")));
+    EXPECT_FALSE(QFileInfo::exists(dir.file("Album.MDX.tmp")));  // the index file's own
+    const QStringList scratch = {path + ".replace.tmp", dir.file("Album.MDX.tmp"), path + ".new", dir.file("Album.dbt.new")};
+    auto leave = [&] {
+        for (const QString& f : scratch) {
+            QFile out(f);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write("félbehagyott");
+        }
+    };
+    auto left = [&] {
+        QStringList out;
+        for (const QString& f : scratch)
+            if (QFileInfo::exists(f)) out << QFileInfo(f).fileName();
+        return out;
+    };
+    // While someone has the table open they may be a writer's files at work: they stay.
+    Table first;
+    first.open(path);
+    leave();
+    {
+        Table second;
+        second.open(path, OpenMode::Shared, {"NEV"});
+        EXPECT_EQ(second.asString("NEV"), "első");
+    }
+    EXPECT_EQ(left().size(), scratch.size());
+    first.close();
+    Table t;
+    t.open(path, OpenMode::Shared, {"NEV"});
+    EXPECT_EQ(left(), QStringList());
+    EXPECT_EQ(t.asString("NEV"), "első");
+}
 }  // namespace
