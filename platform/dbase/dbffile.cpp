@@ -631,20 +631,21 @@ bool renameFile(const QString& from, const QString& to)
 
 }  // namespace
 
-QString indexFilePath(const QString& dbfPath)
+namespace {
+
+QString indexFileOf(const TableFiles& f)
 {
-    const TableFiles f = resolveTableFiles(dbfPath);
     if (!f.mdx.isEmpty()) return f.mdx;
     // A new index file is spelled ".MDX", as dBASE names it, whatever the table's own extension.
     const QFileInfo fi(f.dbf);
     return fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".MDX");
 }
 
-namespace {
-
 QString scratchPath(const QString& path) { return path + QStringLiteral(".tmp"); }
 
 }  // namespace
+
+QString indexFilePath(const QString& dbfPath) { return indexFileOf(resolveTableFiles(dbfPath)); }
 
 void recoverReplacement(const QString& dbfPath)
 {
@@ -656,7 +657,7 @@ void recoverReplacement(const QString& dbfPath)
     const bool haveJournal = QFileInfo::exists(journal);
     const QStringList scratch = {files.dbf + QStringLiteral(".new"),
                                  files.dbt.isEmpty() ? QString() : files.dbt + QStringLiteral(".new"),
-                                 scratchPath(journal), scratchPath(indexFilePath(files.dbf))};
+                                 scratchPath(journal), scratchPath(indexFileOf(files))};
     const bool haveScratch = std::any_of(scratch.begin(), scratch.end(), [](const QString& f) { return !f.isEmpty() && QFileInfo::exists(f); });
     if (!haveJournal && !haveScratch) return;
     // Only when nobody has the table open: a replacement may be running in another process.
