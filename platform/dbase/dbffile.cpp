@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QtEndian>
 
 #include <cerrno>
 #include <cstring>
@@ -17,11 +19,6 @@
 namespace lx::dbase::detail {
 
 namespace {
-
-uint16_t rd16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t rd32(const unsigned char* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
-void wr16(unsigned char* p, uint16_t v) { p[0] = v & 0xFF; p[1] = v >> 8; }
-void wr32(unsigned char* p, uint32_t v) { p[0] = v & 0xFF; p[1] = (v >> 8) & 0xFF; p[2] = (v >> 16) & 0xFF; p[3] = v >> 24; }
 
 // Byte range used for the write lock (open file description locks, so that two Table objects of
 // one process exclude each other too). It lies far beyond any real file content.
@@ -57,6 +54,11 @@ bool pwriteAll(int fd, const void* buf, size_t n, off_t off)
 }
 
 QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// Where a memo file written together with its table carries their shared token: a mark and the
+// token in the header's unused bytes, which dBASE readers skip.
+constexpr int kPairMarkOffset = 24;
+constexpr char kPairMark[4] = {'L', 'X', 'P', 'R'};
 
 bool validFieldChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 
@@ -96,7 +98,8 @@ void validateStructure(const QString& table, const QList<FieldDef>& fields)
         throw DbError(table, QStringLiteral("túl hosszú rekord"), DbCode::InvalidParam);
 }
 
-QByteArray buildDbfHeader(const QList<FieldDef>& fields, uint32_t recordCount, uint32_t changeStamp)
+QByteArray buildDbfHeader(const QList<FieldDef>& fields, uint32_t recordCount, uint32_t changeStamp,
+                          MemoFormat memoFormat, uint32_t pairToken)
 {
     const int n = int(fields.size());
     const int headerLen = 32 + 32 * n + 1;
@@ -108,15 +111,16 @@ QByteArray buildDbfHeader(const QList<FieldDef>& fields, uint32_t recordCount, u
         blobs = blobs || f.isBlob();
         recLen += f.width;
     }
-    p[0] = blobs ? 0x8B : 0x03;
+    p[0] = !blobs ? 0x03 : memoFormat == MemoFormat::DbaseIII ? 0x83 : 0x8B;
     const QDate today = QDate::currentDate();
     p[1] = uint8_t(today.year() - 1900);
     p[2] = uint8_t(today.month());
     p[3] = uint8_t(today.day());
-    wr32(p + 4, recordCount);
-    wr16(p + 8, uint16_t(headerLen));
-    wr16(p + 10, uint16_t(recLen));
-    wr32(p + 16, changeStamp);
+    qToLittleEndian<quint32>(recordCount, p + 4);
+    qToLittleEndian<quint16>(uint16_t(headerLen), p + 8);
+    qToLittleEndian<quint16>(uint16_t(recLen), p + 10);
+    qToLittleEndian<quint32>(changeStamp, p + 16);
+    qToLittleEndian<quint32>(blobs ? pairToken : 0, p + 24);
     p[28] = 0;  // no production index file
     p[29] = kLanguageDriver;
     for (int i = 0; i < n; ++i) {
@@ -131,16 +135,53 @@ QByteArray buildDbfHeader(const QList<FieldDef>& fields, uint32_t recordCount, u
     return h;
 }
 
-QByteArray buildDbtHeader(const QString& baseName, uint32_t nextBlock)
+QByteArray buildDbtHeader(const QString& baseName, uint32_t nextBlock, MemoFormat format, uint32_t pairToken)
 {
     QByteArray h(kBlockSize, '\0');
     auto* p = reinterpret_cast<unsigned char*>(h.data());
-    wr32(p, nextBlock);
-    const QByteArray name = baseName.toLatin1().left(8);
-    std::memcpy(p + 8, name.constData(), size_t(name.size()));
-    p[16] = 0x00; p[17] = 0x00; p[18] = 0x02; p[19] = 0x01;
-    wr16(p + 20, kBlockSize);
+    qToLittleEndian<quint32>(nextBlock, p);
+    if (format == MemoFormat::DbaseIV) {
+        const QByteArray name = baseName.toLatin1().left(8);
+        std::memcpy(p + 8, name.constData(), size_t(name.size()));
+        p[16] = 0x00; p[17] = 0x00; p[18] = 0x02; p[19] = 0x01;
+        qToLittleEndian<quint16>(kBlockSize, p + 20);
+    }
+    if (pairToken != 0) {
+        std::memcpy(p + kPairMarkOffset, kPairMark, sizeof kPairMark);
+        qToLittleEndian<quint32>(pairToken, p + kPairMarkOffset + 4);
+    }
     return h;
+}
+
+uint32_t newPairToken()
+{
+    uint32_t t = 0;
+    while (t == 0) t = QRandomGenerator::system()->generate();
+    return t;
+}
+
+QByteArray encodeMemo(const QString& table, MemoFormat format, const QByteArray& data, uint32_t blockSize)
+{
+    const bool iv = format == MemoFormat::DbaseIV;
+    if (!iv) {
+        blockSize = kBlockSize;
+        if (data.contains('\x1A'))
+            throw DbError(table, QStringLiteral("a dBASE III memófájl nem tárolhat 0x1A bájtot tartalmazó értéket"),
+                          DbCode::Conversion);
+    }
+    const uint64_t total = (iv ? 8 : 0) + uint64_t(data.size()) + 2;
+    const uint64_t blocks = (total + blockSize - 1) / blockSize;
+    QByteArray out(qsizetype(blocks * blockSize), '\0');
+    auto* o = reinterpret_cast<unsigned char*>(out.data());
+    if (iv) {
+        o[0] = 0xFF; o[1] = 0xFF; o[2] = 0x08; o[3] = 0x00;
+        qToLittleEndian<quint32>(uint32_t(data.size() + 8), o + 4);
+        o += 8;
+    }
+    if (!data.isEmpty()) std::memcpy(o, data.constData(), size_t(data.size()));
+    o[data.size()] = iv ? 0x1F : 0x1A;
+    o[data.size() + 1] = 0x1A;
+    return out;
 }
 
 void parseDbfHeader(const QString& table, const unsigned char* data, size_t size, uint64_t fileSize,
@@ -158,11 +199,12 @@ void parseDbfHeader(const QString& table, const unsigned char* data, size_t size
         throw DbError(table, QStringLiteral("ismeretlen táblatípus (0x%1)").arg(info.version, 2, 16, QLatin1Char('0')),
                       DbCode::UnknownTableType);
     }
-    info.recordCount = rd32(data + 4);
-    info.headerLength = rd16(data + 8);
-    info.recordLength = rd16(data + 10);
-    info.changeStamp = rd32(data + 16);
-    info.editStamp = rd32(data + 20);
+    info.recordCount = qFromLittleEndian<quint32>(data + 4);
+    info.headerLength = qFromLittleEndian<quint16>(data + 8);
+    info.recordLength = qFromLittleEndian<quint16>(data + 10);
+    info.changeStamp = qFromLittleEndian<quint32>(data + 16);
+    info.editStamp = qFromLittleEndian<quint32>(data + 20);
+    info.pairToken = qFromLittleEndian<quint32>(data + 24);
     if (info.headerLength < 33 || info.headerLength > fileSize || info.headerLength > size)
         throw corrupt(QStringLiteral("fejléchossz"));
     if (info.recordLength < 1)
@@ -221,7 +263,7 @@ QByteArray readBlobFromBytes(const QString& table, const unsigned char* data, si
 {
     uint32_t bs = kBlockSize;
     if (size >= 22) {
-        const uint16_t v = rd16(data + 20);
+        const uint16_t v = qFromLittleEndian<quint16>(data + 20);
         if (v >= 64 && v <= 32768 && (v % 64) == 0) bs = v;
     }
     const uint64_t off = uint64_t(block) * bs;
@@ -230,7 +272,7 @@ QByteArray readBlobFromBytes(const QString& table, const unsigned char* data, si
     const unsigned char* h = data + off;
     if (!(h[0] == 0xFF && h[1] == 0xFF && h[2] == 0x08 && h[3] == 0x00))
         throw DbError(table, QStringLiteral("hibás memóblokk (%1)").arg(block), DbCode::Corrupt);
-    const uint32_t len = rd32(h + 4);
+    const uint32_t len = qFromLittleEndian<quint32>(h + 4);
     if (len < 8 || off + len > size)
         throw DbError(table, QStringLiteral("a memó hossza a memófájlon kívül esik (%1)").arg(block), DbCode::Corrupt);
     return QByteArray(reinterpret_cast<const char*>(h + 8), qsizetype(len - 8));
@@ -284,14 +326,23 @@ void DbfFile::open(const QString& dbfPath, bool exclusive, bool readOnly)
                 m_dbtFd = ::open(QFile::encodeName(files.dbt).constData(), O_RDONLY | O_CLOEXEC);
             if (m_dbtFd < 0)
                 throw DbError(m_table, QStringLiteral("a memófájl nem nyitható meg: %1").arg(errnoText()), DbCode::NoSuchTable);
-            unsigned char h[22];
+            unsigned char h[kPairMarkOffset + 8] = {};
             m_blockSize = kBlockSize;
-            if (preadAll(m_dbtFd, h, sizeof h, 0)) {
-                const uint16_t v = rd16(h + 20);
-                if (v >= 64 && v <= 32768 && (v % 64) == 0) m_blockSize = v;
-            } else {
+            m_memoFormat = memoFormatOf(m_info.version);
+            if (!preadAll(m_dbtFd, h, 4, 0))
                 throw DbError(m_table, QStringLiteral("sérült memófájl (fejléc)"), DbCode::Corrupt);
+            preadAll(m_dbtFd, h, sizeof h, 0);  // a short dBASE III header ends early
+            if (m_memoFormat == MemoFormat::DbaseIV) {
+                const uint16_t v = qFromLittleEndian<quint16>(h + 20);
+                if (v >= 64 && v <= 32768 && (v % 64) == 0) m_blockSize = v;
             }
+            // A table and a memo file written together share a token. Another memo file in its
+            // place (the table's was replaced, or files were mixed up) would show other records'
+            // memos, so it is refused. Files without the token (other programs) are not checked.
+            if (m_info.pairToken != 0 && std::memcmp(h + kPairMarkOffset, kPairMark, sizeof kPairMark) == 0
+                && qFromLittleEndian<quint32>(h + kPairMarkOffset + 4) != m_info.pairToken)
+                throw DbError(m_table, QStringLiteral("a memófájl nem ehhez a táblához tartozik (%1)").arg(files.dbt),
+                              DbCode::Corrupt);
         }
     } catch (...) {
         close();
@@ -306,24 +357,25 @@ void DbfFile::close()
     m_dbtFd = -1;
     m_fd = -1;
     m_lockDepth = 0;
-    m_dbtEnd = 0;
     m_fields.clear();
 }
 
 const DbfHeaderInfo& DbfFile::refreshHeader()
 {
     if (m_fields.empty()) {
-        // First read: the whole header and field list.
-        struct stat st {};
-        if (::fstat(m_fd, &st) != 0) ioFail(QStringLiteral("olvasási hiba"));
+        // First read: the whole header and field list, then the file size. Writers put a record
+        // in the file before they count it in the header, so a size taken after the header always
+        // holds the counted records, however fast another opener appends.
         unsigned char head[32];
         if (!preadAll(m_fd, head, 32, 0))
             throw DbError(m_table, QStringLiteral("sérült vagy nem dBASE tábla (túl rövid fejléc)"), DbCode::Corrupt);
-        const uint16_t hl = rd16(head + 8);
-        const size_t want = std::min<uint64_t>(std::max<uint16_t>(hl, 32), uint64_t(st.st_size));
-        std::vector<unsigned char> buf(want);
-        if (!preadAll(m_fd, buf.data(), want, 0))
-            throw DbError(m_table, QStringLiteral("sérült vagy nem dBASE tábla (fejléc)"), DbCode::Corrupt);
+        const uint16_t hl = qFromLittleEndian<quint16>(head + 8);
+        std::vector<unsigned char> buf(std::max<uint16_t>(hl, 32));
+        const ssize_t got = ::pread(m_fd, buf.data(), buf.size(), 0);
+        if (got < 32) ioFail(QStringLiteral("olvasási hiba"));
+        buf.resize(size_t(got));
+        struct stat st {};
+        if (::fstat(m_fd, &st) != 0) ioFail(QStringLiteral("olvasási hiba"));
         parseDbfHeader(m_table, buf.data(), buf.size(), uint64_t(st.st_size), m_info, m_fields);
         std::memcpy(m_head, buf.data(), sizeof m_head);
         m_knownSize = uint64_t(st.st_size);
@@ -332,7 +384,7 @@ const DbfHeaderInfo& DbfFile::refreshHeader()
     }
     unsigned char* head = m_head;
     if (!preadAll(m_fd, head, sizeof m_head, 0)) ioFail(QStringLiteral("olvasási hiba"));
-    uint32_t count = rd32(head + 4);
+    uint32_t count = qFromLittleEndian<quint32>(head + 4);
     if (uint64_t(m_info.headerLength) + uint64_t(count) * m_info.recordLength > m_knownSize) {
         // More records than the file was known to hold: check the size again.
         struct stat st {};
@@ -342,8 +394,8 @@ const DbfHeaderInfo& DbfFile::refreshHeader()
         if (count > room) count = uint32_t(room);
     }
     m_info.recordCount = count;
-    m_info.changeStamp = rd32(head + 16);
-    m_info.editStamp = rd32(head + 20);
+    m_info.changeStamp = qFromLittleEndian<quint32>(head + 16);
+    m_info.editStamp = qFromLittleEndian<quint32>(head + 20);
     m_headerFresh = m_lockDepth > 0;
     return m_info;
 }
@@ -402,20 +454,20 @@ void DbfFile::bumpStamps(uint32_t newCount, bool inPlace)
     // Called under the write lock right after the header was read.
     unsigned char head[24];
     std::memcpy(head, m_head, sizeof head);
-    wr32(head + 16, m_info.changeStamp);
-    wr32(head + 20, m_info.editStamp);
+    qToLittleEndian<quint32>(m_info.changeStamp, head + 16);
+    qToLittleEndian<quint32>(m_info.editStamp, head + 20);
     const QDate today = QDate::currentDate();
     head[1] = uint8_t(today.year() - 1900);
     head[2] = uint8_t(today.month());
     head[3] = uint8_t(today.day());
-    wr32(head + 4, newCount);
-    wr32(head + 16, rd32(head + 16) + 1);
-    if (inPlace) wr32(head + 20, rd32(head + 20) + 1);
+    qToLittleEndian<quint32>(newCount, head + 4);
+    qToLittleEndian<quint32>(qFromLittleEndian<quint32>(head + 16) + 1, head + 16);
+    if (inPlace) qToLittleEndian<quint32>(qFromLittleEndian<quint32>(head + 20) + 1, head + 20);
     if (!pwriteAll(m_fd, head + 1, 23, 1)) ioFail(QStringLiteral("írási hiba"));
     std::memcpy(m_head, head, sizeof head);
     m_info.recordCount = newCount;
-    m_info.changeStamp = rd32(head + 16);
-    m_info.editStamp = rd32(head + 20);
+    m_info.changeStamp = qFromLittleEndian<quint32>(head + 16);
+    m_info.editStamp = qFromLittleEndian<quint32>(head + 20);
 }
 
 uint32_t DbfFile::appendRecord(const char* buf)
@@ -475,13 +527,32 @@ QByteArray DbfFile::readBlob(uint32_t block) const
     if (::fstat(m_dbtFd, &st) != 0) ioFail(QStringLiteral("olvasási hiba"));
     const uint64_t size = uint64_t(st.st_size);
     const uint64_t off = uint64_t(block) * m_blockSize;
+    if (m_memoFormat == MemoFormat::DbaseIII) {
+        // The text runs from the block to the first 0x1A.
+        if (block == 0 || off >= size)
+            throw DbError(m_table, QStringLiteral("a memó blokkszáma a memófájlon kívül esik (%1)").arg(block), DbCode::Corrupt);
+        QByteArray data;
+        for (uint64_t at = off; at < size;) {
+            const size_t n = size_t(std::min<uint64_t>(size - at, kBlockSize));
+            const qsizetype old = data.size();
+            data.resize(old + qsizetype(n));
+            if (!preadAll(m_dbtFd, data.data() + old, n, off_t(at))) ioFail(QStringLiteral("olvasási hiba"));
+            const qsizetype end = data.indexOf('\x1A', old);
+            if (end >= 0) {
+                data.truncate(end);
+                return data;
+            }
+            at += n;
+        }
+        throw DbError(m_table, QStringLiteral("a memó vége a memófájlon kívül esik (%1)").arg(block), DbCode::Corrupt);
+    }
     if (block == 0 || off + 8 > size)
         throw DbError(m_table, QStringLiteral("a memó blokkszáma a memófájlon kívül esik (%1)").arg(block), DbCode::Corrupt);
     unsigned char h[8];
     if (!preadAll(m_dbtFd, h, 8, off_t(off))) ioFail(QStringLiteral("olvasási hiba"));
     if (!(h[0] == 0xFF && h[1] == 0xFF && h[2] == 0x08 && h[3] == 0x00))
         throw DbError(m_table, QStringLiteral("hibás memóblokk (%1)").arg(block), DbCode::Corrupt);
-    const uint32_t len = rd32(h + 4);
+    const uint32_t len = qFromLittleEndian<quint32>(h + 4);
     if (len < 8 || off + len > size)
         throw DbError(m_table, QStringLiteral("a memó hossza a memófájlon kívül esik (%1)").arg(block), DbCode::Corrupt);
     QByteArray data(qsizetype(len - 8), Qt::Uninitialized);
@@ -495,31 +566,26 @@ uint32_t DbfFile::writeBlob(const QByteArray& data)
         throw DbError(m_table, QStringLiteral("nincs memófájl"), DbCode::Corrupt);
     if (uint64_t(data.size()) + 10 > 0x7FFFFFF0u)
         throw DbError(m_table, QStringLiteral("túl nagy memó"), DbCode::InvalidParam);
+    const QByteArray out = encodeMemo(m_table, m_memoFormat, data, m_blockSize);
+    const uint32_t blocks = uint32_t(uint64_t(out.size()) / m_blockSize);
     WriteLock lock(*this);
     unsigned char h[4];
     if (!preadAll(m_dbtFd, h, 4, 0)) ioFail(QStringLiteral("olvasási hiba (memófájl)"));
-    uint32_t next = rd32(h);
-    if (m_dbtEnd == 0) {
-        struct stat st {};
-        if (::fstat(m_dbtFd, &st) != 0) ioFail(QStringLiteral("olvasási hiba"));
-        m_dbtEnd = std::max<uint64_t>(uint64_t(st.st_size), m_blockSize);
-    }
-    const uint32_t endBlock = uint32_t(std::min<uint64_t>((m_dbtEnd + m_blockSize - 1) / m_blockSize, UINT32_MAX));
-    if (next == 0 || next < endBlock) next = std::max<uint32_t>(endBlock, 1);  // never overwrite existing data
-    const uint64_t total = 8 + uint64_t(data.size()) + 2;
-    const uint32_t blocks = uint32_t((total + m_blockSize - 1) / m_blockSize);
-    std::string out(size_t(blocks) * m_blockSize, '\0');
-    auto* o = reinterpret_cast<unsigned char*>(out.data());
-    o[0] = 0xFF; o[1] = 0xFF; o[2] = 0x08; o[3] = 0x00;
-    wr32(o + 4, uint32_t(data.size() + 8));
-    if (!data.isEmpty()) std::memcpy(o + 8, data.constData(), size_t(data.size()));
-    o[8 + data.size()] = 0x1F;
-    o[8 + data.size() + 1] = 0x1A;
-    if (!pwriteAll(m_dbtFd, out.data(), out.size(), off_t(uint64_t(next) * m_blockSize)))
+    uint32_t next = qFromLittleEndian<quint32>(h);
+    // The header's next free block is checked against the file (another opener may have grown
+    // it): before the end it would overwrite memos, past the end it is damaged (a crash between
+    // the data and the header, or another program) and would grow a sparse file without bound.
+    // Either way the value goes at the end of the file.
+    struct stat st {};
+    if (::fstat(m_dbtFd, &st) != 0) ioFail(QStringLiteral("olvasási hiba"));
+    const uint64_t endBlock = std::max<uint64_t>((uint64_t(st.st_size) + m_blockSize - 1) / m_blockSize, 1);
+    if (next != endBlock) next = uint32_t(std::min<uint64_t>(endBlock, UINT32_MAX));
+    if (endBlock + blocks > UINT32_MAX)
+        throw DbError(m_table, QStringLiteral("a memófájl megtelt"), DbCode::IoError);
+    if (!pwriteAll(m_dbtFd, out.constData(), size_t(out.size()), off_t(uint64_t(next) * m_blockSize)))
         ioFail(QStringLiteral("írási hiba (memófájl)"));
-    m_dbtEnd = std::max<uint64_t>(m_dbtEnd, (uint64_t(next) + blocks) * m_blockSize);
     unsigned char nh[4];
-    wr32(nh, next + blocks);
+    qToLittleEndian<quint32>(next + blocks, nh);
     if (!pwriteAll(m_dbtFd, nh, 4, 0)) ioFail(QStringLiteral("írási hiba (memófájl)"));
     return next;
 }
@@ -565,16 +631,35 @@ bool renameFile(const QString& from, const QString& to)
 
 }  // namespace
 
+namespace {
+
+QString indexFileOf(const TableFiles& f)
+{
+    if (!f.mdx.isEmpty()) return f.mdx;
+    // A new index file is spelled ".MDX", as dBASE names it, whatever the table's own extension.
+    const QFileInfo fi(f.dbf);
+    return fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".MDX");
+}
+
+QString scratchPath(const QString& path) { return path + QStringLiteral(".tmp"); }
+
+}  // namespace
+
+QString indexFilePath(const QString& dbfPath) { return indexFileOf(resolveTableFiles(dbfPath)); }
+
 void recoverReplacement(const QString& dbfPath)
 {
     QString path = dbfPath;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".dbf");
     const TableFiles files = resolveTableFiles(path);
+    const QString folder = QFileInfo(files.dbf).absolutePath();
     const QString journal = journalPath(files.dbf);
     const bool haveJournal = QFileInfo::exists(journal);
-    const bool haveLeftovers = QFileInfo::exists(files.dbf + QStringLiteral(".new"))
-                               || (!files.dbt.isEmpty() && QFileInfo::exists(files.dbt + QStringLiteral(".new")));
-    if (!haveJournal && !haveLeftovers) return;
+    const QStringList scratch = {files.dbf + QStringLiteral(".new"),
+                                 files.dbt.isEmpty() ? QString() : files.dbt + QStringLiteral(".new"),
+                                 scratchPath(journal), scratchPath(indexFileOf(files))};
+    const bool haveScratch = std::any_of(scratch.begin(), scratch.end(), [](const QString& f) { return !f.isEmpty() && QFileInfo::exists(f); });
+    if (!haveJournal && !haveScratch) return;
     // Only when nobody has the table open: a replacement may be running in another process.
     int probe = -1;
     if (QFileInfo::exists(files.dbf)) {
@@ -587,24 +672,28 @@ void recoverReplacement(const QString& dbfPath)
     struct ProbeCloser { int fd; ~ProbeCloser() { if (fd >= 0) ::close(fd); } } closer{probe};
     QFile j(journal);
     if (haveJournal) {
+        // The journal names files of the table's own folder. Only the names count, so a folder
+        // that was moved or mounted elsewhere since the crash is still finished (journals that
+        // name whole paths are read the same way).
         if (j.open(QIODevice::ReadOnly)) {
             const QList<QByteArray> lines = j.readAll().split('\n');
             j.close();
             for (const QByteArray& line : lines) {
                 const QList<QByteArray> parts = line.split('\t');
                 if (parts.size() != 2) continue;
-                const QString from = QString::fromUtf8(parts[0]);
-                const QString to = QString::fromUtf8(parts[1]);
-                if (QFileInfo::exists(from)) renameFile(from, to);
+                const QString from = QFileInfo(QString::fromUtf8(parts[0])).fileName();
+                const QString to = QFileInfo(QString::fromUtf8(parts[1])).fileName();
+                if (to.isEmpty() || from != to + QStringLiteral(".new")) continue;  // not one of ours
+                if (QFileInfo::exists(folder + QLatin1Char('/') + from))
+                    renameFile(folder + QLatin1Char('/') + from, folder + QLatin1Char('/') + to);
             }
         }
         QFile::remove(journal);
-        syncPath(QFileInfo(files.dbf).absolutePath(), true);
-    } else {
-        // A replacement that never reached its journal: its new files are left-overs.
-        QFile::remove(files.dbf + QStringLiteral(".new"));
-        if (!files.dbt.isEmpty()) QFile::remove(files.dbt + QStringLiteral(".new"));
+        syncPath(folder, true);
     }
+    // What is left of a replacement that never reached its journal, or of an index file write.
+    for (const QString& f : scratch)
+        if (!f.isEmpty()) QFile::remove(f);
 }
 
 void replaceFiles(const QString& dbfPath, const QString& dbtPath, const QString& newDbf, const QString& newDbt)
@@ -614,11 +703,13 @@ void replaceFiles(const QString& dbfPath, const QString& dbtPath, const QString&
         throw DbError(table, QStringLiteral("%1: %2").arg(what, errnoText()), DbCode::IoError);
     };
     if (!syncPath(newDbf) || (!newDbt.isEmpty() && !syncPath(newDbt))) fail(QStringLiteral("az új fájl nem írható ki"));
+    // The journal holds file names only: all four files live in the table's folder.
+    auto name = [](const QString& p) { return QFileInfo(p).fileName().toUtf8(); };
     QByteArray text;
-    if (!newDbt.isEmpty()) text += newDbt.toUtf8() + '\t' + dbtPath.toUtf8() + '\n';
-    text += newDbf.toUtf8() + '\t' + dbfPath.toUtf8() + '\n';
+    if (!newDbt.isEmpty()) text += name(newDbt) + '\t' + name(dbtPath) + '\n';
+    text += name(newDbf) + '\t' + name(dbfPath) + '\n';
     const QString journal = journalPath(dbfPath);
-    const QString journalTmp = journal + QStringLiteral(".tmp");
+    const QString journalTmp = scratchPath(journal);
     {
         QFile j(journalTmp);
         if (!j.open(QIODevice::WriteOnly | QIODevice::Truncate) || j.write(text) != text.size() || !j.flush())
@@ -634,6 +725,23 @@ void replaceFiles(const QString& dbfPath, const QString& dbtPath, const QString&
     syncPath(dir, true);
     QFile::remove(journal);
     syncPath(dir, true);
+}
+
+void writeFileReplacing(const QString& table, const QString& path, const QByteArray& bytes)
+{
+    const QString tmp = scratchPath(path);
+    auto fail = [&](const QString& what) {
+        const QString reason = errnoText();
+        QFile::remove(tmp);
+        throw DbError(table, QStringLiteral("%1: %2").arg(what, reason), DbCode::IoError);
+    };
+    const int fd = ::open(QFile::encodeName(tmp).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) fail(QStringLiteral("a fájl nem írható (%1)").arg(tmp));
+    const bool written = pwriteAll(fd, bytes.constData(), size_t(bytes.size()), 0) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written) fail(QStringLiteral("a fájl nem írható (%1)").arg(tmp));
+    if (!renameFile(tmp, path)) fail(QStringLiteral("a fájl nem cserélhető (%1)").arg(path));
+    syncPath(QFileInfo(path).absolutePath(), true);
 }
 
 }  // namespace lx::dbase::detail

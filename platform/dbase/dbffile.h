@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +18,13 @@ namespace lx::dbase::detail {
 constexpr int kBlockSize = 512;
 constexpr int kMaxFields = 255;
 constexpr unsigned char kLanguageDriver = 0xC8;  // Windows-1250
+constexpr size_t kScanBytes = 256u << 10;          // bytes read at a time by a record scan
+
+// How a memo file stores its values. dBASE IV (version byte 0x8B, what this program creates): each
+// value is a block chain headed by FF FF 08 00 and its length. dBASE III (version 0x83): the text
+// starts at a 512-byte block and ends with 0x1A 0x1A, with no header of its own.
+enum class MemoFormat { DbaseIV, DbaseIII };
+inline MemoFormat memoFormatOf(uint8_t version) { return version == 0x83 ? MemoFormat::DbaseIII : MemoFormat::DbaseIV; }
 
 struct FieldLayout {
     FieldDef def;
@@ -30,6 +38,7 @@ struct DbfHeaderInfo {
     uint16_t recordLength = 0;
     uint32_t changeStamp = 0;  // bumped by every write of any opener
     uint32_t editStamp = 0;    // bumped by every in-place change (edit, delete, recall)
+    uint32_t pairToken = 0;    // shared with the memo file written together with it (0 = none)
 };
 
 // Parses a .DBF header and field list from bytes (the start of the file) and the file size.
@@ -38,8 +47,17 @@ void parseDbfHeader(const QString& table, const unsigned char* data, size_t size
                     DbfHeaderInfo& info, std::vector<FieldLayout>& fields);
 
 // Builds the header bytes (with 0x0D terminator) of a table with these fields and record count.
-QByteArray buildDbfHeader(const QList<FieldDef>& fields, uint32_t recordCount, uint32_t changeStamp = 0);
-QByteArray buildDbtHeader(const QString& baseName, uint32_t nextBlock);
+// A table with memo or picture fields gets version 0x8B, or 0x83 when its memo file is dBASE III.
+// pairToken, when not 0, is also written into the memo file made with the table (buildDbtHeader).
+QByteArray buildDbfHeader(const QList<FieldDef>& fields, uint32_t recordCount, uint32_t changeStamp = 0,
+                          MemoFormat memoFormat = MemoFormat::DbaseIV, uint32_t pairToken = 0);
+QByteArray buildDbtHeader(const QString& baseName, uint32_t nextBlock, MemoFormat format = MemoFormat::DbaseIV,
+                          uint32_t pairToken = 0);
+// A fresh token pairing a table with the memo file written together with it (never 0).
+uint32_t newPairToken();
+// One value as the memo file stores it, padded to whole blocks of blockSize. A dBASE III memo
+// file cannot hold a value with 0x1A in it (its end mark): DbError.
+QByteArray encodeMemo(const QString& table, MemoFormat format, const QByteArray& data, uint32_t blockSize);
 void validateStructure(const QString& table, const QList<FieldDef>& fields);
 
 // Reads a block chain value from DBT bytes held in memory (fuzzing and tests).
@@ -66,6 +84,7 @@ public:
     int recordLength() const { return m_info.recordLength; }
     int headerLength() const { return m_info.headerLength; }
     bool hasBlobs() const { return m_hasBlobs; }
+    MemoFormat memoFormat() const { return m_memoFormat; }
     int fd() const { return m_fd; }
 
     // Re-reads the header; returns the record count (limited to what the file holds).
@@ -77,6 +96,23 @@ public:
     bool readRecord(uint32_t recno, char* buf) const;
     // Reads `count` consecutive records starting at `first` into buf; returns how many were read.
     uint32_t readRecords(uint32_t first, uint32_t count, char* buf) const;
+    // Calls fn(recno, bytes) for the records first .. first + count - 1 (at most up to the record
+    // count), read a chunk of about kScanBytes at a time into buf. Safe from several threads with
+    // one buffer each.
+    template <class Fn>
+    void scanRecords(uint32_t first, uint32_t count, std::vector<char>& buf, Fn&& fn) const
+    {
+        const size_t len = size_t(m_info.recordLength);
+        const uint32_t per = uint32_t(std::max<size_t>(1, std::min<size_t>(count, kScanBytes / len)));
+        buf.resize(size_t(per) * len);
+        while (count > 0) {
+            const uint32_t got = readRecords(first, std::min(per, count), buf.data());
+            if (got == 0) break;
+            for (uint32_t i = 0; i < got; ++i) fn(first + i, static_cast<const char*>(buf.data() + size_t(i) * len));
+            first += got;
+            count -= got;
+        }
+    }
 
     // Writes under the write lock. appendRecord returns the new record number.
     uint32_t appendRecord(const char* buf);
@@ -115,9 +151,9 @@ private:
     bool m_headerFresh = false;  // header read while the write lock is held
     uint64_t m_knownSize = 0;    // file size known to hold the header's records
     std::string m_writeBuf;
-    unsigned char m_head[24] = {};
-    uint64_t m_dbtEnd = 0;  // end of the memo file as last seen (0 = not looked at yet)  // the header's first bytes as last read
+    unsigned char m_head[24] = {};  // the header's first bytes as last read
     uint32_t m_blockSize = kBlockSize;
+    MemoFormat m_memoFormat = MemoFormat::DbaseIV;
     DbfHeaderInfo m_info;
     std::vector<FieldLayout> m_fields;
     QList<FieldDef> m_defs;
@@ -131,8 +167,15 @@ private:
     DbfFile& m_f;
 };
 
-// Finishes or rolls back an interrupted atomic replacement of a table's files (see replaceFiles).
+// Finishes or rolls back an interrupted atomic replacement of a table's files (see replaceFiles)
+// and removes the scratch files a killed writer left beside the table (the replacement's half-made
+// files and journal, the index file's temporary). Does nothing while another opener has the table.
 void recoverReplacement(const QString& dbfPath);
+// The index file of a table: the existing one (any letter case), else <base>.MDX beside the .DBF.
+QString indexFilePath(const QString& dbfPath);
+// Writes a whole file beside its place (<path>.tmp), syncs it and renames it into place. Call with
+// the table's write lock held: the scratch name is the same for every writer.
+void writeFileReplacing(const QString& table, const QString& path, const QByteArray& bytes);
 // Puts freshly written files in place of a table's files so that a crash at any moment leaves
 // either the old or the new set whole: the new files are synced, a journal names the renames,
 // the renames are done, the journal is removed. `newDbt` may be empty (no memo file).

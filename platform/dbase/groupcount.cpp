@@ -30,19 +30,10 @@ void scanFile(const QString& dbfPath, const QString& fieldName, const std::funct
     if (!field) throw DbError(file.tableName(), QStringLiteral("nincs ilyen mező: %1").arg(fieldName), DbCode::NoSuchField);
     if (field->def.isBlob())
         throw DbError(file.tableName(), QStringLiteral("memó vagy kép mező nem számlálható: %1").arg(field->def.name), DbCode::InvalidParam);
-    const int len = file.recordLength();
-    const uint32_t count = file.recordCount();
-    const uint32_t chunk = std::max<uint32_t>(1, std::min<uint32_t>(count, uint32_t((256u << 10) / uint32_t(len))));
-    std::vector<char> buf(size_t(chunk) * size_t(len));
-    for (uint32_t r = 1; r <= count;) {
-        const uint32_t got = file.readRecords(r, std::min(chunk, count - r + 1), buf.data());
-        if (got == 0) break;
-        for (uint32_t i = 0; i < got; ++i) {
-            const char* p = buf.data() + size_t(i) * size_t(len);
-            if (p[0] != '*') fn(p, *field);
-        }
-        r += got;
-    }
+    std::vector<char> buf;
+    file.scanRecords(1, file.recordCount(), buf, [&](uint32_t, const char* p) {
+        if (p[0] != '*') fn(p, *field);
+    });
 }
 
 bool isBlank(const char* p, int w) { return blankBytes(p, w); }

@@ -4,6 +4,7 @@
 #include "platform/dbase/dberror.h"
 
 #include <QDate>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
@@ -21,14 +22,6 @@ constexpr int kTagEntry = 32;
 constexpr int kHeaderPages = 4;
 constexpr int kMaxDepth = 64;
 constexpr char kStampMagic[4] = {'S', 'T', 'M', 'P'};
-
-uint16_t rd16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t rd32(const unsigned char* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
-void wr16(unsigned char* p, uint16_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
-void wr32(unsigned char* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
 
 int itemLengthFor(int keyLength) { return (keyLength + 4 + 3) & ~3; }
 // Keys per node, leaving room for the extra pointer after the last item.
@@ -119,10 +112,10 @@ QByteArray buildMdx(const QString& tableName, const std::vector<MdxTagSource>& t
         size_t at = 0;
         for (size_t n : groups(recs.size(), perNode)) {
             auto [page, p] = newNode();
-            wr32(p, uint32_t(n));
+            qToLittleEndian<quint32>(uint32_t(n), p);
             for (size_t i = 0; i < n; ++i, ++at) {
                 unsigned char* item = p + 8 + i * size_t(itemLen);
-                wr32(item, recs[at]);
+                qToLittleEndian<quint32>(recs[at], item);
                 std::memcpy(item + 4, keyOf(recs[at]), size_t(t.keyLength));
             }
             level.push_back({page, std::string(reinterpret_cast<const char*>(p + 8 + (n - 1) * size_t(itemLen) + 4), size_t(t.keyLength))});
@@ -133,10 +126,10 @@ QByteArray buildMdx(const QString& tableName, const std::vector<MdxTagSource>& t
             size_t c = 0;
             for (size_t n : groups(level.size(), perNode + 1)) {
                 auto [page, p] = newNode();
-                wr32(p, uint32_t(n - 1));
+                qToLittleEndian<quint32>(uint32_t(n - 1), p);
                 for (size_t i = 0; i < n; ++i, ++c) {
                     unsigned char* item = p + 8 + i * size_t(itemLen);
-                    wr32(item, level[c].page);
+                    qToLittleEndian<quint32>(level[c].page, item);
                     if (i + 1 < n) std::memcpy(item + 4, level[c].lastKey.data(), size_t(t.keyLength));
                 }
                 up.push_back({page, level[c - 1].lastKey});
@@ -154,25 +147,25 @@ QByteArray buildMdx(const QString& tableName, const std::vector<MdxTagSource>& t
     h[3] = h[46] = uint8_t(today.day());
     const std::string base = lx::toCp1250(tableName);
     std::memcpy(h + 4, base.data(), std::min<size_t>(base.size(), 15));
-    wr16(h + 20, uint16_t(pagesPerBlock));
-    wr16(h + 22, uint16_t(kBlock));
+    qToLittleEndian<quint16>(uint16_t(pagesPerBlock), h + 20);
+    qToLittleEndian<quint16>(uint16_t(kBlock), h + 22);
     h[24] = 1;  // production index
     h[25] = 48;
     h[26] = kTagEntry;
-    wr16(h + 28, uint16_t(tags.size()));
-    wr32(h + 32, nextPage);
-    wr32(h + 36, nextPage);
+    qToLittleEndian<quint16>(uint16_t(tags.size()), h + 28);
+    qToLittleEndian<quint32>(nextPage, h + 32);
+    qToLittleEndian<quint32>(nextPage, h + 36);
     std::memcpy(h + 48, kStampMagic, 4);
-    wr32(h + 52, stamp.change);
-    wr32(h + 56, stamp.edit);
-    wr32(h + 60, stamp.records);
+    qToLittleEndian<quint32>(stamp.change, h + 52);
+    qToLittleEndian<quint32>(stamp.edit, h + 56);
+    qToLittleEndian<quint32>(stamp.records, h + 60);
 
     // Tag table: the entries also form a binary tree by name (left, right, parent; 1-based).
     for (size_t i = 0; i < tags.size(); ++i) {
         const MdxTagSource& t = tags[i];
         unsigned char* e = h + kTagTable + i * kTagEntry;
         const uint32_t headerPage = uint32_t(kHeaderPages + i * pagesPerBlock);
-        wr32(e, headerPage);
+        qToLittleEndian<quint32>(headerPage, e);
         const QByteArray name = t.name.toUpper().toLatin1().left(10);
         std::memcpy(e + 4, name.constData(), size_t(name.size()));
         const bool plainField = !t.expression.contains(QLatin1Char('+'));
@@ -195,14 +188,14 @@ QByteArray buildMdx(const QString& tableName, const std::vector<MdxTagSource>& t
         }
         unsigned char* th = h + qsizetype(headerPage) * kPage;
         const int itemLen = itemLengthFor(t.keyLength);
-        wr32(th, roots[i]);
-        wr32(th + 4, nextPage);
+        qToLittleEndian<quint32>(roots[i], th);
+        qToLittleEndian<quint32>(nextPage, th + 4);
         th[8] = e[15];
         th[9] = uint8_t(t.keyType);
-        wr16(th + 12, uint16_t(t.keyLength));
-        wr16(th + 14, uint16_t(keysPerNode(itemLen)));
-        wr16(th + 16, 0);
-        wr16(th + 18, uint16_t(itemLen));
+        qToLittleEndian<quint16>(uint16_t(t.keyLength), th + 12);
+        qToLittleEndian<quint16>(uint16_t(keysPerNode(itemLen)), th + 14);
+        qToLittleEndian<quint16>(0, th + 16);
+        qToLittleEndian<quint16>(uint16_t(itemLen), th + 18);
         th[23] = 0;  // not unique
         const std::string expr = lx::toCp1250(t.expression);
         std::memcpy(th + 24, expr.data(), expr.size());
@@ -214,21 +207,21 @@ bool parseMdx(const unsigned char* data, size_t size, MdxInfo& info)
 {
     info = MdxInfo{};
     if (size < size_t(kHeaderPages * kPage) || data[0] != 2) return false;
-    const int pagesPerBlock = rd16(data + 20);
-    const int blockBytes = rd16(data + 22);
+    const int pagesPerBlock = qFromLittleEndian<quint16>(data + 20);
+    const int blockBytes = qFromLittleEndian<quint16>(data + 22);
     if (pagesPerBlock < 1 || pagesPerBlock > 32 || blockBytes != pagesPerBlock * kPage) return false;
     if (data[26] != kTagEntry) return false;
-    const int count = rd16(data + 28);
+    const int count = qFromLittleEndian<quint16>(data + 28);
     if (count > kMdxMaxTags) return false;
     info.blockBytes = blockBytes;
     if (std::memcmp(data + 48, kStampMagic, 4) == 0) {
         info.hasStamp = true;
-        info.stamp = MdxStamp{rd32(data + 52), rd32(data + 56), rd32(data + 60)};
+        info.stamp = MdxStamp{qFromLittleEndian<quint32>(data + 52), qFromLittleEndian<quint32>(data + 56), qFromLittleEndian<quint32>(data + 60)};
     }
     for (int i = 0; i < count; ++i) {
         const unsigned char* e = data + kTagTable + i * kTagEntry;
         MdxTagInfo t;
-        t.headerPage = rd32(e);
+        t.headerPage = qFromLittleEndian<quint32>(e);
         if (t.headerPage < uint32_t(kHeaderPages) || uint64_t(t.headerPage) * kPage + kPage > size) return false;
         for (int k = 4; k < 15 && e[k] != 0; ++k) {
             if (e[k] <= ' ' || e[k] >= 0x7F) return false;
@@ -236,11 +229,11 @@ bool parseMdx(const unsigned char* data, size_t size, MdxInfo& info)
         }
         if (t.name.isEmpty()) return false;
         const unsigned char* th = data + size_t(t.headerPage) * kPage;
-        t.rootPage = rd32(th);
+        t.rootPage = qFromLittleEndian<quint32>(th);
         t.keyType = char(th[9]);
         if (t.keyType != 'C' && t.keyType != 'N' && t.keyType != 'D') return false;
-        t.keyLength = rd16(th + 12);
-        t.itemLength = rd16(th + 18);
+        t.keyLength = qFromLittleEndian<quint16>(th + 12);
+        t.itemLength = qFromLittleEndian<quint16>(th + 18);
         // An item (and the pointer after the last one) must leave room for two keys in a node.
         if (t.keyLength < 1 || t.itemLength < t.keyLength + 4 || 8 + 3 * t.itemLength > blockBytes) return false;
         int n = 0;
@@ -272,15 +265,15 @@ struct Walker {
         if (uint64_t(page) * kPage + uint64_t(info.blockBytes) > size) return false;
         if (!seen.insert(page).second) return false;  // a loop or a shared node
         const unsigned char* p = data + size_t(page) * kPage;
-        const uint32_t n = rd32(p);
+        const uint32_t n = qFromLittleEndian<quint32>(p);
         if (uint64_t(n + uint64_t(1)) * uint64_t(tag.itemLength) + 8 > uint64_t(info.blockBytes)) return false;
         const size_t item = size_t(tag.itemLength);
-        const uint32_t last = rd32(p + 8 + size_t(n) * item);
+        const uint32_t last = qFromLittleEndian<quint32>(p + 8 + size_t(n) * item);
         if (last == 0) {  // leaf
             for (uint32_t i = 0; i < n; ++i) {
                 const unsigned char* it = p + 8 + size_t(i) * item;
                 if (++entries > maxEntries) return false;
-                if (!fn(std::string_view(reinterpret_cast<const char*>(it + 4), size_t(tag.keyLength)), rd32(it))) {
+                if (!fn(std::string_view(reinterpret_cast<const char*>(it + 4), size_t(tag.keyLength)), qFromLittleEndian<quint32>(it))) {
                     stopped = true;
                     return true;
                 }
@@ -288,7 +281,7 @@ struct Walker {
             return true;
         }
         for (uint32_t i = 0; i <= n; ++i) {
-            if (!node(rd32(p + 8 + size_t(i) * item), depth + 1)) return false;
+            if (!node(qFromLittleEndian<quint32>(p + 8 + size_t(i) * item), depth + 1)) return false;
             if (stopped) return true;
         }
         return true;

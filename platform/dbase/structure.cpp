@@ -81,11 +81,12 @@ void createTable(const QString& dbfPath, const TableStructure& structure, bool r
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
             throw DbError(table, QStringLiteral("a fájl nem írható: %1 (%2)").arg(path, f.errorString()), DbCode::IoError);
     };
-    QByteArray header = detail::buildDbfHeader(structure.fields, 0);
+    const uint32_t token = blobs ? detail::newPairToken() : 0;
+    QByteArray header = detail::buildDbfHeader(structure.fields, 0, 0, detail::MemoFormat::DbaseIV, token);
     header.append('\x1A');
     try {
         writeFile(newDbf, header);
-        if (blobs) writeFile(newDbt, detail::buildDbtHeader(QFileInfo(dbf).completeBaseName(), 1));
+        if (blobs) writeFile(newDbt, detail::buildDbtHeader(QFileInfo(dbf).completeBaseName(), 1, detail::MemoFormat::DbaseIV, token));
         detail::replaceFiles(dbf, dbt, newDbf, newDbt);
     } catch (...) {
         QFile::remove(newDbf);

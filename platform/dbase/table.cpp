@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 
 #include <charconv>
 #include <cmath>
@@ -368,15 +367,6 @@ struct Table::Impl {
     // writing, so a file that fell behind (a crash, another program) is known and rebuilt.
     bool mdxDirty = false;
 
-    QString mdxFilePath() const
-    {
-        const TableFiles f = resolveTableFiles(file.path());
-        if (!f.mdx.isEmpty()) return f.mdx;
-        // A new index file is spelled ".MDX", as dBASE names it, whatever the table's own extension.
-        const QFileInfo fi(file.path());
-        return fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".MDX");
-    }
-
     // True when the index file matches the table: stamps and record count, every tag there with
     // its key layout, each tree sound and holding one key per record, and a sample of the keys
     // equal to the keys of their records.
@@ -431,27 +421,15 @@ struct Table::Impl {
                 if (it->rec <= count) orders[i].push_back(it->rec);
             keyOf[i] = [&keys, i, len](uint32_t rec) { return keys[i].data() + size_t(rec - 1) * len; };
         }
-        const int recLen = file.recordLength();
-        const uint32_t chunk = std::max<uint32_t>(1, std::min<uint32_t>(count, uint32_t((256u << 10) / uint32_t(recLen))));
-        std::vector<char> buf(size_t(chunk) * size_t(recLen));
-        for (uint32_t r = 1; r <= count;) {
-            const uint32_t got = file.readRecords(r, std::min(chunk, count - r + 1), buf.data());
-            if (got == 0) break;
-            for (uint32_t k = 0; k < got; ++k)
-                for (size_t i = 0; i < tags.size(); ++i)
-                    tags[i]->expression().storedKey(buf.data() + size_t(k) * size_t(recLen), const_cast<char*>(keyOf[i](r + k)));
-            r += got;
-        }
+        file.scanRecords(1, count, scratch, [&](uint32_t r, const char* data) {
+            for (size_t i = 0; i < tags.size(); ++i) tags[i]->expression().storedKey(data, const_cast<char*>(keyOf[i](r)));
+        });
         for (size_t i = 0; i < tags.size(); ++i) {
             const KeyExpression& e = tags[i]->expression();
             sources.push_back(MdxTagSource{tags[i]->name(), e.text(), e.storedType(), e.storedLength(), &orders[i], &keyOf[i]});
         }
         const QByteArray bytes = buildMdx(file.tableName(), sources, MdxStamp{file.info().changeStamp, file.info().editStamp, count});
-        const QString path = mdxFilePath();
-        QSaveFile out(path);
-        out.setDirectWriteFallback(false);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-            fail(QStringLiteral("az indexfájl nem írható: %1").arg(out.errorString()), DbCode::IoError);
+        writeFileReplacing(name(), indexFilePath(file.path()), bytes);
         file.setProductionIndexFlag(true);
         mdxDirty = false;
     }
@@ -688,19 +666,9 @@ qint64 Table::recordCount()
             return n;
         }
     }
-    const uint32_t count = d->file.recordCount();
-    const int len = d->file.recordLength();
-    const uint32_t chunk = std::max<uint32_t>(1, std::min<uint32_t>(count, uint32_t((256u << 10) / uint32_t(len))));
-    d->scratch.resize(size_t(chunk) * size_t(len));
-    for (uint32_t r = 1; r <= count;) {
-        const uint32_t got = d->file.readRecords(r, std::min(chunk, count - r + 1), d->scratch.data());
-        if (got == 0) break;
-        for (uint32_t i = 0; i < got; ++i) {
-            const char* p = d->scratch.data() + size_t(i) * size_t(len);
-            if (plain ? (p[0] != '*' || d->showDeleted) : d->visibleRecord(p)) ++n;
-        }
-        r += got;
-    }
+    d->file.scanRecords(1, d->file.recordCount(), d->scratch, [&](uint32_t, const char* p) {
+        if (plain ? (p[0] != '*' || d->showDeleted) : d->visibleRecord(p)) ++n;
+    });
     return n;
 }
 
@@ -711,17 +679,9 @@ qint64 Table::liveRecordCount()
     d->requireOpen();
     d->syncFile();
     qint64 n = 0;
-    const uint32_t count = d->file.recordCount();
-    const int len = d->file.recordLength();
-    const uint32_t chunk = std::max<uint32_t>(1, std::min<uint32_t>(count, uint32_t((256u << 10) / uint32_t(len))));
-    d->scratch.resize(size_t(chunk) * size_t(len));
-    for (uint32_t r = 1; r <= count;) {
-        const uint32_t got = d->file.readRecords(r, std::min(chunk, count - r + 1), d->scratch.data());
-        if (got == 0) break;
-        for (uint32_t i = 0; i < got; ++i)
-            if (d->scratch[size_t(i) * size_t(len)] != '*') ++n;
-        r += got;
-    }
+    d->file.scanRecords(1, d->file.recordCount(), d->scratch, [&](uint32_t, const char* p) {
+        if (p[0] != '*') ++n;
+    });
     return n;
 }
 
@@ -1120,53 +1080,48 @@ void Table::Impl::rebuildFiles(bool keepRecords)
         QFile out(newDbf);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             fail(QStringLiteral("az új táblafájl nem írható: %1").arg(out.errorString()), DbCode::IoError);
+        // The new files keep the table's memo format and share a new pairing token.
+        const MemoFormat format = file.memoFormat();
+        const uint32_t token = newDbt.isEmpty() ? 0 : newPairToken();
         QFile memoOut(newDbt);
         uint32_t nextBlock = 1;
         if (!newDbt.isEmpty()) {
             if (!memoOut.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 fail(QStringLiteral("az új memófájl nem írható: %1").arg(memoOut.errorString()), DbCode::IoError);
-            memoOut.write(buildDbtHeader(QFileInfo(dbf).completeBaseName(), 1));
+            memoOut.write(buildDbtHeader(QFileInfo(dbf).completeBaseName(), 1, format, token));
         }
         file.refreshHeader();
         const uint32_t stamp = file.info().changeStamp + 1;
-        out.write(buildDbfHeader(file.fields(), 0, stamp));
+        out.write(buildDbfHeader(file.fields(), 0, stamp, format, token));
         uint32_t kept = 0;
         std::string tmp;
-        for (uint32_t r = 1; keepRecords && r <= file.recordCount(); ++r) {
-            if (!read(r, tmp) || tmp[0] == '*') continue;
+        file.scanRecords(1, keepRecords ? file.recordCount() : 0, scratch, [&](uint32_t, const char* data) {
+            if (data[0] == '*') return;
+            tmp.assign(data, size_t(len));
             for (const FieldLayout& f : layout) {
                 if (!f.def.isBlob()) continue;
                 const uint32_t b = blockOf(f, tmp.data());
                 if (b == 0) continue;
-                const QByteArray data = file.readBlob(b);
-                const uint32_t blocks = uint32_t((8 + uint64_t(data.size()) + 2 + kBlockSize - 1) / kBlockSize);
-                QByteArray chain(qsizetype(blocks) * kBlockSize, '\0');
-                auto* o = reinterpret_cast<unsigned char*>(chain.data());
-                o[0] = 0xFF; o[1] = 0xFF; o[2] = 0x08; o[3] = 0x00;
-                const uint32_t l = uint32_t(data.size() + 8);
-                o[4] = l & 0xFF; o[5] = (l >> 8) & 0xFF; o[6] = (l >> 16) & 0xFF; o[7] = l >> 24;
-                std::memcpy(o + 8, data.constData(), size_t(data.size()));
-                o[8 + data.size()] = 0x1F;
-                o[9 + data.size()] = 0x1A;
+                const QByteArray chain = encodeMemo(name(), format, file.readBlob(b), kBlockSize);
                 if (memoOut.write(chain) != chain.size())
                     fail(QStringLiteral("az új memófájl nem írható: %1").arg(memoOut.errorString()), DbCode::IoError);
                 const QByteArray num = QByteArray::number(nextBlock).rightJustified(f.def.width, ' ');
                 std::memcpy(tmp.data() + f.offset, num.constData(), size_t(f.def.width));
-                nextBlock += blocks;
+                nextBlock += uint32_t(chain.size() / kBlockSize);
             }
             if (out.write(tmp.data(), len) != len)
                 fail(QStringLiteral("az új táblafájl nem írható: %1").arg(out.errorString()), DbCode::IoError);
             ++kept;
-        }
+        });
         out.write("\x1A", 1);
         // Final header with the record count.
         out.seek(0);
-        out.write(buildDbfHeader(file.fields(), kept, stamp));
+        out.write(buildDbfHeader(file.fields(), kept, stamp, format, token));
         if (!out.flush()) fail(QStringLiteral("az új táblafájl nem írható: %1").arg(out.errorString()), DbCode::IoError);
         out.close();
         if (!newDbt.isEmpty()) {
             memoOut.seek(0);
-            memoOut.write(buildDbtHeader(QFileInfo(dbf).completeBaseName(), nextBlock));
+            memoOut.write(buildDbtHeader(QFileInfo(dbf).completeBaseName(), nextBlock, format, token));
             if (!memoOut.flush()) fail(QStringLiteral("az új memófájl nem írható: %1").arg(memoOut.errorString()), DbCode::IoError);
             memoOut.close();
         }

@@ -198,22 +198,15 @@ void TagIndex::build(const DbfFile& file, uint32_t count, const Collation& coll)
     m_byRec.assign(count, Slot{});
     std::vector<TagEntry> entries;
     entries.reserve(count);
-    const int recLen = file.recordLength();
     // A small read buffer: fresh memory is what costs most here.
-    const uint32_t chunk = std::max<uint32_t>(1, std::min<uint32_t>(count, uint32_t((256u << 10) / uint32_t(recLen))));
-    std::vector<char> buf(size_t(chunk) * size_t(recLen));
+    std::vector<char> buf;
     std::string key;
-    for (uint32_t rec = 1; rec <= count;) {
-        const uint32_t got = file.readRecords(rec, std::min(chunk, count - rec + 1), buf.data());
-        if (got == 0) break;
-        for (uint32_t i = 0; i < got; ++i) {
-            m_expr.keyFor(buf.data() + size_t(i) * size_t(recLen), coll, key);
-            const uint32_t off = m_arena.add(key);
-            m_byRec[rec + i - 1] = Slot{off, uint32_t(key.size())};
-            entries.push_back(TagEntry{rec + i, off, uint32_t(key.size())});
-        }
-        rec += got;
-    }
+    file.scanRecords(1, count, buf, [&](uint32_t rec, const char* data) {
+        m_expr.keyFor(data, coll, key);
+        const uint32_t off = m_arena.add(key);
+        m_byRec[rec - 1] = Slot{off, uint32_t(key.size())};
+        entries.push_back(TagEntry{rec, off, uint32_t(key.size())});
+    });
     std::sort(entries.begin(), entries.end(), Less{&m_arena});
     m_size = entries.size();
     m_blocks.reserve(entries.size() / kBlock + 1);

@@ -1,0 +1,260 @@
+// Memo files: each in its own format, checked before they are trusted.
+
+#include "common/cp1250.h"
+#include "platform/dbase/table.h"
+#include "platform/dbase/tests/dbase_test_util.h"
+#include "tests/support/testsupport.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace lx::dbase;
+using namespace lx::dbase::test;
+
+namespace {
+
+QByteArray readAll(const QString& p)
+{
+    QFile f(p);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void writeAll(const QString& p, const QByteArray& b)
+{
+    QFile f(p);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(b);
+}
+
+quint32 nextFreeBlock(const QString& dbt) { return qFromLittleEndian<quint32>(readAll(dbt).constData()); }
+
+const QString kLongMemo = QStringLiteral("hosszú memó, két blokkon át; ").repeated(22);
+
+// A dBASE III table with a memo field as dBASE III writes it: version byte 0x83; each memo text
+// starts at a 512-byte block of the .DBT and ends with 0x1A 0x1A (the last with one 0x1A and the
+// file not filled up to a whole block, as some writers leave it); the .DBT header is the next free
+// block and nothing else.
+void writeDbaseThreeTable(const QString& dbf, const QString& dbt)
+{
+    const QStringList memos = {QStringLiteral("első memó"), kLongMemo, QStringLiteral("rövid")};
+    QByteArray memo(512, '\0');
+    QList<int> blocks;
+    for (int i = 0; i < memos.size(); ++i) {
+        blocks << int(memo.size() / 512);
+        memo += lx::toCp1250Bytes(memos[i]) + (i + 1 < memos.size() ? "\x1A\x1A" : "\x1A");
+        if (i + 1 < memos.size()) memo.append(QByteArray((512 - memo.size() % 512) % 512, '\0'));
+    }
+    qToLittleEndian<quint32>(quint32((memo.size() + 511) / 512), memo.data());
+    writeAll(dbt, memo);
+
+    QByteArray h(32, '\0');
+    h[0] = char(0x83);
+    h[1] = 95; h[2] = 6; h[3] = 1;
+    qToLittleEndian<quint32>(3, h.data() + 4);
+    qToLittleEndian<quint16>(32 + 2 * 32 + 1, h.data() + 8);
+    qToLittleEndian<quint16>(1 + 10 + 10, h.data() + 10);
+    auto field = [](const char* name, char type, int width) {
+        QByteArray d(32, '\0');
+        d.replace(0, int(qstrlen(name)), name);
+        d[11] = type;
+        d[16] = char(width);
+        return d;
+    };
+    QByteArray file = h + field("NEV", 'C', 10) + field("LEIR", 'M', 10) + '\x0D';
+    const char* names[] = {"alma", "korte", "szilva"};
+    for (int i = 0; i < 3; ++i)
+        file += ' ' + QByteArray(names[i]).leftJustified(10, ' ') + QByteArray::number(blocks[i]).rightJustified(10, ' ');
+    file += '\x1A';
+    writeAll(dbf, file);
+}
+
+// The memo texts of the table as dbfread reads them, one line each (nothing when dbfread is not
+// installed).
+std::optional<QString> dbfreadMemos(const QString& dbf, const char* field)
+{
+    if (QProcess::execute("/usr/bin/python3", {"-c", "import dbfread"}) != 0) return std::nullopt;
+    QProcess py;
+    py.start("/usr/bin/python3", {"-c", QStringLiteral("import sys, dbfread\n"
+                                                       "for r in dbfread.DBF(sys.argv[1], encoding='cp1250'):\n"
+                                                       "    print(r['%1'])\n").arg(QLatin1String(field)),
+                                  dbf});
+    py.waitForFinished(30000);
+    EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+    return QString::fromUtf8(py.readAllStandardOutput()).trimmed();
+}
+
+TEST(DbaseMemo, DbaseThreeTableKeepsItsOwnMemoFormat)
+{
+    lx::test::TempDir dir;
+    const QString dbf = dir.file("REGI.DBF");
+    const QString dbt = dir.file("REGI.DBT");
+    writeDbaseThreeTable(dbf, dbt);
+    Table t;
+    t.open(dbf);
+    QStringList seen;
+    for (t.first(); !t.eof(); t.next()) seen << t.asString("NEV") + "=" + t.memo("LEIR");
+    EXPECT_EQ(seen, (QStringList{"alma=első memó", "korte=" + kLongMemo, "szilva=rövid"}));
+
+    // New values go after the last one, in dBASE III form.
+    t.first();
+    t.edit();
+    t.setMemo("LEIR", "új szöveg");
+    t.post();
+    QByteArray memo = readAll(dbt);
+    EXPECT_EQ(nextFreeBlock(dbt), 6u);
+    EXPECT_EQ(memo.mid(5 * 512, 11), lx::toCp1250Bytes("új szöveg") + "\x1A\x1A");
+    t.append();
+    t.setString("NEV", "negyedik");
+    t.setMemo("LEIR", "ötödik memó");
+    t.post();
+    EXPECT_EQ(nextFreeBlock(dbt), 7u);
+    EXPECT_EQ(readAll(dbt).mid(6 * 512, 13), lx::toCp1250Bytes("ötödik memó") + "\x1A\x1A");
+    // Its end mark cannot be stored inside a value.
+    t.edit();
+    t.setMemo("LEIR", QStringLiteral("egy\x1A" "kettő"));
+    EXPECT_THROW(t.post(), DbError);
+    t.cancel();
+    EXPECT_EQ(t.memo("LEIR"), "ötödik memó");
+    t.close();
+    EXPECT_EQ(uchar(readAll(dbf)[0]), 0x83);
+    const QString expected = QStringList{"új szöveg", kLongMemo, "rövid", "ötödik memó"}.join('\n');
+    if (const auto read = dbfreadMemos(dbf, "LEIR")) {
+        EXPECT_EQ(*read, expected);
+    }
+
+    // Pack keeps the table a dBASE III one.
+    t.open(dbf, OpenMode::Exclusive);
+    t.first();
+    t.next();
+    t.deleteRecord();
+    t.pack();
+    seen.clear();
+    for (t.first(); !t.eof(); t.next()) seen << t.memo("LEIR");
+    EXPECT_EQ(seen, (QStringList{"új szöveg", "rövid", "ötödik memó"}));
+    t.close();
+    EXPECT_EQ(uchar(readAll(dbf)[0]), 0x83);
+    memo = readAll(dbt);
+    EXPECT_EQ(memo.mid(512, 11), lx::toCp1250Bytes("új szöveg") + "\x1A\x1A");
+    EXPECT_EQ(nextFreeBlock(dbt), 4u);
+    EXPECT_FALSE(memo.contains(QByteArray("\xFF\xFF\x08\x00", 4)));
+    if (const auto packed = dbfreadMemos(dbf, "LEIR")) {
+        EXPECT_EQ(*packed, QStringList({"új szöveg", "rövid", "ötödik memó"}).join('\n'));
+    }
+}
+
+TEST(DbaseMemo, NextFreeBlockIsCheckedAgainstTheFileSize)
+{
+    struct Case {
+        const char* what;
+        quint32 next;
+    };
+    const Case cases[] = {
+        {"far past the end", 1000000},
+        {"about to wrap around", 0xFFFFFFFFu},
+        {"inside the memos", 1},
+        {"zero", 0},
+    };
+    for (const Case& c : cases) {
+        lx::test::TempDir dir;
+        const QString path = dir.file("Album.dbf");
+        createTable(path, albumStructure());
+        Table t;
+        t.open(path);
+        const QStringList memos = {"első", kLongMemo, "harmadik", "negyedik"};
+        for (int i = 0; i < 2; ++i) {
+            t.append();
+            t.setMemo("LEIRAS", memos[i]);
+            t.post();
+        }
+        const qint64 size = readAll(dir.file("Album.dbt")).size();
+        t.close();
+        QByteArray dbt = readAll(dir.file("Album.dbt"));
+        qToLittleEndian<quint32>(c.next, dbt.data());
+        writeAll(dir.file("Album.dbt"), dbt);
+
+        t.open(path);
+        for (int i = 2; i < 4; ++i) {
+            t.append();
+            t.setMemo("LEIRAS", memos[i]);
+            t.post();
+        }
+        t.close();
+        // Both went after the old end, and the header points past them again.
+        const qint64 grown = readAll(dir.file("Album.dbt")).size();
+        EXPECT_EQ(grown, size + 2 * 512) << c.what;
+        EXPECT_EQ(nextFreeBlock(dir.file("Album.dbt")), quint32(grown / 512)) << c.what;
+        t.open(path);
+        QStringList seen;
+        for (t.first(); !t.eof(); t.next()) seen << t.memo("LEIRAS");
+        EXPECT_EQ(seen, memos) << c.what;
+    }
+}
+
+TEST(DbaseMemo, AMemoFileThatIsNotTheTablesOwnIsRefused)
+{
+    lx::test::TempDir dir;
+    const QString path = dir.file("Album.dbf");
+    createTable(path, albumStructure());
+    {
+        Table t;
+        t.open(path);
+        for (const char* m : {"egy", "kettő", "három"}) {
+            t.append();
+            t.setString("NEV", m);
+            t.setMemo("LEIRAS", QStringLiteral("memó: %1").arg(QString::fromUtf8(m)).repeated(30));
+            t.post();
+        }
+        t.first();
+        t.deleteRecord();
+    }
+    const QByteArray oldDbf = readAll(path);
+    const QByteArray oldDbt = readAll(dir.file("Album.dbt"));
+    {
+        Table t;
+        t.open(path, OpenMode::Exclusive);
+        t.pack();
+    }
+    const QByteArray newDbf = readAll(path);
+    const QByteArray newDbt = readAll(dir.file("Album.dbt"));
+    // The old table beside the packed memo file, and the other way round.
+    for (const auto& [dbfBytes, dbtBytes] : {std::pair{oldDbf, newDbt}, std::pair{newDbf, oldDbt}}) {
+        writeAll(path, dbfBytes);
+        writeAll(dir.file("Album.dbt"), dbtBytes);
+        Table t;
+        try {
+            t.open(path);
+            ADD_FAILURE() << "opened with a memo file of another table";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.code(), DbCode::Corrupt);
+            EXPECT_TRUE(e.message().contains("memófájl")) << e.message().toStdString();
+        }
+    }
+    // The right pair opens; so do files another program rewrote without the pairing.
+    auto memos = [&] {
+        Table t;
+        t.open(path);
+        QStringList seen;
+        for (t.first(); !t.eof(); t.next()) seen << t.memo("LEIRAS").left(9);
+        return seen;
+    };
+    writeAll(path, newDbf);
+    writeAll(dir.file("Album.dbt"), newDbt);
+    EXPECT_EQ(memos(), (QStringList{"memó: ket", "memó: hár"}));
+    QByteArray plainDbt = newDbt;
+    plainDbt.replace(24, 8, QByteArray(8, '\0'));
+    writeAll(dir.file("Album.dbt"), plainDbt);
+    EXPECT_EQ(memos(), (QStringList{"memó: ket", "memó: hár"}));
+    QByteArray plainDbf = newDbf;
+    plainDbf.replace(24, 4, QByteArray(4, '\0'));
+    writeAll(path, plainDbf);
+    writeAll(dir.file("Album.dbt"), newDbt);
+    EXPECT_EQ(memos(), (QStringList{"memó: ket", "memó: hár"}));
+}
+
+}  // namespace
