@@ -68,7 +68,8 @@ TForm177::TForm177(lx::data::TDataModule2& /*data*/, QWidget* parent)
     Image1 = label(Panel1, "Image1");
     Image1->setFixedSize(64, 64);
     Image1->setAlignment(Qt::AlignCenter);
-    Image1->setPixmap(style()->standardIcon(QStyle::SP_DesktopIcon).pixmap(48, 48));
+    Image1->setScaledContents(true);
+    Image1->setPixmap(style()->standardIcon(QStyle::SP_DesktopIcon).pixmap(64, 64));
     Label1 = label(Panel1, "Label1", QStringLiteral("Lumidex"));
     QFont title = Label1->font();
     title.setPointSizeF(title.pointSizeF() * 1.8);
