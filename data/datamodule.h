@@ -32,6 +32,7 @@ struct CatalogState {
     QString CurrentAlbumId;    // AZONOSITO of the bound album, empty when none
     QString CurrentAlbumName;  // its NEV
     int FileReportOn = 0;      // 1 while the file-data photo report is built
+    int OtherFilterOn = 0;     // 1 while the detail-data photo filter marks photos (SZTMP)
     // Writes status-bar panel 1 (the album panel); may be empty.
     std::function<void(const QString&)> setAlbumPanel;
 };

@@ -47,4 +47,20 @@ void reportControlError(QObject* sender, const std::exception& error) {
     reporting = false;
 }
 
+QString unknownErrorText() { return QStringLiteral("Ismeretlen hiba történt !!!"); }
+
+void reportCurrentException(QObject* sender) noexcept {
+    try {
+        try {
+            throw;
+        } catch (const std::exception& e) {
+            reportControlError(sender, e);
+        } catch (...) {
+            reportControlError(sender, std::runtime_error(unknownErrorText().toStdString()));
+        }
+    } catch (...) {
+        // The report itself failed (a message box could not be shown): nothing is left to tell.
+    }
+}
+
 }  // namespace lx

@@ -37,5 +37,9 @@ QString errorMessage(const std::exception& e);
 using ControlErrorHandler = std::function<void(QObject* sender, const std::exception& error)>;
 ControlErrorHandler setControlErrorHandler(ControlErrorHandler handler);
 void reportControlError(QObject* sender, const std::exception& error);
+// Inside a catch block: hands the exception being handled to reportControlError with `sender`. An
+// exception that is no std::exception is reported as unknownErrorText(). Never throws.
+void reportCurrentException(QObject* sender) noexcept;
+QString unknownErrorText();
 
 }  // namespace lx

@@ -1,0 +1,18 @@
+#include "app/application.h"
+
+#include "platform/dataset/errors.h"
+
+namespace lx::app {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        lx::reportCurrentException(receiver);
+    }
+    return false;
+}
+
+}  // namespace lx::app

@@ -1,0 +1,72 @@
+#pragma once
+// TForm1, the main window. It owns the main-window state every other window reads (DataDir, the
+// current album, FileReportOn, OtherFilterOn) and hands it to the data module; it shows the status
+// bar with the hint, album and clock panels, runs the one-second clock, records the program
+// directory and lists today's due diary tasks when it is first shown, installs the program's error
+// handler, and asks before the program ends.
+
+#include <QDateTime>
+#include <QMainWindow>
+
+#include <exception>
+#include <functional>
+
+#include "app/statusbar.h"
+#include "data/datamodule.h"
+#include "platform/dataset/errors.h"
+
+class QTimer;
+
+namespace lx {
+class Table;
+}
+
+namespace lx::app {
+
+// The clock text of status-bar panel 2: short date and long time ("2026.12.17 08:05:09").
+QString clockText(const QDateTime& t);
+
+// Records `dir` as the program directory in the configuration table: the "PRDIR" row is updated
+// when there is one, a row is inserted only when there is none, and further "PRDIR" rows left by an
+// earlier fault are removed. A failing key search shows "Hiba történt !!!" (caption "Config
+// állomány:") and the rows are then looked at one by one.
+void recordProgramDir(lx::Table& config, const QString& dir);
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(lx::data::TDataModule2& data, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    lx::data::CatalogState& state() { return state_; }
+
+    StatusBar* StatusBar1 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    // The start-up steps of the first showing: no album, panel texts, DataDir, the "PRDIR" row,
+    // today's due diary tasks.
+    void FormShow();
+    // The exit question; true when the user answers Yes.
+    bool FormClose();
+    void Timer1Timer();
+    void MyExceptionHandler(QObject* sender, const std::exception& e);
+
+    // The clock the window reads (tests set a fixed one).
+    void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
+
+private:
+    lx::data::TDataModule2& data_;
+    lx::data::CatalogState state_;
+    std::function<QDateTime()> clock_;
+    bool shown_ = false;
+    lx::ControlErrorHandler previousHandler_;
+};
+
+}  // namespace lx::app
+
+using lx::app::TForm1;

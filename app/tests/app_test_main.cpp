@@ -1,0 +1,19 @@
+// main() of the app tests: the program's own application object (so that errors escaping event
+// handlers reach the program's handler as they do in the program), then GoogleTest. Every other
+// test program uses the shared main of tests/support.
+#include <gtest/gtest.h>
+
+#include "app/application.h"
+#include "common/ui/msgbox.h"
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    lx::app::Application app(argc, argv);
+    // No real message box may ever block a test run: outside a ScriptedMessages scope every box fails.
+    lx::MessageService::setHandler([](const lx::MsgRecord& r) {
+        ADD_FAILURE() << "unexpected message box: [" << r.caption.toStdString() << "] " << r.text.toStdString();
+        return r.buttons == lx::MsgButtons::YesNo ? lx::MsgAnswer::No : lx::MsgAnswer::Ok;
+    });
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include <stdexcept>
+
+#include "app/startup.h"
+#include "forms/windowregistry.h"
+#include "platform/dbase/dberror.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+TEST(StartUp, TheCreationOrderNamesEveryWindowOnceWithTheMainWindowFirst) {
+    const QStringList& order = lx::app::creationOrder();
+    EXPECT_EQ(order.size(), 191);
+    EXPECT_EQ(QSet<QString>(order.begin(), order.end()).size(), order.size());
+    EXPECT_EQ(order.first(), QStringLiteral("TForm1"));
+    EXPECT_EQ(order.indexOf(QStringLiteral("TDataModule2")), 20);
+    EXPECT_EQ(order.last(), QStringLiteral("TForm195"));
+    EXPECT_LT(order.indexOf(QStringLiteral("TForm72")), order.indexOf(QStringLiteral("TQuickReport73")));
+    EXPECT_EQ(order.indexOf(QStringLiteral("TForm168")), -1);
+}
+
+TEST(StartUp, EveryRegisteredWindowIsInTheCreationOrder) {
+    auto& registry = lx::forms::WindowRegistry::instance();
+    registry.reset();
+    lx::app::registerAllWindows(registry);
+    const QStringList& order = lx::app::creationOrder();
+    EXPECT_TRUE(registry.contains(QStringLiteral("TForm177")));
+    for (const QString& name : registry.names()) EXPECT_TRUE(order.contains(name)) << name.toStdString();
+    registry.reset();
+}
+
+TEST(StartUp, AnyErrorAtStartUpIsShownAndEndsWithAFailureCode) {
+    lx::test::ScriptedMessages boxes;
+    boxes.expect(lx::MsgKind::Error, QStringLiteral("T_Tip.dbf: a fájl nem található"))
+        .expect(lx::MsgKind::Error, QStringLiteral("Nem indítható a program"))
+        .expect(lx::MsgKind::Error, QStringLiteral("Nincs elég szabad memória !!!"))
+        .expect(lx::MsgKind::Error, QStringLiteral("Ismeretlen hiba történt !!!"));
+    EXPECT_EQ(lx::app::guardedStart(
+                  []() -> int { throw lx::dbase::DbError(QStringLiteral("T_Tip.dbf"), QStringLiteral("a fájl nem található")); }),
+              1);
+    EXPECT_EQ(lx::app::guardedStart([]() -> int { throw std::runtime_error("Nem indítható a program"); }), 1);
+    EXPECT_EQ(lx::app::guardedStart([]() -> int { throw std::bad_alloc(); }), 1);
+    EXPECT_EQ(lx::app::guardedStart([]() -> int { throw 7; }), 1);
+    EXPECT_EQ(boxes.pending(), 0);
+    EXPECT_EQ(lx::app::guardedStart([] { return 0; }), 0);
+}
+
+TEST(StartUp, ADirectoryWithoutTheTablesIsReportedAndNothingStarts) {
+    lx::test::TempDir empty;
+    lx::test::ScriptedMessages boxes;
+    boxes.expect(lx::MsgKind::Error, QString());
+    bool started = false;
+    EXPECT_EQ(lx::app::guardedStart([&] {
+                  lx::app::Program program(empty.path());
+                  started = true;
+                  return 0;
+              }),
+              1);
+    EXPECT_FALSE(started);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_FALSE(boxes.shown()[0].text.isEmpty());
+    EXPECT_EQ(lx::forms::WindowRegistry::instance().names(), QStringList());
+}
+
+}  // namespace
