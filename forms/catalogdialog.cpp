@@ -1,0 +1,95 @@
+#include "forms/catalogdialog.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
+#include <QToolButton>
+
+namespace lx::forms {
+
+CatalogDialog::CatalogDialog(lx::data::TDataModule2& data, QWidget* parent, const QString& name,
+                             const QString& caption)
+    : QDialog(parent), data_(data) {
+    setObjectName(name);
+    setWindowTitle(caption);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+}
+
+void CatalogDialog::fixSize() {
+    adjustSize();
+    setFixedSize(sizeHint().expandedTo(size()));
+}
+
+void CatalogDialog::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (e->spontaneous()) return;
+    // Centred on the screen.
+    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = s->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    safely(this, [this] { FormShow(); });
+}
+
+void CatalogDialog::done(int result) {
+    bool mayClose = true;
+    safely(this, [&] { mayClose = FormCloseQuery(); });
+    if (!mayClose) return;
+    safely(this, [this] { FormClose(); });
+    QDialog::done(result);
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, const QString& hint) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    if (!hint.isEmpty()) setHint(b, hint);
+    return b;
+}
+
+QToolButton* makeToolButton(QWidget* parent, const QString& name, const QString& iconName, const QString& hint) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    QIcon icon = QIcon::fromTheme(iconName);
+    if (icon.isNull()) icon = parent->style()->standardIcon(QStyle::SP_FileDialogDetailedView);
+    b->setIcon(icon);
+    b->setIconSize(QSize(24, 24));
+    setHint(b, hint);
+    return b;
+}
+
+void setHint(QWidget* w, const QString& hint) {
+    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+    w->setToolTip(bar < 0 ? hint : hint.left(bar));
+    w->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+}
+
+void markInfoTip(QWidget* w) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::ToolTipBase));
+    p.setColor(QPalette::Text, p.color(QPalette::ToolTipText));
+    w->setPalette(p);
+}
+
+QString memoText(const QPlainTextEdit* memo) {
+    const QString shown = memo->toPlainText();
+    if (shown.isEmpty()) return {};
+    QString out;
+    for (const QString& line : shown.split(QLatin1Char('\n'))) out += line + QStringLiteral("\r\n");
+    return out;
+}
+
+void setMemoText(QPlainTextEdit* memo, const QString& stored) {
+    QString s = stored;
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (s.endsWith(QLatin1Char('\n'))) s.chop(1);
+    memo->setPlainText(s);
+}
+
+}  // namespace lx::forms
