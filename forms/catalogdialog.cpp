@@ -85,11 +85,14 @@ QString memoText(const QPlainTextEdit* memo) {
     return out;
 }
 
-void setMemoText(QPlainTextEdit* memo, const QString& stored) {
+QStringList memoLines(const QString& stored) {
     QString s = stored;
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (s.endsWith(QLatin1Char('\n'))) s.chop(1);
-    memo->setPlainText(s);
+    if (s.isEmpty() && stored.isEmpty()) return {};
+    return s.split(QLatin1Char('\n'));
 }
+
+void setMemoText(QPlainTextEdit* memo, const QString& stored) { memo->setPlainText(memoLines(stored).join(QLatin1Char('\n'))); }
 
 }  // namespace lx::forms

@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <stdexcept>
@@ -79,6 +80,9 @@ void markInfoTip(QWidget* w);
 
 // The text of a multi-line entry as it is stored: each line followed by CR LF ("" when empty).
 QString memoText(const QPlainTextEdit* memo);
+// The lines of a stored multi-line text (CR LF or LF between lines; a last line break ends the last
+// line and starts no new one).
+QStringList memoLines(const QString& stored);
 // Shows a stored multi-line text: CR LF or LF between lines, a last line break not shown as an
 // empty line.
 void setMemoText(QPlainTextEdit* memo, const QString& stored);

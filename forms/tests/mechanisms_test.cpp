@@ -87,6 +87,9 @@ TEST(MemoText, LinesAreStoredEachFollowedByCrLfAndShownWithoutAnEmptyLastLine) {
     EXPECT_EQ(memo.toPlainText(), QStringLiteral("első sor\nmásodik"));
     memo.clear();
     EXPECT_EQ(lx::forms::memoText(&memo), QString());
+    EXPECT_EQ(lx::forms::memoLines(QStringLiteral("a\r\n\r\nb")), (QStringList{"a", "", "b"}));
+    EXPECT_EQ(lx::forms::memoLines(QStringLiteral("\r\n")), QStringList{QString()});
+    EXPECT_TRUE(lx::forms::memoLines(QString()).isEmpty());
 }
 
 class IncrementalSearchTest : public lx::test::CatalogTest {};
