@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -53,10 +55,34 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& cap
     return b;
 }
 
+namespace {
+// A printer drawn in a few strokes, for desktops without an icon theme.
+QIcon drawnPrinterIcon() {
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 40, 40), 1.2));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(6.5, 2.5, 11, 7));      // paper going in
+    p.setBrush(QColor(150, 150, 160));
+    p.drawRoundedRect(QRectF(2.5, 8.5, 19, 9), 2, 2);  // body
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(6.5, 14.5, 11, 7));     // printed page
+    p.drawLine(QPointF(8.5, 17), QPointF(15.5, 17));
+    p.drawLine(QPointF(8.5, 19), QPointF(13.5, 19));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(60, 170, 60));
+    p.drawEllipse(QPointF(18.5, 11.5), 1, 1);
+    return QIcon(pm);
+}
+}  // namespace
+
 QToolButton* makeToolButton(QWidget* parent, const QString& name, const QString& iconName, const QString& hint) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     QIcon icon = QIcon::fromTheme(iconName);
+    if (icon.isNull() && iconName == QLatin1String("document-print")) icon = drawnPrinterIcon();
     if (icon.isNull()) icon = parent->style()->standardIcon(QStyle::SP_FileDialogDetailedView);
     b->setIcon(icon);
     b->setIconSize(QSize(24, 24));

@@ -71,7 +71,8 @@ protected:
 // A button of a window: object name, caption, two-part hint ("short|long long !"); pressing Enter in
 // an entry never clicks it on its own.
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, const QString& hint = {});
-// A tool button with an icon and a hint.
+// A tool button with an icon of the desktop's theme ("document-print" is drawn when the theme has
+// none) and a hint.
 QToolButton* makeToolButton(QWidget* parent, const QString& name, const QString& iconName, const QString& hint);
 // Sets a two-part hint: the part before "|" is the tooltip, the part after it the status text.
 void setHint(QWidget* w, const QString& hint);

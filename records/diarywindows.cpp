@@ -87,6 +87,7 @@ TForm142::TForm142(lx::data::TDataModule2& data, QWidget* parent)
     for (QLabel* l : {Label4, Label6}) {
         l->setWordWrap(true);
         l->setMinimumWidth(260);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
 
     DBGrid1 = new lx::DBGrid(this);
@@ -119,6 +120,7 @@ TForm142::TForm142(lx::data::TDataModule2& data, QWidget* parent)
     day->addWidget(Label5, 2, 0, Qt::AlignTop);
     day->addWidget(Label6, 2, 1);
     day->setColumnStretch(1, 1);
+    day->setRowStretch(3, 1);
 
     auto* top = new QHBoxLayout;
     top->addWidget(MonthCalendar1);

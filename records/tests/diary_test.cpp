@@ -142,6 +142,16 @@ TEST_F(DiaryWindowsTest, MaintenanceShowsTheDaysEntriesAndNameDayAndGivesTheFilt
         EXPECT_EQ(w->Label4->text(), QStringLiteral("Nem ismert"));
         EXPECT_EQ(w->Label6->text(), QStringLiteral("Nem ismert"));
         EXPECT_EQ(rows(w->DBGrid1), 1);
+        // Moving in the calendar by keys takes the day when the focus leaves it.
+        QApplication::setActiveWindow(w);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        w->MonthCalendar1->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        EXPECT_EQ(w->Label2->text(), QStringLiteral("2024.02.29"));
+        w->DBGrid1->setFocus();
+        EXPECT_EQ(w->Label2->text(), QStringLiteral("2024.03.01"));
+        EXPECT_EQ(w->Label4->text(), QStringLiteral("Albin"));
+        EXPECT_EQ(rows(w->DBGrid1), 0);
         click(w->BitBtn4);
         EXPECT_FALSE(w->isVisible());
         return w->result();
@@ -321,7 +331,8 @@ TEST_F(DiaryWindowsTest, SearchRunsOverTheWholeDiaryInTextOrderAndGivesTheTagAnd
         QTest::keyClick(s->Edit1, Qt::Key_Backspace);
         QTest::keyClick(s->Edit1, Qt::Key_Backspace);
         EXPECT_EQ(field("SZOV"), QStringLiteral("Bank"));
-        click(s->BitBtn1);
+        QTest::keyClick(s, Qt::Key_Escape);  // closing by Escape gives the table back as well
+        EXPECT_FALSE(s->isVisible());
         return 0;
     });
     modals.then([&](QDialog* dlg) {
@@ -416,6 +427,41 @@ TEST_F(DiaryWindowsTest, DueListShowsTheUndoneEntriesAndTheViewPrintsTheSheet) {
     if (const QString keep = qEnvironmentVariable("LX_DIARY_SHEET"); !keep.isEmpty()) {
         QFile::remove(keep);
         QFile::copy(pdf, keep);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every diary window shows its captions and buttons whole. With LX_SCREENSHOTS set to a folder, each
+// window is also saved there as a picture.
+TEST_F(DiaryWindowsTest, EveryWindowShowsItsCaptionsAndButtonsWhole) {
+    const QString today = lx::huDate(QDate::currentDate());
+    addRows(QStringLiteral("Hinaplo"),
+            {{{"DAT", today}, {"TIME", "09:30"}, {"SZOV", "Fogorvos – Árvíztűrő tükörfúrógép"},
+              {"LEIR", "Időpont egyeztetve.\r\nHozni: TAJ-kártya, beutaló.\r\n"}},
+             {{"DAT", today}, {"TIME", "14:00"}, {"SZOV", "Posta: csomag feladása"}, {"OK", "T"}}});
+    auto& d = module();
+    const QString shots = qEnvironmentVariable("LX_SCREENSHOTS");
+    d.tbl_Hinaplo->setFilter(QStringLiteral("DAT=") + lx::records::filterLiteral(today));
+    d.tbl_Hinaplo->setFiltered(true);
+    for (const char* name : {"TForm142", "TForm143", "TForm144", "TForm145", "TForm146", "TForm147", "TForm148"}) {
+        QWidget* w = lx::forms::WindowRegistry::instance().window(QString::fromLatin1(name));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_EQ(w->objectName(), QString::fromLatin1(name));
+        w->show();
+        QApplication::processEvents();
+        for (QLabel* l : w->findChildren<QLabel*>()) {
+            if (l->wordWrap() || l->text().isEmpty() || !l->isVisible()) continue;
+            EXPECT_GE(l->width(), l->sizeHint().width()) << name << " " << l->objectName().toStdString();
+        }
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+            if (!b->isVisible() || b->text().isEmpty()) continue;
+            EXPECT_GE(b->width(), b->minimumSizeHint().width()) << name << " " << b->objectName().toStdString();
+        }
+        if (!shots.isEmpty()) w->grab().save(QDir(shots).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+        w->close();
     }
 }
 
