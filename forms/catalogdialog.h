@@ -43,6 +43,13 @@ void safely(QObject* sender, F&& f) noexcept {
     }
 }
 
+// Connects a signal of a control to a handler of its window that runs under safely() with the control
+// as the sender of any error: handle(BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
+template <class Sender, class Signal, class Fn>
+QMetaObject::Connection handle(Sender* sender, Signal signal, Fn fn) {
+    return QObject::connect(sender, signal, sender, [sender, fn] { safely(sender, fn); });
+}
+
 class CatalogDialog : public QDialog {
     Q_OBJECT
 public:

@@ -68,11 +68,11 @@ IncrementalSearchWindow::IncrementalSearchWindow(lx::data::TDataModule2& data, Q
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(buttons);
 
-    connect(Edit1, &QLineEdit::textChanged, this, [this] { safely(Edit1, [this] { Edit1Change(); }); });
+    handle(Edit1, &QLineEdit::textChanged, [this] { Edit1Change(); });
     onKeyPress(Edit1, [this](QKeyEvent* e) { return Edit1KeyPress(e); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { safely(BitBtn2, [this] { BitBtn2Click(); }); });
-    connect(DBGrid1, &lx::DBGrid::dblClicked, this, [this] { safely(DBGrid1, [this] { DBGrid1DblClick(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { safely(BitBtn1, [this] { BitBtn1Click(); }); });
+    handle(BitBtn2, &QPushButton::clicked, [this] { BitBtn2Click(); });
+    handle(DBGrid1, &lx::DBGrid::dblClicked, [this] { DBGrid1DblClick(); });
+    handle(BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
     fixSize();
 }
 

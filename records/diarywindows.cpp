@@ -26,6 +26,7 @@
 
 namespace lx::records {
 
+using lx::forms::handle;
 using lx::forms::makeButton;
 using lx::forms::safely;
 
@@ -43,12 +44,6 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, boo
         l->setFont(f);
     }
     return l;
-}
-
-// Runs a window's handler for a click of `button`, errors going to the error handler.
-template <class Fn>
-void onClick(QPushButton* button, Fn fn) {
-    QObject::connect(button, &QPushButton::clicked, button, [button, fn] { safely(button, fn); });
 }
 
 QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons) {
@@ -134,17 +129,17 @@ TForm142::TForm142(lx::data::TDataModule2& data, QWidget* parent)
     layout->addLayout(buttonRow({BitBtn1, BitBtn2, BitBtn3, BitBtn5, BitBtn4}));
 
     // The day is taken when the calendar is clicked and when the focus leaves it.
-    connect(MonthCalendar1, &QCalendarWidget::clicked, this, [this] { safely(MonthCalendar1, [this] { Hiv(); }); });
-    connect(MonthCalendar1, &QCalendarWidget::activated, this, [this] { safely(MonthCalendar1, [this] { Hiv(); }); });
+    handle(MonthCalendar1, &QCalendarWidget::clicked, [this] { Hiv(); });
+    handle(MonthCalendar1, &QCalendarWidget::activated, [this] { Hiv(); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         auto inCalendar = [this](QWidget* w) { return w && (w == MonthCalendar1 || MonthCalendar1->isAncestorOf(w)); };
         if (isVisible() && inCalendar(old) && !inCalendar(now)) safely(MonthCalendar1, [this] { Hiv(); });
     });
-    onClick(BitBtn1, [this] { BitBtn1Click(); });
-    onClick(BitBtn2, [this] { BitBtn2Click(); });
-    onClick(BitBtn3, [this] { BitBtn3Click(); });
-    onClick(BitBtn5, [this] { BitBtn5Click(); });
-    onClick(BitBtn4, [this] { BitBtn4Click(); });
+    handle(BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
+    handle(BitBtn2, &QPushButton::clicked, [this] { BitBtn2Click(); });
+    handle(BitBtn3, &QPushButton::clicked, [this] { BitBtn3Click(); });
+    handle(BitBtn5, &QPushButton::clicked, [this] { BitBtn5Click(); });
+    handle(BitBtn4, &QPushButton::clicked, [this] { BitBtn4Click(); });
     fixSize();
 }
 
@@ -275,7 +270,7 @@ DiaryEntryWindow::DiaryEntryWindow(lx::data::TDataModule2& data, QWidget* parent
     lx::forms::onKeyPress(Edit1, [this](QKeyEvent* e) { return Edit1KeyPress(e); });
     lx::forms::onKeyPress(MaskEdit1, [this](QKeyEvent* e) { return MaskEdit1KeyPress(e); });
     lx::forms::onKeyPress(Edit3, [this](QKeyEvent* e) { return Edit3KeyPress(e); });
-    onClick(BitBtn1, [this] { BitBtn1Click(); });
+    handle(BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
 }
 
 lx::Table& DiaryEntryWindow::diary() const { return *data_.tbl_Hinaplo; }
@@ -301,8 +296,8 @@ QString DiaryEntryWindow::problem() const { return diaryEntryProblem(MaskEdit1->
 TForm146::TForm146(lx::data::TDataModule2& data, QWidget* parent)
     : DiaryEntryWindow(data, parent, QStringLiteral("TForm146"), QStringLiteral("Határidő napló bejegyzések felvétele:"),
                        QStringLiteral("Tárol"), false) {
-    onClick(BitBtn2, [this] { BitBtn2Click(); });
-    onClick(BitBtn3, [this] { BitBtn3Click(); });
+    handle(BitBtn2, &QPushButton::clicked, [this] { BitBtn2Click(); });
+    handle(BitBtn3, &QPushButton::clicked, [this] { BitBtn3Click(); });
     fixSize();
 }
 
@@ -338,8 +333,8 @@ void TForm146::BitBtn2Click() {
 TForm147::TForm147(lx::data::TDataModule2& data, QWidget* parent)
     : DiaryEntryWindow(data, parent, QStringLiteral("TForm147"),
                        QStringLiteral("Határidő napló bejegyzések módosítása:"), QStringLiteral("Tárol"), false) {
-    onClick(BitBtn2, [this] { BitBtn2Click(); });
-    onClick(BitBtn3, [this] { BitBtn3Click(); });
+    handle(BitBtn2, &QPushButton::clicked, [this] { BitBtn2Click(); });
+    handle(BitBtn3, &QPushButton::clicked, [this] { BitBtn3Click(); });
     fixSize();
 }
 
@@ -377,7 +372,7 @@ void TForm147::BitBtn2Click() {
 TForm148::TForm148(lx::data::TDataModule2& data, QWidget* parent)
     : DiaryEntryWindow(data, parent, QStringLiteral("TForm148"), QStringLiteral("Határidő napló bejegyzések törlése:"),
                        QStringLiteral("Töröl"), true) {
-    onClick(BitBtn2, [this] { BitBtn2Click(); });
+    handle(BitBtn2, &QPushButton::clicked, [this] { BitBtn2Click(); });
     fixSize();
 }
 
@@ -450,8 +445,8 @@ TForm144::TForm144(lx::data::TDataModule2& data, QWidget* parent)
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(buttonRow({BitBtn1}));
 
-    connect(DBGrid1, &lx::DBGrid::dblClicked, this, [this] { safely(DBGrid1, [this] { DBGrid1DblClick(); }); });
-    onClick(BitBtn1, [this] { BitBtn1Click(); });
+    handle(DBGrid1, &lx::DBGrid::dblClicked, [this] { DBGrid1DblClick(); });
+    handle(BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
     fixSize();
 }
 
@@ -538,8 +533,8 @@ TForm145::TForm145(lx::data::TDataModule2& data, QWidget* parent)
     lx::forms::onKeyPress(DBEdit1, [this](QKeyEvent* e) { return DBEdit1KeyPress(e); });
     lx::forms::onKeyPress(DBEdit2, [this](QKeyEvent* e) { return DBEdit2KeyPress(e); });
     lx::forms::onKeyPress(DBEdit4, [this](QKeyEvent* e) { return DBEdit4KeyPress(e); });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { safely(SpeedButton1, [this] { SpeedButton1Click(); }); });
-    onClick(BitBtn1, [this] { BitBtn1Click(); });
+    handle(SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
+    handle(BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
     fixSize();
 }
 

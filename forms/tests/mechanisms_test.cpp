@@ -74,9 +74,16 @@ TEST(Safely, AnExceptionGoesToTheErrorHandlerWithItsControlAndNoFurther) {
         seenText = lx::errorMessage(e);
     });
     lx::forms::safely(&sender, [] { throw std::runtime_error("Hibás adat"); });
-    lx::setControlErrorHandler(previous);
     EXPECT_EQ(seenSender, &sender);
     EXPECT_EQ(seenText, QStringLiteral("Hibás adat"));
+
+    // A click whose handler fails: the error names the button and the click returns normally.
+    QPushButton button(QStringLiteral("Tárol"));
+    lx::forms::handle(&button, &QPushButton::clicked, [] { throw lx::ConversionError("SULY", "x", "Hibás szám"); });
+    QTest::mouseClick(&button, Qt::LeftButton);
+    lx::setControlErrorHandler(previous);
+    EXPECT_EQ(seenSender, &button);
+    EXPECT_EQ(seenText, QStringLiteral("Hibás szám"));
 }
 
 TEST(MemoText, LinesAreStoredEachFollowedByCrLfAndShownWithoutAnEmptyLastLine) {
