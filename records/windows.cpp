@@ -1,11 +1,19 @@
 #include "records/windows.h"
 
 #include "forms/windowregistry.h"
+#include "records/diarywindows.h"
 
 namespace lx::records {
 
 void registerWindows(lx::forms::WindowRegistry& registry) {
-    (void)registry;
+    // deadline diary
+    registry.add<TForm142>(QStringLiteral("TForm142"));
+    registry.add<TForm143>(QStringLiteral("TForm143"));
+    registry.add<TForm144>(QStringLiteral("TForm144"));
+    registry.add<TForm145>(QStringLiteral("TForm145"));
+    registry.add<TForm146>(QStringLiteral("TForm146"));
+    registry.add<TForm147>(QStringLiteral("TForm147"));
+    registry.add<TForm148>(QStringLiteral("TForm148"));
 }
 
 }  // namespace lx::records

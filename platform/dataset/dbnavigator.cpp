@@ -6,7 +6,7 @@
 namespace lx {
 namespace {
 const char* const kGlyphs[DBNavigator::kButtonCount] = {
-    "\u23EE", "\u25C0", "\u25B6", "\u23ED", "+", "\u2212", "\u25B2", "\u2714", "\u2716", "\u21BB"};
+    "|\u25C0", "\u25C0", "\u25B6", "\u25B6|", "+", "\u2212", "\u25B2", "\u2714", "\u2716", "\u21BB"};
 }
 
 DBNavigator::DBNavigator(QWidget* parent) : QWidget(parent), link_(this) {

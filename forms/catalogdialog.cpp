@@ -1,0 +1,124 @@
+#include "forms/catalogdialog.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
+#include <QToolButton>
+
+namespace lx::forms {
+
+CatalogDialog::CatalogDialog(lx::data::TDataModule2& data, QWidget* parent, const QString& name,
+                             const QString& caption)
+    : QDialog(parent), data_(data) {
+    setObjectName(name);
+    setWindowTitle(caption);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+}
+
+void CatalogDialog::fixSize() {
+    adjustSize();
+    setFixedSize(sizeHint().expandedTo(size()));
+}
+
+void CatalogDialog::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (e->spontaneous()) return;
+    // Centred on the screen.
+    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = s->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    safely(this, [this] { FormShow(); });
+}
+
+void CatalogDialog::done(int result) {
+    bool mayClose = true;
+    safely(this, [&] { mayClose = FormCloseQuery(); });
+    if (!mayClose) return;
+    safely(this, [this] { FormClose(); });
+    QDialog::done(result);
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, const QString& hint) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    if (!hint.isEmpty()) setHint(b, hint);
+    return b;
+}
+
+namespace {
+// A printer drawn in a few strokes, for desktops without an icon theme.
+QIcon drawnPrinterIcon() {
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 40, 40), 1.2));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(6.5, 2.5, 11, 7));      // paper going in
+    p.setBrush(QColor(150, 150, 160));
+    p.drawRoundedRect(QRectF(2.5, 8.5, 19, 9), 2, 2);  // body
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(6.5, 14.5, 11, 7));     // printed page
+    p.drawLine(QPointF(8.5, 17), QPointF(15.5, 17));
+    p.drawLine(QPointF(8.5, 19), QPointF(13.5, 19));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(60, 170, 60));
+    p.drawEllipse(QPointF(18.5, 11.5), 1, 1);
+    return QIcon(pm);
+}
+}  // namespace
+
+QToolButton* makeToolButton(QWidget* parent, const QString& name, const QString& iconName, const QString& hint) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    QIcon icon = QIcon::fromTheme(iconName);
+    if (icon.isNull() && iconName == QLatin1String("document-print")) icon = drawnPrinterIcon();
+    if (icon.isNull()) icon = parent->style()->standardIcon(QStyle::SP_FileDialogDetailedView);
+    b->setIcon(icon);
+    b->setIconSize(QSize(24, 24));
+    setHint(b, hint);
+    return b;
+}
+
+void setHint(QWidget* w, const QString& hint) {
+    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+    w->setToolTip(bar < 0 ? hint : hint.left(bar));
+    w->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+}
+
+void markInfoTip(QWidget* w) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::ToolTipBase));
+    p.setColor(QPalette::Text, p.color(QPalette::ToolTipText));
+    w->setPalette(p);
+}
+
+QString memoText(const QPlainTextEdit* memo) {
+    const QString shown = memo->toPlainText();
+    if (shown.isEmpty()) return {};
+    QString out;
+    for (const QString& line : shown.split(QLatin1Char('\n'))) out += line + QStringLiteral("\r\n");
+    return out;
+}
+
+QStringList memoLines(const QString& stored) {
+    QString s = stored;
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (s.endsWith(QLatin1Char('\n'))) s.chop(1);
+    if (s.isEmpty() && stored.isEmpty()) return {};
+    return s.split(QLatin1Char('\n'));
+}
+
+void setMemoText(QPlainTextEdit* memo, const QString& stored) { memo->setPlainText(memoLines(stored).join(QLatin1Char('\n'))); }
+
+}  // namespace lx::forms

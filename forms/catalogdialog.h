@@ -1,0 +1,98 @@
+#pragma once
+// The base of the catalogue's windows (TFormN) and the small pieces every window is built from.
+//
+// A window derives from CatalogDialog, builds its controls in its constructor (public pointer members
+// named as the controls, with that object name) and binds them to the data module's dsr_... sources;
+// it reads the tables only in FormShow, which runs each time the window is shown, and gives back what
+// it borrowed in FormClose, which runs each time it is closed (button, Escape or the title bar's close
+// box). Every handler body runs inside safely(), so no exception leaves a slot or an event handler:
+// it is handed to the program's one error handler with the control that raised it.
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <stdexcept>
+
+#include "platform/dataset/errors.h"
+
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+
+namespace lx::data {
+class TDataModule2;
+}
+
+namespace lx::forms {
+
+// Runs `f`; an exception it raises goes to lx::reportControlError with `sender` and goes no further.
+template <class F>
+void safely(QObject* sender, F&& f) noexcept {
+    try {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            lx::reportControlError(sender, e);
+        } catch (...) {
+            lx::reportControlError(sender, std::runtime_error("Ismeretlen hiba történt !!!"));
+        }
+    } catch (...) {
+        // The error handler itself failed; there is nobody left to tell.
+    }
+}
+
+// Connects a signal of a control to a handler of its window that runs under safely() with the control
+// as the sender of any error: handle(BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
+template <class Sender, class Signal, class Fn>
+QMetaObject::Connection handle(Sender* sender, Signal signal, Fn fn) {
+    return QObject::connect(sender, signal, sender, [sender, fn] { safely(sender, fn); });
+}
+
+class CatalogDialog : public QDialog {
+    Q_OBJECT
+public:
+    // `name` is the window's object name ("TForm142"), `caption` its title.
+    CatalogDialog(lx::data::TDataModule2& data, QWidget* parent, const QString& name, const QString& caption);
+
+    lx::data::TDataModule2& dataModule() const { return data_; }
+
+protected:
+    // Each time the window is shown (not when it comes back from being minimised).
+    virtual void FormShow() {}
+    // Each time the window closes, before it hides.
+    virtual void FormClose() {}
+    // Asked before the window closes; false keeps it open.
+    virtual bool FormCloseQuery() { return true; }
+
+    // Fixes the window's size to what its layout needs (a single border, no resizing).
+    void fixSize();
+
+    void showEvent(QShowEvent* e) override;
+    void done(int result) override;
+
+    lx::data::TDataModule2& data_;
+};
+
+// A button of a window: object name, caption, two-part hint ("short|long long !"); pressing Enter in
+// an entry never clicks it on its own.
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, const QString& hint = {});
+// A tool button with an icon of the desktop's theme ("document-print" is drawn when the theme has
+// none) and a hint.
+QToolButton* makeToolButton(QWidget* parent, const QString& name, const QString& iconName, const QString& hint);
+// Sets a two-part hint: the part before "|" is the tooltip, the part after it the status text.
+void setHint(QWidget* w, const QString& hint);
+// The info-tip background of entries that must be filled and of read-only key displays.
+void markInfoTip(QWidget* w);
+
+// The text of a multi-line entry as it is stored: each line followed by CR LF ("" when empty).
+QString memoText(const QPlainTextEdit* memo);
+// The lines of a stored multi-line text (CR LF or LF between lines; a last line break ends the last
+// line and starts no new one).
+QStringList memoLines(const QString& stored);
+// Shows a stored multi-line text: CR LF or LF between lines, a last line break not shown as an
+// empty line.
+void setMemoText(QPlainTextEdit* memo, const QString& stored);
+
+}  // namespace lx::forms
