@@ -1,8 +1,8 @@
 #include "platform/dataset/table.h"
 
 #include "platform/dataset/datasource.h"
+#include "platform/dbase/valuetext.h"
 
-#include <QRegularExpression>
 
 namespace lx {
 
@@ -73,47 +73,23 @@ void Field::setAsString(const QString& text) {
         throw ConversionError(name_, text, QStringLiteral("A(z) %1 mező kép, szöveg nem írható bele").arg(name_));
     case dbase::FieldType::Numeric:
     case dbase::FieldType::Float: {
-        const QString t = text.trimmed();
-        if (t.isEmpty()) {
-            e.setNull(name_);
-            break;
-        }
-        const bool integer = d.type == dbase::FieldType::Numeric && d.decimals == 0;
-        if (integer) {
-            static const QRegularExpression re(QStringLiteral("^[+-]?\\d+$"));
-            bool ok = false;
-            const qint64 v = re.match(t).hasMatch() ? t.toLongLong(&ok) : 0;
-            if (!ok)
-                throw ConversionError(name_, text,
-                                      QStringLiteral("'%1' nem érvényes egész szám (%2 mező)").arg(text, name_));
-            e.setInteger(name_, v);
-        } else {
-            static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+(,\\d*)?|,\\d+)([eE][+-]?\\d+)?$"));
-            bool ok = false;
-            double v = 0;
-            if (re.match(t).hasMatch()) v = QString(t).replace(u',', u'.').toDouble(&ok);
-            if (!ok)
-                throw ConversionError(name_, text,
-                                      QStringLiteral("'%1' nem érvényes szám (%2 mező)").arg(text, name_));
-            e.setFloat(name_, v);
-        }
+        // The text is checked by the table layer's number rule first, so that a text it refuses
+        // is a conversion error of this field; a number too wide for the field stays a DbError.
+        double v = 0;
+        if (dbase::readNumberText(text, d, v) == dbase::TextRead::Refused)
+            throw ConversionError(name_, text,
+                                  dbase::isWholeNumberField(d)
+                                      ? QStringLiteral("'%1' nem érvényes egész szám (%2 mező)").arg(text, name_)
+                                      : QStringLiteral("'%1' nem érvényes szám (%2 mező)").arg(text, name_));
+        e.setString(name_, text);
         break;
     }
     case dbase::FieldType::Logical: {
-        const QString t = text.trimmed().toLower();
-        if (t.isEmpty()) {
-            e.setNull(name_);
-            break;
-        }
-        static const QStringList yes{"true", "t", "igen", "i", "yes", "y", "1"};
-        static const QStringList no{"false", "f", "nem", "h", "hamis", "no", "n", "0"};
-        if (yes.contains(t))
-            e.setBool(name_, true);
-        else if (no.contains(t))
-            e.setBool(name_, false);
-        else
+        bool b = false;
+        if (dbase::readLogicalText(text, b) == dbase::TextRead::Refused)
             throw ConversionError(name_, text,
                                   QStringLiteral("'%1' nem érvényes logikai érték (%2 mező)").arg(text, name_));
+        e.setString(name_, text);
         break;
     }
     }

@@ -54,9 +54,10 @@ public:
     bool asBoolean() const;     // false without a value
     QByteArray asPicture() const;  // BMP bytes, empty without a picture
 
-    // Converts the text to the field's kind: numbers with the decimal comma (blanks at either end
-    // ignored, empty text = no value), logical fields from "True"/"False" (also T/F, I/H, Y/N,
-    // 1/0). Text that does not convert raises ConversionError naming the field.
+    // Converts the text to the field's kind by the rules of platform/dbase/valuetext.h, the same
+    // that Table::setString and filters use: numbers with the decimal comma (empty text = no
+    // value), logical fields from "True"/"False" (also T/F, Igen/Nem, I/H, Y/N, 1/0). Text that
+    // does not convert raises ConversionError naming the field.
     void setAsString(const QString& text);
     void setAsInteger(qint64 v);
     void setAsFloat(double v);

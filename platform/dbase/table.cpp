@@ -7,6 +7,7 @@
 #include "platform/dbase/mdxfile.h"
 #include "platform/dbase/storedvalue.h"
 #include "platform/dbase/tagindex.h"
+#include "platform/dbase/valuetext.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -349,6 +350,19 @@ struct Table::Impl {
         std::memset(p, ' ', size_t(f.def.width));
         const qsizetype n = std::min<qsizetype>(bytes.size(), f.def.width);
         std::memcpy(p + (rightAlign ? f.def.width - n : 0), bytes.constData(), size_t(n));
+    }
+
+    // A whole number as sign and digits ("-0012"): written exactly, without leading zeros.
+    void writeWholeNumber(const FieldLayout& f, const std::string& plain)
+    {
+        const bool neg = !plain.empty() && plain[0] == '-';
+        size_t b = neg ? 1 : 0;
+        while (b + 1 < plain.size() && plain[b] == '0') ++b;
+        QByteArray s = QByteArray::fromStdString(plain.substr(b));
+        if (neg && s != "0") s.prepend('-');
+        if (s.size() > f.def.width)
+            fail(QStringLiteral("a szám nem fér el a mezőben: %1 (%2)").arg(QString::fromLatin1(s), f.def.name), DbCode::Conversion);
+        writeField(f, s, true);
     }
 
     void writeNumber(const FieldLayout& f, double v)
@@ -772,17 +786,11 @@ QString Table::asString(const QString& name) const
     case FieldType::Numeric:
     case FieldType::Float: {
         const auto v = d->number(f);
-        if (!v) return {};
-        if (f.def.type == FieldType::Numeric && f.def.decimals == 0 && std::abs(*v) < 9.0e15 && *v == std::trunc(*v))
-            return QString::number(qint64(*v));
-        QString s = QString::number(*v, 'g', 15);
-        s.replace(QLatin1Char('.'), QLatin1Char(','));
-        return s;
+        return v ? numberText(*v, f.def) : QString();
     }
     case FieldType::Logical: {
         const auto b = d->logical(f);
-        if (!b) return {};
-        return *b ? QStringLiteral("True") : QStringLiteral("False");
+        return b ? logicalText(*b) : QString();
     }
     case FieldType::Memo: return memo(name);
     case FieldType::Picture: return {};
@@ -804,24 +812,32 @@ std::optional<qint64> Table::asInteger(const QString& name) const
         if (!b) return std::nullopt;
         return *b ? 1 : 0;
     }
-    const QString s = asString(name).trimmed();
-    if (s.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const qint64 v = s.toLongLong(&ok);
-    if (!ok) d->fail(QStringLiteral("nem egész szám: \"%1\" (%2)").arg(s, f.def.name), DbCode::Conversion);
-    return v;
+    const QString s = asString(name);
+    double dv = 0;
+    std::string plain;
+    qint64 v = 0;
+    switch (readNumberText(s, true, dv, &plain)) {
+    case TextRead::Blank: return std::nullopt;
+    case TextRead::Value:
+        if (std::from_chars(plain.data(), plain.data() + plain.size(), v).ec == std::errc()) return v;
+        [[fallthrough]];
+    case TextRead::Refused: break;
+    }
+    d->fail(QStringLiteral("nem egész szám: \"%1\" (%2)").arg(s.trimmed(), f.def.name), DbCode::Conversion);
 }
 
 std::optional<double> Table::asFloat(const QString& name) const
 {
     const FieldLayout& f = d->layoutOf(name);
     if (f.def.isNumber()) return d->number(f);
-    const QString s = asString(name).trimmed();
-    if (s.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const double v = QString(s).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    if (!ok) d->fail(QStringLiteral("nem szám: \"%1\" (%2)").arg(s, f.def.name), DbCode::Conversion);
-    return v;
+    const QString s = asString(name);
+    double v = 0;
+    switch (readNumberText(s, false, v)) {
+    case TextRead::Blank: return std::nullopt;
+    case TextRead::Value: return v;
+    case TextRead::Refused: break;
+    }
+    d->fail(QStringLiteral("nem szám: \"%1\" (%2)").arg(s.trimmed(), f.def.name), DbCode::Conversion);
 }
 
 std::optional<bool> Table::asBool(const QString& name) const
@@ -927,24 +943,25 @@ void Table::setString(const QString& name, const QString& value)
         return;
     case FieldType::Numeric:
     case FieldType::Float: {
-        QString s = value.trimmed();
-        if (s.isEmpty()) {
-            setNull(name);
-            return;
+        double v = 0;
+        std::string plain;
+        switch (readNumberText(value, f.def, v, &plain)) {
+        case TextRead::Blank: setNull(name); return;
+        case TextRead::Refused: d->fail(QStringLiteral("nem szám: \"%1\" (%2)").arg(value, f.def.name), DbCode::Conversion);
+        case TextRead::Value: break;
         }
-        s.replace(QLatin1Char(','), QLatin1Char('.'));
-        bool ok = false;
-        const double v = s.toDouble(&ok);
-        if (!ok) d->fail(QStringLiteral("nem szám: \"%1\" (%2)").arg(value, f.def.name), DbCode::Conversion);
-        d->writeNumber(f, v);
+        if (isWholeNumberField(f.def)) d->writeWholeNumber(f, plain);
+        else d->writeNumber(f, v);
         return;
     }
     case FieldType::Logical: {
-        const QString s = value.trimmed().toLower();
-        if (s.isEmpty()) setNull(name);
-        else if (s == QLatin1String("true") || s == QLatin1String("t") || s == QLatin1String("y")) setBool(name, true);
-        else if (s == QLatin1String("false") || s == QLatin1String("f") || s == QLatin1String("n")) setBool(name, false);
-        else d->fail(QStringLiteral("nem logikai érték: \"%1\" (%2)").arg(value, f.def.name), DbCode::Conversion);
+        bool b = false;
+        switch (readLogicalText(value, b)) {
+        case TextRead::Blank: setNull(name); return;
+        case TextRead::Refused: d->fail(QStringLiteral("nem logikai érték: \"%1\" (%2)").arg(value, f.def.name), DbCode::Conversion);
+        case TextRead::Value: break;
+        }
+        setBool(name, b);
         return;
     }
     case FieldType::Memo:
@@ -964,10 +981,7 @@ void Table::setInteger(const QString& name, qint64 value)
         return;
     }
     if (f.def.decimals == 0) {
-        const QByteArray s = QByteArray::number(value);
-        if (s.size() > f.def.width)
-            d->fail(QStringLiteral("a szám nem fér el a mezőben: %1 (%2)").arg(QString::fromLatin1(s), f.def.name), DbCode::Conversion);
-        d->writeField(f, s, true);
+        d->writeWholeNumber(f, std::to_string(value));
     } else {
         d->writeNumber(f, double(value));
     }

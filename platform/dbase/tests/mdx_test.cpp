@@ -425,8 +425,8 @@ TEST(MdxNumbers, NumberKeysAreDbaseBcd)
     const QString dbf = dir.file("Szam.dbf");
     createTable(dbf, TableStructure{{FieldDef::number("AR", 20, 4)}});
     const std::vector<std::pair<QString, double>> cases{
-        {"0", 0},       {"", 0},           {"-12.5", -12.5},          {"0.0042", 0.0042}, {"1000000", 1e6},
-        {"20.5", 20.5}, {"-0.0001", -1e-4}, {"123456789012.3456", 123456789012.3456}};
+        {"0", 0},       {"", 0},           {"-12,5", -12.5},          {"0,0042", 0.0042}, {"1000000", 1e6},
+        {"20,5", 20.5}, {"-0,0001", -1e-4}, {"123456789012,3456", 123456789012.3456}};
     {
         Table t;
         t.open(dbf, OpenMode::Exclusive, {"AR"});
@@ -441,9 +441,13 @@ TEST(MdxNumbers, NumberKeysAreDbaseBcd)
     ASSERT_NE(tagOf(f, "AR"), nullptr);
     const auto& entries = tagOf(f, "AR")->entries;
     ASSERT_EQ(entries.size(), cases.size());
+    double last = -1e300;
     for (const IxEntry& e : entries) {
         SCOPED_TRACE(cases[e.rec - 1].first.toStdString());
         EXPECT_NEAR(bcd(e.key), cases[e.rec - 1].second, 1e-9 * std::max(1.0, std::abs(cases[e.rec - 1].second)));
+        // The file's keys are in ascending order, the value without a number among the zeros.
+        EXPECT_GE(bcd(e.key), last);
+        last = bcd(e.key);
     }
 }
 

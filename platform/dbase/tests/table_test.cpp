@@ -68,7 +68,7 @@ TEST_F(TableTest, FieldTextRules)
         {"FOTOKSZ", "-17", "-17"},
         {"FOTOKSZ", "", ""},
         {"AR", "12,5", "12,5"},
-        {"AR", "3.25", "3,25"},
+        {"AR", " 3,25 ", "3,25"},
         {"AR", "1000000", "1000000"},
         {"AR", "0,1", "0,1"},
         {"OK", "true", "True"},
@@ -264,6 +264,28 @@ TEST_F(TableTest, TagOrderIsHungarianAndFollowsChanges)
     EXPECT_EQ(names(t).last(), "bab");
     t.selectTag("");
     EXPECT_EQ(names(t).first(), "aaa");  // physical order again (record 1 was "dob")
+}
+
+TEST_F(TableTest, NumericTagsOrderNoValueAsZero)
+{
+    // A dBASE reader takes a number field without a value as 0: so does the tag, in memory and in
+    // the index file (MdxNumbers checks the file).
+    const char* values[] = {"5", "", "-3", "0", "2", "-0,5", ""};
+    for (const char* v : values) {
+        t.append();
+        t.setString("NEV", QString::fromLatin1(v).isEmpty() ? QStringLiteral("üres") : QString::fromLatin1(v));
+        t.setString("AR", QString::fromLatin1(v));
+        t.post();
+    }
+    t.selectTag("AR");
+    EXPECT_EQ(names(t), (QStringList{"-3", "-0,5", "üres", "0", "üres", "2", "5"}));  // equal keys: record order
+    ASSERT_TRUE(t.findKey("0"));
+    EXPECT_EQ(t.recNo(), 2u);
+    t.setRange("-1", "0");
+    EXPECT_EQ(t.recordCount(), 4);
+    t.cancelRange();
+    ASSERT_TRUE(t.findNearest("-2"));
+    EXPECT_EQ(t.asString("NEV"), "-0,5");
 }
 
 TEST_F(TableTest, ExactAndNearestSearch)
