@@ -5,6 +5,7 @@
 #include "common/cp1250.h"
 #include "platform/dbase/collation.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -403,11 +404,7 @@ bool storedNumber(const char* rec, const FieldLayout& f, double& v) { return par
 
 int storedBool(const char* rec, const FieldLayout& f)  // -1 none, 0 false, 1 true
 {
-    switch (rec[f.offset]) {
-    case 'T': case 't': case 'Y': case 'y': return 1;
-    case 'F': case 'f': case 'N': case 'n': return 0;
-    default: return -1;
-    }
+    return std::max(storedLogical(rec[f.offset]), -1);
 }
 
 bool bytesEqual(const char* a, const char* b, size_t n, bool ci)

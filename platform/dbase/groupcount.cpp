@@ -78,8 +78,11 @@ QList<GroupCount> groupCounts(const QString& dbfPath, const QString& fieldName)
             break;
         }
         case FieldType::Logical:
-            if (*p == 'T' || *p == 't' || *p == 'Y' || *p == 'y') ++trues;
-            else if (*p == 'F' || *p == 'f' || *p == 'N' || *p == 'n') ++falses;
+            switch (storedLogical(*p)) {
+            case 1: ++trues; break;
+            case 0: ++falses; break;
+            default: break;
+            }
             break;
         default: {
             const QString t = text(p, f.def.width);

@@ -30,4 +30,16 @@ inline bool parseStoredNumber(const char* p, int width, double& v)
     return r.ec == std::errc() && r.ptr == p + e && std::isfinite(v);
 }
 
+// The stored byte of a logical field: 1 true ('T', 'Y'), 0 false ('F', 'N'), -1 no value (blank,
+// '?', zero byte), -2 anything else.
+inline int storedLogical(char c)
+{
+    switch (c) {
+    case 'T': case 't': case 'Y': case 'y': return 1;
+    case 'F': case 'f': case 'N': case 'n': return 0;
+    case ' ': case '?': case '\0': return -1;
+    default: return -2;
+    }
+}
+
 }  // namespace lx::dbase::detail

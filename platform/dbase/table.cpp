@@ -336,12 +336,10 @@ struct Table::Impl {
 
     std::optional<bool> logical(const FieldLayout& f) const
     {
-        switch (buffer()[f.offset]) {
-        case 'T': case 't': case 'Y': case 'y': return true;
-        case 'F': case 'f': case 'N': case 'n': return false;
-        case ' ': case '?': case '\0': return std::nullopt;
-        default: fail(QStringLiteral("hibás logikai érték a mezőben: %1").arg(f.def.name), DbCode::Corrupt);
-        }
+        const int v = storedLogical(buffer()[f.offset]);
+        if (v == -2) fail(QStringLiteral("hibás logikai érték a mezőben: %1").arg(f.def.name), DbCode::Corrupt);
+        if (v < 0) return std::nullopt;
+        return v == 1;
     }
 
     void writeField(const FieldLayout& f, const QByteArray& bytes, bool rightAlign)
