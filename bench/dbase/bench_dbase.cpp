@@ -81,7 +81,7 @@ Photo makePhoto(int i, std::mt19937& rng)
         case 'N':
             v = std::to_string(c.width == 1 ? pick(10) : pick(c.width >= 6 ? 5000 : 90000));
             break;
-        case 'L': v = pick(2) ? "T" : "F"; break;
+        case 'L': v.assign(1, pick(2) ? 'T' : 'F'); break;
         case 'M': v = (i % 10 == 0) ? "Leírás a képről, második sor őű." : ""; break;
         default:
             std::snprintf(buf, sizeof buf, "%s %d", c.name, pick(1000));
@@ -163,7 +163,7 @@ void row(const char* what, double ours, double sqlite, const char* unit = "s")
                 sqlite > 0 ? ours / sqlite : 0.0);
 }
 
-const QStringList kBenchTags{"CIM", "TIP", "TEMA", "ESEMENY"};
+const QList<TagDef> kBenchTags{"CIM", "TIP", "TEMA", "ESEMENY"};
 
 // Child of the shared-use case: opens the table shared with the four tags, says "ready", waits for
 // a line on its input, then for `ms` milliseconds posts edits of a tag field at random records (a
@@ -293,13 +293,13 @@ int main(int argc, char** argv)
     {
         QFile::remove(dir + QStringLiteral("/0001_Foto.MDX"));
         Table first;
-        first.open(dbf, OpenMode::Shared, {"CIM", "TIP", "TEMA", "ESEMENY"});
+        first.open(dbf, OpenMode::Shared, kBenchTags);
         std::printf("%-44s %10.4f s\n", "open with 4 tags, index file written", secondsSince(t0));
     }
     std::printf("%-44s %10.1f MB\n", "index file size", double(QFileInfo(dir + QStringLiteral("/0001_Foto.MDX")).size()) / 1e6);
     t0 = std::chrono::steady_clock::now();
     Table t;
-    t.open(dbf, OpenMode::Shared, {"CIM", "TIP", "TEMA", "ESEMENY"});
+    t.open(dbf, OpenMode::Shared, kBenchTags);
     const double openOurs = secondsSince(t0);
     const long rss1 = rssKb();
     t0 = std::chrono::steady_clock::now();
@@ -386,7 +386,7 @@ int main(int argc, char** argv)
     }
 
     // ---- pack after deleting 10% ----
-    t.open(dbf, OpenMode::Exclusive, {"CIM", "TIP", "TEMA", "ESEMENY"});
+    t.open(dbf, OpenMode::Exclusive, kBenchTags);
     t.selectTag("");
     int k = 0;
     for (t.first(); !t.eof();) {

@@ -188,9 +188,20 @@ void Table::open() {
     if (active()) return;
     if (tableName_.isEmpty())
         throw DbError(QString(), QStringLiteral("Nincs megadva a tábla fájlja"), DbCode::NoSuchTable);
-    const QStringList tags = indexName_.isEmpty() ? QStringList{} : QStringList{indexName_};
-    engine_->open(tableName_, exclusive_ ? dbase::OpenMode::Exclusive : dbase::OpenMode::Shared, tags, true);
+    // The tag in use first (the engine makes it current), then the other tags of the table.
+    QList<dbase::TagDef> tags;
+    auto defOf = [&](const QString& name) {
+        for (const dbase::TagDef& d : indexDefs_)
+            if (d.name.compare(name.trimmed(), Qt::CaseInsensitive) == 0) return d;
+        return dbase::TagDef(name);
+    };
+    if (!indexName_.isEmpty()) tags << defOf(indexName_);
+    for (const dbase::TagDef& d : indexDefs_)
+        if (d.name.compare(indexName_.trimmed(), Qt::CaseInsensitive) != 0) tags << d;
+    engine_->open(tableName_, exclusive_ ? dbase::OpenMode::Exclusive : dbase::OpenMode::Shared, tags,
+                  !indexName_.isEmpty());
     try {
+        if (indexName_.isEmpty()) engine_->selectTag(QString());
         engine_->setFilterCaseInsensitive(filterCaseInsensitive_);
         if (!filter_.isEmpty()) engine_->setFilter(filter_);
         engine_->setFiltered(filtered_ && !filter_.isEmpty());
@@ -237,6 +248,12 @@ Field Table::fieldByName(const QString& name) {
     if (!engine_->hasField(name))
         throw DbError(tableName_, QStringLiteral("Nincs ilyen mező: %1").arg(name), DbCode::NoSuchField);
     return Field(this, engine_->field(name).name);
+}
+
+void Table::setIndexDefs(const QList<dbase::TagDef>& defs) {
+    if (active())
+        throw DbError(tableName_, QStringLiteral("Nyitott tábla indexei nem változtathatók"), DbCode::WrongState);
+    indexDefs_ = defs;
 }
 
 void Table::setIndexName(const QString& tag) {

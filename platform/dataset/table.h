@@ -104,6 +104,11 @@ public:
     // The tag in use; may be set while closed (used at the next open). The current record stays.
     void setIndexName(const QString& tag);
     QString indexName() const { return indexName_; }
+    // The table's tags with their key expressions (IndexDefs), built at open; a tag name used
+    // later (setIndexName) orders by the expression given here. A name not listed orders by the
+    // field of that name, or as the table's index file says.
+    void setIndexDefs(const QList<dbase::TagDef>& defs);
+    const QList<dbase::TagDef>& indexDefs() const { return indexDefs_; }
 
     // ---- cursor --------------------------------------------------------------------------------
     void first();
@@ -217,6 +222,7 @@ private:
     std::unique_ptr<dbase::Table> engine_;
     QString tableName_;
     QString indexName_;
+    QList<dbase::TagDef> indexDefs_;
     bool exclusive_ = false;
     DataSetState state_ = DataSetState::Inactive;
     bool modified_ = false;

@@ -172,19 +172,4 @@ void deleteTable(const QString& dbfPath)
     if (!files.mdx.isEmpty()) QFile::remove(files.mdx);
 }
 
-QString tagExpressionFor(const QString& tagName, const QList<FieldDef>& fields)
-{
-    const QString name = tagName.trimmed().toUpper();
-    for (const FieldDef& f : fields)
-        if (f.name.compare(name, Qt::CaseInsensitive) == 0) return f.name.toUpper();
-    // Tags of the shipped tables whose names are not field names.
-    static const struct { const char* tag; const char* expr; } known[] = {
-        {"GYARTOPTIP", "GYARTO+TIP"},
-        {"DATTIME", "DAT+TIME"},
-    };
-    for (const auto& k : known)
-        if (name == QLatin1String(k.tag)) return QString::fromLatin1(k.expr);
-    return {};
-}
-
 }  // namespace lx::dbase

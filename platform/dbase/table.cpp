@@ -27,10 +27,13 @@ using namespace detail;
 
 namespace {
 
-struct TagSpec {
-    QString name;        // upper-case
-    QString expression;  // as given (may be empty: resolved at build time)
-};
+// The key expression of a tag named after a field of the table (that field); empty otherwise.
+QString fieldTagExpression(const QString& tagName, const QList<FieldDef>& fields)
+{
+    for (const FieldDef& f : fields)
+        if (f.name.compare(tagName, Qt::CaseInsensitive) == 0) return f.name.toUpper();
+    return {};
+}
 
 bool isBmp(const QByteArray& b)
 {
@@ -48,7 +51,9 @@ struct Table::Impl {
     QString filterText;
     bool filtered = false;
     bool caseInsensitive = false;
-    std::vector<TagSpec> tagSpecs;
+    // The tags asked for by open() and addTag(), names upper-case; an empty expression is resolved
+    // when the tag is built (see TagDef).
+    std::vector<TagDef> askedTags;
     QString currentTagName;
 
     std::shared_ptr<const FilterProgram> program;
@@ -256,21 +261,37 @@ struct Table::Impl {
         return -1;
     }
 
+    // Adds a tag to those asked for; an expression given for a name already there replaces its own.
+    void askTag(const TagDef& t)
+    {
+        const QString u = t.name.trimmed().toUpper();
+        auto it = std::find_if(askedTags.begin(), askedTags.end(), [&](const TagDef& a) { return a.name == u; });
+        if (it == askedTags.end()) askedTags.push_back(TagDef{u, t.expression.trimmed()});
+        else if (!t.expression.trimmed().isEmpty()) it->expression = t.expression.trimmed();
+    }
+
+    QString askedExpression(const QString& upperName) const
+    {
+        for (const TagDef& a : askedTags)
+            if (a.name == upperName) return a.expression;
+        return {};
+    }
+
     int ensureTag(const QString& n, const QString& expression)
     {
         const QString u = n.trimmed().toUpper();
         int idx = tagIndexOf(u);
         if (idx >= 0) return idx;
         QString expr = expression.trimmed();
-        if (expr.isEmpty()) expr = tagExpressionFor(u, file.fields());
+        if (expr.isEmpty()) expr = askedExpression(u);
+        if (expr.isEmpty()) expr = fieldTagExpression(u, file.fields());
         if (expr.isEmpty()) fail(QStringLiteral("ismeretlen index: %1").arg(n), DbCode::NoSuchTag);
         auto tag = std::make_unique<TagIndex>(u, KeyExpression::parse(name(), expr, file.layout()));
         file.refreshHeader();
         tag->build(file, file.recordCount(), hungarianCollation());
         tags.push_back(std::move(tag));
         mdxDirty = true;
-        if (std::none_of(tagSpecs.begin(), tagSpecs.end(), [&](const TagSpec& s) { return s.name == u; }))
-            tagSpecs.push_back({u, expression});
+        askTag(TagDef{u, expression.trimmed()});
         return int(tags.size()) - 1;
     }
 
@@ -495,23 +516,24 @@ Table::~Table()
     }
 }
 
-void Table::open(const QString& dbfPath, OpenMode mode, const QStringList& tags, bool selectFirstTag)
+void Table::open(const QString& dbfPath, OpenMode mode, const QList<TagDef>& tags, bool selectFirstTag)
 {
     close();
     if (!QFileInfo(dbfPath).isAbsolute())
         throw DbError(QFileInfo(dbfPath).completeBaseName(), QStringLiteral("a tábla útvonala nem abszolút: %1").arg(dbfPath),
                       DbCode::InvalidParam);
     d->file.open(dbfPath, mode == OpenMode::Exclusive);
+    // A failed open leaves the tags asked for as they were.
+    const std::vector<TagDef> askedBefore = d->askedTags;
+    const QString currentBefore = d->currentTagName;
     try {
         d->mode = mode;
         d->fieldIdx.clear();
         for (int i = 0; i < int(d->file.layout().size()); ++i) d->fieldIdx.insert(d->file.layout()[size_t(i)].def.name, i);
         d->blank.assign(size_t(d->file.recordLength()), ' ');
         d->program = FilterProgram::compile(d->name(), d->filterText, d->file.layout());
-        for (const QString& t : tags)
-            if (std::none_of(d->tagSpecs.begin(), d->tagSpecs.end(), [&](const TagSpec& s) { return s.name == t.trimmed().toUpper(); }))
-                d->tagSpecs.push_back({t.trimmed().toUpper(), QString()});
-        if (!tags.isEmpty() && selectFirstTag) d->currentTagName = tags.first().trimmed().toUpper();
+        for (const TagDef& t : tags) d->askTag(t);
+        if (!tags.isEmpty() && selectFirstTag) d->currentTagName = tags.first().name.trimmed().toUpper();
         // The production index file names the table's tags and their expressions; a file that is
         // not sound is simply rebuilt. The keys are always taken from the records.
         QByteArray mdxBytes;
@@ -531,11 +553,11 @@ void Table::open(const QString& dbfPath, OpenMode mode, const QStringList& tags,
                 return false;
             }
         };
-        // A tag name the program knows keeps its own expression; the file's expression serves for
-        // the names it does not know.
-        for (const TagSpec& s : d->tagSpecs) {
+        // A tag asked for with an expression keeps it, and a tag named after a field orders by that
+        // field; the file's expression serves only for the other names.
+        for (const TagDef& s : d->askedTags) {
             QString expr = s.expression;
-            if (expr.isEmpty()) expr = tagExpressionFor(s.name, d->file.fields());
+            if (expr.isEmpty()) expr = fieldTagExpression(s.name, d->file.fields());
             if (expr.isEmpty() && haveMdx) {
                 for (const MdxTagInfo& m : mdx.tags)
                     if (m.name == s.name && parsesHere(m.expression)) expr = m.expression;
@@ -546,7 +568,7 @@ void Table::open(const QString& dbfPath, OpenMode mode, const QStringList& tags,
         if (haveMdx) {
             for (const MdxTagInfo& m : mdx.tags) {
                 if (d->tagIndexOf(m.name) >= 0) continue;
-                QString expr = tagExpressionFor(m.name, d->file.fields());
+                QString expr = fieldTagExpression(m.name, d->file.fields());
                 if (expr.isEmpty()) expr = m.expression;
                 if (!parsesHere(expr)) continue;
                 d->tags.push_back(std::make_unique<TagIndex>(m.name.toUpper(), KeyExpression::parse(d->name(), expr, d->file.layout())));
@@ -574,6 +596,8 @@ void Table::open(const QString& dbfPath, OpenMode mode, const QStringList& tags,
     } catch (...) {
         d->tags.clear();
         d->curTag = -1;
+        d->askedTags = askedBefore;
+        d->currentTagName = currentBefore;
         d->file.close();
         throw;
     }
@@ -1253,7 +1277,9 @@ QString Table::tagExpression(const QString& name) const
 {
     const int i = d->tagIndexOf(name);
     if (i >= 0) return d->tags[size_t(i)]->expression().text();
-    return d->file.isOpen() ? tagExpressionFor(name, d->file.fields()) : QString();
+    const QString asked = d->askedExpression(name.trimmed().toUpper());
+    if (!asked.isEmpty()) return asked.toUpper();
+    return d->file.isOpen() ? fieldTagExpression(name.trimmed(), d->file.fields()) : QString();
 }
 
 void Table::regenerateTags()

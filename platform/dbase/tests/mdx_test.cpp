@@ -153,7 +153,7 @@ std::string padded(const QString& text, int width)
 
 // ---- fixture ----------------------------------------------------------------------------------
 
-const QStringList kTags{"NEV", "FOTOKSZ", "GYARTOPTIP"};
+const QList<TagDef> kTags{"NEV", "FOTOKSZ", {"GYARTOPTIP", "GYARTO+TIP"}};
 
 TableStructure structure()
 {
@@ -177,7 +177,7 @@ void addRecords(Table& t, int from, int count)
 
 // Compares the index file with the closed table: every tag there, its leaves in the table's tag
 // order (deleted records included, as dBASE keeps them), each key made from its record.
-void expectIndexMatchesTable(const QString& dbf, const QStringList& tags)
+void expectIndexMatchesTable(const QString& dbf, const QList<TagDef>& tags)
 {
     const QString mdx = resolveTableFiles(dbf).mdx;
     ASSERT_FALSE(mdx.isEmpty());
@@ -191,7 +191,8 @@ void expectIndexMatchesTable(const QString& dbf, const QStringList& tags)
     Table t;
     t.open(dbf, OpenMode::Shared, tags, false);
     t.setShowDeleted(true);
-    for (const QString& name : tags) {
+    for (const TagDef& tag : tags) {
+        const QString& name = tag.name;
         SCOPED_TRACE(name.toStdString());
         const IxTag* ix = tagOf(f, name.toStdString());
         ASSERT_NE(ix, nullptr);

@@ -371,7 +371,13 @@ TEST_F(TableTest, CompositeTagAndLocate)
     const QString p = dir.file("T_Szuro.dbf");
     createTable(p, TableStructure{{FieldDef::text("GYARTO", 20), FieldDef::text("TIP", 20), FieldDef::text("ATMERO", 10)}});
     Table s;
-    s.open(p, OpenMode::Shared, {"GYARTOPTIP"});
+    // The table layer knows no tag by a name that is not a field: the caller gives the expression.
+    EXPECT_THROW(s.open(p, OpenMode::Shared, {"GYARTOPTIP"}), DbError);
+    EXPECT_FALSE(s.isOpen());
+    s.open(p);  // the refused tag is not kept for later opens
+    EXPECT_EQ(s.currentTag(), "");
+    s.close();
+    s.open(p, OpenMode::Shared, {{"GYARTOPTIP", "GYARTO+TIP"}});
     for (auto [g, tp] : {std::pair{"Hoya", "UV"}, {"B+W", "Pol"}, {"Hoya", "ND8"}}) {
         s.append();
         s.setString("GYARTO", g);
@@ -386,6 +392,12 @@ TEST_F(TableTest, CompositeTagAndLocate)
     EXPECT_FALSE(s.locate("TIP", "nd8"));
     EXPECT_EQ(s.asString("TIP"), "ND8");
     EXPECT_THROW(s.selectTag("NINCSILYEN"), DbError);
+    // Asked for again after a close, the tag keeps its expression, also with the index file gone.
+    s.close();
+    QFile::remove(resolveTableFiles(p).mdx);
+    s.open(p);
+    s.selectTag("GYARTOPTIP");
+    EXPECT_EQ(names(s, "TIP"), (QStringList{"Pol", "ND8", "UV"}));
 }
 
 TEST_F(TableTest, SharedOpenersSeeEachOthersPostsAndExclusiveIsRefused)
