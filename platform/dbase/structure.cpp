@@ -1,6 +1,7 @@
 #include "platform/dbase/structure.h"
 
 #include "common/fileutil.h"
+#include "platform/dbase/changelog.h"
 #include "platform/dbase/dbffile.h"
 
 #include <QDir>
@@ -95,6 +96,7 @@ void createTable(const QString& dbfPath, const TableStructure& structure, bool r
     // A memo file left from an older structure without memo fields is dropped with the old table.
     if (!blobs && !existing.dbt.isEmpty()) QFile::remove(existing.dbt);
     if (!existing.mdx.isEmpty()) QFile::remove(existing.mdx);
+    QFile::remove(detail::ChangeLog::pathFor(dbf));
 }
 
 void renameTable(const QString& fromDbf, const QString& toDbf)
@@ -125,6 +127,8 @@ void renameTable(const QString& fromDbf, const QString& toDbf)
         if (!from.mdx.isEmpty() && QFileInfo::exists(mdxTo)) QFile::rename(mdxTo, from.mdx);
         throw;
     }
+    // The change log serves openers of the old name only.
+    QFile::remove(detail::ChangeLog::pathFor(from.dbf));
 }
 
 void copyTable(const QString& fromDbf, const QString& toDbf, bool overwrite)
@@ -170,6 +174,7 @@ void deleteTable(const QString& dbfPath)
         throw DbError(table, QStringLiteral("a tábla nem törölhető"), DbCode::IoError);
     if (!files.dbt.isEmpty()) QFile::remove(files.dbt);
     if (!files.mdx.isEmpty()) QFile::remove(files.mdx);
+    QFile::remove(detail::ChangeLog::pathFor(files.dbf));
 }
 
 }  // namespace lx::dbase

@@ -1,6 +1,7 @@
 #include "platform/dbase/table.h"
 
 #include "common/cp1250.h"
+#include "platform/dbase/changelog.h"
 #include "platform/dbase/collation.h"
 #include "platform/dbase/dbffile.h"
 #include "platform/dbase/filterexpr.h"
@@ -45,6 +46,7 @@ bool isBmp(const QByteArray& b)
 struct Table::Impl {
     Table* q = nullptr;
     DbfFile file;
+    ChangeLog changes;  // in-place changes, for the other openers of a shared table
     OpenMode mode = OpenMode::Shared;
 
     // Kept across close and open.
@@ -235,22 +237,38 @@ struct Table::Impl {
         syncedCount = i.recordCount;
     }
 
-    // Brings tags up to date with writes of other openers. True when the file changed.
+    // Brings tags up to date with writes of other openers. True when the file changed. Records
+    // changed in place are learnt from the change log and re-read one by one, appended ones are
+    // read from the old count on; when the log cannot tell, the tags are built from the file.
     bool syncFile()
     {
         const DbfHeaderInfo& i = file.refreshHeader();
         if (i.changeStamp == syncedChange && i.recordCount == syncedCount && i.editStamp == syncedEdit) return false;
-        if (i.editStamp != syncedEdit || i.recordCount < syncedCount) {
-            buildTags();
-        } else if (!tags.empty()) {
-            std::string tmp;
-            for (uint32_t r = syncedCount + 1; r <= i.recordCount; ++r)
-                if (read(r, tmp))
-                    for (auto& t : tags) t->put(r, tmp.data(), hungarianCollation());
+        if (!tags.empty()) {
+            std::vector<uint32_t> changed;
+            if (i.recordCount < syncedCount
+                || !changes.changedSince(syncedEdit, syncedChange, i.editStamp, i.changeStamp, changed)) {
+                buildTags();
+            } else {
+                std::sort(changed.begin(), changed.end());
+                changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+                std::string tmp;
+                for (uint32_t r : changed)
+                    if (r <= syncedCount && read(r, tmp)) putTags(r, tmp.data());
+                for (uint32_t r = syncedCount + 1; r <= i.recordCount; ++r)
+                    if (read(r, tmp)) putTags(r, tmp.data());
+            }
         }
         markSynced();
         if (cur > file.recordCount()) setCurrent(0);
         return true;
+    }
+
+    // Notes in the change log, under the write lock and before the write, that the next in-place
+    // write changes record r. Not needed while nobody else can have the table open.
+    void noteInPlace(uint32_t r)
+    {
+        if (!file.exclusive()) changes.note(file.info().editStamp + 1, file.info().changeStamp + 1, r);
     }
 
     int tagIndexOf(const QString& n) const
@@ -523,6 +541,7 @@ void Table::open(const QString& dbfPath, OpenMode mode, const QList<TagDef>& tag
         throw DbError(QFileInfo(dbfPath).completeBaseName(), QStringLiteral("a tábla útvonala nem abszolút: %1").arg(dbfPath),
                       DbCode::InvalidParam);
     d->file.open(dbfPath, mode == OpenMode::Exclusive);
+    d->changes.open(d->file.path(), d->file.fd());
     // A failed open leaves the tags asked for as they were.
     const std::vector<TagDef> askedBefore = d->askedTags;
     const QString currentBefore = d->currentTagName;
@@ -598,6 +617,7 @@ void Table::open(const QString& dbfPath, OpenMode mode, const QList<TagDef>& tag
         d->curTag = -1;
         d->askedTags = askedBefore;
         d->currentTagName = currentBefore;
+        d->changes.close();
         d->file.close();
         throw;
     }
@@ -609,6 +629,7 @@ void Table::close()
     d->mdxDirty = false;
     d->state = EditState::Browse;
     d->pendingBlobs.clear();
+    d->changes.close();
     d->file.close();
     d->tags.clear();
     d->curTag = -1;
@@ -936,6 +957,7 @@ void Table::post()
         // record while it was being edited, and an edit must not bring it back.
         std::string now;
         if (m.read(r, now)) m.edit[0] = now[0];
+        m.noteInPlace(r);
         m.file.writeRecord(r, m.edit.data());
     }
     m.putTags(r, m.edit.data());
@@ -1066,6 +1088,7 @@ void Table::deleteRecord()
     {
         WriteLock lock(d->file);
         d->syncFile();
+        d->noteInPlace(d->cur);
         d->file.writeDeleteFlag(d->cur, '*');
         d->markSynced();
         d->mdxDirty = true;
@@ -1098,6 +1121,7 @@ void Table::recall()
     if (d->cur == 0) d->fail(QStringLiteral("nincs aktuális rekord"), DbCode::WrongState);
     WriteLock lock(d->file);
     d->syncFile();
+    d->noteInPlace(d->cur);
     d->file.writeDeleteFlag(d->cur, ' ');
     d->markSynced();
     d->mdxDirty = true;
@@ -1112,7 +1136,10 @@ void Table::recallAll()
     d->syncFile();
     std::string tmp;
     for (uint32_t r = 1; r <= d->file.recordCount(); ++r)
-        if (d->read(r, tmp) && tmp[0] == '*') d->file.writeDeleteFlag(r, ' ');
+        if (d->read(r, tmp) && tmp[0] == '*') {
+            d->noteInPlace(r);
+            d->file.writeDeleteFlag(r, ' ');
+        }
     d->markSynced();
     d->mdxDirty = true;
     if (d->cur != 0) d->read(d->cur, d->rec);
@@ -1132,8 +1159,10 @@ bool Table::showDeleted() const { return d->showDeleted; }
 void Table::Impl::reopenAfterReplace(bool exclusive)
 {
     const QString p = file.path();
+    changes.close();
     file.close();
     file.open(p, exclusive);
+    changes.open(file.path(), file.fd());
     blank.assign(size_t(file.recordLength()), ' ');
     buildTags();
     markSynced();

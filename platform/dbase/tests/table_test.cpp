@@ -1,5 +1,6 @@
 // Records, cursor, editing, deletes, tags, ranges and sharing of the table engine.
 
+#include "platform/dbase/changelog.h"
 #include "platform/dbase/table.h"
 #include "platform/dbase/tests/dbase_test_util.h"
 #include "tests/support/testsupport.h"
@@ -451,6 +452,92 @@ TEST_F(TableTest, ChangesOfAnotherOpenerAreRespected)
     t.refresh();
     EXPECT_TRUE(t.isEmpty());
     EXPECT_TRUE(t.eof());
+}
+
+TEST_F(TableTest, AnotherOpenersEditsReachTheTagsRecordByRecord)
+{
+    addRows(t, {{"alma", 1, false}, {"barack", 2, false}, {"citrom", 3, false}, {"dió", 4, false}});
+    t.selectTag("NEV");
+    ASSERT_EQ(names(t), (QStringList{"alma", "barack", "citrom", "dió"}));
+    Table other;
+    other.open(path, OpenMode::Shared, {"NEV"});
+    // Record 4 is overwritten behind every opener's back, with no change stamp: only a reader that
+    // reads the whole file again sees it.
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray h = f.read(12);
+        const int headerLength = uchar(h[8]) | (uchar(h[9]) << 8);
+        const int recordLength = uchar(h[10]) | (uchar(h[11]) << 8);
+        ASSERT_TRUE(f.seek(headerLength + 3 * recordLength + 1));
+        f.write(QByteArray("aaa").leftJustified(25, ' '));
+    }
+    ASSERT_TRUE(other.findKey("barack"));
+    other.edit();
+    other.setString("NEV", "zab");
+    other.post();
+    // The move reads again only the record the other opener changed: record 4 keeps its old key.
+    EXPECT_EQ(names(t), (QStringList{"alma", "citrom", "aaa", "zab"}));
+}
+
+TEST_F(TableTest, TagsFollowAnotherOpenerWithTheChangeLogAndWithout)
+{
+    for (int i = 0; i < 20; ++i) addRows(t, {{QStringLiteral("n%1").arg(i, 2, 10, QLatin1Char('0')), i, false}});
+    t.selectTag("NEV");
+    Table other;
+    other.open(path, OpenMode::Shared, {"NEV"});
+    auto expectAsFresh = [&](const char* step) {
+        Table fresh;
+        fresh.open(path, OpenMode::Shared, {"NEV"});
+        EXPECT_EQ(names(t), names(fresh)) << step;
+        fresh.setShowDeleted(true);
+        t.setShowDeleted(true);
+        EXPECT_EQ(names(t), names(fresh)) << step;
+        t.setShowDeleted(false);
+    };
+    auto rename = [&](Bookmark r, const QString& nev) {
+        ASSERT_TRUE(other.gotoBookmark(r));
+        other.edit();
+        other.setString("NEV", nev);
+        other.post();
+    };
+    // Edits (one record twice), a delete, a recall and an append.
+    rename(3, "a03");
+    rename(7, "z07");
+    rename(3, "m03");
+    ASSERT_TRUE(other.gotoBookmark(9));
+    other.deleteRecord();
+    other.setShowDeleted(true);
+    ASSERT_TRUE(other.gotoBookmark(9));
+    other.recall();
+    ASSERT_TRUE(other.gotoBookmark(12));
+    other.deleteRecord();
+    other.setShowDeleted(false);
+    addRows(other, {{"b99", 99, false}});
+    rename(21, "c21");
+    expectAsFresh("a few changes");
+    EXPECT_TRUE(QFile::exists(lx::dbase::detail::ChangeLog::pathFor(path)));
+
+    // More changes than the log holds: the tags are built again from the file.
+    for (uint32_t i = 0; i < lx::dbase::detail::ChangeLog::kSlots + 50; ++i)
+        if (1 + i % 21 != 12) rename(1 + i % 21, QStringLiteral("x%1").arg(i, 4, 10, QLatin1Char('0')));  // 12 is deleted
+    expectAsFresh("log overflow");
+
+    // A log that is gone or damaged tells nothing either.
+    rename(5, "e05");
+    ASSERT_TRUE(QFile::remove(lx::dbase::detail::ChangeLog::pathFor(path)));
+    rename(6, "e06");
+    expectAsFresh("log removed");
+    rename(8, "a08");
+    {
+        QFile log(lx::dbase::detail::ChangeLog::pathFor(path));
+        ASSERT_TRUE(log.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(log.seek(40));
+        log.write("garbage!");
+    }
+    rename(10, "a10");
+    rename(11, "a11");
+    expectAsFresh("log damaged");
 }
 
 TEST_F(TableTest, EmptyNeedsEveryoneElseGone)
