@@ -163,6 +163,10 @@ void row(const char* what, double ours, double sqlite, const char* unit = "s")
                 sqlite > 0 ? ours / sqlite : 0.0);
 }
 
+// The records the pack step deletes: a spread of one in ten, by a multiplicative hash of the record
+// number (the same expression in SQL).
+bool spreadPick(quint64 r) { return ((r * 2654435761ull) >> 7) % 10 == 0; }
+
 const QList<TagDef> kBenchTags{"CIM", "TIP", "TEMA", "ESEMENY"};
 
 // Child of the shared-use case: opens the table shared with the four tags, says "ready", waits for
@@ -277,6 +281,7 @@ int main(int argc, char** argv)
             create += kFoto[f].kind == 'N' ? " INTEGER" : " TEXT";
         }
         exec(db, create + ")");
+        exec(db, "PRAGMA journal_mode=WAL");  // kept by the database file
         exec(db, "BEGIN");
         sqlite3_stmt* ins = prepareInsert(db);
         for (int i = 0; i < n; ++i) insertPhoto(db, ins, photos[size_t(i)]);
@@ -304,7 +309,8 @@ int main(int argc, char** argv)
     const long rss1 = rssKb();
     t0 = std::chrono::steady_clock::now();
     sqlite3_open(sqlitePath.c_str(), &db);
-    exec(db, "PRAGMA synchronous=OFF");
+    exec(db, "PRAGMA journal_mode=WAL");
+    exec(db, "PRAGMA synchronous=NORMAL");
     {
         sqlite3_stmt* st = nullptr;
         check(sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM foto WHERE CIM = 'x'", -1, &st, nullptr), db, "first query");
@@ -388,20 +394,27 @@ int main(int argc, char** argv)
     // ---- pack after deleting 10% ----
     t.open(dbf, OpenMode::Exclusive, kBenchTags);
     t.selectTag("");
-    int k = 0;
-    for (t.first(); !t.eof();) {
-        if (k++ % 10 == 0) t.deleteRecord();
-        else t.next();
-    }
+    // A spread of about 10% of the records (one in ten of them holds memos, as in the table), the
+    // same in both: record number and rowid are the same.
+    const qint64 before = t.physicalRecordCount();
+    for (qint64 r = 1; r <= before; ++r)
+        if (spreadPick(quint64(r)) && t.gotoBookmark(Bookmark(r))) t.deleteRecord();
     t0 = std::chrono::steady_clock::now();
     t.pack();
     const double packOurs = secondsSince(t0);
-    exec(db, "DELETE FROM foto WHERE rowid % 10 = 1");
+    exec(db, "DELETE FROM foto WHERE ((rowid * 2654435761) >> 7) % 10 = 0");
     t0 = std::chrono::steady_clock::now();
     exec(db, "VACUUM");
     const double packSqlite = secondsSince(t0);
-    row("pack after deleting 10% (SQLite: VACUUM)", packOurs, packSqlite);
-    std::printf("%-44s %lld records left\n", "", (long long)t.recordCount());
+    row("pack after deleting a spread 10% (SQLite: VACUUM)", packOurs, packSqlite);
+    {
+        sqlite3_stmt* st = nullptr;
+        qint64 left = 0;
+        check(sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM foto", -1, &st, nullptr), db, "count");
+        if (sqlite3_step(st) == SQLITE_ROW) left = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        std::printf("%-44s %lld records left   SQLite %lld\n", "", (long long)t.recordCount(), (long long)left);
+    }
     t0 = std::chrono::steady_clock::now();
     t.regenerateTags();
     const double regenOurs = secondsSince(t0);
