@@ -429,8 +429,8 @@ struct Table::Impl {
     }
 
     // True when the index file matches the table: stamps and record count, every tag there with
-    // its key layout, each tree sound and holding one key per record, and a sample of the keys
-    // equal to the keys of their records.
+    // its key layout, each tree sound and holding one key per record in the order of the tag in
+    // memory, and a sample of the keys equal to the keys of their records.
     bool mdxMatches(const QByteArray& bytes, const MdxInfo& info) const
     {
         const uint32_t count = file.recordCount();
@@ -449,8 +449,12 @@ struct Table::Impl {
             uint64_t n = 0;
             bool ok = true;
             std::string key(size_t(it->keyLength), '\0');
+            auto mine = t->begin();
             const bool sound = walkMdxTag(data, size_t(bytes.size()), info, *it, count, [&](std::string_view k, uint32_t rec) {
                 if (rec == 0 || rec > count) return ok = false;
+                // A file in another order (written by an older rule, say) is written again.
+                if (mine == t->end() || mine->rec != rec) return ok = false;
+                ++mine;
                 if (n++ % step == 0) {
                     if (!read(rec, tmp)) return ok = false;
                     e.storedKey(tmp.data(), key.data());

@@ -353,6 +353,15 @@ TEST_F(MdxTest, MissingStaleOrDamagedFileIsRebuiltFromTheRecords)
              for (qint64 i = 4096; i < b.size(); i += 97) b[i] = 'x';
          }},
         {"stale", [&](QByteArray& b, const IxFile&) { b = stale; }},
+        {"two records of the first leaf swapped (keys in another order)", [&](QByteArray& b, const IxFile& f) {
+             const IxTag& tag = *tagOf(f, "NEV");
+             qint64 off = qint64(tag.root) * 512;
+             auto item = [&](uint32_t i) { return off + 8 + qint64(i) * tag.itemLen; };
+             while (u32(b, item(u32(b, off))) != 0) off = qint64(u32(b, item(0))) * 512;  // down to the first leaf
+             QByteArray r1 = b.mid(item(1), 4), r2 = b.mid(item(2), 4);
+             b.replace(item(1), 4, r2);
+             b.replace(item(2), 4, r1);
+         }},
     };
     for (const auto& [what, damage] : cases) {
         SCOPED_TRACE(what);
