@@ -164,6 +164,10 @@ public:
     void checkFilter(const QString& expression) const;
 
     // ---- sharing -------------------------------------------------------------------------------
+    // Every move that starts from the file (first, last, gotoBookmark, searches, post) first brings
+    // the tags up to date with other openers' writes, at the cost of what changed: appended records
+    // are read from the old count on, records changed in place are named by the table's change log
+    // (changelog.h); only when the log cannot tell are the tags built again from the whole file.
     // Re-reads the file's header and the current record so that records posted by other openers
     // are seen; tags are brought up to date. Returns true when the file changed since last time.
     bool refresh();
