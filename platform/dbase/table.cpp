@@ -452,7 +452,7 @@ struct Table::Impl {
             auto mine = t->begin();
             const bool sound = walkMdxTag(data, size_t(bytes.size()), info, *it, count, [&](std::string_view k, uint32_t rec) {
                 if (rec == 0 || rec > count) return ok = false;
-                // A file in another order (written by an older rule, say) is written again.
+                // A file whose keys stand in another order than the tag's is written again.
                 if (mine == t->end() || mine->rec != rec) return ok = false;
                 ++mine;
                 if (n++ % step == 0) {
