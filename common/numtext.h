@@ -16,6 +16,8 @@ QString PadWithZeros(const QString& text, int width);
 int CharPosition(const QString& text, const QString& ch);
 
 namespace lx {
-// Removes leading and trailing characters whose code is 32 or below.
+// Removes leading and trailing characters whose code is 32 or below (blanks and control
+// characters). The one trim of that kind: entries, number text, EXIF texts and Slidora's folder
+// argument all use it.
 QString trimControl(const QString& text);
 }

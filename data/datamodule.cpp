@@ -98,6 +98,7 @@ TDataModule2::TDataModule2(const QString& dataDir, QObject* parent)
     for (const TableSchema& s : catalogTables()) {
         lx::Table* t = tables_.value(s.component);
         Q_ASSERT(t);
+        t->setIndexDefs(s.tags);
         t->setIndexName(s.designTag());
         if (s.kind == TableKind::Album && s.component != QLatin1String("tbl_Foto")) {
             t->setMasterSource(dsr_Foto);

@@ -14,6 +14,14 @@ FieldDef L(const char* name) { return FieldDef::logical(QString::fromLatin1(name
 FieldDef M(const char* name) { return FieldDef::memo(QString::fromLatin1(name)); }
 FieldDef P(const char* name) { return FieldDef::picture(QString::fromLatin1(name)); }
 
+using lx::dbase::TagDef;
+// A tag named after the field it orders by, and a tag with an expression of its own.
+TagDef Tag(const char* field) { return TagDef(QString::fromLatin1(field), QString::fromLatin1(field)); }
+TagDef Tag(const char* name, const char* expression)
+{
+    return TagDef(QString::fromLatin1(name), QString::fromLatin1(expression));
+}
+
 // Widths of text fields whose entry windows fix none, and of the look-up keys. A field that takes
 // the value of another table's key has the key's width.
 constexpr int kCodeWidth = 30;      // code-table values (types, themes, modes, event/address types)
@@ -78,7 +86,7 @@ QList<DetailDef> detailDefs()
     };
 }
 
-TableSchema fixed(const char* suffix, const char* file, QList<FieldDef> fields, QStringList tags)
+TableSchema fixed(const char* suffix, const char* file, QList<FieldDef> fields, QList<TagDef> tags)
 {
     TableSchema s;
     s.component = QStringLiteral("tbl_") + QString::fromLatin1(suffix);
@@ -91,19 +99,19 @@ TableSchema fixed(const char* suffix, const char* file, QList<FieldDef> fields, 
 
 TableSchema codeTable(const char* suffix, const char* file, const char* field)
 {
-    return fixed(suffix, file, {T(field, kCodeWidth)}, {QString::fromLatin1(field)});
+    return fixed(suffix, file, {T(field, kCodeWidth)}, {Tag(field)});
 }
 
 QList<TableSchema> buildTables()
 {
-    const QStringList equipmentTags{QStringLiteral("GYARTOPNEV"), QStringLiteral("NEV")};
-    const QStringList cimTag{QStringLiteral("CIM")};
+    const QList<TagDef> equipmentTags{Tag("GYARTOPNEV"), Tag("NEV")};
+    const QList<TagDef> cimTag{Tag("CIM")};
     QList<TableSchema> t;
 
     t << codeTable("T_Tip", "T_Tip.dbf", "TIP");
     t << codeTable("T_Tema", "T_Tema.dbf", "TEMA");
     t << fixed("T_Szuro", "T_Szuro.dbf", {T("GYARTO", kMakerWidth), T("TIP", kCodeWidth), F("ATMERO")},
-               {QStringLiteral("GYARTOPTIP")});
+               {Tag("GYARTOPTIP", "GYARTO+TIP")});
     t << codeTable("T_Vakuzmod", "T_Vakuzmod.dbf", "VAKUZMOD");
     t << codeTable("T_Szinter", "T_Szinter.dbf", "SZINTER");
     t << codeTable("T_Fenykepmod", "T_Fenykepmod.dbf", "FENYKEPMOD");
@@ -113,7 +121,7 @@ QList<TableSchema> buildTables()
     t << fixed("T_Szprogr", "T_Szprogr.DBF",
                {T("GYARTO", kMakerWidth), T("NEV", kTypeNameWidth), T("VERZIO", 15),
                 T("GYARTONEVV", kMakerWidth + kTypeNameWidth + 15)},
-               {QStringLiteral("GYARTONEVV"), QStringLiteral("NEV")});
+               {Tag("GYARTONEVV"), Tag("NEV")});
     t << codeTable("T_Ctip", "T_Ctip.dbf", "CIMTTIP");
 
     t << fixed("T_Kamera", "T_Kamera.DBF",
@@ -159,34 +167,34 @@ QList<TableSchema> buildTables()
     t << fixed("T_Esem", "T_Esem.dbf",
                {T("MEGNEV", 30), T("TIP", kCodeWidth), T("DAT", 10), T("TIMETOL", 5), T("TIMEIG", 5),
                 M("LEIR")},
-               {QStringLiteral("MEGNEV")});
-    t << fixed("Cimtar", "Cimtar.DBF", addressFields(), {QStringLiteral("NEV")});
+               {Tag("MEGNEV")});
+    t << fixed("Cimtar", "Cimtar.DBF", addressFields(), {Tag("NEV")});
     t << fixed("Cimtar_Tmp", "Cimtar_Tmp.DBF", addressFields(), {});
 
     TableSchema irsz = fixed("Irsz", "Irsz.DBF", {T("IRSZ", 4), T("TELEP", 40), T("TELK", 5)},
-                             {QStringLiteral("IRSZ"), QStringLiteral("TELEP")});
+                             {Tag("IRSZ"), Tag("TELEP")});
     irsz.reference = true;
     t << irsz;
     TableSchema orsz = fixed("Orsz", "Orsz.dbf", {T("JEL", 5), T("MEGNEV", 60), T("KOD", 3)},
-                             {QStringLiteral("MEGNEV"), QStringLiteral("KOD")});
+                             {Tag("MEGNEV"), Tag("KOD")});
     orsz.reference = true;
     t << orsz;
     t << fixed("Hinaplo", "Hinapl.DBF", {T("DAT", 10), T("TIME", 5), T("SZOV", 50), M("LEIR"), L("OK")},
-               {QStringLiteral("DATTIME"), QStringLiteral("SZOV")});
+               {Tag("DATTIME", "DAT+TIME"), Tag("SZOV")});
     TableSchema nevn = fixed("Nevnap", "Nevn.DBF", {T("DAT", 5), T("NEV", 60), T("LEIR", 120)},
-                             {QStringLiteral("DAT")});
+                             {Tag("DAT")});
     nevn.reference = true;
     t << nevn;
 
     t << fixed("Album", "Album.dbf",
                {T("NEV", 25), T("LHDAT", 10), T("AZONOSITO", 4), M("LEIRAS"), I("FOTOKSZ")},
-               {QStringLiteral("NEV"), QStringLiteral("AZONOSITO")});
-    t << fixed("Config", "Config.DBF", {T("A", 20), T("B", 254)}, {QStringLiteral("A")});
+               {Tag("NEV"), Tag("AZONOSITO")});
+    t << fixed("Config", "Config.DBF", {T("A", 20), T("B", 254)}, {Tag("A")});
     t << fixed("M_naplo", "M_naplo.DBF",
                {T("DAT", 30), T("MUC", 30), T("CFALL", 254), I("MERET"), L("VEDELEM"), T("EREDM", 80)},
-               {QStringLiteral("DAT")});
-    t << fixed("Stat_tmp", "Stat_tmp.DBF", {T("SZOV", 100), I("NA"), I("TAR")}, {QStringLiteral("SZOV")});
-    t << fixed("Tmp", "Tmp.DBF", {T("CARA", 20)}, {QStringLiteral("CARA")});
+               {Tag("DAT")});
+    t << fixed("Stat_tmp", "Stat_tmp.DBF", {T("SZOV", 100), I("NA"), I("TAR")}, {Tag("SZOV")});
+    t << fixed("Tmp", "Tmp.DBF", {T("CARA", 20)}, {Tag("CARA")});
 
     // Staging twins of the eight detail tables, in the order of the data module.
     const char* stagingOrder[] = {"eexifiptc", "hatter", "hvilleszk", "kateg",
@@ -213,7 +221,7 @@ QList<TableSchema> buildTables()
     foto.templateName = QStringLiteral("Foto.DBF");
     foto.kind = TableKind::Album;
     foto.fields = photoFields();
-    foto.tags = {QStringLiteral("CIM"), QStringLiteral("TIP"), QStringLiteral("TEMA"), QStringLiteral("ESEMENY")};
+    foto.tags = {Tag("CIM"), Tag("TIP"), Tag("TEMA"), Tag("ESEMENY")};
     t << foto;
     for (const DetailDef& d : details) {
         const QString n = QString::fromLatin1(d.name);

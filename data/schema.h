@@ -24,12 +24,14 @@ struct TableSchema {
     QString templateName;  // album tables: the template's file name in Base_tbl ("Foto.DBF")
     TableKind kind = TableKind::Fixed;
     QList<lx::dbase::FieldDef> fields;
-    QStringList tags;    // index tags; the first is the design-time tag (none: physical order)
+    // Index tags with their key expressions; the first is the design-time tag (none: physical
+    // order). The table layer knows no tag of the catalogue: it orders by what is given here.
+    QList<lx::dbase::TagDef> tags;
     bool reference = false;  // shipped reference data (Irsz, Orsz, Nevn)
 
     QString suffix() const { return component.mid(4); }  // "T_Tip"
     QString dataSource() const { return QStringLiteral("dsr_") + suffix(); }
-    QString designTag() const { return tags.isEmpty() ? QString() : tags.first(); }
+    QString designTag() const { return tags.isEmpty() ? QString() : tags.first().name; }
     lx::dbase::TableStructure structure() const { return {fields}; }
     bool hasBlobs() const;
 };

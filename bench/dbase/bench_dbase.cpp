@@ -3,21 +3,29 @@
 //
 //   bench_dbase [records] [work directory]
 //
-// Prints each figure with the ratio to SQLite. SQLite runs with synchronous=OFF so that both
-// hand each write to the operating system without waiting for the disk.
+// Prints each figure with the ratio to SQLite. SQLite runs in WAL mode with synchronous=NORMAL:
+// a commit reaches the operating system without waiting for the disk, as a posted record does.
+// The shared-use case starts copies of this program (bench_dbase --post ...) that post edits to
+// the same table at once.
 
 #include "platform/dbase/table.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <algorithm>
+#include <utility>
+#include <memory>
 #include <fstream>
 #include <random>
 #include <string>
@@ -73,7 +81,7 @@ Photo makePhoto(int i, std::mt19937& rng)
         case 'N':
             v = std::to_string(c.width == 1 ? pick(10) : pick(c.width >= 6 ? 5000 : 90000));
             break;
-        case 'L': v = pick(2) ? "T" : "F"; break;
+        case 'L': v.assign(1, pick(2) ? 'T' : 'F'); break;
         case 'M': v = (i % 10 == 0) ? "Leírás a képről, második sor őű." : ""; break;
         default:
             std::snprintf(buf, sizeof buf, "%s %d", c.name, pick(1000));
@@ -155,10 +163,83 @@ void row(const char* what, double ours, double sqlite, const char* unit = "s")
                 sqlite > 0 ? ours / sqlite : 0.0);
 }
 
+// The records the pack step deletes: a spread of one in ten, by a multiplicative hash of the record
+// number (the same expression in SQL).
+bool spreadPick(quint64 r) { return ((r * 2654435761ull) >> 7) % 10 == 0; }
+
+const QList<TagDef> kBenchTags{"CIM", "TIP", "TEMA", "ESEMENY"};
+
+// Child of the shared-use case: opens the table shared with the four tags, says "ready", waits for
+// a line on its input, then for `ms` milliseconds posts edits of a tag field at random records (a
+// move to the record, edit, post). Prints the number of posts and the mean time of one (ms).
+int postEdits(const QString& dbf, int ms, int seed)
+{
+    Table t;
+    t.open(dbf, OpenMode::Shared, kBenchTags);
+    std::mt19937 rng{unsigned(seed)};
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char line[16];
+    if (!std::fgets(line, sizeof line, stdin)) return 1;
+    const auto t0 = std::chrono::steady_clock::now();
+    int posts = 0;
+    while (secondsSince(t0) * 1000.0 < ms) {
+        const Bookmark r = Bookmark(1 + rng() % quint32(t.physicalRecordCount()));
+        if (!t.gotoBookmark(r)) continue;
+        t.edit();
+        t.setString("CIM", QStringLiteral("Szerkesztett %1-%2 őű").arg(seed).arg(posts));
+        t.post();
+        ++posts;
+    }
+    std::printf("%d %.4f\n", posts, secondsSince(t0) * 1000.0 / std::max(posts, 1));
+    return 0;
+}
+
+// Runs `processes` posting children at once for `ms` milliseconds; returns the mean time per post
+// (ms) over them and the posts made in all.
+std::pair<double, int> sharedPosting(const QString& dbf, int processes, int ms)
+{
+    std::vector<std::unique_ptr<QProcess>> kids;
+    for (int i = 0; i < processes; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--post"), dbf, QString::number(ms), QString::number(1000 + i)});
+        kids.push_back(std::move(p));
+    }
+    for (auto& p : kids)
+        while (!p->canReadLine())
+            if (!p->waitForReadyRead(60000)) {
+                std::fprintf(stderr, "posting process did not start\n");
+                std::exit(1);
+            }
+    for (auto& p : kids) {
+        p->readLine();
+        p->write("go\n");
+        p->waitForBytesWritten(1000);
+    }
+    double sum = 0;
+    int posts = 0;
+    for (auto& p : kids) {
+        p->waitForFinished(-1);
+        const QStringList parts = QString::fromLatin1(p->readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+        if (parts.size() != 2) {
+            std::fprintf(stderr, "posting process failed\n");
+            std::exit(1);
+        }
+        posts += parts[0].toInt();
+        sum += parts[1].toDouble();
+    }
+    return {sum / processes, posts};
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    QCoreApplication app(argc, argv);
+    if (argc == 5 && std::strcmp(argv[1], "--post") == 0)
+        return postEdits(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
     const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir tmp;
     const QString dir = argc > 2 ? QString::fromLocal8Bit(argv[2]) : tmp.path();
@@ -200,6 +281,7 @@ int main(int argc, char** argv)
             create += kFoto[f].kind == 'N' ? " INTEGER" : " TEXT";
         }
         exec(db, create + ")");
+        exec(db, "PRAGMA journal_mode=WAL");  // kept by the database file
         exec(db, "BEGIN");
         sqlite3_stmt* ins = prepareInsert(db);
         for (int i = 0; i < n; ++i) insertPhoto(db, ins, photos[size_t(i)]);
@@ -216,18 +298,19 @@ int main(int argc, char** argv)
     {
         QFile::remove(dir + QStringLiteral("/0001_Foto.MDX"));
         Table first;
-        first.open(dbf, OpenMode::Shared, {"CIM", "TIP", "TEMA", "ESEMENY"});
+        first.open(dbf, OpenMode::Shared, kBenchTags);
         std::printf("%-44s %10.4f s\n", "open with 4 tags, index file written", secondsSince(t0));
     }
     std::printf("%-44s %10.1f MB\n", "index file size", double(QFileInfo(dir + QStringLiteral("/0001_Foto.MDX")).size()) / 1e6);
     t0 = std::chrono::steady_clock::now();
     Table t;
-    t.open(dbf, OpenMode::Shared, {"CIM", "TIP", "TEMA", "ESEMENY"});
+    t.open(dbf, OpenMode::Shared, kBenchTags);
     const double openOurs = secondsSince(t0);
     const long rss1 = rssKb();
     t0 = std::chrono::steady_clock::now();
     sqlite3_open(sqlitePath.c_str(), &db);
-    exec(db, "PRAGMA synchronous=OFF");
+    exec(db, "PRAGMA journal_mode=WAL");
+    exec(db, "PRAGMA synchronous=NORMAL");
     {
         sqlite3_stmt* st = nullptr;
         check(sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM foto WHERE CIM = 'x'", -1, &st, nullptr), db, "first query");
@@ -298,23 +381,40 @@ int main(int argc, char** argv)
     t.close();
     std::printf("%-44s %10.4f s\n", "close after the appends (index file rewritten)", secondsSince(t0));
 
-    // ---- pack after deleting 10% ----
-    t.open(dbf, OpenMode::Exclusive, {"CIM", "TIP", "TEMA", "ESEMENY"});
-    t.selectTag("");
-    int k = 0;
-    for (t.first(); !t.eof();) {
-        if (k++ % 10 == 0) t.deleteRecord();
-        else t.next();
+    // ---- shared use: edits posted by one process alone, then by three at once ----
+    {
+        constexpr int kMs = 3000;
+        const auto [alone, n1] = sharedPosting(dbf, 1, kMs);
+        const auto [three, n3] = sharedPosting(dbf, 3, kMs);
+        std::printf("%-44s %10.3f ms   (%d posts in %d s)\n", "move and post an edit, one process", alone, n1, kMs / 1000);
+        std::printf("%-44s %10.3f ms   (%d posts in %d s, %.1f times one process)\n", "move and post an edit, three processes",
+                    three, n3, kMs / 1000, alone > 0 ? three / alone : 0.0);
     }
+
+    // ---- pack after deleting 10% ----
+    t.open(dbf, OpenMode::Exclusive, kBenchTags);
+    t.selectTag("");
+    // A spread of about 10% of the records (one in ten of them holds memos, as in the table), the
+    // same in both: record number and rowid are the same.
+    const qint64 before = t.physicalRecordCount();
+    for (qint64 r = 1; r <= before; ++r)
+        if (spreadPick(quint64(r)) && t.gotoBookmark(Bookmark(r))) t.deleteRecord();
     t0 = std::chrono::steady_clock::now();
     t.pack();
     const double packOurs = secondsSince(t0);
-    exec(db, "DELETE FROM foto WHERE rowid % 10 = 1");
+    exec(db, "DELETE FROM foto WHERE ((rowid * 2654435761) >> 7) % 10 = 0");
     t0 = std::chrono::steady_clock::now();
     exec(db, "VACUUM");
     const double packSqlite = secondsSince(t0);
-    row("pack after deleting 10% (SQLite: VACUUM)", packOurs, packSqlite);
-    std::printf("%-44s %lld records left\n", "", (long long)t.recordCount());
+    row("pack after deleting a spread 10% (SQLite: VACUUM)", packOurs, packSqlite);
+    {
+        sqlite3_stmt* st = nullptr;
+        qint64 left = 0;
+        check(sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM foto", -1, &st, nullptr), db, "count");
+        if (sqlite3_step(st) == SQLITE_ROW) left = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        std::printf("%-44s %lld records left   SQLite %lld\n", "", (long long)t.recordCount(), (long long)left);
+    }
     t0 = std::chrono::steady_clock::now();
     t.regenerateTags();
     const double regenOurs = secondsSince(t0);

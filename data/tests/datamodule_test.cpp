@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 using lx::data::TDataModule2;
@@ -115,6 +116,37 @@ protected:
 lx::test::TempDir* DataModuleTest::pristine = nullptr;
 
 }  // namespace
+
+TEST_F(DataModuleTest, TagsOrderByTheSchemaExpressionsAlsoWithoutIndexFiles) {
+    // The table layer knows no tag of the catalogue: DATTIME and GYARTOPTIP order by the
+    // expressions of the schema, which the data module hands over, not by the index files.
+    for (const char* f : {"Hinapl.MDX", "T_Szuro.MDX"})
+        ASSERT_TRUE(QFile::remove(dir + "/" + f)) << f;
+    auto m = makeModule();
+    lx::Table* h = m->tbl_Hinaplo;
+    EXPECT_EQ(h->indexName(), "DATTIME");
+    for (const auto& [dat, time, szov] : {std::array<const char*, 3>{"2024.05.02", "08:00", "b"},
+                                          {"2024.05.01", "17:30", "c"}, {"2024.05.01", "09:15", "a"}}) {
+        h->append();
+        h->fieldByName("DAT").setAsString(dat);
+        h->fieldByName("TIME").setAsString(time);
+        h->fieldByName("SZOV").setAsString(szov);
+        h->post();
+    }
+    EXPECT_EQ(values(h, "SZOV"), (QStringList{"a", "c", "b"}));
+    lx::Table* f = m->tbl_T_Szuro;
+    for (const auto& [gyarto, tip] : {std::array<const char*, 2>{"Hoya", "UV"}, {"B+W", "Pol"}, {"Hoya", "ND8"}}) {
+        f->append();
+        f->fieldByName("GYARTO").setAsString(gyarto);
+        f->fieldByName("TIP").setAsString(tip);
+        f->post();
+    }
+    EXPECT_EQ(values(f, "TIP"), (QStringList{"Pol", "ND8", "UV"}));
+    // Another tag and back: the expression stays the schema's.
+    h->setIndexName("SZOV");
+    h->setIndexName("DATTIME");
+    EXPECT_EQ(values(h, "SZOV"), (QStringList{"a", "c", "b"}));
+}
 
 TEST_F(DataModuleTest, OpensTheFixedTablesWithTheirTagsAndLeavesTheAlbumSetClosed) {
     auto m = makeModule();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "data/album.h"
 #include "data/datamodule.h"
 #include "data/schema.h"
@@ -56,8 +58,15 @@ TEST(CatalogSchema, EveryStructureIsValidAndEveryTagResolves) {
                 EXPECT_TRUE(f.width >= 1 && f.width <= 254) << f.name.toStdString();
             }
         }
-        for (const QString& tag : s.tags)
-            EXPECT_FALSE(lx::dbase::tagExpressionFor(tag, s.fields).isEmpty()) << tag.toStdString();
+        // Every tag carries its expression, made of fields of the table that an index can hold.
+        for (const lx::dbase::TagDef& tag : s.tags) {
+            EXPECT_FALSE(tag.expression.isEmpty()) << tag.name.toStdString();
+            EXPECT_LE(tag.name.size(), 10) << tag.name.toStdString();
+            for (const QString& part : tag.expression.split(u'+')) {
+                const auto f = std::find_if(s.fields.begin(), s.fields.end(), [&](const FieldDef& d) { return d.name == part; });
+                EXPECT_TRUE(f != s.fields.end() && !f->isBlob()) << tag.name.toStdString() << ": " << part.toStdString();
+            }
+        }
         EXPECT_FALSE(files.contains(s.fileName.toLower())) << "file named twice";
         files.insert(s.fileName.toLower());
         EXPECT_EQ(s.kind == TableKind::Album, !s.templateName.isEmpty());

@@ -1,6 +1,7 @@
 #include "photos/metadata/photometa.h"
 
 #include "common/hufmt.h"
+#include "common/numtext.h"
 #include "photos/metadata/iptc.h"
 #include "photos/metadata/makernotes.h"
 
@@ -33,14 +34,6 @@ qint64 roundToInteger(double v) {
 
 int clampInt(qint64 v) {
     return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-// Trims blanks and control characters at both ends.
-QString trimControls(const QString& s) {
-    qsizetype a = 0, b = s.size();
-    while (a < b && s.at(a).unicode() <= 32) ++a;
-    while (b > a && s.at(b - 1).unicode() <= 32) --b;
-    return s.mid(a, b - a);
 }
 
 }  // namespace
@@ -169,7 +162,7 @@ void TImageInfo::WalkDirectory(qint64 start, qint64 base, qint64 length, int kin
         }
         text = decode ? row.Decoder(*this, text) : PrintableText(text);
         if (tag == 0x9286)
-            text = raw.size() > 8 ? trimControls(bytesText(raw.constData() + 8, raw.size() - 8)) : QString();
+            text = raw.size() > 8 ? lx::trimControl(bytesText(raw.constData() + 8, raw.size() - 8)) : QString();
 
         if (kind == MainDirectory) {
             switch (tag) {

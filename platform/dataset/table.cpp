@@ -1,8 +1,8 @@
 #include "platform/dataset/table.h"
 
 #include "platform/dataset/datasource.h"
+#include "platform/dbase/valuetext.h"
 
-#include <QRegularExpression>
 
 namespace lx {
 
@@ -73,47 +73,23 @@ void Field::setAsString(const QString& text) {
         throw ConversionError(name_, text, QStringLiteral("A(z) %1 mező kép, szöveg nem írható bele").arg(name_));
     case dbase::FieldType::Numeric:
     case dbase::FieldType::Float: {
-        const QString t = text.trimmed();
-        if (t.isEmpty()) {
-            e.setNull(name_);
-            break;
-        }
-        const bool integer = d.type == dbase::FieldType::Numeric && d.decimals == 0;
-        if (integer) {
-            static const QRegularExpression re(QStringLiteral("^[+-]?\\d+$"));
-            bool ok = false;
-            const qint64 v = re.match(t).hasMatch() ? t.toLongLong(&ok) : 0;
-            if (!ok)
-                throw ConversionError(name_, text,
-                                      QStringLiteral("'%1' nem érvényes egész szám (%2 mező)").arg(text, name_));
-            e.setInteger(name_, v);
-        } else {
-            static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+(,\\d*)?|,\\d+)([eE][+-]?\\d+)?$"));
-            bool ok = false;
-            double v = 0;
-            if (re.match(t).hasMatch()) v = QString(t).replace(u',', u'.').toDouble(&ok);
-            if (!ok)
-                throw ConversionError(name_, text,
-                                      QStringLiteral("'%1' nem érvényes szám (%2 mező)").arg(text, name_));
-            e.setFloat(name_, v);
-        }
+        // The text is checked by the table layer's number rule first, so that a text it refuses
+        // is a conversion error of this field; a number too wide for the field stays a DbError.
+        double v = 0;
+        if (dbase::readNumberText(text, d, v) == dbase::TextRead::Refused)
+            throw ConversionError(name_, text,
+                                  dbase::isWholeNumberField(d)
+                                      ? QStringLiteral("'%1' nem érvényes egész szám (%2 mező)").arg(text, name_)
+                                      : QStringLiteral("'%1' nem érvényes szám (%2 mező)").arg(text, name_));
+        e.setString(name_, text);
         break;
     }
     case dbase::FieldType::Logical: {
-        const QString t = text.trimmed().toLower();
-        if (t.isEmpty()) {
-            e.setNull(name_);
-            break;
-        }
-        static const QStringList yes{"true", "t", "igen", "i", "yes", "y", "1"};
-        static const QStringList no{"false", "f", "nem", "h", "hamis", "no", "n", "0"};
-        if (yes.contains(t))
-            e.setBool(name_, true);
-        else if (no.contains(t))
-            e.setBool(name_, false);
-        else
+        bool b = false;
+        if (dbase::readLogicalText(text, b) == dbase::TextRead::Refused)
             throw ConversionError(name_, text,
                                   QStringLiteral("'%1' nem érvényes logikai érték (%2 mező)").arg(text, name_));
+        e.setString(name_, text);
         break;
     }
     }
@@ -212,9 +188,20 @@ void Table::open() {
     if (active()) return;
     if (tableName_.isEmpty())
         throw DbError(QString(), QStringLiteral("Nincs megadva a tábla fájlja"), DbCode::NoSuchTable);
-    const QStringList tags = indexName_.isEmpty() ? QStringList{} : QStringList{indexName_};
-    engine_->open(tableName_, exclusive_ ? dbase::OpenMode::Exclusive : dbase::OpenMode::Shared, tags, true);
+    // The tag in use first (the engine makes it current), then the other tags of the table.
+    QList<dbase::TagDef> tags;
+    auto defOf = [&](const QString& name) {
+        for (const dbase::TagDef& d : indexDefs_)
+            if (d.name.compare(name.trimmed(), Qt::CaseInsensitive) == 0) return d;
+        return dbase::TagDef(name);
+    };
+    if (!indexName_.isEmpty()) tags << defOf(indexName_);
+    for (const dbase::TagDef& d : indexDefs_)
+        if (d.name.compare(indexName_.trimmed(), Qt::CaseInsensitive) != 0) tags << d;
+    engine_->open(tableName_, exclusive_ ? dbase::OpenMode::Exclusive : dbase::OpenMode::Shared, tags,
+                  !indexName_.isEmpty());
     try {
+        if (indexName_.isEmpty()) engine_->selectTag(QString());
         engine_->setFilterCaseInsensitive(filterCaseInsensitive_);
         if (!filter_.isEmpty()) engine_->setFilter(filter_);
         engine_->setFiltered(filtered_ && !filter_.isEmpty());
@@ -261,6 +248,12 @@ Field Table::fieldByName(const QString& name) {
     if (!engine_->hasField(name))
         throw DbError(tableName_, QStringLiteral("Nincs ilyen mező: %1").arg(name), DbCode::NoSuchField);
     return Field(this, engine_->field(name).name);
+}
+
+void Table::setIndexDefs(const QList<dbase::TagDef>& defs) {
+    if (active())
+        throw DbError(tableName_, QStringLiteral("Nyitott tábla indexei nem változtathatók"), DbCode::WrongState);
+    indexDefs_ = defs;
 }
 
 void Table::setIndexName(const QString& tag) {

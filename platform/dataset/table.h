@@ -54,9 +54,10 @@ public:
     bool asBoolean() const;     // false without a value
     QByteArray asPicture() const;  // BMP bytes, empty without a picture
 
-    // Converts the text to the field's kind: numbers with the decimal comma (blanks at either end
-    // ignored, empty text = no value), logical fields from "True"/"False" (also T/F, I/H, Y/N,
-    // 1/0). Text that does not convert raises ConversionError naming the field.
+    // Converts the text to the field's kind by the rules of platform/dbase/valuetext.h, the same
+    // that Table::setString and filters use: numbers with the decimal comma (empty text = no
+    // value), logical fields from "True"/"False" (also T/F, Igen/Nem, I/H, Y/N, 1/0). Text that
+    // does not convert raises ConversionError naming the field.
     void setAsString(const QString& text);
     void setAsInteger(qint64 v);
     void setAsFloat(double v);
@@ -103,6 +104,11 @@ public:
     // The tag in use; may be set while closed (used at the next open). The current record stays.
     void setIndexName(const QString& tag);
     QString indexName() const { return indexName_; }
+    // The table's tags with their key expressions (IndexDefs), built at open; a tag name used
+    // later (setIndexName) orders by the expression given here. A name not listed orders by the
+    // field of that name, or as the table's index file says.
+    void setIndexDefs(const QList<dbase::TagDef>& defs);
+    const QList<dbase::TagDef>& indexDefs() const { return indexDefs_; }
 
     // ---- cursor --------------------------------------------------------------------------------
     void first();
@@ -216,6 +222,7 @@ private:
     std::unique_ptr<dbase::Table> engine_;
     QString tableName_;
     QString indexName_;
+    QList<dbase::TagDef> indexDefs_;
     bool exclusive_ = false;
     DataSetState state_ = DataSetState::Inactive;
     bool modified_ = false;

@@ -1,9 +1,11 @@
 #include "platform/dbase/filterexpr.h"
 #include "platform/dbase/storedvalue.h"
+#include "platform/dbase/valuetext.h"
 
 #include "common/cp1250.h"
 #include "platform/dbase/collation.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -116,13 +118,23 @@ private:
             } else if (c.isDigit() || ((c == QLatin1Char('-') || c == QLatin1Char('+')) && i + 1 < n && s[i + 1].isDigit()
                                        && (m_tokens.empty() || m_tokens.back().type == Token::Oper
                                            || m_tokens.back().type == Token::LParen || m_tokens.back().type == Token::Comma))) {
+                // A bare number runs over digits, a comma or point between digits and an exponent;
+                // whether it is a number of its field is decided by the field's number rule. A comma
+                // not followed by a digit separates list items.
+                auto digitAt = [&](int k) { return k < n && s[k].isDigit(); };
                 int j = i + 1;
-                bool sep = false;
+                bool sep = false, exp = false;
                 while (j < n) {
                     if (s[j].isDigit()) { ++j; continue; }
-                    if (!sep && (s[j] == QLatin1Char('.') || s[j] == QLatin1Char(',')) && j + 1 < n && s[j + 1].isDigit()) {
+                    if (!sep && !exp && (s[j] == QLatin1Char('.') || s[j] == QLatin1Char(',')) && digitAt(j + 1)) {
                         sep = true;
                         ++j;
+                        continue;
+                    }
+                    if (!exp && (s[j] == QLatin1Char('e') || s[j] == QLatin1Char('E'))
+                        && (digitAt(j + 1) || ((j + 1 < n && (s[j + 1] == QLatin1Char('+') || s[j + 1] == QLatin1Char('-'))) && digitAt(j + 2)))) {
+                        exp = true;
+                        j += digitAt(j + 1) ? 1 : 2;
                         continue;
                     }
                     break;
@@ -268,35 +280,28 @@ private:
             break;
         }
         case FieldType::Numeric:
-        case FieldType::Float: {
-            QString s = v.trimmed();
-            if (s.isEmpty()) {
+        case FieldType::Float:
+            switch (readNumberText(v, f.def, c.number)) {
+            case TextRead::Blank:
                 if (op != Op::Eq && op != Op::Ne)
                     fail(QStringLiteral("üres érték nem hasonlítható így: %1").arg(f.def.name));
                 c.null = true;
                 break;
+            case TextRead::Refused: fail(QStringLiteral("nem szám: '%1' (%2)").arg(v, f.def.name));
+            case TextRead::Value: break;
             }
-            s.replace(QLatin1Char(','), QLatin1Char('.'));
-            bool ok = false;
-            c.number = s.toDouble(&ok);
-            if (!ok) fail(QStringLiteral("nem szám: '%1' (%2)").arg(v, f.def.name));
             break;
-        }
-        case FieldType::Logical: {
-            const QString s = v.trimmed().toLower();
-            if (s.isEmpty()) {
+        case FieldType::Logical:
+            switch (readLogicalText(v, c.boolean)) {
+            case TextRead::Blank:
                 if (op != Op::Eq && op != Op::Ne)
                     fail(QStringLiteral("üres érték nem hasonlítható így: %1").arg(f.def.name));
                 c.null = true;
-            } else if (s == QLatin1String("true") || s == QLatin1String("t") || s == QLatin1String("y")) {
-                c.boolean = true;
-            } else if (s == QLatin1String("false") || s == QLatin1String("f") || s == QLatin1String("n")) {
-                c.boolean = false;
-            } else {
-                fail(QStringLiteral("nem logikai érték: '%1' (%2)").arg(v, f.def.name));
+                break;
+            case TextRead::Refused: fail(QStringLiteral("nem logikai érték: '%1' (%2)").arg(v, f.def.name));
+            case TextRead::Value: break;
             }
             break;
-        }
         default:
             fail(QStringLiteral("memó vagy kép mezőre nem lehet szűrni: %1").arg(f.def.name));
         }
@@ -399,11 +404,7 @@ bool storedNumber(const char* rec, const FieldLayout& f, double& v) { return par
 
 int storedBool(const char* rec, const FieldLayout& f)  // -1 none, 0 false, 1 true
 {
-    switch (rec[f.offset]) {
-    case 'T': case 't': case 'Y': case 'y': return 1;
-    case 'F': case 'f': case 'N': case 'n': return 0;
-    default: return -1;
-    }
+    return std::max(storedLogical(rec[f.offset]), -1);
 }
 
 bool bytesEqual(const char* a, const char* b, size_t n, bool ci)

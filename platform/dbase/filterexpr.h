@@ -9,11 +9,13 @@
 //   cond    := FIELD op constant | FIELD [NOT] LIKE 'pattern' | FIELD [NOT] IN ( constant {, constant} )
 //            | FIELD IS [NOT] NULL
 //   op      := = | <> | != | < | > | <= | >=
-//   constant:= 'text' (a doubled quote stands for one) | number (decimal point or comma)
-// A constant is read as the kind of its field: a number for numeric fields, true/false (also T/F,
-// Y/N) for logical ones; '' is "no value". A text constant of two or more characters ending in '*'
-// makes = and <> compare only the characters before it. The case option makes = <> LIKE IN
-// ignore letter case (Hungarian accented letters included).
+//   constant:= 'text' (a doubled quote stands for one) | bare number ("12", "-2,5", "1,5e3")
+// A constant, quoted or bare, is read as the kind of its field by the rules of valuetext.h: number
+// text with the decimal comma (digits only for a whole-number field), logical text (True/False,
+// Igen/Nem, ...); '' is "no value". A comma between two digits belongs to the number, so numbers in
+// an IN list are separated by a comma and a blank: IN (1, 5). A text constant of two or more
+// characters ending in '*' makes = and <> compare only the characters before it. The case option
+// makes = <> LIKE IN ignore letter case (Hungarian accented letters included).
 
 #include "platform/dbase/dbffile.h"
 

@@ -4,6 +4,7 @@
 #include "platform/dbase/collation.h"
 #include "platform/dbase/dbffile.h"
 #include "platform/dbase/storedvalue.h"
+#include "platform/dbase/valuetext.h"
 
 #include <QHash>
 
@@ -39,27 +40,13 @@ void scanFile(const QString& dbfPath, const QString& fieldName, const std::funct
 bool isBlank(const char* p, int w) { return blankBytes(p, w); }
 bool number(const char* p, int w, double& v) { return parseStoredNumber(p, w, v); }
 
-QString numberText(double v, const FieldDef& f)
-{
-    if (f.type == FieldType::Numeric && f.decimals == 0 && std::abs(v) < 9.0e15 && v == std::trunc(v))
-        return QString::number(qint64(v));
-    QString s = QString::number(v, 'g', 15);
-    s.replace(QLatin1Char('.'), QLatin1Char(','));
-    return s;
-}
-
 QString text(const char* p, int w)
 {
     while (w > 0 && (p[w - 1] == ' ' || p[w - 1] == '\0')) --w;
     return lx::fromCp1250(std::string_view(p, size_t(w)));
 }
 
-bool parseBound(const QString& s, double& v)
-{
-    bool ok = false;
-    v = QString(s.trimmed()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    return ok;
-}
+bool parseBound(const QString& s, const FieldDef& f, double& v) { return readNumberText(s, f, v) == TextRead::Value; }
 
 }  // namespace
 
@@ -82,8 +69,11 @@ QList<GroupCount> groupCounts(const QString& dbfPath, const QString& fieldName)
             break;
         }
         case FieldType::Logical:
-            if (*p == 'T' || *p == 't' || *p == 'Y' || *p == 'y') ++trues;
-            else if (*p == 'F' || *p == 'f' || *p == 'N' || *p == 'n') ++falses;
+            switch (storedLogical(*p)) {
+            case 1: ++trues; break;
+            case 0: ++falses; break;
+            default: break;
+            }
             break;
         default: {
             const QString t = text(p, f.def.width);
@@ -96,8 +86,8 @@ QList<GroupCount> groupCounts(const QString& dbfPath, const QString& fieldName)
     if (def->isNumber()) {
         for (const auto& [v, n] : numbers) out.append({numberText(v, *def), n});
     } else if (def->type == FieldType::Logical) {
-        if (falses) out.append({QStringLiteral("False"), falses});
-        if (trues) out.append({QStringLiteral("True"), trues});
+        if (falses) out.append({logicalText(false), falses});
+        if (trues) out.append({logicalText(true), trues});
     } else {
         for (auto it = texts.cbegin(); it != texts.cend(); ++it) out.append({it.key(), it.value()});
         const Collation& coll = hungarianCollation();
@@ -114,7 +104,7 @@ qint64 countBetween(const QString& dbfPath, const QString& fieldName, const QStr
     scanFile(dbfPath, fieldName, [&](const char* rec, const FieldLayout& f) {
         if (!checked) {
             checked = true;
-            if (f.def.isNumber() && (!parseBound(lo, dlo) || !parseBound(hi, dhi)))
+            if (f.def.isNumber() && (!parseBound(lo, f.def, dlo) || !parseBound(hi, f.def, dhi)))
                 throw DbError(QString(), QStringLiteral("a határ nem szám: %1 - %2").arg(lo, hi), DbCode::Conversion);
         }
         const char* p = rec + f.offset;

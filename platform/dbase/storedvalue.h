@@ -3,6 +3,7 @@
 // grouped counts.
 
 #include <charconv>
+#include <cmath>
 #include <system_error>
 
 namespace lx::dbase::detail {
@@ -15,7 +16,8 @@ inline bool blankBytes(const char* p, int width)
     return true;
 }
 
-// Parses a stored number ("  -12.5000", "+3"); false for blank or unreadable text.
+// Parses a stored number ("  -12.5000", "+3"); false for blank or unreadable text ("nan" and
+// "inf" included: no field holds them).
 inline bool parseStoredNumber(const char* p, int width, double& v)
 {
     int b = 0, e = width;
@@ -25,7 +27,19 @@ inline bool parseStoredNumber(const char* p, int width, double& v)
     const char* first = p + b;
     if (*first == '+') ++first;
     auto r = std::from_chars(first, p + e, v);
-    return r.ec == std::errc() && r.ptr == p + e;
+    return r.ec == std::errc() && r.ptr == p + e && std::isfinite(v);
+}
+
+// The stored byte of a logical field: 1 true ('T', 'Y'), 0 false ('F', 'N'), -1 no value (blank,
+// '?', zero byte), -2 anything else.
+inline int storedLogical(char c)
+{
+    switch (c) {
+    case 'T': case 't': case 'Y': case 'y': return 1;
+    case 'F': case 'f': case 'N': case 'n': return 0;
+    case ' ': case '?': case '\0': return -1;
+    default: return -2;
+    }
 }
 
 }  // namespace lx::dbase::detail

@@ -1,6 +1,7 @@
 #include "platform/dbase/structure.h"
 
 #include "common/fileutil.h"
+#include "platform/dbase/changelog.h"
 #include "platform/dbase/dbffile.h"
 
 #include <QDir>
@@ -96,6 +97,7 @@ void createTable(const QString& dbfPath, const TableStructure& structure, bool r
     // A memo file left from an older structure without memo fields is dropped with the old table.
     if (!blobs && !existing.dbt.isEmpty()) QFile::remove(existing.dbt);
     if (!existing.mdx.isEmpty()) QFile::remove(existing.mdx);
+    QFile::remove(detail::ChangeLog::pathFor(dbf));
 }
 
 void renameTable(const QString& fromDbf, const QString& toDbf)
@@ -126,6 +128,8 @@ void renameTable(const QString& fromDbf, const QString& toDbf)
         if (!from.mdx.isEmpty() && QFileInfo::exists(mdxTo)) QFile::rename(mdxTo, from.mdx);
         throw;
     }
+    // The change log serves openers of the old name only.
+    QFile::remove(detail::ChangeLog::pathFor(from.dbf));
 }
 
 void copyTable(const QString& fromDbf, const QString& toDbf, bool overwrite)
@@ -171,21 +175,7 @@ void deleteTable(const QString& dbfPath)
         throw DbError(table, QStringLiteral("a tábla nem törölhető"), DbCode::IoError);
     if (!files.dbt.isEmpty()) QFile::remove(files.dbt);
     if (!files.mdx.isEmpty()) QFile::remove(files.mdx);
-}
-
-QString tagExpressionFor(const QString& tagName, const QList<FieldDef>& fields)
-{
-    const QString name = tagName.trimmed().toUpper();
-    for (const FieldDef& f : fields)
-        if (f.name.compare(name, Qt::CaseInsensitive) == 0) return f.name.toUpper();
-    // Tags of the shipped tables whose names are not field names.
-    static const struct { const char* tag; const char* expr; } known[] = {
-        {"GYARTOPTIP", "GYARTO+TIP"},
-        {"DATTIME", "DAT+TIME"},
-    };
-    for (const auto& k : known)
-        if (name == QLatin1String(k.tag)) return QString::fromLatin1(k.expr);
-    return {};
+    QFile::remove(detail::ChangeLog::pathFor(files.dbf));
 }
 
 }  // namespace lx::dbase

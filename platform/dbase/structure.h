@@ -35,9 +35,14 @@ struct FieldDef {
     bool isBlob() const { return type == FieldType::Memo || type == FieldType::Picture; }
 };
 
-// An index tag: its name and its key expression. The expression is a field name or field names
-// joined by '+' ("GYARTO+TIP"); see tagExpressionFor() for the names known without an expression.
+// An index tag: its name and its key expression, a field name or field names joined by '+'
+// ("GYARTO+TIP"). An empty expression stands for the field of the tag's name, or else for the
+// expression that the table's index file gives the name.
 struct TagDef {
+    TagDef() = default;
+    TagDef(const QString& tagName, const QString& keyExpression = {}) : name(tagName), expression(keyExpression) {}
+    TagDef(const char* tagName) : name(QString::fromUtf8(tagName)) {}
+
     QString name;
     QString expression;
 };
@@ -69,9 +74,5 @@ bool tableExists(const QString& dbfPath);
 void renameTable(const QString& fromDbf, const QString& toDbf);
 void copyTable(const QString& fromDbf, const QString& toDbf, bool overwrite = false);
 void deleteTable(const QString& dbfPath);
-
-// The key expression of a tag name for a table with these fields: a tag named after a field orders
-// by that field; GYARTOPTIP = GYARTO+TIP, DATTIME = DAT+TIME. Empty when the name is unknown.
-QString tagExpressionFor(const QString& tagName, const QList<FieldDef>& fields);
 
 }  // namespace lx::dbase

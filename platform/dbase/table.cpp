@@ -1,12 +1,14 @@
 #include "platform/dbase/table.h"
 
 #include "common/cp1250.h"
+#include "platform/dbase/changelog.h"
 #include "platform/dbase/collation.h"
 #include "platform/dbase/dbffile.h"
 #include "platform/dbase/filterexpr.h"
 #include "platform/dbase/mdxfile.h"
 #include "platform/dbase/storedvalue.h"
 #include "platform/dbase/tagindex.h"
+#include "platform/dbase/valuetext.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,10 +27,13 @@ using namespace detail;
 
 namespace {
 
-struct TagSpec {
-    QString name;        // upper-case
-    QString expression;  // as given (may be empty: resolved at build time)
-};
+// The key expression of a tag named after a field of the table (that field); empty otherwise.
+QString fieldTagExpression(const QString& tagName, const QList<FieldDef>& fields)
+{
+    for (const FieldDef& f : fields)
+        if (f.name.compare(tagName, Qt::CaseInsensitive) == 0) return f.name.toUpper();
+    return {};
+}
 
 bool isBmp(const QByteArray& b)
 {
@@ -40,13 +45,16 @@ bool isBmp(const QByteArray& b)
 struct Table::Impl {
     Table* q = nullptr;
     DbfFile file;
+    ChangeLog changes;  // in-place changes, for the other openers of a shared table
     OpenMode mode = OpenMode::Shared;
 
     // Kept across close and open.
     QString filterText;
     bool filtered = false;
     bool caseInsensitive = false;
-    std::vector<TagSpec> tagSpecs;
+    // The tags asked for by open() and addTag(), names upper-case; an empty expression is resolved
+    // when the tag is built (see TagDef).
+    std::vector<TagDef> askedTags;
     QString currentTagName;
 
     std::shared_ptr<const FilterProgram> program;
@@ -228,22 +236,38 @@ struct Table::Impl {
         syncedCount = i.recordCount;
     }
 
-    // Brings tags up to date with writes of other openers. True when the file changed.
+    // Brings tags up to date with writes of other openers. True when the file changed. Records
+    // changed in place are learnt from the change log and re-read one by one, appended ones are
+    // read from the old count on; when the log cannot tell, the tags are built from the file.
     bool syncFile()
     {
         const DbfHeaderInfo& i = file.refreshHeader();
         if (i.changeStamp == syncedChange && i.recordCount == syncedCount && i.editStamp == syncedEdit) return false;
-        if (i.editStamp != syncedEdit || i.recordCount < syncedCount) {
-            buildTags();
-        } else if (!tags.empty()) {
-            std::string tmp;
-            for (uint32_t r = syncedCount + 1; r <= i.recordCount; ++r)
-                if (read(r, tmp))
-                    for (auto& t : tags) t->put(r, tmp.data(), hungarianCollation());
+        if (!tags.empty()) {
+            std::vector<uint32_t> changed;
+            if (i.recordCount < syncedCount
+                || !changes.changedSince(syncedEdit, syncedChange, i.editStamp, i.changeStamp, changed)) {
+                buildTags();
+            } else {
+                std::sort(changed.begin(), changed.end());
+                changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+                std::string tmp;
+                for (uint32_t r : changed)
+                    if (r <= syncedCount && read(r, tmp)) putTags(r, tmp.data());
+                for (uint32_t r = syncedCount + 1; r <= i.recordCount; ++r)
+                    if (read(r, tmp)) putTags(r, tmp.data());
+            }
         }
         markSynced();
         if (cur > file.recordCount()) setCurrent(0);
         return true;
+    }
+
+    // Notes in the change log, under the write lock and before the write, that the next in-place
+    // write changes record r. Not needed while nobody else can have the table open.
+    void noteInPlace(uint32_t r)
+    {
+        if (!file.exclusive()) changes.note(file.info().editStamp + 1, file.info().changeStamp + 1, r);
     }
 
     int tagIndexOf(const QString& n) const
@@ -254,21 +278,37 @@ struct Table::Impl {
         return -1;
     }
 
+    // Adds a tag to those asked for; an expression given for a name already there replaces its own.
+    void askTag(const TagDef& t)
+    {
+        const QString u = t.name.trimmed().toUpper();
+        auto it = std::find_if(askedTags.begin(), askedTags.end(), [&](const TagDef& a) { return a.name == u; });
+        if (it == askedTags.end()) askedTags.push_back(TagDef{u, t.expression.trimmed()});
+        else if (!t.expression.trimmed().isEmpty()) it->expression = t.expression.trimmed();
+    }
+
+    QString askedExpression(const QString& upperName) const
+    {
+        for (const TagDef& a : askedTags)
+            if (a.name == upperName) return a.expression;
+        return {};
+    }
+
     int ensureTag(const QString& n, const QString& expression)
     {
         const QString u = n.trimmed().toUpper();
         int idx = tagIndexOf(u);
         if (idx >= 0) return idx;
         QString expr = expression.trimmed();
-        if (expr.isEmpty()) expr = tagExpressionFor(u, file.fields());
+        if (expr.isEmpty()) expr = askedExpression(u);
+        if (expr.isEmpty()) expr = fieldTagExpression(u, file.fields());
         if (expr.isEmpty()) fail(QStringLiteral("ismeretlen index: %1").arg(n), DbCode::NoSuchTag);
         auto tag = std::make_unique<TagIndex>(u, KeyExpression::parse(name(), expr, file.layout()));
         file.refreshHeader();
         tag->build(file, file.recordCount(), hungarianCollation());
         tags.push_back(std::move(tag));
         mdxDirty = true;
-        if (std::none_of(tagSpecs.begin(), tagSpecs.end(), [&](const TagSpec& s) { return s.name == u; }))
-            tagSpecs.push_back({u, expression});
+        askTag(TagDef{u, expression.trimmed()});
         return int(tags.size()) - 1;
     }
 
@@ -334,12 +374,10 @@ struct Table::Impl {
 
     std::optional<bool> logical(const FieldLayout& f) const
     {
-        switch (buffer()[f.offset]) {
-        case 'T': case 't': case 'Y': case 'y': return true;
-        case 'F': case 'f': case 'N': case 'n': return false;
-        case ' ': case '?': case '\0': return std::nullopt;
-        default: fail(QStringLiteral("hibás logikai érték a mezőben: %1").arg(f.def.name), DbCode::Corrupt);
-        }
+        const int v = storedLogical(buffer()[f.offset]);
+        if (v == -2) fail(QStringLiteral("hibás logikai érték a mezőben: %1").arg(f.def.name), DbCode::Corrupt);
+        if (v < 0) return std::nullopt;
+        return v == 1;
     }
 
     void writeField(const FieldLayout& f, const QByteArray& bytes, bool rightAlign)
@@ -348,6 +386,19 @@ struct Table::Impl {
         std::memset(p, ' ', size_t(f.def.width));
         const qsizetype n = std::min<qsizetype>(bytes.size(), f.def.width);
         std::memcpy(p + (rightAlign ? f.def.width - n : 0), bytes.constData(), size_t(n));
+    }
+
+    // A whole number as sign and digits ("-0012"): written exactly, without leading zeros.
+    void writeWholeNumber(const FieldLayout& f, const std::string& plain)
+    {
+        const bool neg = !plain.empty() && plain[0] == '-';
+        size_t b = neg ? 1 : 0;
+        while (b + 1 < plain.size() && plain[b] == '0') ++b;
+        QByteArray s = QByteArray::fromStdString(plain.substr(b));
+        if (neg && s != "0") s.prepend('-');
+        if (s.size() > f.def.width)
+            fail(QStringLiteral("a szám nem fér el a mezőben: %1 (%2)").arg(QString::fromLatin1(s), f.def.name), DbCode::Conversion);
+        writeField(f, s, true);
     }
 
     void writeNumber(const FieldLayout& f, double v)
@@ -368,8 +419,8 @@ struct Table::Impl {
     bool mdxDirty = false;
 
     // True when the index file matches the table: stamps and record count, every tag there with
-    // its key layout, each tree sound and holding one key per record, and a sample of the keys
-    // equal to the keys of their records.
+    // its key layout, each tree sound and holding one key per record in the order of the tag in
+    // memory, and a sample of the keys equal to the keys of their records.
     bool mdxMatches(const QByteArray& bytes, const MdxInfo& info) const
     {
         const uint32_t count = file.recordCount();
@@ -388,8 +439,12 @@ struct Table::Impl {
             uint64_t n = 0;
             bool ok = true;
             std::string key(size_t(it->keyLength), '\0');
+            auto mine = t->begin();
             const bool sound = walkMdxTag(data, size_t(bytes.size()), info, *it, count, [&](std::string_view k, uint32_t rec) {
                 if (rec == 0 || rec > count) return ok = false;
+                // A file whose keys stand in another order than the tag's is written again.
+                if (mine == t->end() || mine->rec != rec) return ok = false;
+                ++mine;
                 if (n++ % step == 0) {
                     if (!read(rec, tmp)) return ok = false;
                     e.storedKey(tmp.data(), key.data());
@@ -461,23 +516,25 @@ Table::~Table()
     }
 }
 
-void Table::open(const QString& dbfPath, OpenMode mode, const QStringList& tags, bool selectFirstTag)
+void Table::open(const QString& dbfPath, OpenMode mode, const QList<TagDef>& tags, bool selectFirstTag)
 {
     close();
     if (!QFileInfo(dbfPath).isAbsolute())
         throw DbError(QFileInfo(dbfPath).completeBaseName(), QStringLiteral("a tábla útvonala nem abszolút: %1").arg(dbfPath),
                       DbCode::InvalidParam);
     d->file.open(dbfPath, mode == OpenMode::Exclusive);
+    d->changes.open(d->file.path(), d->file.fd());
+    // A failed open leaves the tags asked for as they were.
+    const std::vector<TagDef> askedBefore = d->askedTags;
+    const QString currentBefore = d->currentTagName;
     try {
         d->mode = mode;
         d->fieldIdx.clear();
         for (int i = 0; i < int(d->file.layout().size()); ++i) d->fieldIdx.insert(d->file.layout()[size_t(i)].def.name, i);
         d->blank.assign(size_t(d->file.recordLength()), ' ');
         d->program = FilterProgram::compile(d->name(), d->filterText, d->file.layout());
-        for (const QString& t : tags)
-            if (std::none_of(d->tagSpecs.begin(), d->tagSpecs.end(), [&](const TagSpec& s) { return s.name == t.trimmed().toUpper(); }))
-                d->tagSpecs.push_back({t.trimmed().toUpper(), QString()});
-        if (!tags.isEmpty() && selectFirstTag) d->currentTagName = tags.first().trimmed().toUpper();
+        for (const TagDef& t : tags) d->askTag(t);
+        if (!tags.isEmpty() && selectFirstTag) d->currentTagName = tags.first().name.trimmed().toUpper();
         // The production index file names the table's tags and their expressions; a file that is
         // not sound is simply rebuilt. The keys are always taken from the records.
         QByteArray mdxBytes;
@@ -497,11 +554,11 @@ void Table::open(const QString& dbfPath, OpenMode mode, const QStringList& tags,
                 return false;
             }
         };
-        // A tag name the program knows keeps its own expression; the file's expression serves for
-        // the names it does not know.
-        for (const TagSpec& s : d->tagSpecs) {
+        // A tag asked for with an expression keeps it, and a tag named after a field orders by that
+        // field; the file's expression serves only for the other names.
+        for (const TagDef& s : d->askedTags) {
             QString expr = s.expression;
-            if (expr.isEmpty()) expr = tagExpressionFor(s.name, d->file.fields());
+            if (expr.isEmpty()) expr = fieldTagExpression(s.name, d->file.fields());
             if (expr.isEmpty() && haveMdx) {
                 for (const MdxTagInfo& m : mdx.tags)
                     if (m.name == s.name && parsesHere(m.expression)) expr = m.expression;
@@ -512,7 +569,7 @@ void Table::open(const QString& dbfPath, OpenMode mode, const QStringList& tags,
         if (haveMdx) {
             for (const MdxTagInfo& m : mdx.tags) {
                 if (d->tagIndexOf(m.name) >= 0) continue;
-                QString expr = tagExpressionFor(m.name, d->file.fields());
+                QString expr = fieldTagExpression(m.name, d->file.fields());
                 if (expr.isEmpty()) expr = m.expression;
                 if (!parsesHere(expr)) continue;
                 d->tags.push_back(std::make_unique<TagIndex>(m.name.toUpper(), KeyExpression::parse(d->name(), expr, d->file.layout())));
@@ -540,6 +597,9 @@ void Table::open(const QString& dbfPath, OpenMode mode, const QStringList& tags,
     } catch (...) {
         d->tags.clear();
         d->curTag = -1;
+        d->askedTags = askedBefore;
+        d->currentTagName = currentBefore;
+        d->changes.close();
         d->file.close();
         throw;
     }
@@ -551,6 +611,7 @@ void Table::close()
     d->mdxDirty = false;
     d->state = EditState::Browse;
     d->pendingBlobs.clear();
+    d->changes.close();
     d->file.close();
     d->tags.clear();
     d->curTag = -1;
@@ -732,17 +793,11 @@ QString Table::asString(const QString& name) const
     case FieldType::Numeric:
     case FieldType::Float: {
         const auto v = d->number(f);
-        if (!v) return {};
-        if (f.def.type == FieldType::Numeric && f.def.decimals == 0 && std::abs(*v) < 9.0e15 && *v == std::trunc(*v))
-            return QString::number(qint64(*v));
-        QString s = QString::number(*v, 'g', 15);
-        s.replace(QLatin1Char('.'), QLatin1Char(','));
-        return s;
+        return v ? numberText(*v, f.def) : QString();
     }
     case FieldType::Logical: {
         const auto b = d->logical(f);
-        if (!b) return {};
-        return *b ? QStringLiteral("True") : QStringLiteral("False");
+        return b ? logicalText(*b) : QString();
     }
     case FieldType::Memo: return memo(name);
     case FieldType::Picture: return {};
@@ -764,24 +819,32 @@ std::optional<qint64> Table::asInteger(const QString& name) const
         if (!b) return std::nullopt;
         return *b ? 1 : 0;
     }
-    const QString s = asString(name).trimmed();
-    if (s.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const qint64 v = s.toLongLong(&ok);
-    if (!ok) d->fail(QStringLiteral("nem egész szám: \"%1\" (%2)").arg(s, f.def.name), DbCode::Conversion);
-    return v;
+    const QString s = asString(name);
+    double dv = 0;
+    std::string plain;
+    qint64 v = 0;
+    switch (readNumberText(s, true, dv, &plain)) {
+    case TextRead::Blank: return std::nullopt;
+    case TextRead::Value:
+        if (std::from_chars(plain.data(), plain.data() + plain.size(), v).ec == std::errc()) return v;
+        [[fallthrough]];
+    case TextRead::Refused: break;
+    }
+    d->fail(QStringLiteral("nem egész szám: \"%1\" (%2)").arg(s.trimmed(), f.def.name), DbCode::Conversion);
 }
 
 std::optional<double> Table::asFloat(const QString& name) const
 {
     const FieldLayout& f = d->layoutOf(name);
     if (f.def.isNumber()) return d->number(f);
-    const QString s = asString(name).trimmed();
-    if (s.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const double v = QString(s).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    if (!ok) d->fail(QStringLiteral("nem szám: \"%1\" (%2)").arg(s, f.def.name), DbCode::Conversion);
-    return v;
+    const QString s = asString(name);
+    double v = 0;
+    switch (readNumberText(s, false, v)) {
+    case TextRead::Blank: return std::nullopt;
+    case TextRead::Value: return v;
+    case TextRead::Refused: break;
+    }
+    d->fail(QStringLiteral("nem szám: \"%1\" (%2)").arg(s.trimmed(), f.def.name), DbCode::Conversion);
 }
 
 std::optional<bool> Table::asBool(const QString& name) const
@@ -858,6 +921,7 @@ void Table::post()
         // record while it was being edited, and an edit must not bring it back.
         std::string now;
         if (m.read(r, now)) m.edit[0] = now[0];
+        m.noteInPlace(r);
         m.file.writeRecord(r, m.edit.data());
     }
     m.putTags(r, m.edit.data());
@@ -887,24 +951,25 @@ void Table::setString(const QString& name, const QString& value)
         return;
     case FieldType::Numeric:
     case FieldType::Float: {
-        QString s = value.trimmed();
-        if (s.isEmpty()) {
-            setNull(name);
-            return;
+        double v = 0;
+        std::string plain;
+        switch (readNumberText(value, f.def, v, &plain)) {
+        case TextRead::Blank: setNull(name); return;
+        case TextRead::Refused: d->fail(QStringLiteral("nem szám: \"%1\" (%2)").arg(value, f.def.name), DbCode::Conversion);
+        case TextRead::Value: break;
         }
-        s.replace(QLatin1Char(','), QLatin1Char('.'));
-        bool ok = false;
-        const double v = s.toDouble(&ok);
-        if (!ok) d->fail(QStringLiteral("nem szám: \"%1\" (%2)").arg(value, f.def.name), DbCode::Conversion);
-        d->writeNumber(f, v);
+        if (isWholeNumberField(f.def)) d->writeWholeNumber(f, plain);
+        else d->writeNumber(f, v);
         return;
     }
     case FieldType::Logical: {
-        const QString s = value.trimmed().toLower();
-        if (s.isEmpty()) setNull(name);
-        else if (s == QLatin1String("true") || s == QLatin1String("t") || s == QLatin1String("y")) setBool(name, true);
-        else if (s == QLatin1String("false") || s == QLatin1String("f") || s == QLatin1String("n")) setBool(name, false);
-        else d->fail(QStringLiteral("nem logikai érték: \"%1\" (%2)").arg(value, f.def.name), DbCode::Conversion);
+        bool b = false;
+        switch (readLogicalText(value, b)) {
+        case TextRead::Blank: setNull(name); return;
+        case TextRead::Refused: d->fail(QStringLiteral("nem logikai érték: \"%1\" (%2)").arg(value, f.def.name), DbCode::Conversion);
+        case TextRead::Value: break;
+        }
+        setBool(name, b);
         return;
     }
     case FieldType::Memo:
@@ -924,10 +989,7 @@ void Table::setInteger(const QString& name, qint64 value)
         return;
     }
     if (f.def.decimals == 0) {
-        const QByteArray s = QByteArray::number(value);
-        if (s.size() > f.def.width)
-            d->fail(QStringLiteral("a szám nem fér el a mezőben: %1 (%2)").arg(QString::fromLatin1(s), f.def.name), DbCode::Conversion);
-        d->writeField(f, s, true);
+        d->writeWholeNumber(f, std::to_string(value));
     } else {
         d->writeNumber(f, double(value));
     }
@@ -990,6 +1052,7 @@ void Table::deleteRecord()
     {
         WriteLock lock(d->file);
         d->syncFile();
+        d->noteInPlace(d->cur);
         d->file.writeDeleteFlag(d->cur, '*');
         d->markSynced();
         d->mdxDirty = true;
@@ -1022,6 +1085,7 @@ void Table::recall()
     if (d->cur == 0) d->fail(QStringLiteral("nincs aktuális rekord"), DbCode::WrongState);
     WriteLock lock(d->file);
     d->syncFile();
+    d->noteInPlace(d->cur);
     d->file.writeDeleteFlag(d->cur, ' ');
     d->markSynced();
     d->mdxDirty = true;
@@ -1036,7 +1100,10 @@ void Table::recallAll()
     d->syncFile();
     std::string tmp;
     for (uint32_t r = 1; r <= d->file.recordCount(); ++r)
-        if (d->read(r, tmp) && tmp[0] == '*') d->file.writeDeleteFlag(r, ' ');
+        if (d->read(r, tmp) && tmp[0] == '*') {
+            d->noteInPlace(r);
+            d->file.writeDeleteFlag(r, ' ');
+        }
     d->markSynced();
     d->mdxDirty = true;
     if (d->cur != 0) d->read(d->cur, d->rec);
@@ -1056,8 +1123,10 @@ bool Table::showDeleted() const { return d->showDeleted; }
 void Table::Impl::reopenAfterReplace(bool exclusive)
 {
     const QString p = file.path();
+    changes.close();
     file.close();
     file.open(p, exclusive);
+    changes.open(file.path(), file.fd());
     blank.assign(size_t(file.recordLength()), ' ');
     buildTags();
     markSynced();
@@ -1196,7 +1265,9 @@ QString Table::tagExpression(const QString& name) const
 {
     const int i = d->tagIndexOf(name);
     if (i >= 0) return d->tags[size_t(i)]->expression().text();
-    return d->file.isOpen() ? tagExpressionFor(name, d->file.fields()) : QString();
+    const QString asked = d->askedExpression(name.trimmed().toUpper());
+    if (!asked.isEmpty()) return asked.toUpper();
+    return d->file.isOpen() ? fieldTagExpression(name.trimmed(), d->file.fields()) : QString();
 }
 
 void Table::regenerateTags()

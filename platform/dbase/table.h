@@ -35,14 +35,16 @@ public:
 
     // ---- open / close ----------------------------------------------------------------------
     // Opens the table whose .DBF is `dbfPath` (absolute; letter case of the file name does not
-    // matter). Tags listed in `tags` (by name; see tagExpressionFor) and the tags named by the
-    // table's production index file (.MDX) are built in memory from the records now; the first of
-    // `tags` becomes the current tag when `selectFirstTag` is true. The index file is checked
+    // matter). The tags of `tags` (name and key expression, see TagDef; {"NEV", "TIP"} names two
+    // tags ordered by those fields) and the tags named by the table's production index file (.MDX)
+    // are built in memory from the records now; the first of `tags` becomes the current tag when
+    // `selectFirstTag` is true. A tag asked for keeps its own expression whatever the index file
+    // says; tags asked for are remembered across close() and open(). The index file is checked
     // against the records and written again when it is missing, stale or damaged; it is also
     // written on close after changes and by pack, empty and regenerateTags. A shared open fails while
     // another opener holds the table exclusively; an exclusive open fails while anyone else has it
     // open (DbCode::Locked). The cursor is placed on the first visible record.
-    void open(const QString& dbfPath, OpenMode mode = OpenMode::Shared, const QStringList& tags = {},
+    void open(const QString& dbfPath, OpenMode mode = OpenMode::Shared, const QList<TagDef>& tags = {},
               bool selectFirstTag = true);
     void close();  // cancels a pending edit; keeps filter settings
     bool isOpen() const;
@@ -125,7 +127,8 @@ public:
 
     // ---- index tags ------------------------------------------------------------------------------
     QStringList tagNames() const;  // tags built so far
-    // Builds a tag (expression empty: resolved with tagExpressionFor). No-op when already there.
+    // Builds a tag (expression empty: as asked at open, else the field of that name). No-op when
+    // already there.
     void addTag(const QString& name, const QString& expression = {});
     // Makes the tag current (building it when needed); the current record stays current.
     // An empty name returns to the physical record order.
@@ -161,6 +164,10 @@ public:
     void checkFilter(const QString& expression) const;
 
     // ---- sharing -------------------------------------------------------------------------------
+    // Every move that starts from the file (first, last, gotoBookmark, searches, post) first brings
+    // the tags up to date with other openers' writes, at the cost of what changed: appended records
+    // are read from the old count on, records changed in place are named by the table's change log
+    // (changelog.h); only when the log cannot tell are the tags built again from the whole file.
     // Re-reads the file's header and the current record so that records posted by other openers
     // are seen; tags are brought up to date. Returns true when the file changed since last time.
     bool refresh();

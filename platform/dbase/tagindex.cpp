@@ -4,6 +4,7 @@
 #include "platform/dbase/collation.h"
 #include "platform/dbase/mdxfile.h"
 #include "platform/dbase/storedvalue.h"
+#include "platform/dbase/valuetext.h"
 
 #include <algorithm>
 #include <charconv>
@@ -13,13 +14,11 @@ namespace lx::dbase::detail {
 
 namespace {
 
-void appendNumberKey(bool blank, double v, std::string& out)
+// Numbers order by value, as dBASE readers order them; a field without a value (or with text that
+// is not a number) orders as 0, which is also what the index file stores for it.
+void appendNumberKey(double v, std::string& out)
 {
-    if (blank) {
-        out.push_back('\0');
-        return;
-    }
-    out.push_back('\1');
+    if (v == 0) v = 0.0;  // -0 and 0 are one key
     uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     if (bits >> 63) bits = ~bits;
@@ -67,8 +66,8 @@ void KeyExpression::keyFor(const char* record, const Collation& coll, std::strin
     if (m_numeric) {
         const FieldLayout& f = m_parts[0];
         double v = 0;
-        const bool ok = parseStoredNumber(record + f.offset, f.def.width, v);
-        appendNumberKey(!ok, v, out);
+        if (!parseStoredNumber(record + f.offset, f.def.width, v)) v = 0;
+        appendNumberKey(v, out);
         return;
     }
     char raw[1024];
@@ -126,16 +125,9 @@ bool KeyExpression::searchKey(const QString& text, const Collation& coll, std::s
 {
     out.clear();
     if (m_numeric) {
-        QString t = text.trimmed();
-        if (t.isEmpty()) {
-            appendNumberKey(true, 0, out);
-            return true;
-        }
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-        bool ok = false;
-        const double v = t.toDouble(&ok);
-        if (!ok) return false;
-        appendNumberKey(false, v, out);
+        double v = 0;
+        if (readNumberText(text, m_parts[0].def, v) == TextRead::Refused) return false;
+        appendNumberKey(v, out);  // no value orders as 0
         return true;
     }
     // Keys are stored in Windows-1250: characters it lacks become '?' in the key too.

@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "common/numtext.h"
 #include "common/ui/msgbox.h"
 #include "platform/jpeg/jpeg.h"
 #include "common/launch_token.h"
@@ -28,17 +29,6 @@ namespace {
 
 const char* const kStatusText = "Dupla klikk: TELJES KÉPERNYŐ / Normál ablak !!!";
 const char* const kNoPictures = "A könyvtárban nincs fotó fájl !!!";
-
-// Drops leading and trailing blanks and control characters.
-QString TrimArg(const QString& s)
-{
-    int a = 0, b = static_cast<int>(s.size());
-    while (a < b && s[a].unicode() <= ' ')
-        ++a;
-    while (b > a && s[b - 1].unicode() <= ' ')
-        --b;
-    return s.mid(a, b - a);
-}
 
 }  // namespace
 
@@ -159,7 +149,7 @@ void TForm950::FormCreate(const QStringList& args, std::optional<std::uint32_t> 
     else if (args[1].toUtf8() != QByteArray(lx::kLaunchToken))
         failure = QStringLiteral("Hibás paraméterezés !!!");
     else {
-        const QString folder = TrimArg(args[0]);
+        const QString folder = lx::trimControl(args[0]);
         if (!folder.isEmpty() && !QFileInfo(folder).isDir())
             failure = QStringLiteral("Könyvtár nem található !!!");
     }
@@ -174,7 +164,7 @@ void TForm950::FormCreate(const QStringList& args, std::optional<std::uint32_t> 
     else
         Randomize();
     styleIndex_ = view_->Style() - 1;  // style 0 selects nothing
-    LoadFolder(TrimArg(args[0]));
+    LoadFolder(lx::trimControl(args[0]));
     if (!ended_)
         UpdateTimer();
 }

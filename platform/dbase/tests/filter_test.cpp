@@ -58,7 +58,9 @@ TEST_F(FilterTest, AcceptedExpressions)
         {"NEV = 'O''Brien'", false, {"O'Brien"}},
         {"AR = '2,5'", false, {"Üres"}},
         {"AR = 2,5", false, {"Üres"}},
-        {"AR > 2.4", false, {"Üres"}},
+        {"AR > 2,4", false, {"Üres"}},
+        {"OK = 'igen'", false, {"Nyár", "Őszi séta"}},
+        {"FOTOKSZ IN (3, 7)", false, {"nyár", ""}},
         {"NEV = 'Nyár*'", false, {"Nyár", "Nyári tábor"}},
         {"NEV <> 'Nyár*'", false, {"nyár", "Őszi séta", "O'Brien", "", "Üres"}},
         {"NEV = 'nyár'", true, {"Nyár", "nyár"}},
@@ -99,6 +101,11 @@ TEST_F(FilterTest, RefusedExpressionsKeepThePreviousFilter)
         "NEV = 'O'Brien'",                    // unpaired quote
         "NEV = 'abc",                         // unclosed quote
         "FOTOKSZ > 'abc'",                    // not a number
+        "AR > 2.4",                           // the decimal separator is the comma
+        "AR = 'nan'",                         // no field holds it
+        "AR < 'inf'",
+        "FOTOKSZ = 2,5",                      // a whole-number field
+        "FOTOKSZ IN (3,7)",                   // "3,7" is one number
         "OK = 'talán'",                       // not a logical value
         "FOTOKSZ =",                          // blank numeric value
         "NEV LIKE",                           // missing pattern

@@ -153,7 +153,7 @@ std::string padded(const QString& text, int width)
 
 // ---- fixture ----------------------------------------------------------------------------------
 
-const QStringList kTags{"NEV", "FOTOKSZ", "GYARTOPTIP"};
+const QList<TagDef> kTags{"NEV", "FOTOKSZ", {"GYARTOPTIP", "GYARTO+TIP"}};
 
 TableStructure structure()
 {
@@ -177,7 +177,7 @@ void addRecords(Table& t, int from, int count)
 
 // Compares the index file with the closed table: every tag there, its leaves in the table's tag
 // order (deleted records included, as dBASE keeps them), each key made from its record.
-void expectIndexMatchesTable(const QString& dbf, const QStringList& tags)
+void expectIndexMatchesTable(const QString& dbf, const QList<TagDef>& tags)
 {
     const QString mdx = resolveTableFiles(dbf).mdx;
     ASSERT_FALSE(mdx.isEmpty());
@@ -191,7 +191,8 @@ void expectIndexMatchesTable(const QString& dbf, const QStringList& tags)
     Table t;
     t.open(dbf, OpenMode::Shared, tags, false);
     t.setShowDeleted(true);
-    for (const QString& name : tags) {
+    for (const TagDef& tag : tags) {
+        const QString& name = tag.name;
         SCOPED_TRACE(name.toStdString());
         const IxTag* ix = tagOf(f, name.toStdString());
         ASSERT_NE(ix, nullptr);
@@ -352,6 +353,15 @@ TEST_F(MdxTest, MissingStaleOrDamagedFileIsRebuiltFromTheRecords)
              for (qint64 i = 4096; i < b.size(); i += 97) b[i] = 'x';
          }},
         {"stale", [&](QByteArray& b, const IxFile&) { b = stale; }},
+        {"two records of the first leaf swapped (keys in another order)", [&](QByteArray& b, const IxFile& f) {
+             const IxTag& tag = *tagOf(f, "NEV");
+             qint64 off = qint64(tag.root) * 512;
+             auto item = [&](uint32_t i) { return off + 8 + qint64(i) * tag.itemLen; };
+             while (u32(b, item(u32(b, off))) != 0) off = qint64(u32(b, item(0))) * 512;  // down to the first leaf
+             QByteArray r1 = b.mid(item(1), 4), r2 = b.mid(item(2), 4);
+             b.replace(item(1), 4, r2);
+             b.replace(item(2), 4, r1);
+         }},
     };
     for (const auto& [what, damage] : cases) {
         SCOPED_TRACE(what);
@@ -425,8 +435,8 @@ TEST(MdxNumbers, NumberKeysAreDbaseBcd)
     const QString dbf = dir.file("Szam.dbf");
     createTable(dbf, TableStructure{{FieldDef::number("AR", 20, 4)}});
     const std::vector<std::pair<QString, double>> cases{
-        {"0", 0},       {"", 0},           {"-12.5", -12.5},          {"0.0042", 0.0042}, {"1000000", 1e6},
-        {"20.5", 20.5}, {"-0.0001", -1e-4}, {"123456789012.3456", 123456789012.3456}};
+        {"0", 0},       {"", 0},           {"-12,5", -12.5},          {"0,0042", 0.0042}, {"1000000", 1e6},
+        {"20,5", 20.5}, {"-0,0001", -1e-4}, {"123456789012,3456", 123456789012.3456}};
     {
         Table t;
         t.open(dbf, OpenMode::Exclusive, {"AR"});
@@ -441,9 +451,13 @@ TEST(MdxNumbers, NumberKeysAreDbaseBcd)
     ASSERT_NE(tagOf(f, "AR"), nullptr);
     const auto& entries = tagOf(f, "AR")->entries;
     ASSERT_EQ(entries.size(), cases.size());
+    double last = -1e300;
     for (const IxEntry& e : entries) {
         SCOPED_TRACE(cases[e.rec - 1].first.toStdString());
         EXPECT_NEAR(bcd(e.key), cases[e.rec - 1].second, 1e-9 * std::max(1.0, std::abs(cases[e.rec - 1].second)));
+        // The file's keys are in ascending order, the value without a number among the zeros.
+        EXPECT_GE(bcd(e.key), last);
+        last = bcd(e.key);
     }
 }
 

@@ -1,5 +1,6 @@
 // Records, cursor, editing, deletes, tags, ranges and sharing of the table engine.
 
+#include "platform/dbase/changelog.h"
 #include "platform/dbase/table.h"
 #include "platform/dbase/tests/dbase_test_util.h"
 #include "tests/support/testsupport.h"
@@ -68,7 +69,7 @@ TEST_F(TableTest, FieldTextRules)
         {"FOTOKSZ", "-17", "-17"},
         {"FOTOKSZ", "", ""},
         {"AR", "12,5", "12,5"},
-        {"AR", "3.25", "3,25"},
+        {"AR", " 3,25 ", "3,25"},
         {"AR", "1000000", "1000000"},
         {"AR", "0,1", "0,1"},
         {"OK", "true", "True"},
@@ -266,6 +267,28 @@ TEST_F(TableTest, TagOrderIsHungarianAndFollowsChanges)
     EXPECT_EQ(names(t).first(), "aaa");  // physical order again (record 1 was "dob")
 }
 
+TEST_F(TableTest, NumericTagsOrderNoValueAsZero)
+{
+    // A dBASE reader takes a number field without a value as 0: so does the tag, in memory and in
+    // the index file (MdxNumbers checks the file).
+    const char* values[] = {"5", "", "-3", "0", "2", "-0,5", ""};
+    for (const char* v : values) {
+        t.append();
+        t.setString("NEV", QString::fromLatin1(v).isEmpty() ? QStringLiteral("üres") : QString::fromLatin1(v));
+        t.setString("AR", QString::fromLatin1(v));
+        t.post();
+    }
+    t.selectTag("AR");
+    EXPECT_EQ(names(t), (QStringList{"-3", "-0,5", "üres", "0", "üres", "2", "5"}));  // equal keys: record order
+    ASSERT_TRUE(t.findKey("0"));
+    EXPECT_EQ(t.recNo(), 2u);
+    t.setRange("-1", "0");
+    EXPECT_EQ(t.recordCount(), 4);
+    t.cancelRange();
+    ASSERT_TRUE(t.findNearest("-2"));
+    EXPECT_EQ(t.asString("NEV"), "-0,5");
+}
+
 TEST_F(TableTest, ExactAndNearestSearch)
 {
     addRows(t, {{"Béla", 1, false}, {"Anna", 2, false}, {"Béla", 3, false}, {"Csaba", 4, false}, {"anna", 5, false}});
@@ -349,7 +372,13 @@ TEST_F(TableTest, CompositeTagAndLocate)
     const QString p = dir.file("T_Szuro.dbf");
     createTable(p, TableStructure{{FieldDef::text("GYARTO", 20), FieldDef::text("TIP", 20), FieldDef::text("ATMERO", 10)}});
     Table s;
-    s.open(p, OpenMode::Shared, {"GYARTOPTIP"});
+    // The table layer knows no tag by a name that is not a field: the caller gives the expression.
+    EXPECT_THROW(s.open(p, OpenMode::Shared, {"GYARTOPTIP"}), DbError);
+    EXPECT_FALSE(s.isOpen());
+    s.open(p);  // the refused tag is not kept for later opens
+    EXPECT_EQ(s.currentTag(), "");
+    s.close();
+    s.open(p, OpenMode::Shared, {{"GYARTOPTIP", "GYARTO+TIP"}});
     for (auto [g, tp] : {std::pair{"Hoya", "UV"}, {"B+W", "Pol"}, {"Hoya", "ND8"}}) {
         s.append();
         s.setString("GYARTO", g);
@@ -364,6 +393,12 @@ TEST_F(TableTest, CompositeTagAndLocate)
     EXPECT_FALSE(s.locate("TIP", "nd8"));
     EXPECT_EQ(s.asString("TIP"), "ND8");
     EXPECT_THROW(s.selectTag("NINCSILYEN"), DbError);
+    // Asked for again after a close, the tag keeps its expression, also with the index file gone.
+    s.close();
+    QFile::remove(resolveTableFiles(p).mdx);
+    s.open(p);
+    s.selectTag("GYARTOPTIP");
+    EXPECT_EQ(names(s, "TIP"), (QStringList{"Pol", "ND8", "UV"}));
 }
 
 TEST_F(TableTest, SharedOpenersSeeEachOthersPostsAndExclusiveIsRefused)
@@ -417,6 +452,92 @@ TEST_F(TableTest, ChangesOfAnotherOpenerAreRespected)
     t.refresh();
     EXPECT_TRUE(t.isEmpty());
     EXPECT_TRUE(t.eof());
+}
+
+TEST_F(TableTest, AnotherOpenersEditsReachTheTagsRecordByRecord)
+{
+    addRows(t, {{"alma", 1, false}, {"barack", 2, false}, {"citrom", 3, false}, {"dió", 4, false}});
+    t.selectTag("NEV");
+    ASSERT_EQ(names(t), (QStringList{"alma", "barack", "citrom", "dió"}));
+    Table other;
+    other.open(path, OpenMode::Shared, {"NEV"});
+    // Record 4 is overwritten behind every opener's back, with no change stamp: only a reader that
+    // reads the whole file again sees it.
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray h = f.read(12);
+        const int headerLength = uchar(h[8]) | (uchar(h[9]) << 8);
+        const int recordLength = uchar(h[10]) | (uchar(h[11]) << 8);
+        ASSERT_TRUE(f.seek(headerLength + 3 * recordLength + 1));
+        f.write(QByteArray("aaa").leftJustified(25, ' '));
+    }
+    ASSERT_TRUE(other.findKey("barack"));
+    other.edit();
+    other.setString("NEV", "zab");
+    other.post();
+    // The move reads again only the record the other opener changed: record 4 keeps its old key.
+    EXPECT_EQ(names(t), (QStringList{"alma", "citrom", "aaa", "zab"}));
+}
+
+TEST_F(TableTest, TagsFollowAnotherOpenerWithTheChangeLogAndWithout)
+{
+    for (int i = 0; i < 20; ++i) addRows(t, {{QStringLiteral("n%1").arg(i, 2, 10, QLatin1Char('0')), i, false}});
+    t.selectTag("NEV");
+    Table other;
+    other.open(path, OpenMode::Shared, {"NEV"});
+    auto expectAsFresh = [&](const char* step) {
+        Table fresh;
+        fresh.open(path, OpenMode::Shared, {"NEV"});
+        EXPECT_EQ(names(t), names(fresh)) << step;
+        fresh.setShowDeleted(true);
+        t.setShowDeleted(true);
+        EXPECT_EQ(names(t), names(fresh)) << step;
+        t.setShowDeleted(false);
+    };
+    auto rename = [&](Bookmark r, const QString& nev) {
+        ASSERT_TRUE(other.gotoBookmark(r));
+        other.edit();
+        other.setString("NEV", nev);
+        other.post();
+    };
+    // Edits (one record twice), a delete, a recall and an append.
+    rename(3, "a03");
+    rename(7, "z07");
+    rename(3, "m03");
+    ASSERT_TRUE(other.gotoBookmark(9));
+    other.deleteRecord();
+    other.setShowDeleted(true);
+    ASSERT_TRUE(other.gotoBookmark(9));
+    other.recall();
+    ASSERT_TRUE(other.gotoBookmark(12));
+    other.deleteRecord();
+    other.setShowDeleted(false);
+    addRows(other, {{"b99", 99, false}});
+    rename(21, "c21");
+    expectAsFresh("a few changes");
+    EXPECT_TRUE(QFile::exists(lx::dbase::detail::ChangeLog::pathFor(path)));
+
+    // More changes than the log holds: the tags are built again from the file.
+    for (uint32_t i = 0; i < lx::dbase::detail::ChangeLog::kSlots + 50; ++i)
+        if (1 + i % 21 != 12) rename(1 + i % 21, QStringLiteral("x%1").arg(i, 4, 10, QLatin1Char('0')));  // 12 is deleted
+    expectAsFresh("log overflow");
+
+    // A log that is gone or damaged tells nothing either.
+    rename(5, "e05");
+    ASSERT_TRUE(QFile::remove(lx::dbase::detail::ChangeLog::pathFor(path)));
+    rename(6, "e06");
+    expectAsFresh("log removed");
+    rename(8, "a08");
+    {
+        QFile log(lx::dbase::detail::ChangeLog::pathFor(path));
+        ASSERT_TRUE(log.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(log.seek(40));
+        log.write("garbage!");
+    }
+    rename(10, "a10");
+    rename(11, "a11");
+    expectAsFresh("log damaged");
 }
 
 TEST_F(TableTest, EmptyNeedsEveryoneElseGone)

@@ -1,0 +1,158 @@
+#include "platform/dbase/changelog.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lx::dbase::detail {
+
+namespace {
+
+constexpr char kMagic[8] = {'L', 'X', 'C', 'H', 'G', 'L', 'O', 'G'};
+constexpr int kHeader = 32;
+constexpr int kSlot = 16;
+
+bool preadAll(int fd, void* buf, size_t n, off_t off)
+{
+    auto* p = static_cast<char*>(buf);
+    while (n > 0) {
+        const ssize_t r = ::pread(fd, p, n, off);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        p += r;
+        n -= size_t(r);
+        off += r;
+    }
+    return true;
+}
+
+bool pwriteAll(int fd, const void* buf, size_t n, off_t off)
+{
+    auto* p = static_cast<const char*>(buf);
+    while (n > 0) {
+        const ssize_t r = ::pwrite(fd, p, n, off);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        p += r;
+        n -= size_t(r);
+        off += r;
+    }
+    return true;
+}
+
+uint32_t checkOf(uint32_t edit, uint32_t change, uint32_t rec)
+{
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ edit;
+    h = (h ^ change) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ rec) * 0x94D049BB133111EBull;
+    return uint32_t(h ^ (h >> 31));
+}
+
+}  // namespace
+
+ChangeLog::~ChangeLog() { close(); }
+
+QString ChangeLog::pathFor(const QString& dbfPath)
+{
+    const QFileInfo fi(dbfPath);
+    const QString suffix = fi.suffix();
+    const bool upper = !suffix.isEmpty() && suffix == suffix.toUpper();
+    return fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + (upper ? QStringLiteral(".CHG") : QStringLiteral(".chg"));
+}
+
+void ChangeLog::open(const QString& dbfPath, int dbfFd)
+{
+    close();
+    m_path = pathFor(dbfPath);
+    struct stat st {};
+    if (::fstat(dbfFd, &st) == 0) {
+        m_dev = uint64_t(st.st_dev);
+        m_ino = uint64_t(st.st_ino);
+    }
+}
+
+void ChangeLog::close()
+{
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+    m_writable = false;
+    m_ready = false;
+}
+
+bool ChangeLog::ready(bool forWriting)
+{
+    if (m_path.isEmpty() || m_ino == 0) return false;
+    if (m_ready && (m_writable || !forWriting)) return true;
+    if (m_fd >= 0 && forWriting && !m_writable) close();
+    const QByteArray native = QFile::encodeName(m_path);
+    if (m_fd < 0) {
+        m_fd = ::open(native.constData(), forWriting ? (O_RDWR | O_CREAT | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC), 0666);
+        if (m_fd < 0) return false;
+        m_writable = forWriting;
+    }
+    unsigned char h[kHeader];
+    if (preadAll(m_fd, h, sizeof h, 0) && std::memcmp(h, kMagic, sizeof kMagic) == 0
+        && qFromLittleEndian<quint32>(h + 8) == kSlots && qFromLittleEndian<quint64>(h + 16) == m_dev
+        && qFromLittleEndian<quint64>(h + 24) == m_ino) {
+        m_ready = true;
+        return true;
+    }
+    if (!forWriting) return false;
+    // New, damaged or left by another file of that name (a pack makes a new file): start afresh.
+    // Callers hold the table's write lock, so no other writer notes a change meanwhile.
+    std::memset(h, 0, sizeof h);
+    std::memcpy(h, kMagic, sizeof kMagic);
+    qToLittleEndian<quint32>(kSlots, h + 8);
+    qToLittleEndian<quint64>(m_dev, h + 16);
+    qToLittleEndian<quint64>(m_ino, h + 24);
+    const std::vector<char> zeros(size_t(kSlots) * kSlot, '\0');
+    if (!pwriteAll(m_fd, zeros.data(), zeros.size(), kHeader) || !pwriteAll(m_fd, h, sizeof h, 0)) return false;
+    m_ready = true;
+    return true;
+}
+
+void ChangeLog::note(uint32_t edit, uint32_t change, uint32_t rec)
+{
+    if (!ready(true)) return;
+    unsigned char s[kSlot];
+    qToLittleEndian<quint32>(edit, s);
+    qToLittleEndian<quint32>(change, s + 4);
+    qToLittleEndian<quint32>(rec, s + 8);
+    qToLittleEndian<quint32>(checkOf(edit, change, rec), s + 12);
+    if (!pwriteAll(m_fd, s, sizeof s, off_t(kHeader) + off_t(edit % kSlots) * kSlot)) m_ready = false;
+}
+
+bool ChangeLog::changedSince(uint32_t edit0, uint32_t change0, uint32_t edit1, uint32_t change1, std::vector<uint32_t>& recs)
+{
+    recs.clear();
+    const uint32_t count = edit1 - edit0;  // stamps wrap around
+    if (count == 0) return true;
+    if (count > kSlots || !ready(false)) return false;
+    // The slots of edit0+1 .. edit1, in at most two runs of the ring.
+    std::vector<unsigned char> buf(size_t(count) * kSlot);
+    const uint32_t first = (edit0 + 1) % kSlots;
+    const uint32_t run = std::min(count, kSlots - first);
+    if (!preadAll(m_fd, buf.data(), size_t(run) * kSlot, off_t(kHeader) + off_t(first) * kSlot)) return false;
+    if (run < count && !preadAll(m_fd, buf.data() + size_t(run) * kSlot, size_t(count - run) * kSlot, kHeader)) return false;
+    const uint32_t span = change1 - change0;
+    recs.reserve(count);
+    for (uint32_t j = 0; j < count; ++j) {
+        const unsigned char* s = buf.data() + size_t(j) * kSlot;
+        const uint32_t edit = qFromLittleEndian<quint32>(s);
+        const uint32_t change = qFromLittleEndian<quint32>(s + 4);
+        const uint32_t rec = qFromLittleEndian<quint32>(s + 8);
+        if (edit != edit0 + 1 + j || change - change0 - 1 >= span || rec == 0
+            || qFromLittleEndian<quint32>(s + 12) != checkOf(edit, change, rec))
+            return false;
+        recs.push_back(rec);
+    }
+    return true;
+}
+
+}  // namespace lx::dbase::detail

@@ -1,0 +1,59 @@
+#pragma once
+// The change log of a table in shared use: which record each in-place change (edit, delete,
+// recall) of any opener touched, so that the other openers bring their tags up to date by
+// re-reading those records instead of the whole file.
+//
+// A small file beside the table (base name, ".CHG" in the letter case of the table's extension):
+// a 32-byte header ("LXCHGLOG", slot count, the device and inode of the .DBF it belongs to) and
+// kSlots slots of 16 bytes. The in-place change that takes the header's edit stamp to E writes
+// slot E % kSlots = {E, the change stamp it takes the header to, record number, check} before the
+// record and the header are written, all under the table's write lock. A reader that last saw the
+// stamps (E0, C0) and now sees (E1, C1) takes the records of slots E0+1 .. E1 when every one of
+// them carries its own edit stamp, a change stamp in (C0, C1] and a sound check; otherwise (more
+// than kSlots changes, a writer without the log, a log of another file, a torn read) it cannot
+// tell and the caller rebuilds its tags from the file. dBASE readers never look at the file; it is
+// never needed after every opener has closed the table.
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace lx::dbase::detail {
+
+class ChangeLog {
+public:
+    static constexpr uint32_t kSlots = 1024;
+
+    ChangeLog() = default;
+    ~ChangeLog();
+    ChangeLog(const ChangeLog&) = delete;
+    ChangeLog& operator=(const ChangeLog&) = delete;
+
+    // Binds the log to an open table file (nothing is created yet); close() forgets it.
+    void open(const QString& dbfPath, int dbfFd);
+    void close();
+
+    // Under the table's write lock, before an in-place write that takes the header's stamps to
+    // (edit, change): notes that `rec` changes. A log that cannot be written is skipped (the
+    // readers then rebuild).
+    void note(uint32_t edit, uint32_t change, uint32_t rec);
+
+    // The records changed in place between the stamps (edit0, change0) and (edit1, change1), read
+    // after the header that showed the latter; false when the log cannot tell.
+    bool changedSince(uint32_t edit0, uint32_t change0, uint32_t edit1, uint32_t change1, std::vector<uint32_t>& recs);
+
+    // The log file of a table.
+    static QString pathFor(const QString& dbfPath);
+
+private:
+    bool ready(bool forWriting);
+
+    QString m_path;
+    int m_fd = -1;
+    bool m_writable = false;
+    bool m_ready = false;  // the header belongs to this table file
+    uint64_t m_dev = 0, m_ino = 0;
+};
+
+}  // namespace lx::dbase::detail
