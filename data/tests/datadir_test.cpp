@@ -149,8 +149,8 @@ TEST_F(DataDirTest, PhotoTemplateKeepsALongSourcePathWhole) {
     t.open(foto);
     ASSERT_EQ(t.recordCount(), 1);
     t.first();
-    EXPECT_EQ(t.asString("EFHELY"), folder);
-    EXPECT_EQ(t.asString("EFNEV"), name);
+    EXPECT_EQ(t.asString("EFHELY").toStdString(), folder.toStdString());
+    EXPECT_EQ(t.asString("EFNEV").toStdString(), name.toStdString());
 }
 
 TEST_F(DataDirTest, SecondRunChangesNothingAndKeepsUserData) {
