@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the Release programs and starts Lumidex in the data directory.
+# Installs what the programs need, builds them (Release, no tests) and starts Lumidex in the data directory.
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/install-deps.sh
+./scripts/install-deps.sh build
 BUILD_DIR="${BUILD_DIR:-build/release}"
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIDEX_BENCH=OFF
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIDEX_TESTS=OFF -DLUMIDEX_BENCH=OFF
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target programs
 DATA_DIR="${LUMIDEX_DATA:-$PWD/catalog}"
 mkdir -p "$DATA_DIR"

@@ -2,9 +2,15 @@
 
 # lumidex_add_test(<target> SOURCES <files...> [LIBS <libs...>])
 # A GoogleTest executable linked with the test support library (its main() runs a QApplication on the
-# offscreen platform); every test case becomes a ctest test.
+# offscreen platform); every test case becomes a ctest test. With LUMIDEX_TESTS=OFF the program is
+# declared but left out of every build.
 function(lumidex_add_test target)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT LUMIDEX_TESTS)
+    add_executable(${target} EXCLUDE_FROM_ALL ${T_SOURCES})
+    target_link_libraries(${target} PRIVATE lumidex_testsupport ${T_LIBS} GTest::gtest GTest::gmock)
+    return()
+  endif()
   add_executable(${target} ${T_SOURCES})
   target_link_libraries(${target} PRIVATE lumidex_testsupport ${T_LIBS} GTest::gtest GTest::gmock)
   gtest_discover_tests(${target}
@@ -22,4 +28,18 @@ function(lumidex_add_subfolders)
       add_subdirectory(${child})
     endif()
   endforeach()
+endfunction()
+
+# lumidex_bench_package(<prefix> <pkg-config module>)
+# Looks up a library that only a benchmark needs. Sets <prefix>_FOUND; with LUMIDEX_BENCH=ON a missing
+# library stops the configuration, with AUTO the caller skips its benchmark.
+function(lumidex_bench_package prefix module)
+  pkg_check_modules(${prefix} QUIET IMPORTED_TARGET GLOBAL ${module})
+  if(NOT ${prefix}_FOUND)
+    if(LUMIDEX_BENCH_MODE STREQUAL "ON")
+      message(FATAL_ERROR "${module} is missing for the benchmarks: run scripts/install-deps.sh bench")
+    endif()
+    message(STATUS "${module} not found: its benchmark is skipped (scripts/install-deps.sh bench installs it)")
+  endif()
+  set(${prefix}_FOUND ${${prefix}_FOUND} PARENT_SCOPE)
 endfunction()

@@ -1,7 +1,8 @@
 #pragma once
 // Hungarian regional formatting, whatever the machine's locale: short date yyyy.MM.dd, time hh:mm,
-// decimal comma, a blank as thousands separator. Format and FormatFloat follow the rules of the
-// Delphi routines the catalogue's texts were written for (halves round away from zero).
+// decimal comma, a blank as thousands separator. format() and formatFloat() take the directives
+// and patterns that the catalogue's message and report texts are written in (halves round away
+// from zero).
 
 #include <QDate>
 #include <QDateTime>
@@ -39,12 +40,12 @@ private:
     std::variant<qint64, double, QString> v_;
 };
 
-// Delphi's Format: %[index:][-][width][.precision]type with types d u x f e g n m s and %%.
+// Format directives: %[index:][-][width][.precision]type with types d u x f e g n m s and %%.
 // %f without a precision gives two decimals. A mismatch between a directive and its argument gives
 // the directive's text unchanged rather than a crash.
 QString format(const QString& fmt, std::initializer_list<FmtArg> args);
 
-// Delphi's FormatFloat: sections "positive;negative;zero", placeholders 0 and #, '.' for the decimal
+// FormatFloat patterns: sections "positive;negative;zero", placeholders 0 and #, '.' for the decimal
 // separator, ',' for thousands grouping, quoted literals and E+/E- exponents.
 QString formatFloat(const QString& pattern, double value);
 

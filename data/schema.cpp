@@ -28,6 +28,8 @@ constexpr int kCodeWidth = 30;      // code-table values (types, themes, modes, 
 constexpr int kMakerWidth = 30;     // GYARTO of the equipment and program tables (rename accepts 30)
 constexpr int kTypeNameWidth = 30;  // NEV of the equipment and program tables
 constexpr int kTitleWidth = 60;     // photo title CIM, link of the detail tables
+constexpr int kPathWidth = 254;     // EFHELY / EFNEV: folder and file name of the source photo, the
+                                    // widest text field, since Linux paths easily pass 65 characters
 
 QList<FieldDef> equipment(const QList<FieldDef>& own)
 {
@@ -60,8 +62,8 @@ QList<FieldDef> photoFields()
         T("GPSSZ", 40), T("GPSHR", 10), T("GPSH", 40), T("GPSMR", 10), T("GPSM", 25),
         T("GPSI", 20), T("IPTCVAR", 40), T("IPTCSUBL", 45), T("IPTCALLAM", 40),
         T("IPTCORSZ", 40), T("IPTCORSZK", 10), T("SZPREA", 30), T("SZPREB", 30), M("SZPRLEIR"),
-        T("MUGYNSEG", 40), T("MUEA", 30), T("MUEB", 30), M("MULEIR"), T("EFNEV", 65),
-        T("EFHELY", 65), T("EFDNEV", 40), T("EFDT", 25), T("FOTOAZ", 7), I("EFMERET"),
+        T("MUGYNSEG", 40), T("MUEA", 30), T("MUEB", 30), M("MULEIR"), T("EFNEV", kPathWidth),
+        T("EFHELY", kPathWidth), T("EFDNEV", 40), T("EFDT", 25), T("FOTOAZ", 7), I("EFMERET"),
         T("THKEP", 13), T("PRKEP", 7), T("SZTMP", 1),
     };
 }

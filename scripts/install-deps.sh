@@ -1,21 +1,55 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the programs and the tests need.
+# Installs the Debian packages a task needs:
+#   scripts/install-deps.sh build   the build tools, libraries and run-time files of the programs (./run.sh)
+#   scripts/install-deps.sh test    build, plus GoogleTest and the tools the tests call (./test.sh; the default)
+#   scripts/install-deps.sh bench   build, plus the peers the benchmarks under bench/ compare with
+#   scripts/install-deps.sh fuzz    build, plus clang and its fuzzer runtime for the targets under fuzz/
+# Several tasks may be named at once (`install-deps.sh test bench`).
 # Idempotent: packages already present are skipped; apt-get runs only when something is missing.
 set -euo pipefail
 
-PACKAGES=(
+BUILD=(
   # build tools
-  cmake ninja-build g++ clang pkg-config ccache git
+  cmake ninja-build g++ pkg-config ccache
   # Qt 6
-  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libgl-dev libxkbcommon-dev
-  # image, archive, raw and scanner libraries
-  libjpeg62-turbo-dev libtiff-dev zlib1g-dev libraw-dev libzip-dev libsane-dev libicu-dev
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libsqlite3-dev libexiv2-dev libclang-rt-14-dev
-  libimage-exiftool-perl python3-dbfread poppler-utils imagemagick xvfb xauth
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
+  # image, raw and text libraries
+  libjpeg62-turbo-dev libtiff-dev zlib1g-dev libraw-dev libicu-dev
   # fonts for reports (metric-compatible with Arial)
   fonts-liberation fonts-dejavu-core
 )
+TEST=(
+  libgtest-dev libgmock-dev
+  libimage-exiftool-perl # exiftool writes the metadata test files
+  python3-dbfread        # a second dBASE reader checks the tables we write
+  poppler-utils          # pdfinfo counts the pages of the PDF reports
+)
+BENCH=(
+  libsqlite3-dev   # bench/dbase: the table engine against SQLite
+  libexiv2-dev     # bench/metadata: the metadata reader against exiv2
+  imagemagick      # bench/imaging: thumbnails and previews against ImageMagick
+  libvips-tools    # bench/imaging: ... and against vipsthumbnail
+)
+FUZZ=(
+  clang libclang-rt-14-dev # libFuzzer and the sanitizer runtimes
+)
+
+usage() {
+  echo "usage: $0 [build|test|bench|fuzz]..." >&2
+  exit 2
+}
+
+[ $# -gt 0 ] || set -- test
+PACKAGES=("${BUILD[@]}")
+for task in "$@"; do
+  case "$task" in
+    build) ;;
+    test) PACKAGES+=("${TEST[@]}") ;;
+    bench) PACKAGES+=("${BENCH[@]}") ;;
+    fuzz) PACKAGES+=("${FUZZ[@]}") ;;
+    *) usage ;;
+  esac
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -121,6 +121,38 @@ TEST_F(DataDirTest, FreshDirectoryHoldsEveryTableTemplateAndReferenceRow) {
     EXPECT_TRUE(QDir(dir()).entryList({".mkdata-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
 }
 
+TEST_F(DataDirTest, PhotoTemplateKeepsALongSourcePathWhole) {
+    // The folder and file name of a source photo (EFHELY, EFNEV) are 254 characters wide in the
+    // template every album is copied from, so a deep Linux path is stored whole.
+    lx::data::makeDataDirectory(dir());
+    const QString foto = dir() + "/Base_tbl/Foto.DBF";
+    QString folder = "/media/fotós/Külső_lemez";
+    while (folder.size() < 254)
+        folder += "/Nyári_túra_árvíztűrő";
+    folder = folder.left(254);
+    const QString name = QString(250, QLatin1Char('k')) + ".jpg";
+    {
+        lx::dbase::Table t;
+        t.open(foto, lx::dbase::OpenMode::Exclusive);
+        for (const char* field : {"EFHELY", "EFNEV"}) {
+            const int i = t.fieldIndex(field);
+            ASSERT_GE(i, 0) << field;
+            EXPECT_EQ(t.fields()[i].width, 254) << field;
+        }
+        t.append();
+        t.setString("EFHELY", folder);
+        t.setString("EFNEV", name);
+        t.post();
+        t.close();
+    }
+    lx::dbase::Table t;
+    t.open(foto);
+    ASSERT_EQ(t.recordCount(), 1);
+    t.first();
+    EXPECT_EQ(t.asString("EFHELY").toStdString(), folder.toStdString());
+    EXPECT_EQ(t.asString("EFNEV").toStdString(), name.toStdString());
+}
+
 TEST_F(DataDirTest, SecondRunChangesNothingAndKeepsUserData) {
     lx::data::makeDataDirectory(dir());
     {

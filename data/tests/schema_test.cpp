@@ -139,6 +139,8 @@ TEST(CatalogSchema, PhotoTableHasItsSixtyNineFields) {
     EXPECT_EQ(foto->fields.first().width, 60);
     EXPECT_EQ(fieldOf("tbl_Foto", "FOTOAZ")->width, 7);
     EXPECT_EQ(fieldOf("tbl_Foto", "OSZTALYZ")->width, 1);
+    EXPECT_EQ(fieldOf("tbl_Foto", "EFHELY")->width, 254);  // source folder and file name: whole Linux paths
+    EXPECT_EQ(fieldOf("tbl_Foto", "EFNEV")->width, 254);
     EXPECT_EQ(fieldOf("tbl_Foto", "MAKRO")->type, FieldType::Logical);
     EXPECT_EQ(fieldOf("tbl_Foto", "ALTLEIR")->type, FieldType::Memo);
     EXPECT_EQ(fieldOf("tbl_T_Kamera", "FOTO")->type, FieldType::Picture);

@@ -409,16 +409,25 @@ void DBLookupComboBox::ensureList() {
         return;
     }
     QComboBox::clear();
-    bool atEnd = false;
-    Bookmark after = 0;
-    while (!atEnd) {
-        const QVector<Bookmark> chunk = t->fetchBookmarks(after, 512, &atEnd);
-        for (Bookmark b : chunk) {
-            const QStringList v = t->readRecord(b, {key, shown});
-            if (v.size() == 2) addItem(v[1], v[0]);
+    // Called from Qt's show and popup handling: a read error is reported for the list here.
+    try {
+        bool atEnd = false;
+        Bookmark after = 0;
+        while (!atEnd) {
+            const QVector<Bookmark> chunk = t->fetchBookmarks(after, 512, &atEnd);
+            for (Bookmark b : chunk) {
+                const QStringList v = t->readRecord(b, {key, shown});
+                if (v.size() == 2) addItem(v[1], v[0]);
+            }
+            if (chunk.isEmpty()) break;
+            after = chunk.last();
         }
-        if (chunk.isEmpty()) break;
-        after = chunk.last();
+    } catch (const std::exception& e) {
+        QComboBox::clear();
+        listDirty_ = false;
+        blockSignals(block);
+        reportControlError(this, e);
+        return;
     }
     listDirty_ = false;
     blockSignals(block);

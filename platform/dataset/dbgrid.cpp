@@ -8,6 +8,9 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
+#include <exception>
+#include <utility>
+
 namespace lx {
 namespace {
 constexpr int kChunk = 256;        // records fetched when the view scrolls past the known rows
@@ -288,6 +291,8 @@ bool DBGridModel::writeCell(const QModelIndex& index, const QString& text, bool 
     return true;
 }
 
+// Called by Qt (the delegate, the view): no exception leaves it. An error is reported for the grid,
+// or, while a post takes the editor's text, kept for commitEditor to raise to the post's caller.
 bool DBGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !index.isValid()) return false;
     try {
@@ -295,9 +300,15 @@ bool DBGridModel::setData(const QModelIndex& index, const QVariant& value, int r
         writeFailed_ = false;
         return ok;
     } catch (const std::exception& e) {
-        if (committing_) throw;
+        if (committing_) {
+            commitError_ = std::current_exception();
+            return false;
+        }
         writeFailed_ = true;
         reportControlError(grid_, e);
+        return false;
+    } catch (...) {
+        if (committing_) commitError_ = std::current_exception();
         return false;
     }
 }
@@ -308,14 +319,13 @@ void DBGridModel::commitEditor() {
     if (!editor || !index.isValid() || grid_->state() != QAbstractItemView::EditingState) return;
     Table* t = table();
     if (!t || !(isInsertRow(index.row()) || bookmarkAt(index.row()) == t->recNo())) return;
+    // The delegate is Qt's code: the text's error comes back through setData and is raised here,
+    // on our side of it, so that it stops the post that asked for the text.
     committing_ = true;
-    try {
-        grid_->delegate_->setModelData(editor, this, index);
-    } catch (...) {
-        committing_ = false;
-        throw;
-    }
+    commitError_ = nullptr;
+    grid_->delegate_->setModelData(editor, this, index);
     committing_ = false;
+    if (commitError_) std::rethrow_exception(std::exchange(commitError_, nullptr));
 }
 
 void DBGridModel::scrolled() {
@@ -463,7 +473,11 @@ void DBGrid::keyPressEvent(QKeyEvent* e) {
         return;
     }
     if (t && t->editing() && e->key() == Qt::Key_Escape && state() != QAbstractItemView::EditingState) {
-        t->cancel();
+        try {
+            t->cancel();
+        } catch (const std::exception& ex) {
+            reportControlError(this, ex);
+        }
         e->accept();
         return;
     }

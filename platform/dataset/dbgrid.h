@@ -13,6 +13,8 @@
 #include <QTableView>
 #include <QVector>
 
+#include <exception>
+
 namespace lx {
 
 struct GridColumn {
@@ -119,6 +121,7 @@ private:
     bool resetting_ = false;
     bool stale_ = false;
     bool committing_ = false;
+    std::exception_ptr commitError_;  // raised by the cell text while a post takes it
     bool writeFailed_ = false;  // the last cell text written by the view did not convert
     mutable QHash<Bookmark, QStringList> cache_;
 };

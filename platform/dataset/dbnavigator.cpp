@@ -16,7 +16,8 @@ DBNavigator::DBNavigator(QWidget* parent) : QWidget(parent), link_(this) {
     for (int i = 0; i < kButtonCount; ++i) {
         auto* b = new QToolButton(this);
         b->setText(QString::fromUtf8(kGlyphs[i]));
-        // Like the old navigator, the buttons do not take the focus from the entry being edited.
+        // The buttons do not take the focus: the entry being edited keeps it while a button posts,
+        // cancels or moves.
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoRaise(false);
         b->setMinimumSize(25, 25);

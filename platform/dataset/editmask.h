@@ -1,5 +1,5 @@
 #pragma once
-// Delphi-style edit masks ("9999.99.99", "99:99", "999,9;1;_").
+// Edit masks of the entries ("9999.99.99", "99:99", "999,9;1;_").
 //
 // A mask text has up to three parts separated by ';': the picture, whether the fixed characters
 // are part of the entry's text ("1", the default) or not ("0"), and the character shown in

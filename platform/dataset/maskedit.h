@@ -1,5 +1,5 @@
 #pragma once
-// A line entry with a Delphi-style edit mask (see editmask.h). text() gives the entry's text as
+// A line entry with an edit mask (see editmask.h). text() gives the entry's text as
 // the program reads it: fixed characters included when the mask saves them, unfilled positions
 // as blanks. Without a mask it is a plain line entry.
 

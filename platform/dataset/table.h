@@ -5,8 +5,8 @@
 // its current record, tag and filter are seen by all of them.
 //
 // Moves (first, next, locate, ...) post a record that is being edited or inserted and has changes,
-// and drop one that has none, as the old data-access layer did; the entries bound to the table
-// hand their typed text to the record before that. Every failure of the file layer raises
+// and drop one that has none; the entries bound to the table hand their typed text to the record
+// before that. Every failure of the file layer raises
 // lx::dbase::DbError; text that does not convert to a number field raises lx::ConversionError.
 
 #include "platform/dbase/table.h"

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFocusEvent>
+#include <QFile>
 #include <QTest>
 #include <QToolButton>
 
@@ -323,6 +324,34 @@ TEST(LookupComboBox, OffersTheListTableAndStoresTheChosenValue) {
     free.show();
     EXPECT_EQ(free.currentText(), "Akt");
     EXPECT_EQ(free.keyValue(), "Akt");
+}
+
+TEST(LookupComboBox, AListTableThatCannotBeReadIsReportedByTheList) {
+    // Reading the list happens inside Qt's show and popup handling: a read error is reported for
+    // the list, which stays empty and usable.
+    CapturedErrors errors;
+    t::TempDir dir;
+    const QString path = t::makeTable(dir.file("T_Tip.dbf"), {FieldDef::text("TIP", 30)},
+                                      {{"Portré"}, {"Akt"}, {"Tájkép"}});
+    Table types;
+    types.setTableName(path);
+    types.open();
+    DataSource typeSource(&types);
+    // Another program cuts the records off the file after it was opened.
+    QFile file(path);
+    ASSERT_TRUE(file.resize(file.size() - 3 * 31 - 1));
+
+    lx::DBLookupComboBox combo;
+    combo.setListSource(&typeSource);
+    combo.setListField("TIP");
+    combo.show();
+    ASSERT_EQ(errors.list.size(), 1u);
+    EXPECT_EQ(errors.list[0].sender, &combo);
+    EXPECT_EQ(combo.count(), 0);
+    EXPECT_FALSE(combo.signalsBlocked());
+    combo.showPopup();
+    EXPECT_EQ(errors.list.size(), 2u);
+    combo.hidePopup();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -213,6 +214,33 @@ TEST_F(GridTest, PostTakesTheTextOfAnOpenCellEditor) {
     EXPECT_EQ(table.state(), DataSetState::Browse);
     ASSERT_TRUE(table.locate("TIP", "Grad"));
     EXPECT_EQ(table.fieldByName("ATMERO").asInteger(), 90);
+}
+
+TEST_F(GridTest, APostRaisesTheCellEditorsErrorToItsCaller) {
+    // The post asks the open cell editor for its text; the text's error passes the delegate (Qt's
+    // code) as a value and is raised to whoever posted, here the program itself.
+    CapturedErrors errors;
+    table.first();  // Grad 77
+    grid.setFocus();
+    const QModelIndex idx = grid.model()->index(0, 1);
+    grid.setCurrentIndex(idx);
+    grid.edit(idx);
+    QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText("x9");
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_THROW(table.post(), lx::ConversionError);
+        EXPECT_EQ(table.state(), DataSetState::Edit);
+        ASSERT_TRUE(editor);  // the editor stays open with the text
+        EXPECT_EQ(editor->text(), "x9");
+    }
+    EXPECT_TRUE(errors.list.empty());  // raised to the caller, not reported by the grid
+
+    editor->setText("91");
+    table.post();
+    EXPECT_EQ(table.state(), DataSetState::Browse);
+    ASSERT_TRUE(table.locate("TIP", "Grad"));
+    EXPECT_EQ(table.fieldByName("ATMERO").asInteger(), 91);
 }
 
 }  // namespace

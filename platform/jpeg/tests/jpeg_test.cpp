@@ -200,8 +200,9 @@ TEST(Jpeg, SamplePhotosLoadOrFailCleanly)
         const auto r = lx::jpeg::decodeFile(lx::test::photo(c.file));
         if (c.size.isEmpty()) {
             EXPECT_TRUE(r.ok() != !r.error.isEmpty()) << c.file;
-            if (r.ok())
+            if (r.ok()) {
                 EXPECT_FALSE(r.image.size().isEmpty()) << c.file;
+            }
         } else {
             ASSERT_TRUE(r.ok()) << c.file << ": " << r.error.toStdString();
             EXPECT_EQ(r.image.size(), c.size) << c.file;

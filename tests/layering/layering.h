@@ -1,0 +1,31 @@
+#pragma once
+// The include directions of the source tree, checked by reading the sources:
+// - a platform layer (platform/*) never includes catalogue code (data, the window folders,
+//   photos, slideshow);
+// - the data module (data/) never includes a window folder;
+// - Slidora (slideshow/) includes no Lumidex code but common/ and platform/jpeg/;
+// - the text services (common/ outside common/ui) include no window-system header (QtGui,
+//   QtWidgets, QtPrintSupport) and nothing from common/ui;
+// - a window (a file that declares or defines a TFormN class) includes no other window's header.
+// Test sources may include tests/support as well.
+
+#include <QList>
+#include <QString>
+
+namespace lx::test {
+
+struct IncludeViolation {
+    QString file;     // relative to the source root
+    int line = 0;
+    QString include;  // as written, with its quotes or brackets
+    QString rule;
+};
+
+// Reads every .h/.hpp/.cpp/.cc file under `root` (build folders and hidden folders left out);
+// `qtHeaders` is the folder that holds Qt's module folders (QtCore, QtGui, ...).
+QList<IncludeViolation> checkIncludeDirections(const QString& root, const QString& qtHeaders);
+
+// platform/dbase/table.cpp:12: #include "data/schema.h": <rule>
+QString describe(const IncludeViolation& v);
+
+}  // namespace lx::test
