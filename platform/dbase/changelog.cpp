@@ -69,38 +69,38 @@ QString ChangeLog::pathFor(const QString& dbfPath)
 void ChangeLog::open(const QString& dbfPath, int dbfFd)
 {
     close();
-    m_path = pathFor(dbfPath);
+    path_ = pathFor(dbfPath);
     struct stat st {};
     if (::fstat(dbfFd, &st) == 0) {
-        m_dev = uint64_t(st.st_dev);
-        m_ino = uint64_t(st.st_ino);
+        dev_ = uint64_t(st.st_dev);
+        ino_ = uint64_t(st.st_ino);
     }
 }
 
 void ChangeLog::close()
 {
-    if (m_fd >= 0) ::close(m_fd);
-    m_fd = -1;
-    m_writable = false;
-    m_ready = false;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    writable_ = false;
+    ready_ = false;
 }
 
 bool ChangeLog::ready(bool forWriting)
 {
-    if (m_path.isEmpty() || m_ino == 0) return false;
-    if (m_ready && (m_writable || !forWriting)) return true;
-    if (m_fd >= 0 && forWriting && !m_writable) close();
-    const QByteArray native = QFile::encodeName(m_path);
-    if (m_fd < 0) {
-        m_fd = ::open(native.constData(), forWriting ? (O_RDWR | O_CREAT | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC), 0666);
-        if (m_fd < 0) return false;
-        m_writable = forWriting;
+    if (path_.isEmpty() || ino_ == 0) return false;
+    if (ready_ && (writable_ || !forWriting)) return true;
+    if (fd_ >= 0 && forWriting && !writable_) close();
+    const QByteArray native = QFile::encodeName(path_);
+    if (fd_ < 0) {
+        fd_ = ::open(native.constData(), forWriting ? (O_RDWR | O_CREAT | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC), 0666);
+        if (fd_ < 0) return false;
+        writable_ = forWriting;
     }
     unsigned char h[kHeader];
-    if (preadAll(m_fd, h, sizeof h, 0) && std::memcmp(h, kMagic, sizeof kMagic) == 0
-        && qFromLittleEndian<quint32>(h + 8) == kSlots && qFromLittleEndian<quint64>(h + 16) == m_dev
-        && qFromLittleEndian<quint64>(h + 24) == m_ino) {
-        m_ready = true;
+    if (preadAll(fd_, h, sizeof h, 0) && std::memcmp(h, kMagic, sizeof kMagic) == 0
+        && qFromLittleEndian<quint32>(h + 8) == kSlots && qFromLittleEndian<quint64>(h + 16) == dev_
+        && qFromLittleEndian<quint64>(h + 24) == ino_) {
+        ready_ = true;
         return true;
     }
     if (!forWriting) return false;
@@ -109,11 +109,11 @@ bool ChangeLog::ready(bool forWriting)
     std::memset(h, 0, sizeof h);
     std::memcpy(h, kMagic, sizeof kMagic);
     qToLittleEndian<quint32>(kSlots, h + 8);
-    qToLittleEndian<quint64>(m_dev, h + 16);
-    qToLittleEndian<quint64>(m_ino, h + 24);
+    qToLittleEndian<quint64>(dev_, h + 16);
+    qToLittleEndian<quint64>(ino_, h + 24);
     const std::vector<char> zeros(size_t(kSlots) * kSlot, '\0');
-    if (!pwriteAll(m_fd, zeros.data(), zeros.size(), kHeader) || !pwriteAll(m_fd, h, sizeof h, 0)) return false;
-    m_ready = true;
+    if (!pwriteAll(fd_, zeros.data(), zeros.size(), kHeader) || !pwriteAll(fd_, h, sizeof h, 0)) return false;
+    ready_ = true;
     return true;
 }
 
@@ -125,7 +125,7 @@ void ChangeLog::note(uint32_t edit, uint32_t change, uint32_t rec)
     qToLittleEndian<quint32>(change, s + 4);
     qToLittleEndian<quint32>(rec, s + 8);
     qToLittleEndian<quint32>(checkOf(edit, change, rec), s + 12);
-    if (!pwriteAll(m_fd, s, sizeof s, off_t(kHeader) + off_t(edit % kSlots) * kSlot)) m_ready = false;
+    if (!pwriteAll(fd_, s, sizeof s, off_t(kHeader) + off_t(edit % kSlots) * kSlot)) ready_ = false;
 }
 
 bool ChangeLog::changedSince(uint32_t edit0, uint32_t change0, uint32_t edit1, uint32_t change1, std::vector<uint32_t>& recs)
@@ -138,8 +138,8 @@ bool ChangeLog::changedSince(uint32_t edit0, uint32_t change0, uint32_t edit1, u
     std::vector<unsigned char> buf(size_t(count) * kSlot);
     const uint32_t first = (edit0 + 1) % kSlots;
     const uint32_t run = std::min(count, kSlots - first);
-    if (!preadAll(m_fd, buf.data(), size_t(run) * kSlot, off_t(kHeader) + off_t(first) * kSlot)) return false;
-    if (run < count && !preadAll(m_fd, buf.data() + size_t(run) * kSlot, size_t(count - run) * kSlot, kHeader)) return false;
+    if (!preadAll(fd_, buf.data(), size_t(run) * kSlot, off_t(kHeader) + off_t(first) * kSlot)) return false;
+    if (run < count && !preadAll(fd_, buf.data() + size_t(run) * kSlot, size_t(count - run) * kSlot, kHeader)) return false;
     const uint32_t span = change1 - change0;
     recs.reserve(count);
     for (uint32_t j = 0; j < count; ++j) {

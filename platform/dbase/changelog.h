@@ -49,11 +49,11 @@ public:
 private:
     bool ready(bool forWriting);
 
-    QString m_path;
-    int m_fd = -1;
-    bool m_writable = false;
-    bool m_ready = false;  // the header belongs to this table file
-    uint64_t m_dev = 0, m_ino = 0;
+    QString path_;
+    int fd_ = -1;
+    bool writable_ = false;
+    bool ready_ = false;  // the header belongs to this table file
+    uint64_t dev_ = 0, ino_ = 0;
 };
 
 }  // namespace lx::dbase::detail

@@ -10,26 +10,26 @@ namespace lx::dbase::detail {
 Collation::Collation()
 {
     UErrorCode status = U_ZERO_ERROR;
-    m_coll = ucol_open("hu_HU", &status);
-    if (U_FAILURE(status) || !m_coll)
+    coll_ = ucol_open("hu_HU", &status);
+    if (U_FAILURE(status) || !coll_)
         throw DbError(QString(), QStringLiteral("a magyar rendezési sorrend nem érhető el"), DbCode::General);
     // Tertiary strength: letters, accents and case order the texts. Keys append the text itself
     // after it (see KeyExpression), so that only identical texts give equal keys.
-    ucol_setStrength(m_coll, UCOL_TERTIARY);
+    ucol_setStrength(coll_, UCOL_TERTIARY);
 }
 
 Collation::~Collation()
 {
-    if (m_coll) ucol_close(m_coll);
+    if (coll_) ucol_close(coll_);
 }
 
 std::unique_ptr<Collation> Collation::clone() const
 {
     UErrorCode status = U_ZERO_ERROR;
 #if U_ICU_VERSION_MAJOR_NUM >= 71
-    UCollator* c = ucol_clone(m_coll, &status);
+    UCollator* c = ucol_clone(coll_, &status);
 #else
-    UCollator* c = ucol_safeClone(m_coll, nullptr, nullptr, &status);
+    UCollator* c = ucol_safeClone(coll_, nullptr, nullptr, &status);
 #endif
     if (U_FAILURE(status) || !c)
         throw DbError(QString(), QStringLiteral("a rendezési sorrend nem másolható"), DbCode::General);
@@ -42,7 +42,7 @@ void Collation::appendSortKey(const char16_t* text, int len, std::string& out) c
     size_t cap = size_t(len) * 4 + 16;
     for (;;) {
         out.resize(start + cap);
-        const int32_t n = ucol_getSortKey(m_coll, reinterpret_cast<const UChar*>(text), len,
+        const int32_t n = ucol_getSortKey(coll_, reinterpret_cast<const UChar*>(text), len,
                                           reinterpret_cast<uint8_t*>(out.data() + start), int32_t(cap));
         if (n <= int32_t(cap)) {
             // n counts the terminating zero byte.
@@ -55,7 +55,7 @@ void Collation::appendSortKey(const char16_t* text, int len, std::string& out) c
 
 int Collation::compare(const QString& a, const QString& b) const
 {
-    return int(ucol_strcoll(m_coll, reinterpret_cast<const UChar*>(a.utf16()), int32_t(a.size()),
+    return int(ucol_strcoll(coll_, reinterpret_cast<const UChar*>(a.utf16()), int32_t(a.size()),
                             reinterpret_cast<const UChar*>(b.utf16()), int32_t(b.size())));
 }
 

@@ -28,8 +28,8 @@ public:
     int compare(const QString& a, const QString& b) const;
 
 private:
-    explicit Collation(UCollator* c) : m_coll(c) {}
-    UCollator* m_coll = nullptr;
+    explicit Collation(UCollator* c) : coll_(c) {}
+    UCollator* coll_ = nullptr;
 };
 
 // One shared instance for the calling thread.

@@ -3,10 +3,10 @@
 namespace lx::dbase {
 
 DbError::DbError(QString table, QString problem, DbCode code)
-    : m_table(std::move(table)), m_problem(std::move(problem)), m_code(code)
+    : table_(std::move(table)), problem_(std::move(problem)), code_(code)
 {
-    m_message = m_table.isEmpty() ? m_problem : m_table + QStringLiteral(": ") + m_problem;
-    m_utf8 = m_message.toUtf8();
+    message_ = table_.isEmpty() ? problem_ : table_ + QStringLiteral(": ") + problem_;
+    utf8_ = message_.toUtf8();
 }
 
 }  // namespace lx::dbase

@@ -31,20 +31,20 @@ class DbError : public std::exception {
 public:
     DbError(QString table, QString problem, DbCode code = DbCode::General);
 
-    const char* what() const noexcept override { return m_utf8.constData(); }
+    const char* what() const noexcept override { return utf8_.constData(); }
     // "<table>: <problem>" (the table part is left out when no table is known).
-    QString message() const { return m_message; }
-    QString table() const { return m_table; }
-    QString problem() const { return m_problem; }
-    DbCode code() const { return m_code; }
-    int codeValue() const { return static_cast<int>(m_code); }
+    QString message() const { return message_; }
+    QString table() const { return table_; }
+    QString problem() const { return problem_; }
+    DbCode code() const { return code_; }
+    int codeValue() const { return static_cast<int>(code_); }
 
 private:
-    QString m_table;
-    QString m_problem;
-    QString m_message;
-    QByteArray m_utf8;
-    DbCode m_code;
+    QString table_;
+    QString problem_;
+    QString message_;
+    QByteArray utf8_;
+    DbCode code_;
 };
 
 }  // namespace lx::dbase

@@ -282,7 +282,7 @@ DbfFile::~DbfFile() { close(); }
 
 void DbfFile::ioFail(const QString& what) const
 {
-    throw DbError(m_table, QStringLiteral("%1: %2").arg(what, errnoText()), DbCode::IoError);
+    throw DbError(table_, QStringLiteral("%1: %2").arg(what, errnoText()), DbCode::IoError);
 }
 
 void DbfFile::open(const QString& dbfPath, bool exclusive, bool readOnly)
@@ -290,58 +290,58 @@ void DbfFile::open(const QString& dbfPath, bool exclusive, bool readOnly)
     close();
     recoverReplacement(dbfPath);
     const TableFiles files = resolveTableFiles(dbfPath);
-    m_table = QFileInfo(files.dbf).completeBaseName();
-    m_path = files.dbf;
+    table_ = QFileInfo(files.dbf).completeBaseName();
+    path_ = files.dbf;
     if (!QFileInfo::exists(files.dbf))
-        throw DbError(m_table, QStringLiteral("a tábla nem létezik (%1)").arg(files.dbf), DbCode::NoSuchTable);
+        throw DbError(table_, QStringLiteral("a tábla nem létezik (%1)").arg(files.dbf), DbCode::NoSuchTable);
     const QByteArray native = QFile::encodeName(files.dbf);
     int fd = ::open(native.constData(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
     if (fd < 0 && !readOnly && (errno == EACCES || errno == EROFS))
         fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        throw DbError(m_table, QStringLiteral("a tábla nem nyitható meg: %1").arg(errnoText()), DbCode::NoSuchTable);
-    m_fd = fd;
-    if (::flock(m_fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-        ::close(m_fd);
-        m_fd = -1;
-        throw DbError(m_table, exclusive ? QStringLiteral("a tábla kizárólagos megnyitása nem sikerült: más is használja")
+        throw DbError(table_, QStringLiteral("a tábla nem nyitható meg: %1").arg(errnoText()), DbCode::NoSuchTable);
+    fd_ = fd;
+    if (::flock(fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        ::close(fd_);
+        fd_ = -1;
+        throw DbError(table_, exclusive ? QStringLiteral("a tábla kizárólagos megnyitása nem sikerült: más is használja")
                                          : QStringLiteral("a táblát más kizárólagosan használja"),
                       DbCode::Locked);
     }
-    m_exclusive = exclusive;
+    exclusive_ = exclusive;
     try {
         refreshHeader();
-        m_defs.clear();
-        m_hasBlobs = false;
-        for (const FieldLayout& f : m_fields) {
-            m_defs << f.def;
-            m_hasBlobs = m_hasBlobs || f.def.isBlob();
+        defs_.clear();
+        hasBlobs_ = false;
+        for (const FieldLayout& f : fields_) {
+            defs_ << f.def;
+            hasBlobs_ = hasBlobs_ || f.def.isBlob();
         }
-        if (m_hasBlobs) {
+        if (hasBlobs_) {
             if (files.dbt.isEmpty())
-                throw DbError(m_table, QStringLiteral("hiányzik a memófájl (.DBT)"), DbCode::NoSuchTable);
-            m_dbtPath = files.dbt;
-            m_dbtFd = ::open(QFile::encodeName(files.dbt).constData(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-            if (m_dbtFd < 0 && !readOnly)
-                m_dbtFd = ::open(QFile::encodeName(files.dbt).constData(), O_RDONLY | O_CLOEXEC);
-            if (m_dbtFd < 0)
-                throw DbError(m_table, QStringLiteral("a memófájl nem nyitható meg: %1").arg(errnoText()), DbCode::NoSuchTable);
+                throw DbError(table_, QStringLiteral("hiányzik a memófájl (.DBT)"), DbCode::NoSuchTable);
+            dbtPath_ = files.dbt;
+            dbtFd_ = ::open(QFile::encodeName(files.dbt).constData(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+            if (dbtFd_ < 0 && !readOnly)
+                dbtFd_ = ::open(QFile::encodeName(files.dbt).constData(), O_RDONLY | O_CLOEXEC);
+            if (dbtFd_ < 0)
+                throw DbError(table_, QStringLiteral("a memófájl nem nyitható meg: %1").arg(errnoText()), DbCode::NoSuchTable);
             unsigned char h[kPairMarkOffset + 8] = {};
-            m_blockSize = kBlockSize;
-            m_memoFormat = memoFormatOf(m_info.version);
-            if (!preadAll(m_dbtFd, h, 4, 0))
-                throw DbError(m_table, QStringLiteral("sérült memófájl (fejléc)"), DbCode::Corrupt);
-            preadAll(m_dbtFd, h, sizeof h, 0);  // a short dBASE III header ends early
-            if (m_memoFormat == MemoFormat::DbaseIV) {
+            blockSize_ = kBlockSize;
+            memoFormat_ = memoFormatOf(info_.version);
+            if (!preadAll(dbtFd_, h, 4, 0))
+                throw DbError(table_, QStringLiteral("sérült memófájl (fejléc)"), DbCode::Corrupt);
+            preadAll(dbtFd_, h, sizeof h, 0);  // a short dBASE III header ends early
+            if (memoFormat_ == MemoFormat::DbaseIV) {
                 const uint16_t v = qFromLittleEndian<quint16>(h + 20);
-                if (v >= 64 && v <= 32768 && (v % 64) == 0) m_blockSize = v;
+                if (v >= 64 && v <= 32768 && (v % 64) == 0) blockSize_ = v;
             }
             // A table and a memo file written together share a token. Another memo file in its
             // place (the table's was replaced, or files were mixed up) would show other records'
             // memos, so it is refused. Files without the token (other programs) are not checked.
-            if (m_info.pairToken != 0 && std::memcmp(h + kPairMarkOffset, kPairMark, sizeof kPairMark) == 0
-                && qFromLittleEndian<quint32>(h + kPairMarkOffset + 4) != m_info.pairToken)
-                throw DbError(m_table, QStringLiteral("a memófájl nem ehhez a táblához tartozik (%1)").arg(files.dbt),
+            if (info_.pairToken != 0 && std::memcmp(h + kPairMarkOffset, kPairMark, sizeof kPairMark) == 0
+                && qFromLittleEndian<quint32>(h + kPairMarkOffset + 4) != info_.pairToken)
+                throw DbError(table_, QStringLiteral("a memófájl nem ehhez a táblához tartozik (%1)").arg(files.dbt),
                               DbCode::Corrupt);
         }
     } catch (...) {
@@ -352,110 +352,110 @@ void DbfFile::open(const QString& dbfPath, bool exclusive, bool readOnly)
 
 void DbfFile::close()
 {
-    if (m_dbtFd >= 0) ::close(m_dbtFd);
-    if (m_fd >= 0) ::close(m_fd);  // releases flock and open-file-description locks
-    m_dbtFd = -1;
-    m_fd = -1;
-    m_lockDepth = 0;
-    m_fields.clear();
+    if (dbtFd_ >= 0) ::close(dbtFd_);
+    if (fd_ >= 0) ::close(fd_);  // releases flock and open-file-description locks
+    dbtFd_ = -1;
+    fd_ = -1;
+    lockDepth_ = 0;
+    fields_.clear();
 }
 
 const DbfHeaderInfo& DbfFile::refreshHeader()
 {
-    if (m_fields.empty()) {
+    if (fields_.empty()) {
         // First read: the whole header and field list, then the file size. Writers put a record
         // in the file before they count it in the header, so a size taken after the header always
         // holds the counted records, however fast another opener appends.
         unsigned char head[32];
-        if (!preadAll(m_fd, head, 32, 0))
-            throw DbError(m_table, QStringLiteral("sérült vagy nem dBASE tábla (túl rövid fejléc)"), DbCode::Corrupt);
+        if (!preadAll(fd_, head, 32, 0))
+            throw DbError(table_, QStringLiteral("sérült vagy nem dBASE tábla (túl rövid fejléc)"), DbCode::Corrupt);
         const uint16_t hl = qFromLittleEndian<quint16>(head + 8);
         std::vector<unsigned char> buf(std::max<uint16_t>(hl, 32));
-        const ssize_t got = ::pread(m_fd, buf.data(), buf.size(), 0);
+        const ssize_t got = ::pread(fd_, buf.data(), buf.size(), 0);
         if (got < 32) ioFail(QStringLiteral("olvasási hiba"));
         buf.resize(size_t(got));
         struct stat st {};
-        if (::fstat(m_fd, &st) != 0) ioFail(QStringLiteral("olvasási hiba"));
-        parseDbfHeader(m_table, buf.data(), buf.size(), uint64_t(st.st_size), m_info, m_fields);
-        std::memcpy(m_head, buf.data(), sizeof m_head);
-        m_knownSize = uint64_t(st.st_size);
-        m_headerFresh = m_lockDepth > 0;
-        return m_info;
+        if (::fstat(fd_, &st) != 0) ioFail(QStringLiteral("olvasási hiba"));
+        parseDbfHeader(table_, buf.data(), buf.size(), uint64_t(st.st_size), info_, fields_);
+        std::memcpy(head_, buf.data(), sizeof head_);
+        knownSize_ = uint64_t(st.st_size);
+        headerFresh_ = lockDepth_ > 0;
+        return info_;
     }
-    unsigned char* head = m_head;
-    if (!preadAll(m_fd, head, sizeof m_head, 0)) ioFail(QStringLiteral("olvasási hiba"));
+    unsigned char* head = head_;
+    if (!preadAll(fd_, head, sizeof head_, 0)) ioFail(QStringLiteral("olvasási hiba"));
     uint32_t count = qFromLittleEndian<quint32>(head + 4);
-    if (uint64_t(m_info.headerLength) + uint64_t(count) * m_info.recordLength > m_knownSize) {
+    if (uint64_t(info_.headerLength) + uint64_t(count) * info_.recordLength > knownSize_) {
         // More records than the file was known to hold: check the size again.
         struct stat st {};
-        if (::fstat(m_fd, &st) != 0) ioFail(QStringLiteral("olvasási hiba"));
-        m_knownSize = uint64_t(st.st_size);
-        const uint64_t room = m_knownSize > m_info.headerLength ? (m_knownSize - m_info.headerLength) / m_info.recordLength : 0;
+        if (::fstat(fd_, &st) != 0) ioFail(QStringLiteral("olvasási hiba"));
+        knownSize_ = uint64_t(st.st_size);
+        const uint64_t room = knownSize_ > info_.headerLength ? (knownSize_ - info_.headerLength) / info_.recordLength : 0;
         if (count > room) count = uint32_t(room);
     }
-    m_info.recordCount = count;
-    m_info.changeStamp = qFromLittleEndian<quint32>(head + 16);
-    m_info.editStamp = qFromLittleEndian<quint32>(head + 20);
-    m_headerFresh = m_lockDepth > 0;
-    return m_info;
+    info_.recordCount = count;
+    info_.changeStamp = qFromLittleEndian<quint32>(head + 16);
+    info_.editStamp = qFromLittleEndian<quint32>(head + 20);
+    headerFresh_ = lockDepth_ > 0;
+    return info_;
 }
 
 bool DbfFile::readRecord(uint32_t recno, char* buf) const
 {
-    if (recno == 0 || recno > m_info.recordCount) return false;
-    const off_t off = off_t(m_info.headerLength) + off_t(recno - 1) * m_info.recordLength;
-    if (!preadAll(m_fd, buf, size_t(m_info.recordLength), off))
+    if (recno == 0 || recno > info_.recordCount) return false;
+    const off_t off = off_t(info_.headerLength) + off_t(recno - 1) * info_.recordLength;
+    if (!preadAll(fd_, buf, size_t(info_.recordLength), off))
         ioFail(QStringLiteral("olvasási hiba"));
     return true;
 }
 
 uint32_t DbfFile::readRecords(uint32_t first, uint32_t count, char* buf) const
 {
-    if (first == 0 || first > m_info.recordCount) return 0;
-    count = std::min(count, m_info.recordCount - first + 1);
-    const off_t off = off_t(m_info.headerLength) + off_t(first - 1) * m_info.recordLength;
-    if (!preadAll(m_fd, buf, size_t(count) * m_info.recordLength, off))
+    if (first == 0 || first > info_.recordCount) return 0;
+    count = std::min(count, info_.recordCount - first + 1);
+    const off_t off = off_t(info_.headerLength) + off_t(first - 1) * info_.recordLength;
+    if (!preadAll(fd_, buf, size_t(count) * info_.recordLength, off))
         ioFail(QStringLiteral("olvasási hiba"));
     return count;
 }
 
 void DbfFile::lockWrite()
 {
-    if (m_lockDepth++ > 0) return;
-    m_headerFresh = false;
-    if (m_exclusive) return;  // nobody else can write
+    if (lockDepth_++ > 0) return;
+    headerFresh_ = false;
+    if (exclusive_) return;  // nobody else can write
     struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = kWriteLockOffset;
     fl.l_len = 1;
-    while (::fcntl(m_fd, F_OFD_SETLKW, &fl) != 0) {
+    while (::fcntl(fd_, F_OFD_SETLKW, &fl) != 0) {
         if (errno == EINTR) continue;
-        m_lockDepth = 0;
+        lockDepth_ = 0;
         ioFail(QStringLiteral("a tábla írászára nem sikerült"));
     }
 }
 
 void DbfFile::unlockWrite()
 {
-    if (m_lockDepth == 0 || --m_lockDepth > 0) return;
-    m_headerFresh = false;
-    if (m_exclusive) return;
+    if (lockDepth_ == 0 || --lockDepth_ > 0) return;
+    headerFresh_ = false;
+    if (exclusive_) return;
     struct flock fl {};
     fl.l_type = F_UNLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = kWriteLockOffset;
     fl.l_len = 1;
-    ::fcntl(m_fd, F_OFD_SETLK, &fl);
+    ::fcntl(fd_, F_OFD_SETLK, &fl);
 }
 
 void DbfFile::bumpStamps(uint32_t newCount, bool inPlace)
 {
     // Called under the write lock right after the header was read.
     unsigned char head[24];
-    std::memcpy(head, m_head, sizeof head);
-    qToLittleEndian<quint32>(m_info.changeStamp, head + 16);
-    qToLittleEndian<quint32>(m_info.editStamp, head + 20);
+    std::memcpy(head, head_, sizeof head);
+    qToLittleEndian<quint32>(info_.changeStamp, head + 16);
+    qToLittleEndian<quint32>(info_.editStamp, head + 20);
     const QDate today = QDate::currentDate();
     head[1] = uint8_t(today.year() - 1900);
     head[2] = uint8_t(today.month());
@@ -463,27 +463,27 @@ void DbfFile::bumpStamps(uint32_t newCount, bool inPlace)
     qToLittleEndian<quint32>(newCount, head + 4);
     qToLittleEndian<quint32>(qFromLittleEndian<quint32>(head + 16) + 1, head + 16);
     if (inPlace) qToLittleEndian<quint32>(qFromLittleEndian<quint32>(head + 20) + 1, head + 20);
-    if (!pwriteAll(m_fd, head + 1, 23, 1)) ioFail(QStringLiteral("írási hiba"));
-    std::memcpy(m_head, head, sizeof head);
-    m_info.recordCount = newCount;
-    m_info.changeStamp = qFromLittleEndian<quint32>(head + 16);
-    m_info.editStamp = qFromLittleEndian<quint32>(head + 20);
+    if (!pwriteAll(fd_, head + 1, 23, 1)) ioFail(QStringLiteral("írási hiba"));
+    std::memcpy(head_, head, sizeof head);
+    info_.recordCount = newCount;
+    info_.changeStamp = qFromLittleEndian<quint32>(head + 16);
+    info_.editStamp = qFromLittleEndian<quint32>(head + 20);
 }
 
 uint32_t DbfFile::appendRecord(const char* buf)
 {
     WriteLock lock(*this);
-    if (!m_headerFresh) refreshHeader();
-    const uint32_t n = m_info.recordCount;
+    if (!headerFresh_) refreshHeader();
+    const uint32_t n = info_.recordCount;
     if (n == 0xFFFFFFFEu)
-        throw DbError(m_table, QStringLiteral("a tábla megtelt"), DbCode::IoError);
-    const off_t off = off_t(m_info.headerLength) + off_t(n) * m_info.recordLength;
+        throw DbError(table_, QStringLiteral("a tábla megtelt"), DbCode::IoError);
+    const off_t off = off_t(info_.headerLength) + off_t(n) * info_.recordLength;
     // Record and end marker first, then the count: a crash in between leaves the old count,
     // so the table stays readable and the half-written record is simply not there.
-    m_writeBuf.assign(buf, size_t(m_info.recordLength));
-    m_writeBuf.push_back('\x1A');
-    if (!pwriteAll(m_fd, m_writeBuf.data(), m_writeBuf.size(), off)) ioFail(QStringLiteral("írási hiba"));
-    m_knownSize = std::max<uint64_t>(m_knownSize, uint64_t(off) + m_writeBuf.size());
+    writeBuf_.assign(buf, size_t(info_.recordLength));
+    writeBuf_.push_back('\x1A');
+    if (!pwriteAll(fd_, writeBuf_.data(), writeBuf_.size(), off)) ioFail(QStringLiteral("írási hiba"));
+    knownSize_ = std::max<uint64_t>(knownSize_, uint64_t(off) + writeBuf_.size());
     bumpStamps(n + 1, false);
     return n + 1;
 }
@@ -491,52 +491,52 @@ uint32_t DbfFile::appendRecord(const char* buf)
 void DbfFile::writeRecord(uint32_t recno, const char* buf)
 {
     WriteLock lock(*this);
-    if (!m_headerFresh) refreshHeader();
-    if (recno == 0 || recno > m_info.recordCount)
-        throw DbError(m_table, QStringLiteral("a rekord nem létezik (%1)").arg(recno), DbCode::InvalidParam);
-    const off_t off = off_t(m_info.headerLength) + off_t(recno - 1) * m_info.recordLength;
-    if (!pwriteAll(m_fd, buf, size_t(m_info.recordLength), off)) ioFail(QStringLiteral("írási hiba"));
-    bumpStamps(m_info.recordCount, true);
+    if (!headerFresh_) refreshHeader();
+    if (recno == 0 || recno > info_.recordCount)
+        throw DbError(table_, QStringLiteral("a rekord nem létezik (%1)").arg(recno), DbCode::InvalidParam);
+    const off_t off = off_t(info_.headerLength) + off_t(recno - 1) * info_.recordLength;
+    if (!pwriteAll(fd_, buf, size_t(info_.recordLength), off)) ioFail(QStringLiteral("írási hiba"));
+    bumpStamps(info_.recordCount, true);
 }
 
 void DbfFile::writeDeleteFlag(uint32_t recno, char flag)
 {
     WriteLock lock(*this);
-    if (!m_headerFresh) refreshHeader();
-    if (recno == 0 || recno > m_info.recordCount)
-        throw DbError(m_table, QStringLiteral("a rekord nem létezik (%1)").arg(recno), DbCode::InvalidParam);
-    const off_t off = off_t(m_info.headerLength) + off_t(recno - 1) * m_info.recordLength;
-    if (!pwriteAll(m_fd, &flag, 1, off)) ioFail(QStringLiteral("írási hiba"));
-    bumpStamps(m_info.recordCount, true);
+    if (!headerFresh_) refreshHeader();
+    if (recno == 0 || recno > info_.recordCount)
+        throw DbError(table_, QStringLiteral("a rekord nem létezik (%1)").arg(recno), DbCode::InvalidParam);
+    const off_t off = off_t(info_.headerLength) + off_t(recno - 1) * info_.recordLength;
+    if (!pwriteAll(fd_, &flag, 1, off)) ioFail(QStringLiteral("írási hiba"));
+    bumpStamps(info_.recordCount, true);
 }
 
 void DbfFile::setProductionIndexFlag(bool on)
 {
     unsigned char now = 0;
-    if (!preadAll(m_fd, &now, 1, 28)) ioFail(QStringLiteral("olvasási hiba"));
+    if (!preadAll(fd_, &now, 1, 28)) ioFail(QStringLiteral("olvasási hiba"));
     const unsigned char want = on ? 1 : 0;
     if (now == want) return;
-    if (!pwriteAll(m_fd, &want, 1, 28)) ioFail(QStringLiteral("írási hiba"));
+    if (!pwriteAll(fd_, &want, 1, 28)) ioFail(QStringLiteral("írási hiba"));
 }
 
 QByteArray DbfFile::readBlob(uint32_t block) const
 {
-    if (m_dbtFd < 0)
-        throw DbError(m_table, QStringLiteral("nincs memófájl"), DbCode::Corrupt);
+    if (dbtFd_ < 0)
+        throw DbError(table_, QStringLiteral("nincs memófájl"), DbCode::Corrupt);
     struct stat st {};
-    if (::fstat(m_dbtFd, &st) != 0) ioFail(QStringLiteral("olvasási hiba"));
+    if (::fstat(dbtFd_, &st) != 0) ioFail(QStringLiteral("olvasási hiba"));
     const uint64_t size = uint64_t(st.st_size);
-    const uint64_t off = uint64_t(block) * m_blockSize;
-    if (m_memoFormat == MemoFormat::DbaseIII) {
+    const uint64_t off = uint64_t(block) * blockSize_;
+    if (memoFormat_ == MemoFormat::DbaseIII) {
         // The text runs from the block to the first 0x1A.
         if (block == 0 || off >= size)
-            throw DbError(m_table, QStringLiteral("a memó blokkszáma a memófájlon kívül esik (%1)").arg(block), DbCode::Corrupt);
+            throw DbError(table_, QStringLiteral("a memó blokkszáma a memófájlon kívül esik (%1)").arg(block), DbCode::Corrupt);
         QByteArray data;
         for (uint64_t at = off; at < size;) {
             const size_t n = size_t(std::min<uint64_t>(size - at, kBlockSize));
             const qsizetype old = data.size();
             data.resize(old + qsizetype(n));
-            if (!preadAll(m_dbtFd, data.data() + old, n, off_t(at))) ioFail(QStringLiteral("olvasási hiba"));
+            if (!preadAll(dbtFd_, data.data() + old, n, off_t(at))) ioFail(QStringLiteral("olvasási hiba"));
             const qsizetype end = data.indexOf('\x1A', old);
             if (end >= 0) {
                 data.truncate(end);
@@ -544,69 +544,69 @@ QByteArray DbfFile::readBlob(uint32_t block) const
             }
             at += n;
         }
-        throw DbError(m_table, QStringLiteral("a memó vége a memófájlon kívül esik (%1)").arg(block), DbCode::Corrupt);
+        throw DbError(table_, QStringLiteral("a memó vége a memófájlon kívül esik (%1)").arg(block), DbCode::Corrupt);
     }
     if (block == 0 || off + 8 > size)
-        throw DbError(m_table, QStringLiteral("a memó blokkszáma a memófájlon kívül esik (%1)").arg(block), DbCode::Corrupt);
+        throw DbError(table_, QStringLiteral("a memó blokkszáma a memófájlon kívül esik (%1)").arg(block), DbCode::Corrupt);
     unsigned char h[8];
-    if (!preadAll(m_dbtFd, h, 8, off_t(off))) ioFail(QStringLiteral("olvasási hiba"));
+    if (!preadAll(dbtFd_, h, 8, off_t(off))) ioFail(QStringLiteral("olvasási hiba"));
     if (!(h[0] == 0xFF && h[1] == 0xFF && h[2] == 0x08 && h[3] == 0x00))
-        throw DbError(m_table, QStringLiteral("hibás memóblokk (%1)").arg(block), DbCode::Corrupt);
+        throw DbError(table_, QStringLiteral("hibás memóblokk (%1)").arg(block), DbCode::Corrupt);
     const uint32_t len = qFromLittleEndian<quint32>(h + 4);
     if (len < 8 || off + len > size)
-        throw DbError(m_table, QStringLiteral("a memó hossza a memófájlon kívül esik (%1)").arg(block), DbCode::Corrupt);
+        throw DbError(table_, QStringLiteral("a memó hossza a memófájlon kívül esik (%1)").arg(block), DbCode::Corrupt);
     QByteArray data(qsizetype(len - 8), Qt::Uninitialized);
-    if (len > 8 && !preadAll(m_dbtFd, data.data(), len - 8, off_t(off + 8))) ioFail(QStringLiteral("olvasási hiba"));
+    if (len > 8 && !preadAll(dbtFd_, data.data(), len - 8, off_t(off + 8))) ioFail(QStringLiteral("olvasási hiba"));
     return data;
 }
 
 uint32_t DbfFile::writeBlob(const QByteArray& data)
 {
-    if (m_dbtFd < 0)
-        throw DbError(m_table, QStringLiteral("nincs memófájl"), DbCode::Corrupt);
+    if (dbtFd_ < 0)
+        throw DbError(table_, QStringLiteral("nincs memófájl"), DbCode::Corrupt);
     if (uint64_t(data.size()) + 10 > 0x7FFFFFF0u)
-        throw DbError(m_table, QStringLiteral("túl nagy memó"), DbCode::InvalidParam);
-    const QByteArray out = encodeMemo(m_table, m_memoFormat, data, m_blockSize);
-    const uint32_t blocks = uint32_t(uint64_t(out.size()) / m_blockSize);
+        throw DbError(table_, QStringLiteral("túl nagy memó"), DbCode::InvalidParam);
+    const QByteArray out = encodeMemo(table_, memoFormat_, data, blockSize_);
+    const uint32_t blocks = uint32_t(uint64_t(out.size()) / blockSize_);
     WriteLock lock(*this);
     unsigned char h[4];
-    if (!preadAll(m_dbtFd, h, 4, 0)) ioFail(QStringLiteral("olvasási hiba (memófájl)"));
+    if (!preadAll(dbtFd_, h, 4, 0)) ioFail(QStringLiteral("olvasási hiba (memófájl)"));
     uint32_t next = qFromLittleEndian<quint32>(h);
     // The header's next free block is checked against the file (another opener may have grown
     // it): before the end it would overwrite memos, past the end it is damaged (a crash between
     // the data and the header, or another program) and would grow a sparse file without bound.
     // Either way the value goes at the end of the file.
     struct stat st {};
-    if (::fstat(m_dbtFd, &st) != 0) ioFail(QStringLiteral("olvasási hiba"));
-    const uint64_t endBlock = std::max<uint64_t>((uint64_t(st.st_size) + m_blockSize - 1) / m_blockSize, 1);
+    if (::fstat(dbtFd_, &st) != 0) ioFail(QStringLiteral("olvasási hiba"));
+    const uint64_t endBlock = std::max<uint64_t>((uint64_t(st.st_size) + blockSize_ - 1) / blockSize_, 1);
     if (next != endBlock) next = uint32_t(std::min<uint64_t>(endBlock, UINT32_MAX));
     if (endBlock + blocks > UINT32_MAX)
-        throw DbError(m_table, QStringLiteral("a memófájl megtelt"), DbCode::IoError);
-    if (!pwriteAll(m_dbtFd, out.constData(), size_t(out.size()), off_t(uint64_t(next) * m_blockSize)))
+        throw DbError(table_, QStringLiteral("a memófájl megtelt"), DbCode::IoError);
+    if (!pwriteAll(dbtFd_, out.constData(), size_t(out.size()), off_t(uint64_t(next) * blockSize_)))
         ioFail(QStringLiteral("írási hiba (memófájl)"));
     unsigned char nh[4];
     qToLittleEndian<quint32>(next + blocks, nh);
-    if (!pwriteAll(m_dbtFd, nh, 4, 0)) ioFail(QStringLiteral("írási hiba (memófájl)"));
+    if (!pwriteAll(dbtFd_, nh, 4, 0)) ioFail(QStringLiteral("írási hiba (memófájl)"));
     return next;
 }
 
 bool DbfFile::tryUpgradeExclusive()
 {
-    if (m_exclusive) return true;
-    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+    if (exclusive_) return true;
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
         // A failed conversion may have dropped the shared lock: take it again.
-        ::flock(m_fd, LOCK_SH | LOCK_NB);
+        ::flock(fd_, LOCK_SH | LOCK_NB);
         return false;
     }
-    m_exclusive = true;
+    exclusive_ = true;
     return true;
 }
 
 void DbfFile::downgradeShared()
 {
-    if (!m_exclusive) return;
-    ::flock(m_fd, LOCK_SH | LOCK_NB);
-    m_exclusive = false;
+    if (!exclusive_) return;
+    ::flock(fd_, LOCK_SH | LOCK_NB);
+    exclusive_ = false;
 }
 
 // ---- atomic replacement ----------------------------------------------------------------------

@@ -73,24 +73,24 @@ public:
     // Opens the files; exclusive takes an exclusive lock, shared a shared one (non-blocking).
     void open(const QString& dbfPath, bool exclusive, bool readOnly = false);
     void close();
-    bool isOpen() const { return m_fd >= 0; }
-    bool exclusive() const { return m_exclusive; }
+    bool isOpen() const { return fd_ >= 0; }
+    bool exclusive() const { return exclusive_; }
 
-    const QString& path() const { return m_path; }
-    const QString& dbtPath() const { return m_dbtPath; }
-    const QString& tableName() const { return m_table; }
-    const std::vector<FieldLayout>& layout() const { return m_fields; }
-    const QList<FieldDef>& fields() const { return m_defs; }
-    int recordLength() const { return m_info.recordLength; }
-    int headerLength() const { return m_info.headerLength; }
-    bool hasBlobs() const { return m_hasBlobs; }
-    MemoFormat memoFormat() const { return m_memoFormat; }
-    int fd() const { return m_fd; }
+    const QString& path() const { return path_; }
+    const QString& dbtPath() const { return dbtPath_; }
+    const QString& tableName() const { return table_; }
+    const std::vector<FieldLayout>& layout() const { return fields_; }
+    const QList<FieldDef>& fields() const { return defs_; }
+    int recordLength() const { return info_.recordLength; }
+    int headerLength() const { return info_.headerLength; }
+    bool hasBlobs() const { return hasBlobs_; }
+    MemoFormat memoFormat() const { return memoFormat_; }
+    int fd() const { return fd_; }
 
     // Re-reads the header; returns the record count (limited to what the file holds).
     const DbfHeaderInfo& refreshHeader();
-    const DbfHeaderInfo& info() const { return m_info; }
-    uint32_t recordCount() const { return m_info.recordCount; }
+    const DbfHeaderInfo& info() const { return info_; }
+    uint32_t recordCount() const { return info_.recordCount; }
 
     // Reads record `recno` (1-based) into buf (recordLength bytes). False when it is beyond the end.
     bool readRecord(uint32_t recno, char* buf) const;
@@ -102,7 +102,7 @@ public:
     template <class Fn>
     void scanRecords(uint32_t first, uint32_t count, std::vector<char>& buf, Fn&& fn) const
     {
-        const size_t len = size_t(m_info.recordLength);
+        const size_t len = size_t(info_.recordLength);
         const uint32_t per = uint32_t(std::max<size_t>(1, std::min<size_t>(count, kScanBytes / len)));
         buf.resize(size_t(per) * len);
         while (count > 0) {
@@ -140,31 +140,31 @@ public:
 private:
     void bumpStamps(uint32_t newCount, bool inPlace);
 
-    QString m_path;
-    QString m_dbtPath;
-    QString m_table;
-    int m_fd = -1;
-    int m_dbtFd = -1;
-    bool m_exclusive = false;
-    bool m_hasBlobs = false;
-    int m_lockDepth = 0;
-    bool m_headerFresh = false;  // header read while the write lock is held
-    uint64_t m_knownSize = 0;    // file size known to hold the header's records
-    std::string m_writeBuf;
-    unsigned char m_head[24] = {};  // the header's first bytes as last read
-    uint32_t m_blockSize = kBlockSize;
-    MemoFormat m_memoFormat = MemoFormat::DbaseIV;
-    DbfHeaderInfo m_info;
-    std::vector<FieldLayout> m_fields;
-    QList<FieldDef> m_defs;
+    QString path_;
+    QString dbtPath_;
+    QString table_;
+    int fd_ = -1;
+    int dbtFd_ = -1;
+    bool exclusive_ = false;
+    bool hasBlobs_ = false;
+    int lockDepth_ = 0;
+    bool headerFresh_ = false;  // header read while the write lock is held
+    uint64_t knownSize_ = 0;    // file size known to hold the header's records
+    std::string writeBuf_;
+    unsigned char head_[24] = {};  // the header's first bytes as last read
+    uint32_t blockSize_ = kBlockSize;
+    MemoFormat memoFormat_ = MemoFormat::DbaseIV;
+    DbfHeaderInfo info_;
+    std::vector<FieldLayout> fields_;
+    QList<FieldDef> defs_;
 };
 
 class WriteLock {
 public:
-    explicit WriteLock(DbfFile& f) : m_f(f) { m_f.lockWrite(); }
-    ~WriteLock() { m_f.unlockWrite(); }
+    explicit WriteLock(DbfFile& f) : f_(f) { f_.lockWrite(); }
+    ~WriteLock() { f_.unlockWrite(); }
 private:
-    DbfFile& m_f;
+    DbfFile& f_;
 };
 
 // Finishes or rolls back an interrupted atomic replacement of a table's files (see replaceFiles)

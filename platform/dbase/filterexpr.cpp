@@ -70,7 +70,7 @@ struct Token {
 class Parser {
 public:
     Parser(const QString& table, const QString& text, const std::vector<FieldLayout>& fields)
-        : m_table(table), m_text(text), m_fields(fields)
+        : table_(table), text_(text), fields_(fields)
     {
         tokenize();
     }
@@ -79,19 +79,19 @@ public:
     {
         auto root = parseOr();
         if (cur().type != Token::End)
-            fail(QStringLiteral("fölösleges szöveg a feltétel után: \"%1\"").arg(m_text.mid(cur().pos).left(30)));
+            fail(QStringLiteral("fölösleges szöveg a feltétel után: \"%1\"").arg(text_.mid(cur().pos).left(30)));
         return root;
     }
 
 private:
     [[noreturn]] void fail(const QString& problem) const
     {
-        throw DbError(m_table, QStringLiteral("hibás szűrési feltétel: %1").arg(problem), DbCode::FilterSyntax);
+        throw DbError(table_, QStringLiteral("hibás szűrési feltétel: %1").arg(problem), DbCode::FilterSyntax);
     }
 
     void tokenize()
     {
-        const QString& s = m_text;
+        const QString& s = text_;
         int i = 0;
         const int n = int(s.size());
         while (i < n) {
@@ -116,8 +116,8 @@ private:
                 t.type = Token::String;
                 t.text = v;
             } else if (c.isDigit() || ((c == QLatin1Char('-') || c == QLatin1Char('+')) && i + 1 < n && s[i + 1].isDigit()
-                                       && (m_tokens.empty() || m_tokens.back().type == Token::Oper
-                                           || m_tokens.back().type == Token::LParen || m_tokens.back().type == Token::Comma))) {
+                                       && (tokens_.empty() || tokens_.back().type == Token::Oper
+                                           || tokens_.back().type == Token::LParen || tokens_.back().type == Token::Comma))) {
                 // A bare number runs over digits, a comma or point between digits and an exponent;
                 // whether it is a number of its field is decided by the field's number rule. A comma
                 // not followed by a digit separates list items.
@@ -162,21 +162,21 @@ private:
             } else {
                 fail(QStringLiteral("ismeretlen jel: \"%1\"").arg(c));
             }
-            m_tokens.push_back(t);
+            tokens_.push_back(t);
         }
         Token end;
         end.pos = n;
-        m_tokens.push_back(end);
+        tokens_.push_back(end);
     }
 
-    const Token& cur() const { return m_tokens[m_pos]; }
+    const Token& cur() const { return tokens_[pos_]; }
     bool isKeyword(const Token& t, const char* kw) const
     {
         return t.type == Token::Ident && t.text.compare(QLatin1String(kw), Qt::CaseInsensitive) == 0;
     }
     bool acceptKeyword(const char* kw)
     {
-        if (isKeyword(cur(), kw)) { ++m_pos; return true; }
+        if (isKeyword(cur(), kw)) { ++pos_; return true; }
         return false;
     }
 
@@ -224,7 +224,7 @@ private:
 
     std::unique_ptr<FilterNode> parseNot()
     {
-        DepthGuard guard(m_depth, *this);
+        DepthGuard guard(depth_, *this);
         if (acceptKeyword("NOT")) {
             auto n = std::make_unique<FilterNode>();
             n->kind = FilterNode::Not;
@@ -232,11 +232,11 @@ private:
             return n;
         }
         if (cur().type == Token::LParen) {
-            ++m_pos;
+            ++pos_;
             if (cur().type == Token::RParen) fail(QStringLiteral("üres zárójel"));
             auto inner = parseOr();
             if (cur().type != Token::RParen) fail(QStringLiteral("hiányzó záró zárójel"));
-            ++m_pos;
+            ++pos_;
             return inner;
         }
         return parseCondition();
@@ -245,7 +245,7 @@ private:
     const FieldLayout& lookupField(const Token& t)
     {
         const QString name = t.text.toUpper();
-        for (const FieldLayout& f : m_fields)
+        for (const FieldLayout& f : fields_)
             if (f.def.name == name) return f;
         fail(QStringLiteral("ismeretlen mező: %1").arg(t.text));
     }
@@ -257,7 +257,7 @@ private:
             if (t.type == Token::End) fail(QStringLiteral("hiányzik az érték: %1").arg(f.def.name));
             fail(QStringLiteral("érték helyett \"%1\" áll (%2)").arg(t.text, f.def.name));
         }
-        ++m_pos;
+        ++pos_;
         Constant c;
         const QString v = t.text;
         switch (f.def.type) {
@@ -310,7 +310,7 @@ private:
 
     std::unique_ptr<FilterNode> parseCondition()
     {
-        if (++m_conditions > 1000) fail(QStringLiteral("túl sok feltétel"));
+        if (++conditions_ > 1000) fail(QStringLiteral("túl sok feltétel"));
         const Token t = cur();
         if (t.type == Token::String)
             fail(QStringLiteral("a feltétel bal oldalán mezőnév kell, nem idézett szöveg: '%1'").arg(t.text));
@@ -320,7 +320,7 @@ private:
         for (const char* kw : {"AND", "OR", "XOR", "LIKE", "IN", "IS", "NULL"})
             if (isKeyword(t, kw)) fail(QStringLiteral("mezőnév helyett %1 áll").arg(t.text.toUpper()));
         const FieldLayout& f = lookupField(t);
-        ++m_pos;
+        ++pos_;
         auto n = std::make_unique<FilterNode>();
         n->field = f;
         if (acceptKeyword("IS")) {
@@ -331,7 +331,7 @@ private:
         }
         bool negate = false;
         if (isKeyword(cur(), "NOT")) {
-            ++m_pos;
+            ++pos_;
             negate = true;
             if (!isKeyword(cur(), "LIKE") && !isKeyword(cur(), "IN")) fail(QStringLiteral("NOT után LIKE vagy IN kell"));
         }
@@ -348,11 +348,11 @@ private:
             n->kind = FilterNode::In;
             n->negate = negate;
             if (cur().type != Token::LParen) fail(QStringLiteral("IN után zárójeles lista kell"));
-            ++m_pos;
+            ++pos_;
             for (;;) {
                 n->constants.push_back(readConstant(f, Op::Eq, false));
-                if (cur().type == Token::Comma) { ++m_pos; continue; }
-                if (cur().type == Token::RParen) { ++m_pos; break; }
+                if (cur().type == Token::Comma) { ++pos_; continue; }
+                if (cur().type == Token::RParen) { ++pos_; break; }
                 fail(QStringLiteral("hibás IN lista"));
             }
             return n;
@@ -362,7 +362,7 @@ private:
             fail(QStringLiteral("ismeretlen műveleti jel: \"%1\"").arg(cur().text));
         }
         const QString op = cur().text;
-        ++m_pos;
+        ++pos_;
         if (op == QLatin1String("=")) n->op = Op::Eq;
         else if (op == QLatin1String("<>") || op == QLatin1String("!=")) n->op = Op::Ne;
         else if (op == QLatin1String("<")) n->op = Op::Lt;
@@ -375,13 +375,13 @@ private:
         return n;
     }
 
-    QString m_table;
-    QString m_text;
-    const std::vector<FieldLayout>& m_fields;
-    std::vector<Token> m_tokens;
-    size_t m_pos = 0;
-    int m_depth = 0;
-    int m_conditions = 0;
+    QString table_;
+    QString text_;
+    const std::vector<FieldLayout>& fields_;
+    std::vector<Token> tokens_;
+    size_t pos_ = 0;
+    int depth_ = 0;
+    int conditions_ = 0;
 };
 
 // ---- evaluation ----------------------------------------------------------------------------
@@ -523,7 +523,7 @@ std::shared_ptr<const FilterProgram> FilterProgram::compile(const QString& table
     std::shared_ptr<FilterProgram> prog(new FilterProgram);
     if (text.trimmed().isEmpty()) return prog;
     Parser p(table, text, fields);
-    prog->m_root = p.parseAll();
+    prog->root_ = p.parseAll();
     return prog;
 }
 
@@ -531,7 +531,7 @@ std::vector<FilterProgram::Equality> FilterProgram::requiredEqualities() const
 {
     std::vector<Equality> out;
     std::vector<const FilterNode*> todo;
-    if (m_root) todo.push_back(m_root.get());
+    if (root_) todo.push_back(root_.get());
     while (!todo.empty()) {
         const FilterNode* n = todo.back();
         todo.pop_back();
@@ -548,7 +548,7 @@ std::vector<FilterProgram::Equality> FilterProgram::requiredEqualities() const
 
 bool FilterProgram::matches(const char* record, bool caseInsensitive) const
 {
-    return !m_root || evalNode(*m_root, record, caseInsensitive);
+    return !root_ || evalNode(*root_, record, caseInsensitive);
 }
 
 }  // namespace lx::dbase::detail

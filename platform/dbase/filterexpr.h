@@ -35,7 +35,7 @@ public:
     static std::shared_ptr<const FilterProgram> compile(const QString& table, const QString& text,
                                                         const std::vector<FieldLayout>& fields);
     bool matches(const char* record, bool caseInsensitive) const;
-    bool alwaysTrue() const { return !m_root; }
+    bool alwaysTrue() const { return !root_; }
 
     // Conditions "FIELD = 'text'" on text fields that every matching record must meet (they are
     // joined to the rest by AND only), so that a tag on FIELD can narrow a scan. Compared
@@ -48,7 +48,7 @@ public:
 
 private:
     FilterProgram() = default;
-    std::unique_ptr<FilterNode> m_root;
+    std::unique_ptr<FilterNode> root_;
 };
 
 // Case folding of one Windows-1250 byte (upper to lower case).

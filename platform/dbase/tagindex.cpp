@@ -31,8 +31,8 @@ void appendNumberKey(double v, std::string& out)
 KeyExpression KeyExpression::parse(const QString& table, const QString& expression, const std::vector<FieldLayout>& fields)
 {
     KeyExpression k;
-    k.m_text = expression.trimmed().toUpper();
-    const QStringList parts = k.m_text.split(QLatin1Char('+'));
+    k.text_ = expression.trimmed().toUpper();
+    const QStringList parts = k.text_.split(QLatin1Char('+'));
     for (const QString& raw : parts) {
         const QString name = raw.trimmed();
         auto it = std::find_if(fields.begin(), fields.end(), [&](const FieldLayout& f) { return f.def.name == name; });
@@ -40,19 +40,19 @@ KeyExpression KeyExpression::parse(const QString& table, const QString& expressi
             throw DbError(table, QStringLiteral("hibás indexkifejezés: \"%1\"").arg(expression), DbCode::NoSuchTag);
         if (it->def.isBlob())
             throw DbError(table, QStringLiteral("memó mezőre nem lehet indexet építeni: %1").arg(name), DbCode::NoSuchTag);
-        k.m_parts.push_back(*it);
+        k.parts_.push_back(*it);
     }
-    k.m_numeric = k.m_parts.size() == 1 && k.m_parts[0].def.isNumber();
+    k.numeric_ = k.parts_.size() == 1 && k.parts_[0].def.isNumber();
     return k;
 }
 
 QString KeyExpression::keyText(const char* record) const
 {
     std::string raw;
-    for (const FieldLayout& f : m_parts) raw.append(record + f.offset, size_t(f.def.width));
+    for (const FieldLayout& f : parts_) raw.append(record + f.offset, size_t(f.def.width));
     size_t n = raw.size();
     while (n > 0 && raw[n - 1] == ' ') --n;
-    if (m_numeric) {
+    if (numeric_) {
         size_t b = 0;
         while (b < n && raw[b] == ' ') ++b;
         return QString::fromLatin1(raw.data() + b, qsizetype(n - b));
@@ -63,8 +63,8 @@ QString KeyExpression::keyText(const char* record) const
 void KeyExpression::keyFor(const char* record, const Collation& coll, std::string& out) const
 {
     out.clear();
-    if (m_numeric) {
-        const FieldLayout& f = m_parts[0];
+    if (numeric_) {
+        const FieldLayout& f = parts_[0];
         double v = 0;
         if (!parseStoredNumber(record + f.offset, f.def.width, v)) v = 0;
         appendNumberKey(v, out);
@@ -73,7 +73,7 @@ void KeyExpression::keyFor(const char* record, const Collation& coll, std::strin
     char raw[1024];
     char16_t buf[1024];
     int n = 0;
-    for (const FieldLayout& f : m_parts) {
+    for (const FieldLayout& f : parts_) {
         const auto* p = reinterpret_cast<const unsigned char*>(record + f.offset);
         for (int i = 0; i < f.def.width && n < 1024; ++i) {
             raw[n] = char(p[i]);
@@ -103,19 +103,19 @@ void KeyExpression::appendTextKey(const char16_t* text, const char* raw, int n, 
 
 int KeyExpression::storedLength() const
 {
-    if (m_numeric) return 12;
+    if (numeric_) return 12;
     int n = 0;
-    for (const FieldLayout& f : m_parts) n += f.def.width;
+    for (const FieldLayout& f : parts_) n += f.def.width;
     return n;
 }
 
 void KeyExpression::storedKey(const char* record, char* out) const
 {
-    if (m_numeric) {
-        mdxNumberKey(record + m_parts[0].offset, m_parts[0].def.width, out);
+    if (numeric_) {
+        mdxNumberKey(record + parts_[0].offset, parts_[0].def.width, out);
         return;
     }
-    for (const FieldLayout& f : m_parts) {
+    for (const FieldLayout& f : parts_) {
         std::memcpy(out, record + f.offset, size_t(f.def.width));
         out += f.def.width;
     }
@@ -124,9 +124,9 @@ void KeyExpression::storedKey(const char* record, char* out) const
 bool KeyExpression::searchKey(const QString& text, const Collation& coll, std::string& out) const
 {
     out.clear();
-    if (m_numeric) {
+    if (numeric_) {
         double v = 0;
-        if (readNumberText(text, m_parts[0].def, v) == TextRead::Refused) return false;
+        if (readNumberText(text, parts_[0].def, v) == TextRead::Refused) return false;
         appendNumberKey(v, out);  // no value orders as 0
         return true;
     }
@@ -142,121 +142,121 @@ uint32_t KeyArena::add(std::string_view key)
 {
     if (key.size() > kChunk)
         throw DbError(QString(), QStringLiteral("túl hosszú indexkulcs"), DbCode::General);
-    if (m_chunks.empty() || m_used + key.size() > kChunk) {
-        if (m_chunks.size() >= (size_t(1) << (32 - kChunkBits)))
+    if (chunks_.empty() || used_ + key.size() > kChunk) {
+        if (chunks_.size() >= (size_t(1) << (32 - kChunkBits)))
             throw DbError(QString(), QStringLiteral("az index túl nagy"), DbCode::General);
-        m_chunks.push_back(std::unique_ptr<char[]>(new char[kChunk]));
-        m_used = 0;
+        chunks_.push_back(std::unique_ptr<char[]>(new char[kChunk]));
+        used_ = 0;
     }
-    const uint32_t off = (uint32_t(m_chunks.size() - 1) << kChunkBits) | m_used;
-    std::memcpy(m_chunks.back().get() + m_used, key.data(), key.size());
-    m_used += uint32_t(key.size());
-    m_bytes += key.size();
+    const uint32_t off = (uint32_t(chunks_.size() - 1) << kChunkBits) | used_;
+    std::memcpy(chunks_.back().get() + used_, key.data(), key.size());
+    used_ += uint32_t(key.size());
+    bytes_ += key.size();
     return off;
 }
 
 void KeyArena::clear()
 {
-    m_chunks.clear();
-    m_chunks.shrink_to_fit();
-    m_used = kChunk;
-    m_bytes = 0;
+    chunks_.clear();
+    chunks_.shrink_to_fit();
+    used_ = kChunk;
+    bytes_ = 0;
 }
 
 void KeyArena::swap(KeyArena& o) noexcept
 {
-    m_chunks.swap(o.m_chunks);
-    std::swap(m_used, o.m_used);
-    std::swap(m_bytes, o.m_bytes);
+    chunks_.swap(o.chunks_);
+    std::swap(used_, o.used_);
+    std::swap(bytes_, o.bytes_);
 }
 
-TagIndex::TagIndex(QString name, KeyExpression expr) : m_name(std::move(name)), m_expr(std::move(expr)) {}
+TagIndex::TagIndex(QString name, KeyExpression expr) : name_(std::move(name)), expr_(std::move(expr)) {}
 
 void TagIndex::clear()
 {
-    m_blocks.clear();
-    m_blocks.shrink_to_fit();
-    m_arena.clear();
-    m_byRec.clear();
-    m_byRec.shrink_to_fit();
-    m_garbage = 0;
-    m_size = 0;
+    blocks_.clear();
+    blocks_.shrink_to_fit();
+    arena_.clear();
+    byRec_.clear();
+    byRec_.shrink_to_fit();
+    garbage_ = 0;
+    size_ = 0;
 }
 
 void TagIndex::build(const DbfFile& file, uint32_t count, const Collation& coll)
 {
     clear();
-    m_byRec.reserve(size_t(count) + count / 4 + 16);  // room for appends without regrowing
-    m_byRec.assign(count, Slot{});
+    byRec_.reserve(size_t(count) + count / 4 + 16);  // room for appends without regrowing
+    byRec_.assign(count, Slot{});
     std::vector<TagEntry> entries;
     entries.reserve(count);
     // A small read buffer: fresh memory is what costs most here.
     std::vector<char> buf;
     std::string key;
     file.scanRecords(1, count, buf, [&](uint32_t rec, const char* data) {
-        m_expr.keyFor(data, coll, key);
-        const uint32_t off = m_arena.add(key);
-        m_byRec[rec - 1] = Slot{off, uint32_t(key.size())};
+        expr_.keyFor(data, coll, key);
+        const uint32_t off = arena_.add(key);
+        byRec_[rec - 1] = Slot{off, uint32_t(key.size())};
         entries.push_back(TagEntry{rec, off, uint32_t(key.size())});
     });
-    std::sort(entries.begin(), entries.end(), Less{&m_arena});
-    m_size = entries.size();
-    m_blocks.reserve(entries.size() / kBlock + 1);
+    std::sort(entries.begin(), entries.end(), Less{&arena_});
+    size_ = entries.size();
+    blocks_.reserve(entries.size() / kBlock + 1);
     for (size_t b = 0; b < entries.size(); b += kBlock) {
         const size_t e = std::min(entries.size(), b + kBlock);
-        m_blocks.emplace_back(entries.begin() + qsizetype(b), entries.begin() + qsizetype(e));
+        blocks_.emplace_back(entries.begin() + qsizetype(b), entries.begin() + qsizetype(e));
     }
 }
 
 TagIndex::Iter TagIndex::lower(const TagProbe& p) const
 {
-    const Less less{&m_arena};
+    const Less less{&arena_};
     // First block whose last entry is not below the probe.
-    auto bit = std::partition_point(m_blocks.begin(), m_blocks.end(),
+    auto bit = std::partition_point(blocks_.begin(), blocks_.end(),
                                     [&](const std::vector<TagEntry>& blk) { return less(blk.back(), p); });
-    if (bit == m_blocks.end()) return end();
+    if (bit == blocks_.end()) return end();
     auto it = std::lower_bound(bit->begin(), bit->end(), p, less);
-    return Iter(&m_blocks, size_t(bit - m_blocks.begin()), size_t(it - bit->begin()));
+    return Iter(&blocks_, size_t(bit - blocks_.begin()), size_t(it - bit->begin()));
 }
 
 TagIndex::Iter TagIndex::upper(const TagProbe& p) const
 {
-    const Less less{&m_arena};
-    auto bit = std::partition_point(m_blocks.begin(), m_blocks.end(),
+    const Less less{&arena_};
+    auto bit = std::partition_point(blocks_.begin(), blocks_.end(),
                                     [&](const std::vector<TagEntry>& blk) { return !less(p, blk.back()); });
-    if (bit == m_blocks.end()) return end();
+    if (bit == blocks_.end()) return end();
     auto it = std::upper_bound(bit->begin(), bit->end(), p, less);
-    return Iter(&m_blocks, size_t(bit - m_blocks.begin()), size_t(it - bit->begin()));
+    return Iter(&blocks_, size_t(bit - blocks_.begin()), size_t(it - bit->begin()));
 }
 
 TagIndex::Iter TagIndex::find(uint32_t rec) const
 {
     if (!contains(rec)) return end();
-    const Slot& s = m_byRec[rec - 1];
-    Iter it = lower(TagProbe{m_arena.view(s.off, s.len), rec});
+    const Slot& s = byRec_[rec - 1];
+    Iter it = lower(TagProbe{arena_.view(s.off, s.len), rec});
     if (it == end() || it->rec != rec) return end();
     return it;
 }
 
 void TagIndex::insertEntry(const TagEntry& e)
 {
-    const Less less{&m_arena};
-    ++m_size;
-    if (m_blocks.empty()) {
-        m_blocks.emplace_back();
-        m_blocks.back().reserve(kBlock);
-        m_blocks.back().push_back(e);
+    const Less less{&arena_};
+    ++size_;
+    if (blocks_.empty()) {
+        blocks_.emplace_back();
+        blocks_.back().reserve(kBlock);
+        blocks_.back().push_back(e);
         return;
     }
-    auto bit = std::partition_point(m_blocks.begin(), m_blocks.end(),
+    auto bit = std::partition_point(blocks_.begin(), blocks_.end(),
                                     [&](const std::vector<TagEntry>& blk) { return less(blk.back(), e); });
-    if (bit == m_blocks.end()) --bit;
+    if (bit == blocks_.end()) --bit;
     auto& blk = *bit;
     blk.insert(std::lower_bound(blk.begin(), blk.end(), e, less), e);
     if (blk.size() >= 2 * kBlock) {
         std::vector<TagEntry> upperHalf(blk.begin() + qsizetype(kBlock), blk.end());
         blk.resize(kBlock);
-        m_blocks.insert(bit + 1, std::move(upperHalf));
+        blocks_.insert(bit + 1, std::move(upperHalf));
     }
 }
 
@@ -264,49 +264,49 @@ void TagIndex::eraseEntry(const TagProbe& p)
 {
     Iter it = lower(p);
     if (it == end() || it->rec != p.rec) return;
-    auto& blk = m_blocks[it.m_b];
-    blk.erase(blk.begin() + qsizetype(it.m_i));
-    if (blk.empty()) m_blocks.erase(m_blocks.begin() + qsizetype(it.m_b));
-    --m_size;
+    auto& blk = blocks_[it.b_];
+    blk.erase(blk.begin() + qsizetype(it.i_));
+    if (blk.empty()) blocks_.erase(blocks_.begin() + qsizetype(it.b_));
+    --size_;
 }
 
 void TagIndex::remove(uint32_t rec)
 {
     if (!contains(rec)) return;
-    const Slot s = m_byRec[rec - 1];
-    eraseEntry(TagProbe{m_arena.view(s.off, s.len), rec});
-    m_garbage += s.len;
-    m_byRec[rec - 1] = Slot{};
+    const Slot s = byRec_[rec - 1];
+    eraseEntry(TagProbe{arena_.view(s.off, s.len), rec});
+    garbage_ += s.len;
+    byRec_[rec - 1] = Slot{};
 }
 
 void TagIndex::put(uint32_t rec, const char* record, const Collation& coll)
 {
     std::string key;
-    m_expr.keyFor(record, coll, key);
+    expr_.keyFor(record, coll, key);
     if (contains(rec)) {
-        const Slot& s = m_byRec[rec - 1];
-        if (m_arena.view(s.off, s.len) == key) return;
+        const Slot& s = byRec_[rec - 1];
+        if (arena_.view(s.off, s.len) == key) return;
         remove(rec);
     }
-    if (m_byRec.size() < rec) m_byRec.resize(rec, Slot{});
-    if (m_arena.full(key.size())) compact();
-    const uint32_t off = m_arena.add(key);
-    m_byRec[rec - 1] = Slot{off, uint32_t(key.size())};
+    if (byRec_.size() < rec) byRec_.resize(rec, Slot{});
+    if (arena_.full(key.size())) compact();
+    const uint32_t off = arena_.add(key);
+    byRec_[rec - 1] = Slot{off, uint32_t(key.size())};
     insertEntry(TagEntry{rec, off, uint32_t(key.size())});
-    if (m_garbage > (1u << 20) && m_garbage > m_arena.bytes() / 2) compact();
+    if (garbage_ > (1u << 20) && garbage_ > arena_.bytes() / 2) compact();
 }
 
 void TagIndex::compact()
 {
     KeyArena fresh;
-    for (auto& blk : m_blocks)
+    for (auto& blk : blocks_)
         for (TagEntry& e : blk) {
-            const uint32_t off = fresh.add(m_arena.view(e.off, e.len));
+            const uint32_t off = fresh.add(arena_.view(e.off, e.len));
             e.off = off;
-            m_byRec[e.rec - 1].off = off;
+            byRec_[e.rec - 1].off = off;
         }
-    m_arena.swap(fresh);
-    m_garbage = 0;
+    arena_.swap(fresh);
+    garbage_ = 0;
 }
 
 }  // namespace lx::dbase::detail

@@ -23,8 +23,8 @@ public:
     // Parses "FIELD" or "FIELD1+FIELD2+..." against the table's fields; DbError when invalid.
     static KeyExpression parse(const QString& table, const QString& expression, const std::vector<FieldLayout>& fields);
 
-    const QString& text() const { return m_text; }
-    bool numeric() const { return m_numeric; }
+    const QString& text() const { return text_; }
+    bool numeric() const { return numeric_; }
     // The key text of a record: the fields' stored text joined, trailing blanks dropped.
     QString keyText(const char* record) const;
     // The ordered key bytes of a record.
@@ -34,15 +34,15 @@ public:
     bool searchKey(const QString& text, const Collation& coll, std::string& out) const;
     // The key as the index file stores it: 'N' (12-byte BCD) for a single number field, else
     // 'C' (the fields' bytes joined).
-    char storedType() const { return m_numeric ? 'N' : 'C'; }
+    char storedType() const { return numeric_ ? 'N' : 'C'; }
     int storedLength() const;
     void storedKey(const char* record, char* out) const;
 
 private:
     static void appendTextKey(const char16_t* text, const char* raw, int n, const Collation& coll, std::string& out);
-    QString m_text;
-    std::vector<FieldLayout> m_parts;
-    bool m_numeric = false;
+    QString text_;
+    std::vector<FieldLayout> parts_;
+    bool numeric_ = false;
 };
 
 struct TagEntry {
@@ -57,17 +57,17 @@ public:
     static constexpr uint32_t kChunkBits = 18;
     static constexpr uint32_t kChunk = 1u << kChunkBits;
     uint32_t add(std::string_view key);
-    const char* at(uint32_t off) const { return m_chunks[off >> kChunkBits].get() + (off & (kChunk - 1)); }
+    const char* at(uint32_t off) const { return chunks_[off >> kChunkBits].get() + (off & (kChunk - 1)); }
     std::string_view view(uint32_t off, uint32_t len) const { return std::string_view(at(off), len); }
-    size_t bytes() const { return m_bytes; }
-    bool full(size_t extra) const { return (m_chunks.size() + 1) >= (size_t(1) << (32 - kChunkBits)) && m_used + extra > kChunk; }
+    size_t bytes() const { return bytes_; }
+    bool full(size_t extra) const { return (chunks_.size() + 1) >= (size_t(1) << (32 - kChunkBits)) && used_ + extra > kChunk; }
     void clear();
     void swap(KeyArena& o) noexcept;
 
 private:
-    std::vector<std::unique_ptr<char[]>> m_chunks;
-    uint32_t m_used = kChunk;
-    size_t m_bytes = 0;
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    uint32_t used_ = kChunk;
+    size_t bytes_ = 0;
 };
 
 struct TagProbe {
@@ -81,8 +81,8 @@ public:
     TagIndex(const TagIndex&) = delete;
     TagIndex& operator=(const TagIndex&) = delete;
 
-    const QString& name() const { return m_name; }
-    const KeyExpression& expression() const { return m_expr; }
+    const QString& name() const { return name_; }
+    const KeyExpression& expression() const { return expr_; }
 
     // Order: key bytes (memcmp), then record number.
     struct Less {
@@ -103,27 +103,27 @@ public:
     class Iter {
     public:
         Iter() = default;
-        const TagEntry& operator*() const { return (*m_blocks)[m_b][m_i]; }
-        const TagEntry* operator->() const { return &(*m_blocks)[m_b][m_i]; }
+        const TagEntry& operator*() const { return (*blocks_)[b_][i_]; }
+        const TagEntry* operator->() const { return &(*blocks_)[b_][i_]; }
         Iter& operator++()
         {
-            if (++m_i >= (*m_blocks)[m_b].size()) { ++m_b; m_i = 0; }
+            if (++i_ >= (*blocks_)[b_].size()) { ++b_; i_ = 0; }
             return *this;
         }
         Iter& operator--()
         {
-            if (m_i == 0) { --m_b; m_i = (*m_blocks)[m_b].size() - 1; }
-            else --m_i;
+            if (i_ == 0) { --b_; i_ = (*blocks_)[b_].size() - 1; }
+            else --i_;
             return *this;
         }
-        bool operator==(const Iter& o) const { return m_b == o.m_b && m_i == o.m_i; }
+        bool operator==(const Iter& o) const { return b_ == o.b_ && i_ == o.i_; }
         bool operator!=(const Iter& o) const { return !(*this == o); }
 
     private:
         friend class TagIndex;
-        Iter(const std::vector<std::vector<TagEntry>>* blocks, size_t b, size_t i) : m_blocks(blocks), m_b(b), m_i(i) {}
-        const std::vector<std::vector<TagEntry>>* m_blocks = nullptr;
-        size_t m_b = 0, m_i = 0;
+        Iter(const std::vector<std::vector<TagEntry>>* blocks, size_t b, size_t i) : blocks_(blocks), b_(b), i_(i) {}
+        const std::vector<std::vector<TagEntry>>* blocks_ = nullptr;
+        size_t b_ = 0, i_ = 0;
     };
 
     // Builds the whole tag from the table file (records 1..count).
@@ -132,16 +132,16 @@ public:
     // Inserts or replaces the key of a record.
     void put(uint32_t rec, const char* record, const Collation& coll);
     void remove(uint32_t rec);
-    bool contains(uint32_t rec) const { return rec > 0 && rec <= m_byRec.size() && m_byRec[rec - 1].len != kAbsent; }
+    bool contains(uint32_t rec) const { return rec > 0 && rec <= byRec_.size() && byRec_[rec - 1].len != kAbsent; }
 
-    Iter begin() const { return Iter(&m_blocks, 0, 0); }
-    Iter end() const { return Iter(&m_blocks, m_blocks.size(), 0); }
+    Iter begin() const { return Iter(&blocks_, 0, 0); }
+    Iter end() const { return Iter(&blocks_, blocks_.size(), 0); }
     Iter find(uint32_t rec) const;
     Iter lowerBound(std::string_view key) const { return lower(TagProbe{key, 0}); }
     Iter upperBound(std::string_view key) const { return upper(TagProbe{key, UINT32_MAX}); }
-    std::string_view keyOf(const TagEntry& e) const { return m_arena.view(e.off, e.len); }
-    size_t size() const { return m_size; }
-    size_t keyBytes() const { return m_arena.bytes(); }
+    std::string_view keyOf(const TagEntry& e) const { return arena_.view(e.off, e.len); }
+    size_t size() const { return size_; }
+    size_t keyBytes() const { return arena_.bytes(); }
 
 private:
     static constexpr uint32_t kAbsent = UINT32_MAX;
@@ -153,13 +153,13 @@ private:
     void eraseEntry(const TagProbe& p);
     void compact();
 
-    QString m_name;
-    KeyExpression m_expr;
-    KeyArena m_arena;
-    size_t m_garbage = 0;
-    size_t m_size = 0;
-    std::vector<Slot> m_byRec;
-    std::vector<std::vector<TagEntry>> m_blocks;
+    QString name_;
+    KeyExpression expr_;
+    KeyArena arena_;
+    size_t garbage_ = 0;
+    size_t size_ = 0;
+    std::vector<Slot> byRec_;
+    std::vector<std::vector<TagEntry>> blocks_;
 };
 
 }  // namespace lx::dbase::detail
