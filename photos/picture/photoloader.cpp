@@ -44,9 +44,8 @@ QImage readBitmap(const QString& path, QString& error)
     reader.setAllocationLimit(1024); // megabytes; the pixel limit above is the real bound
     QImage img = reader.read();
     if (img.isNull()) {
-        error = reader.errorString();
-        if (error.isEmpty())
-            error = QStringLiteral("Cannot read bitmap file '%1'").arg(path);
+        // Qt's reason is English: the user sees ours.
+        error = QStringLiteral("Hibás vagy sérült bitmap fájl !!!");
     }
     return img;
 }
@@ -134,6 +133,18 @@ PhotoPictures makePictures(const QImage& full)
     p.thumbnail = MakeThumbnail(full, kThumbnailLimit);
     p.preview = MakeThumbnail(full, kPreviewLimit);
     p.full = full;
+    p.fullSize = full.size();
+    return p;
+}
+
+PhotoPictures makePicturesFromScaled(const QImage& scaled, QSize fullSize)
+{
+    PhotoPictures p;
+    if (scaled.isNull() || scaled.width() <= 0 || scaled.height() <= 0 || fullSize.isEmpty())
+        return p;
+    p.thumbnail = StretchTo(scaled, thumbnailSize(fullSize, kThumbnailLimit));
+    p.preview = StretchTo(scaled, thumbnailSize(fullSize, kPreviewLimit));
+    p.fullSize = fullSize;
     return p;
 }
 
@@ -177,7 +188,8 @@ void PhotoLoader::loadRaw(const QString& path, PhotoLoadResult& result,
     working = toOpaqueRgb32(std::move(decoded));
 }
 
-PhotoLoadResult PhotoLoader::load(const QString& path, const std::function<void(const RawShootingFacts&)>& onRawFacts)
+PhotoLoadResult PhotoLoader::load(const QString& path, const std::function<void(const RawShootingFacts&)>& onRawFacts,
+                                  PictureSet set)
 {
     PhotoLoadResult result;
     result.kind = photoKindOf(path);
@@ -187,9 +199,17 @@ PhotoLoadResult PhotoLoader::load(const QString& path, const std::function<void(
         working = toOpaqueRgb32(readBitmap(path, result.error));
         break;
     case PhotoKind::Jpeg: {
-        auto decoded = lx::jpeg::decodeFile(path);
-        working = std::move(decoded.image);
+        lx::jpeg::DecodeOptions options;
+        if (set == PictureSet::PreviewsOnly)
+            options.coverSize = [](QSize full) { return thumbnailSize(full, kPreviewLimit); };
+        auto decoded = lx::jpeg::decodeFile(path, options);
         result.error = decoded.error;
+        if (set == PictureSet::PreviewsOnly) {
+            if (result.error.isEmpty())
+                result.pictures = makePicturesFromScaled(decoded.image, decoded.fullSize);
+            return result;
+        }
+        working = std::move(decoded.image);
         break;
     }
     case PhotoKind::Tiff: {
@@ -202,8 +222,11 @@ PhotoLoadResult PhotoLoader::load(const QString& path, const std::function<void(
         loadRaw(path, result, onRawFacts, working);
         break;
     }
-    if (result.error.isEmpty())
+    if (result.error.isEmpty()) {
         result.pictures = makePictures(working);
+        if (set == PictureSet::PreviewsOnly)
+            result.pictures.full = QImage();
+    }
     return result;
 }
 
