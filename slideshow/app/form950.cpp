@@ -1,5 +1,6 @@
 #include "slideshow/app/form950.h"
 
+#include <algorithm>
 #include <exception>
 
 #include <QApplication>
@@ -58,13 +59,42 @@ const QStringList& TForm950::PictureExtensions()
     return ext;
 }
 
-QImage TForm950::LoadPictureFile(const QString& path, QString* error)
+QSize TForm950::FitSize(QSize size, QSize box)
+{
+    if (size.isEmpty() || box.isEmpty() || (size.width() <= box.width() && size.height() <= box.height()))
+        return size;
+    const qint64 w = size.width(), h = size.height();
+    if (box.height() * w > box.width() * h)  // the width is what limits it
+        return QSize(box.width(), std::max(1, int((h * box.width() + w / 2) / w)));
+    return QSize(std::max(1, int((w * box.height() + h / 2) / h)), box.height());
+}
+
+QSize TForm950::ShowSize() const
+{
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return QSize();
+    return (QSizeF(s->geometry().size()) * s->devicePixelRatio()).toSize();
+}
+
+QImage TForm950::LoadPictureFile(const QString& path, QString* error, QSize fitInto)
 {
     const QString ext = QFileInfo(path).suffix().toLower();
     if (ext == "jpg" || ext == "jpeg") {
-        lx::jpeg::DecodeResult r = lx::jpeg::decodeFile(path);
-        if (!r.ok() && error)
-            *error = r.error;
+        // A camera photo is far larger than any screen: it is decoded at the smallest scale that
+        // still covers the size it is shown at, and the engine works at that size.
+        lx::jpeg::DecodeOptions options;
+        if (!fitInto.isEmpty())
+            options.coverSize = [fitInto](QSize full) { return FitSize(full, fitInto); };
+        lx::jpeg::DecodeResult r = lx::jpeg::decodeFile(path, options);
+        if (!r.ok()) {
+            if (error)
+                *error = r.error;
+            return {};
+        }
+        const QSize shown = FitSize(r.fullSize, fitInto);
+        if (r.image.size() != shown && !fitInto.isEmpty())
+            return r.image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         return r.image;
     }
     if (ext == "bmp" || ext == "ico") {
@@ -76,7 +106,7 @@ QImage TForm950::LoadPictureFile(const QString& path, QString* error)
         return img;
     }
     if (error)
-        *error = QStringLiteral("unsupported picture kind");
+        *error = QStringLiteral("Ismeretlen képfájl típus !!!");
     return {};
 }
 
@@ -241,7 +271,7 @@ void TForm950::PickNextPicture()
         while (count >= 2 && pictureList_[i] == shownName_)
             i = Random(count);
         const QString name = pictureList_[i];
-        const QImage img = LoadPictureFile(QDir(folderPath_).filePath(name));
+        const QImage img = LoadPictureFile(QDir(folderPath_).filePath(name), nullptr, ShowSize());
         if (img.isNull()) {
             pictureList_.removeAt(i);
             continue;
