@@ -16,6 +16,7 @@
 #include <mutex>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace lx::jpeg {
 namespace {
@@ -67,6 +68,7 @@ struct DecodeState {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     const DecodeOptions* options = nullptr;
+    jpeg_source_mgr* source = nullptr; // when set, read through it instead of from memory
     int orientation = 1;
     QSize fullSize; // upright, at full scale
     QImage image;
@@ -103,6 +105,63 @@ void cmykRowToRgb32(const JSAMPLE* src, QRgb* dst, JDIMENSION width, bool invert
     }
 }
 
+// Reads a file in chunks into one buffer, so that a large photo is never held whole in memory (a
+// fresh 10 MB buffer per photo costs thousands of page faults). The first chunk was read ahead, to
+// find the orientation. A file that ends early gets an end marker, as libjpeg's own file reader does.
+struct FileSource {
+    jpeg_source_mgr pub;
+    QFile* file;
+    QByteArray head; // served first
+    bool headServed = false;
+    bool anyData = false;
+    std::unique_ptr<JOCTET[]> chunk;
+};
+
+constexpr qint64 kChunkBytes = 256 * 1024;
+const JOCTET kEndMarker[2] = {0xFF, JPEG_EOI};
+
+extern "C" void fileInit(j_decompress_ptr) {}
+extern "C" void fileTerm(j_decompress_ptr) {}
+
+extern "C" boolean fileFill(j_decompress_ptr cinfo)
+{
+    auto* src = reinterpret_cast<FileSource*>(cinfo->src);
+    qint64 n = 0;
+    if (!src->headServed) {
+        src->headServed = true;
+        n = src->head.size();
+        src->pub.next_input_byte = reinterpret_cast<const JOCTET*>(src->head.constData());
+    } else {
+        if (!src->chunk)
+            src->chunk.reset(new JOCTET[kChunkBytes]);
+        n = src->file->read(reinterpret_cast<char*>(src->chunk.get()), kChunkBytes);
+        src->pub.next_input_byte = src->chunk.get();
+    }
+    if (n <= 0) {
+        if (!src->anyData)
+            ERREXIT(cinfo, JERR_INPUT_EMPTY);
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        src->pub.next_input_byte = kEndMarker;
+        n = 2;
+    }
+    src->anyData = true;
+    src->pub.bytes_in_buffer = size_t(n);
+    return TRUE;
+}
+
+extern "C" void fileSkip(j_decompress_ptr cinfo, long count)
+{
+    auto* src = &cinfo->src[0];
+    if (count <= 0)
+        return;
+    while (count > long(src->bytes_in_buffer)) {
+        count -= long(src->bytes_in_buffer);
+        fileFill(cinfo);
+    }
+    src->next_input_byte += size_t(count);
+    src->bytes_in_buffer -= size_t(count);
+}
+
 bool runDecode(DecodeState* s, const unsigned char* data, unsigned long size)
 {
     s->cinfo.err = &s->err.pub;
@@ -117,7 +176,10 @@ bool runDecode(DecodeState* s, const unsigned char* data, unsigned long size)
         return false;
     }
     jpeg_create_decompress(&s->cinfo);
-    jpeg_mem_src(&s->cinfo, data, size);
+    if (s->source)
+        s->cinfo.src = s->source;
+    else
+        jpeg_mem_src(&s->cinfo, data, size);
     jpeg_read_header(&s->cinfo, TRUE);
 
     const QString sizeError = checkSize(s->cinfo.image_width, s->cinfo.image_height);
@@ -443,10 +505,29 @@ QImage orientUpright(const QImage& stored, int orientation)
     return out;
 }
 
-DecodeResult decode(const QByteArray& bytes, const DecodeOptions& options)
+namespace {
+
+DecodeResult finishDecode(DecodeState& state, bool ok, const DecodeOptions& options)
 {
     DecodeResult result;
+    result.orientation = state.orientation;
+    if (!ok) {
+        result.error = state.error;
+        return result;
+    }
+    result.fullSize = state.fullSize;
+    result.image = options.upright ? orientUpright(state.image, state.orientation) : std::move(state.image);
+    if (result.image.isNull())
+        result.error = noMemoryText();
+    return result;
+}
+
+} // namespace
+
+DecodeResult decode(const QByteArray& bytes, const DecodeOptions& options)
+{
     if (bytes.isEmpty()) {
+        DecodeResult result;
         result.error = damagedJpegText();
         return result;
     }
@@ -454,17 +535,9 @@ DecodeResult decode(const QByteArray& bytes, const DecodeOptions& options)
     std::memset(&state->cinfo, 0, sizeof state->cinfo);
     state->options = &options;
     state->orientation = exifOrientation(bytes);
-    result.orientation = state->orientation;
-    if (runDecode(state.get(), reinterpret_cast<const unsigned char*>(bytes.constData()),
-                  static_cast<unsigned long>(bytes.size()))) {
-        result.fullSize = state->fullSize;
-        result.image = options.upright ? orientUpright(state->image, state->orientation) : std::move(state->image);
-        if (result.image.isNull())
-            result.error = noMemoryText();
-    } else {
-        result.error = state->error;
-    }
-    return result;
+    const bool ok = runDecode(state.get(), reinterpret_cast<const unsigned char*>(bytes.constData()),
+                              static_cast<unsigned long>(bytes.size()));
+    return finishDecode(*state, ok, options);
 }
 
 DecodeResult decodeFile(const QString& path, const DecodeOptions& options)
@@ -475,7 +548,29 @@ DecodeResult decodeFile(const QString& path, const DecodeOptions& options)
         result.error = QStringLiteral("A fájl nem nyitható meg: %1 !!!").arg(QDir::toNativeSeparators(path));
         return result;
     }
-    return decode(file.readAll(), options);
+    // The EXIF block sits among the first segments (an APP1 segment holds at most 64 KB).
+    auto source = std::make_unique<FileSource>();
+    std::memset(&source->pub, 0, sizeof source->pub);
+    source->file = &file;
+    source->head = file.read(kChunkBytes);
+    if (source->head.isEmpty()) {
+        DecodeResult result;
+        result.error = damagedJpegText();
+        return result;
+    }
+    source->pub.init_source = fileInit;
+    source->pub.fill_input_buffer = fileFill;
+    source->pub.skip_input_data = fileSkip;
+    source->pub.resync_to_restart = jpeg_resync_to_restart;
+    source->pub.term_source = fileTerm;
+
+    auto state = std::make_unique<DecodeState>();
+    std::memset(&state->cinfo, 0, sizeof state->cinfo);
+    state->options = &options;
+    state->orientation = exifOrientation(source->head);
+    state->source = &source->pub;
+    const bool ok = runDecode(state.get(), nullptr, 0);
+    return finishDecode(*state, ok, options);
 }
 
 QByteArray encode(const QImage& img, int quality, QString* error)

@@ -474,3 +474,45 @@ TEST(JpegScaledDecoding, SmallestScaleThatCoversTheNeed)
     EXPECT_EQ(lx::jpeg::decode(encodeRaw(64, 64, 1, JCS_GRAYSCALE, grey), eighth).image.size(), QSize(8, 8));
     EXPECT_EQ(lx::jpeg::decode(encodeRaw(64, 64, 4, JCS_CMYK, cmyk), eighth).image.size(), QSize(8, 8));
 }
+
+// Files are read in chunks: segments that straddle a chunk, a file that ends early and an empty file
+// give what the same bytes give from memory.
+TEST(Jpeg, FilesReadInChunksGiveWhatTheBytesGive)
+{
+    lx::test::TempDir dir;
+    QImage noisy(900, 700, QImage::Format_RGB32);
+    for (int y = 0; y < noisy.height(); ++y)
+        for (int x = 0; x < noisy.width(); ++x)
+            noisy.setPixel(x, y, qRgb((x * 37 + y * 11) & 255, (x * y) & 255, (x ^ y) & 255));
+    const QByteArray plain = lx::jpeg::encode(noisy, 95);
+    ASSERT_GT(plain.size(), 300 * 1024) << "the picture must span several chunks";
+    // Six 60 KB APP2 segments before the image: skipped by the codec, one across the first chunk's end.
+    QByteArray padded = plain.left(2);
+    for (int i = 0; i < 6; ++i) {
+        QByteArray seg("\xFF\xE2", 2);
+        seg += char(60000 >> 8);
+        seg += char(60000 & 0xFF);
+        seg += QByteArray(60000 - 2, char('a' + i));
+        padded += seg;
+    }
+    padded += plain.mid(2);
+    auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(dir.file(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return dir.file(name);
+    };
+    for (const QByteArray& bytes : {plain, padded, padded.left(padded.size() * 2 / 3), plain.left(1000)}) {
+        const auto fromFile = lx::jpeg::decodeFile(write("f.jpg", bytes));
+        const auto fromMemory = lx::jpeg::decode(bytes);
+        ASSERT_TRUE(fromFile.ok()) << bytes.size() << ": " << fromFile.error.toStdString();
+        ASSERT_TRUE(fromMemory.ok());
+        EXPECT_EQ(fromFile.image, fromMemory.image) << bytes.size();
+    }
+    const auto empty = lx::jpeg::decodeFile(write("empty.jpg", QByteArray()));
+    EXPECT_FALSE(empty.ok());
+    EXPECT_EQ(empty.error, lx::jpeg::damagedJpegText());
+    const auto junk = lx::jpeg::decodeFile(write("junk.jpg", QByteArray(400000, 'x')));
+    EXPECT_FALSE(junk.ok());
+    EXPECT_EQ(junk.error, lx::jpeg::damagedJpegText());
+}
