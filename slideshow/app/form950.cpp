@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -306,10 +307,14 @@ void TForm950::ShowNextPicture()
     shownName_ = nextName_;
     try {
         view_->StartTransition();
-    } catch (const std::exception& e) {
+    } catch (const std::bad_alloc&) {
         // The control has undone the start; the display timer stays off and the window stays open.
         timer_.stop();
-        lx::msg::error(QString::fromLocal8Bit(e.what()));
+        lx::msg::error(QStringLiteral("Nincs elég memória a kép megjelenítéséhez !!!"));
+    } catch (const std::exception&) {
+        // The exception's own text is English: the user sees ours.
+        timer_.stop();
+        lx::msg::error(QStringLiteral("Hiba történt a kép megjelenítése közben !!!"));
     }
 }
 

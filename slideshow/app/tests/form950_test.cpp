@@ -261,3 +261,35 @@ TEST(Form950, JpegPicturesAreShownUprightAtTheSizeTheyNeed)
     EXPECT_EQ(form.TransitionView()->Picture().size(), TForm950::FitSize(QSize(3600, 2400), screen));
     EXPECT_TRUE(lx::test::nearColour(form.TransitionView()->Picture().pixel(10, 10), qRgb(20, 120, 200), 8));
 }
+
+// A failure while a transition starts is reported in Hungarian, never with the exception's text.
+TEST(Form950, FailureAtTheStartOfATransitionIsReportedInHungarian)
+{
+    lx::test::TempDir tmp;
+    WriteBmp(tmp.file("a.bmp"), Qt::red);
+    WriteBmp(tmp.file("b.bmp"), Qt::blue);
+    struct Case {
+        std::function<void()> fail;
+        QString message;
+    } cases[] = {
+        {[] { throw std::runtime_error("something broke"); }, "Hiba történt a kép megjelenítése közben !!!"},
+        {[] { throw std::bad_alloc(); }, "Nincs elég memória a kép megjelenítéséhez !!!"},
+    };
+    for (const Case& c : cases) {
+        EndCatcher end;
+        lx::test::ScriptedMessages msgs;
+        TForm950 form({tmp.path(), kToken}, 4u);
+        form.TransitionView()->SetManual(true);
+        // The window loads the next picture as the transition starts; that is where it fails here.
+        form.TransitionView()->OnChange = [&c](TCustomTransitionView*) { c.fail(); };
+        msgs.expect(lx::MsgKind::Error, c.message);
+        form.ShowNextPicture();
+        EXPECT_EQ(msgs.pending(), 0) << c.message.toStdString();
+        ASSERT_EQ(msgs.shown().size(), 1u);
+        EXPECT_EQ(msgs.shown()[0].text, c.message);
+        EXPECT_FALSE(form.TransitionView()->Busy());
+        EXPECT_FALSE(form.DisplayTimer().isActive());
+        EXPECT_EQ(end.ends, 0);
+        form.TransitionView()->OnChange = nullptr;
+    }
+}
