@@ -20,18 +20,20 @@ QString tooLargeText();
 // The message for a JPEG file the codec cannot read.
 QString damagedJpegText();
 
+// Pictures and sizes are upright unless DecodeOptions::upright asks for the stored layout.
 struct DecodeResult {
-    QImage image;     // Format_RGB32, upright; null on failure
-    QSize fullSize;   // the upright picture's size at full scale (also when it was decoded smaller)
+    QImage image;        // Format_RGB32; null on failure
+    QSize fullSize;      // the picture's size at full scale (also when it was decoded smaller)
     int orientation = 1; // the file's EXIF orientation (1 ... 8; 1 when it has none)
-    QString error;    // why the picture could not be read; empty on success
+    QString error;       // why the picture could not be read (a message for the user); empty on success
     bool ok() const { return !image.isNull(); }
 };
 
 struct DecodeOptions {
     // Given the upright full size, the size the caller needs (empty or invalid: full size). The
     // picture is decoded at the smallest of libjpeg's scales n/8 whose upright size still covers it
-    // in both directions, so it may come out larger than asked, never smaller (full size at most).
+    // in both directions: it may come out larger than asked, and smaller only when the full size
+    // itself is.
     std::function<QSize(QSize)> coverSize;
     // Turn and mirror the picture upright by its EXIF orientation.
     bool upright = true;
