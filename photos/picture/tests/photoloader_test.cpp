@@ -278,12 +278,13 @@ TEST(PhotoLoader, JpegPicturesAreTurnedUprightByTheirOrientation)
         GTEST_SKIP() << "exiftool is not installed";
     lx::test::TempDir dir;
     const QSize upright(1000, 750);
+    auto name = [](int o) { return QStringLiteral("o%1.JPG").arg(o); };
+    QString why;
+    ASSERT_TRUE(lx::test::writeOrientedJpegs(dir.path(), upright, name, &why)) << why.toStdString();
     PhotoLoader loader;
     for (int o = 1; o <= 8; ++o) {
         SCOPED_TRACE(o);
-        const QString path = dir.file(QStringLiteral("o%1.JPG").arg(o));
-        QString why;
-        ASSERT_TRUE(lx::test::writeOrientedJpeg(path, upright, o, &why)) << why.toStdString();
+        const QString path = dir.file(name(o));
         for (PictureSet set : {PictureSet::WithFullSize, PictureSet::PreviewsOnly}) {
             SCOPED_TRACE(set == PictureSet::WithFullSize ? "with full size" : "previews only");
             const PhotoLoadResult r = loader.load(path, {}, set);

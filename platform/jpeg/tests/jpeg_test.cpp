@@ -285,11 +285,12 @@ TEST(JpegOrientation, EveryOrientationComesOutUpright)
         GTEST_SKIP() << "exiftool is not installed";
     lx::test::TempDir dir;
     const QSize upright(240, 160);
+    auto name = [](int o) { return QStringLiteral("o%1.jpg").arg(o); };
+    QString why;
+    ASSERT_TRUE(lx::test::writeOrientedJpegs(dir.path(), upright, name, &why)) << why.toStdString();
     for (int o = 1; o <= 8; ++o) {
         SCOPED_TRACE(o);
-        const QString path = dir.file(QStringLiteral("o%1.jpg").arg(o));
-        QString why;
-        ASSERT_TRUE(lx::test::writeOrientedJpeg(path, upright, o, &why)) << why.toStdString();
+        const QString path = dir.file(name(o));
 
         const auto r = lx::jpeg::decodeFile(path);
         ASSERT_TRUE(r.ok()) << r.error.toStdString();

@@ -66,20 +66,31 @@ inline QString exiftoolPath()
     return QStandardPaths::findExecutable(QStringLiteral("exiftool"));
 }
 
-// Writes the stored picture as a JPEG at path and sets its EXIF orientation with exiftool.
-// False (with the reason) when either step fails.
-inline bool writeOrientedJpeg(const QString& path, QSize upright, int orientation, QString* why = nullptr)
+// Writes the stored pictures of all eight orientations as JPEG files in `folder` (named by
+// fileName(orientation)) and sets their EXIF orientations in one exiftool run. False (with the
+// reason) when a step fails.
+template <typename NameFn>
+bool writeOrientedJpegs(const QString& folder, QSize upright, NameFn fileName, QString* why = nullptr)
 {
-    QString error;
-    if (!lx::jpeg::encodeFile(storedPicture(upright, orientation), path, 90, &error)) {
-        if (why)
-            *why = error;
-        return false;
+    QStringList args;
+    for (int o = 1; o <= 8; ++o) {
+        const QString path = folder + QLatin1Char('/') + fileName(o);
+        QString error;
+        if (!lx::jpeg::encodeFile(storedPicture(upright, o), path, 90, &error)) {
+            if (why)
+                *why = error;
+            return false;
+        }
+        if (o > 1)
+            args << QStringLiteral("-execute");
+        args << QStringLiteral("-Orientation=%1").arg(o) << path;
     }
+    // The options after -common_args hold for each of the commands; -n takes the number as it is.
+    args << QStringLiteral("-common_args") << QStringLiteral("-q") << QStringLiteral("-n")
+         << QStringLiteral("-overwrite_original");
     QProcess p;
-    p.start(exiftoolPath(), {QStringLiteral("-q"), QStringLiteral("-n"), QStringLiteral("-overwrite_original"),
-                             QStringLiteral("-Orientation=%1").arg(orientation), path});
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    p.start(exiftoolPath(), args);
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         if (why)
             *why = QString::fromLocal8Bit(p.readAllStandardError());
         return false;

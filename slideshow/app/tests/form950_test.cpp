@@ -234,11 +234,12 @@ TEST(Form950, JpegPicturesAreShownUprightAtTheSizeTheyNeed)
         GTEST_SKIP() << "exiftool is not installed";
     lx::test::TempDir tmp;
     const QSize upright(1000, 750);
+    auto name = [](int o) { return QStringLiteral("o%1.jpg").arg(o); };
+    QString why;
+    ASSERT_TRUE(lx::test::writeOrientedJpegs(tmp.path(), upright, name, &why)) << why.toStdString();
     for (int o = 1; o <= 8; ++o) {
         SCOPED_TRACE(o);
-        const QString path = tmp.file(QStringLiteral("o%1.jpg").arg(o));
-        QString why;
-        ASSERT_TRUE(lx::test::writeOrientedJpeg(path, upright, o, &why)) << why.toStdString();
+        const QString path = tmp.file(name(o));
         const QImage whole = TForm950::LoadPictureFile(path);
         EXPECT_EQ(whole.size(), upright);
         EXPECT_TRUE(lx::test::isUpright(whole));
