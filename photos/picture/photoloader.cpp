@@ -50,6 +50,18 @@ QImage readBitmap(const QString& path, QString& error)
     return img;
 }
 
+// A RAW library this program cannot use ends the run with the Hungarian message; its English reason
+// goes to the log only.
+bool rawLibraryUsable(PhotoLoadResult& result)
+{
+    const QString why = lx::raw::RawDecoder::checkLibrary();
+    if (why.isEmpty())
+        return true;
+    qWarning("%s", qPrintable(why));
+    result.error = rawMessageText(RawMessage::InfoLibrary);
+    return false;
+}
+
 } // namespace
 
 PhotoKind photoKindOf(const QString& fileName)
@@ -151,10 +163,8 @@ PhotoPictures makePicturesFromScaled(const QImage& scaled, QSize fullSize)
 void PhotoLoader::loadRaw(const QString& path, PhotoLoadResult& result,
                           const std::function<void(const RawShootingFacts&)>& onRawFacts, QImage& working)
 {
-    if (const QString why = lx::raw::RawDecoder::checkLibrary(); !why.isEmpty()) {
-        result.error = why;
+    if (!rawLibraryUsable(result))
         return;
-    }
     lx::raw::RawInfo info;
     int rc = decoder_->info(path, info);
     if (rc != lx::raw::Ok) {
@@ -167,10 +177,8 @@ void PhotoLoader::loadRaw(const QString& path, PhotoLoadResult& result,
 
     // A fresh decoder object for every decoding.
     decoder_ = std::make_unique<lx::raw::RawDecoder>();
-    if (const QString why = lx::raw::RawDecoder::checkLibrary(); !why.isEmpty()) {
-        result.error = why;
+    if (!rawLibraryUsable(result))
         return;
-    }
     lx::raw::DecodeOptions options = lx::raw::RawDecoder::defaultOptions();
     rc = decoder_->info(path, info);
     if (rc != lx::raw::Ok) {
