@@ -61,8 +61,9 @@ TEST(PictureHolder, DrawsAtTheCornerCentredOrStretched)
         holder.setStretch(c.stretch);
         const QImage shot = holder.grab().toImage();
         EXPECT_EQ(shot.pixelColor(c.redAt), QColor(Qt::red)) << c.center << c.stretch;
-        if (c.notRedAt.x() >= 0)
+        if (c.notRedAt.x() >= 0) {
             EXPECT_NE(shot.pixelColor(c.notRedAt), QColor(Qt::red)) << c.center << c.stretch;
+        }
     }
 }
 
