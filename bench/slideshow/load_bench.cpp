@@ -1,6 +1,7 @@
 // Slidora with camera photos: the time to read a 24-megapixel JPEG for the show (decoded at the
 // smallest scale that covers a 1920 x 1080 screen and brought down to fit it) against the full-size
-// decode the show used before, and what one transition frame costs at either size.
+// decode the show used before, and at either size what the start of a transition (the control's
+// work bitmaps) and one transition frame cost.
 //
 // Usage: slidora_load_bench [repetitions, default 5]
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "slideshow/core/bitmap32.h"
 #include "slideshow/core/effects.h"
 #include "slideshow/core/numerics.h"
+#include "slideshow/engine/transitionview.h"
 
 using namespace slidora;
 using Clock = std::chrono::steady_clock;
@@ -53,6 +55,23 @@ double frameMs(const QImage& picture)
     return best;
 }
 
+// Median time of starting a transition to this picture (held at its start), as the show does it.
+double startMs(const QImage& picture)
+{
+    TTransitionView view;
+    view.resize(1920, 1080);
+    view.SetManual(true);
+    std::vector<double> times;
+    for (int i = 0; i < 3; ++i) {
+        view.SetPicture(picture);
+        const auto t = Clock::now();
+        view.StartTransition();
+        times.push_back(msSince(t));
+        view.StopTransition();
+    }
+    return median(times);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -73,11 +92,14 @@ int main(int argc, char** argv)
     const QSize screen(1920, 1080);
     std::vector<double> fitted, full;
     QImage fittedPic, fullPic;
+    // Each kind in a run of its own, as a show reads one picture after another.
     for (int i = 0; i < reps; ++i) {
-        auto t = Clock::now();
+        const auto t = Clock::now();
         fittedPic = TForm950::LoadPictureFile(big, nullptr, screen);
         fitted.push_back(msSince(t));
-        t = Clock::now();
+    }
+    for (int i = 0; i < reps; ++i) {
+        const auto t = Clock::now();
         fullPic = TForm950::LoadPictureFile(big);
         full.push_back(msSince(t));
     }
@@ -86,6 +108,9 @@ int main(int argc, char** argv)
                 median(fitted), fittedPic.width(), fittedPic.height());
     std::printf("  at full size:                     %8.2f ms -> %dx%d\n", median(full), fullPic.width(),
                 fullPic.height());
+    std::printf("Start of a transition (median of 3):\n");
+    std::printf("  at %dx%d: %8.2f ms\n", fittedPic.width(), fittedPic.height(), startMs(fittedPic));
+    std::printf("  at %dx%d: %8.2f ms\n", fullPic.width(), fullPic.height(), startMs(fullPic));
     std::printf("One transition frame (fade and pivot, progress 50, best of 3):\n");
     std::printf("  at %dx%d: %8.2f ms\n", fittedPic.width(), fittedPic.height(), frameMs(fittedPic));
     std::printf("  at %dx%d: %8.2f ms\n", fullPic.width(), fullPic.height(), frameMs(fullPic));
