@@ -1,8 +1,17 @@
-// Photo loading speed: for each photo, full-size load, thumbnail and preview, both encoded and
-// written, against the bare libjpeg-turbo decode of the same file and against ImageMagick's
-// convert making the same two files.
+// Photo loading speed. For each photo: the bare libjpeg-turbo full-size decode (the floor of any
+// road that needs the whole picture), the recording window's road (full-size picture, thumbnail and
+// preview, both encoded), the previews-only road (thumbnail and preview from a JPEG decoded at the
+// smallest scale that covers the preview, both encoded), and peers making the same two files:
+// ImageMagick's convert told the size it needs (-define jpeg:size=700x700, so that it decodes at a
+// reduced scale too) and vipsthumbnail run once per size. Warm figures are medians of repetitions
+// in this process; the cold figures time the first photo of a fresh process (this program started
+// again with --cold), next to the peers' processes, which always start cold.
 //
 // Usage: imaging_bench [fixtures/photos folder] [repetitions]
+//        imaging_bench --cold <photo> <output folder> <full|previews>   (one photo, prints ms)
+//
+// Run it on one core (taskset -c N) to compare like with like: vipsthumbnail is also told to use
+// one thread.
 
 #include "photos/picture/photoloader.h"
 #include "photos/picture/thumbnail.h"
@@ -13,10 +22,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -24,10 +35,12 @@
 
 namespace {
 
+using lx::picture::PictureSet;
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    return v.empty() ? -1 : v[v.size() / 2];
 }
 
 // The floor: libjpeg-turbo decoding the whole file at full size into one reused row, nothing else.
@@ -54,73 +67,109 @@ bool bareDecode(const QByteArray& bytes)
     return true;
 }
 
-struct Figures {
-    double bare = 0, load = 0, pictures = 0, encode = 0, total = 0, withFiles = 0, magick = -1;
+double bareMs(const QString& path)
+{
+    QElapsedTimer t;
+    t.start();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !bareDecode(file.readAll()))
+        return -1;
+    return t.nsecsElapsed() / 1e6;
+}
+
+// One road: load (file read and decode included), thumbnail and preview encoded at quality 90 and
+// written as the catalogue stores them. Milliseconds; -1 when the photo gives no pictures.
+double roadMs(lx::picture::PhotoLoader& loader, const QString& path, const QString& outDir, PictureSet set)
+{
+    QElapsedTimer t;
+    t.start();
+    const lx::picture::PhotoLoadResult r = loader.load(path, {}, set);
+    if (r.pictures.isEmpty())
+        return -1;
+    if (!lx::picture::WritePictureFile(r.pictures.thumbnail, outDir + "/ours_s.jpg") ||
+        !lx::picture::WritePictureFile(r.pictures.preview, outDir + "/ours.jpg"))
+        return -1;
+    return t.nsecsElapsed() / 1e6;
+}
+
+// Wall time of a program run to its end; -1 when it fails.
+double runMs(const QString& program, const QStringList& args, const QProcessEnvironment& env = {})
+{
+    QProcess p;
+    if (!env.isEmpty())
+        p.setProcessEnvironment(env);
+    QElapsedTimer t;
+    t.start();
+    p.start(program, args);
+    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return -1;
+    return t.nsecsElapsed() / 1e6;
+}
+
+struct Peers {
+    QString convert; // ImageMagick, called directly (not through a wrapper script)
+    QString vips;
+    QProcessEnvironment vipsEnv;
+
+    double convertMs(const QString& path, const QString& outDir) const
+    {
+        if (convert.isEmpty())
+            return -1;
+        return runMs(convert, {"-define", "jpeg:size=700x700", path, "-quality", "90", "(", "+clone", "-resize",
+                               "700x700>", "-write", outDir + "/im.jpg", "+delete", ")", "-resize", "169x169>",
+                               outDir + "/im_s.jpg"});
+    }
+    // vipsthumbnail makes one size a run: two runs for the two files.
+    double vipsMs(const QString& path, const QString& outDir) const
+    {
+        if (vips.isEmpty())
+            return -1;
+        const double a = runMs(vips, {path, "-s", "700", "-o", outDir + "/vips.jpg[Q=90]"}, vipsEnv);
+        const double b = runMs(vips, {path, "-s", "169", "-o", outDir + "/vips_s.jpg[Q=90]"}, vipsEnv);
+        return a < 0 || b < 0 ? -1 : a + b;
+    }
 };
 
-Figures measure(const QString& path, const QString& outDir, int reps, const QString& convert)
+QString findConvert()
 {
-    Figures f;
-    std::vector<double> bare, load, pictures, encode, total, withFiles, magick;
+    for (const char* name : {"convert-im6.q16", "magick", "convert"})
+        if (const QString found = QStandardPaths::findExecutable(name); !found.isEmpty())
+            return found;
+    return {};
+}
+
+// --cold: the first photo of this process, with nothing warmed up.
+int coldRun(const QStringList& args)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const PictureSet set = args.value(4) == "full" ? PictureSet::WithFullSize : PictureSet::PreviewsOnly;
     lx::picture::PhotoLoader loader;
-    for (int i = 0; i < reps; ++i) {
+    const double ms = roadMs(loader, args.value(2), args.value(3), set);
+    const double sinceStart = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%.3f %.3f\n", ms, sinceStart);
+    return ms < 0 ? 1 : 0;
+}
+
+struct Cold {
+    double inProcess = -1; // the photo alone, in the fresh process
+    double process = -1;   // the whole process, start to end
+};
+
+Cold coldFigures(const QString& self, const QString& path, const QString& outDir, const char* set)
+{
+    std::vector<double> inside, whole;
+    for (int i = 0; i < 3; ++i) {
+        QProcess p;
         QElapsedTimer t;
         t.start();
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return f;
-        if (!bareDecode(file.readAll()))
-            return f;
-        bare.push_back(t.nsecsElapsed() / 1e6);
-
-        // Our road: file kind, full-size decode, thumbnail and preview, both encoded at quality 90;
-        // then both written as files, as the catalogue stores them.
-        t.restart();
-        const lx::picture::PhotoLoadResult r = loader.load(path);
-        if (r.pictures.isEmpty())
-            return f;
-        QElapsedTimer e;
-        e.start();
-        const QByteArray thumbJpeg = lx::jpeg::encode(r.pictures.thumbnail, lx::picture::kJpegQuality);
-        const QByteArray previewJpeg = lx::jpeg::encode(r.pictures.preview, lx::picture::kJpegQuality);
-        encode.push_back(e.nsecsElapsed() / 1e6);
-        total.push_back(t.nsecsElapsed() / 1e6);
-        // Writing encodes again, so only the difference to the in-memory encode is added.
-        e.restart();
-        lx::picture::WritePictureFile(r.pictures.thumbnail, outDir + "/ours_s.jpg");
-        lx::picture::WritePictureFile(r.pictures.preview, outDir + "/ours.jpg");
-        withFiles.push_back(total.back() + std::max(0.0, e.nsecsElapsed() / 1e6 - encode.back()));
-
-        // Split of the load: decode alone (while the loaded picture is still held, so into a fresh
-        // buffer, as for the first photo of a run), then the two pictures.
-        t.restart();
-        const auto decoded = lx::jpeg::decodeFile(path);
-        load.push_back(t.nsecsElapsed() / 1e6);
-        t.restart();
-        const QImage th = lx::picture::MakeThumbnail(decoded.image, lx::picture::kThumbnailLimit);
-        const QImage pr = lx::picture::MakeThumbnail(decoded.image, lx::picture::kPreviewLimit);
-        pictures.push_back(t.nsecsElapsed() / 1e6);
-        Q_UNUSED(th);
-        Q_UNUSED(pr);
-
-        if (!convert.isEmpty()) {
-            t.restart();
-            QProcess p;
-            p.start(convert, {path, "-quality", "90", "(", "+clone", "-resize", "700x700>", "-write",
-                              outDir + "/im.jpg", "+delete", ")", "-resize", "169x169>", outDir + "/im_s.jpg"});
-            if (p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
-                magick.push_back(t.nsecsElapsed() / 1e6);
-        }
+        p.start(self, {"--cold", path, outDir, set});
+        if (!p.waitForFinished(300000) || p.exitCode() != 0)
+            return {};
+        whole.push_back(t.nsecsElapsed() / 1e6);
+        const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
+        inside.push_back(parts.value(0).toDouble());
     }
-    f.bare = median(bare);
-    f.load = median(load);
-    f.pictures = median(pictures);
-    f.encode = median(encode);
-    f.total = median(total);
-    f.withFiles = median(withFiles);
-    if (!magick.empty())
-        f.magick = median(magick);
-    return f;
+    return {median(inside), median(whole)};
 }
 
 } // namespace
@@ -129,9 +178,16 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.value(1) == "--cold")
+        return coldRun(args);
+
     const QString photos = args.size() > 1 ? args[1] : QStringLiteral(LUMIDEX_FIXTURES_DIR "/photos");
     const int reps = args.size() > 2 ? std::max(1, args[2].toInt()) : 5;
-    const QString convert = QStandardPaths::findExecutable("convert");
+    Peers peers;
+    peers.convert = findConvert();
+    peers.vips = QStandardPaths::findExecutable("vipsthumbnail");
+    peers.vipsEnv = QProcessEnvironment::systemEnvironment();
+    peers.vipsEnv.insert("VIPS_CONCURRENCY", "1"); // one thread, as our road
 
     QTemporaryDir tmp;
     if (!tmp.isValid()) {
@@ -154,29 +210,65 @@ int main(int argc, char** argv)
         }
     }
 
+    // Cold first: nothing of this process has touched a photo yet in the children.
+    const Cold coldPreviews = coldFigures(app.applicationFilePath(), big, tmp.path(), "previews");
+    const Cold coldFull = coldFigures(app.applicationFilePath(), big, tmp.path(), "full");
+
     QStringList files{big};
     for (const QString& name : QDir(photos).entryList({"*.jpg"}, QDir::Files, QDir::Name))
         files << photos + "/" + name;
 
-    std::printf("%-28s %6s %8s %8s %8s %8s %8s %8s %9s %7s %7s\n", "photo", "MP", "bare ms", "decode", "pictures",
-                "encode", "total", "+files", "convert", "t/bare", "IM/f");
+    std::printf("Warm, in this process (medians, ms; peers: whole runs):\n");
+    std::printf("%-28s %6s %8s %9s %9s %8s %9s %9s\n", "photo", "MP", "bare", "full+2", "previews", "p/bare",
+                "convert", "vips x2");
+    lx::picture::PhotoLoader loader;
+    double bigBare = -1, bigPreviews = -1, bigVips = -1, bigConvert = -1;
     for (const QString& path : files) {
         const auto probe = lx::jpeg::decodeFile(path);
         if (!probe.ok()) {
-            std::printf("%-28s  (does not load: %s)\n", qPrintable(QFileInfo(path).fileName()), qPrintable(probe.error));
+            std::printf("%-28s  (does not load: %s)\n", qPrintable(QFileInfo(path).fileName()),
+                        qPrintable(probe.error));
             continue;
         }
         const double mp = probe.image.width() * double(probe.image.height()) / 1e6;
         const int n = mp >= 1 ? reps : reps * 4;
-        const Figures f = measure(path, tmp.path(), n, convert);
-        std::printf("%-28s %6.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %9.2f %7.2f %7.1f\n",
-                    qPrintable(QFileInfo(path).fileName()), mp, f.bare, f.load, f.pictures, f.encode, f.total,
-                    f.withFiles, f.magick, f.bare > 0 ? f.total / f.bare : 0,
-                    f.magick > 0 && f.withFiles > 0 ? f.magick / f.withFiles : 0);
+        std::vector<double> bare, full, previews, convert, vips;
+        for (int i = 0; i < n; ++i) {
+            bare.push_back(bareMs(path));
+            full.push_back(roadMs(loader, path, tmp.path(), PictureSet::WithFullSize));
+            previews.push_back(roadMs(loader, path, tmp.path(), PictureSet::PreviewsOnly));
+            if (i < 3 || mp >= 1) { // the peers start a process each time: fewer runs on small photos
+                convert.push_back(peers.convertMs(path, tmp.path()));
+                vips.push_back(peers.vipsMs(path, tmp.path()));
+            }
+        }
+        const double b = median(bare), p = median(previews);
+        std::printf("%-28s %6.2f %8.2f %9.2f %9.2f %8.2f %9.2f %9.2f\n", qPrintable(QFileInfo(path).fileName()), mp,
+                    b, median(full), p, b > 0 ? p / b : 0, median(convert), median(vips));
+        if (path == big) {
+            bigBare = b;
+            bigPreviews = p;
+            bigConvert = median(convert);
+            bigVips = median(vips);
+        }
     }
-    std::printf("\nbare: libjpeg-turbo full-size decode only (file read included); decode, pictures: our decode "
-                "and the two stretches alone;\ntotal: load + thumbnail + preview + both encoded; +files: total "
-                "with both files written; convert: ImageMagick making the same two files.\nt/bare = total / bare, "
-                "IM/f = convert / +files; medians of the repetitions.\n");
+
+    std::printf("\nThe 24-megapixel photo, thumbnail (169) and preview (700) both written as JPEG files:\n");
+    std::printf("  bare full-size decode alone (warm)              %9.2f ms\n", bigBare);
+    std::printf("  ours, previews road, warm                       %9.2f ms  (%.2f x the bare decode)\n", bigPreviews,
+                bigBare > 0 ? bigPreviews / bigBare : 0);
+    std::printf("  ours, previews road, cold first photo           %9.2f ms in a fresh process, %.2f ms the whole "
+                "process\n",
+                coldPreviews.inProcess, coldPreviews.process);
+    std::printf("  ours, full-size road (recording window), cold   %9.2f ms in a fresh process, %.2f ms the whole "
+                "process\n",
+                coldFull.inProcess, coldFull.process);
+    std::printf("  vipsthumbnail, one thread, two runs             %9.2f ms\n", bigVips);
+    std::printf("  ImageMagick convert, jpeg:size=700x700          %9.2f ms\n", bigConvert);
+    std::printf("\nbare: libjpeg-turbo full-size decode only (file read included); full+2: the recording window's "
+                "road,\nfull-size picture + thumbnail + preview, both written; previews: the previews-only road "
+                "(scaled decode),\nboth written; p/bare = previews / bare; convert: %s; vips x2: %s run for each size.\n",
+                peers.convert.isEmpty() ? "not installed" : qPrintable(peers.convert),
+                peers.vips.isEmpty() ? "not installed" : qPrintable(peers.vips));
     return 0;
 }

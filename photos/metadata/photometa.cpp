@@ -150,8 +150,10 @@ void TImageInfo::WalkDirectory(qint64 start, qint64 base, qint64 length, int kin
 
         QString text;
         if (type == tASCII) {
+            // Cameras pad texts to a fixed length with zero bytes: all trailing ones are dropped; a
+            // zero byte inside the text shows as '.'.
             qint64 n = raw.size();
-            if (n > 0 && raw.at(n - 1) == '\0') --n;
+            while (n > 0 && raw.at(n - 1) == '\0') --n;
             text = bytesText(raw.constData(), n, decode ? -1 : 50);
         } else if (type == tUNDEFINED) {
             qint64 n = raw.indexOf('\0');

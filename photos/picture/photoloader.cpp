@@ -44,11 +44,22 @@ QImage readBitmap(const QString& path, QString& error)
     reader.setAllocationLimit(1024); // megabytes; the pixel limit above is the real bound
     QImage img = reader.read();
     if (img.isNull()) {
-        error = reader.errorString();
-        if (error.isEmpty())
-            error = QStringLiteral("Cannot read bitmap file '%1'").arg(path);
+        // Qt's reason is English: the user sees ours.
+        error = QStringLiteral("Hibás vagy sérült bitmap fájl !!!");
     }
     return img;
+}
+
+// A RAW library this program cannot use ends the run with the Hungarian message; its English reason
+// goes to the log only.
+bool rawLibraryUsable(PhotoLoadResult& result)
+{
+    const QString why = lx::raw::RawDecoder::checkLibrary();
+    if (why.isEmpty())
+        return true;
+    qWarning("%s", qPrintable(why));
+    result.error = rawMessageText(RawMessage::InfoLibrary);
+    return false;
 }
 
 } // namespace
@@ -134,16 +145,26 @@ PhotoPictures makePictures(const QImage& full)
     p.thumbnail = MakeThumbnail(full, kThumbnailLimit);
     p.preview = MakeThumbnail(full, kPreviewLimit);
     p.full = full;
+    p.fullSize = full.size();
+    return p;
+}
+
+PhotoPictures makePicturesFromScaled(const QImage& scaled, QSize fullSize)
+{
+    PhotoPictures p;
+    if (scaled.isNull() || scaled.width() <= 0 || scaled.height() <= 0 || fullSize.isEmpty())
+        return p;
+    p.thumbnail = StretchTo(scaled, thumbnailSize(fullSize, kThumbnailLimit));
+    p.preview = StretchTo(scaled, thumbnailSize(fullSize, kPreviewLimit));
+    p.fullSize = fullSize;
     return p;
 }
 
 void PhotoLoader::loadRaw(const QString& path, PhotoLoadResult& result,
                           const std::function<void(const RawShootingFacts&)>& onRawFacts, QImage& working)
 {
-    if (const QString why = lx::raw::RawDecoder::checkLibrary(); !why.isEmpty()) {
-        result.error = why;
+    if (!rawLibraryUsable(result))
         return;
-    }
     lx::raw::RawInfo info;
     int rc = decoder_->info(path, info);
     if (rc != lx::raw::Ok) {
@@ -156,10 +177,8 @@ void PhotoLoader::loadRaw(const QString& path, PhotoLoadResult& result,
 
     // A fresh decoder object for every decoding.
     decoder_ = std::make_unique<lx::raw::RawDecoder>();
-    if (const QString why = lx::raw::RawDecoder::checkLibrary(); !why.isEmpty()) {
-        result.error = why;
+    if (!rawLibraryUsable(result))
         return;
-    }
     lx::raw::DecodeOptions options = lx::raw::RawDecoder::defaultOptions();
     rc = decoder_->info(path, info);
     if (rc != lx::raw::Ok) {
@@ -177,7 +196,8 @@ void PhotoLoader::loadRaw(const QString& path, PhotoLoadResult& result,
     working = toOpaqueRgb32(std::move(decoded));
 }
 
-PhotoLoadResult PhotoLoader::load(const QString& path, const std::function<void(const RawShootingFacts&)>& onRawFacts)
+PhotoLoadResult PhotoLoader::load(const QString& path, const std::function<void(const RawShootingFacts&)>& onRawFacts,
+                                  PictureSet set)
 {
     PhotoLoadResult result;
     result.kind = photoKindOf(path);
@@ -187,9 +207,17 @@ PhotoLoadResult PhotoLoader::load(const QString& path, const std::function<void(
         working = toOpaqueRgb32(readBitmap(path, result.error));
         break;
     case PhotoKind::Jpeg: {
-        auto decoded = lx::jpeg::decodeFile(path);
-        working = std::move(decoded.image);
+        lx::jpeg::DecodeOptions options;
+        if (set == PictureSet::PreviewsOnly)
+            options.coverSize = [](QSize full) { return thumbnailSize(full, kPreviewLimit); };
+        auto decoded = lx::jpeg::decodeFile(path, options);
         result.error = decoded.error;
+        if (set == PictureSet::PreviewsOnly) {
+            if (result.error.isEmpty())
+                result.pictures = makePicturesFromScaled(decoded.image, decoded.fullSize);
+            return result;
+        }
+        working = std::move(decoded.image);
         break;
     }
     case PhotoKind::Tiff: {
@@ -202,8 +230,11 @@ PhotoLoadResult PhotoLoader::load(const QString& path, const std::function<void(
         loadRaw(path, result, onRawFacts, working);
         break;
     }
-    if (result.error.isEmpty())
+    if (result.error.isEmpty()) {
         result.pictures = makePictures(working);
+        if (set == PictureSet::PreviewsOnly)
+            result.pictures.full = QImage();
+    }
     return result;
 }
 

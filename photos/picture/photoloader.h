@@ -26,13 +26,19 @@ enum class PhotoKind { Bitmap, Jpeg, Tiff, Raw };
 PhotoKind photoKindOf(const QString& fileName);
 
 // The pictures of a recording window: Image1 (thumbnail), Image3 (preview), Image4 (full size).
+// Every picture is upright: JPEG files are turned by their EXIF orientation, RAW files by the decoder.
 struct PhotoPictures {
     QImage thumbnail;
     QImage preview;
-    QImage full;
+    QImage full;    // empty when only the thumbnail and preview were asked for
+    QSize fullSize; // the size of the full-size picture, also when it was not kept
     bool isEmpty() const { return thumbnail.isNull(); }
     void clear() { *this = PhotoPictures{}; }
 };
+
+// What a load makes: all three pictures, or only the thumbnail and preview (a JPEG is then decoded
+// at the smallest scale that still covers the preview, which is much quicker for camera photos).
+enum class PictureSet { WithFullSize, PreviewsOnly };
 
 // Warnings of the RAW path; the single recording window shows them under "Figyelem:", the group
 // recording turns them into entries of its error list.
@@ -92,7 +98,8 @@ public:
     // receives the RAW shooting facts as soon as the information call has given them (the window
     // fills its entries and runs the camera look-up there), before the decoding starts.
     PhotoLoadResult load(const QString& path,
-                         const std::function<void(const RawShootingFacts&)>& onRawFacts = {});
+                         const std::function<void(const RawShootingFacts&)>& onRawFacts = {},
+                         PictureSet set = PictureSet::WithFullSize);
 
     // Hooks used for the decoding; tests may replace them.
     lx::raw::Hooks& rawHooks() { return hooks_; }
@@ -107,6 +114,11 @@ private:
 
 // Makes the thumbnail and preview of a full-size picture; a null picture gives empty pictures.
 PhotoPictures makePictures(const QImage& full);
+
+// Makes the thumbnail and preview from a picture decoded at a reduced scale that covers the preview
+// of a full picture of size fullSize; the sizes are those makePictures gives for the full picture.
+// `full` stays empty.
+PhotoPictures makePicturesFromScaled(const QImage& scaled, QSize fullSize);
 
 // Writes a thumbnail or preview as a JPEG file of quality 90; the old file stays on failure.
 bool WritePictureFile(const QImage& picture, const QString& path, QString* error = nullptr);

@@ -28,9 +28,15 @@ QImage MakeThumbnail(const QImage& picture, int limit)
 {
     if (picture.isNull())
         return picture;
-    const QSize target = thumbnailSize(picture.size(), limit);
-    if (target == picture.size())
+    return StretchTo(picture, thumbnailSize(picture.size(), limit));
+}
+
+QImage StretchTo(const QImage& picture, QSize target)
+{
+    if (picture.isNull() || target == picture.size())
         return picture;
+    if (target.isEmpty())
+        return QImage();
 
     QImage source = picture;
     if (source.depth() != 32)

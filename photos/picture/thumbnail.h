@@ -20,4 +20,10 @@ QSize thumbnailSize(QSize source, int limit);
 // gives a null picture.
 QImage MakeThumbnail(const QImage& picture, int limit);
 
+// The picture itself when it already has the target size, otherwise the picture stretched over a
+// new one of that size by the nearest-pixel sampling of MakeThumbnail. Used on a picture decoded at
+// a reduced scale, with the target taken from the full size, so that the sizes stay those of
+// MakeThumbnail on the full picture.
+QImage StretchTo(const QImage& picture, QSize target);
+
 } // namespace lx::picture

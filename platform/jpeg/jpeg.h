@@ -5,24 +5,56 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
+
+#include <functional>
 
 namespace lx::jpeg {
 
 // Largest picture we are willing to allocate (width x height, in pixels).
 inline constexpr qint64 kMaxPixels = 200'000'000;
 
+// The message for a picture whose size is refused.
+QString tooLargeText();
+// The message for a JPEG file the codec cannot read.
+QString damagedJpegText();
+
+// Pictures and sizes are upright unless DecodeOptions::upright asks for the stored layout.
 struct DecodeResult {
-    QImage image;   // Format_RGB32 at full size; null on failure
-    QString error;  // why the picture could not be read; empty on success
+    QImage image;        // Format_RGB32; null on failure
+    QSize fullSize;      // the picture's size at full scale (also when it was decoded smaller)
+    int orientation = 1; // the file's EXIF orientation (1 ... 8; 1 when it has none)
+    QString error;       // why the picture could not be read (a message for the user); empty on success
     bool ok() const { return !image.isNull(); }
 };
 
-// Decodes a whole JPEG file at full size.
-DecodeResult decodeFile(const QString& path);
+struct DecodeOptions {
+    // Given the upright full size, the size the caller needs (empty or invalid: full size). The
+    // picture is decoded at the smallest of libjpeg's scales n/8 whose upright size still covers it
+    // in both directions: it may come out larger than asked, and smaller only when the full size
+    // itself is.
+    std::function<QSize(QSize)> coverSize;
+    // Turn and mirror the picture upright by its EXIF orientation.
+    bool upright = true;
+};
 
-// Decodes JPEG bytes held in memory at full size.
-DecodeResult decode(const QByteArray& bytes);
+// Decodes a whole JPEG file, by default at full size and upright.
+DecodeResult decodeFile(const QString& path, const DecodeOptions& options = {});
+
+// Decodes JPEG bytes held in memory, by default at full size and upright.
+DecodeResult decode(const QByteArray& bytes, const DecodeOptions& options = {});
+
+// The EXIF orientation (1 ... 8) of the JPEG bytes; 1 when they carry none or a value out of range.
+int exifOrientation(const QByteArray& bytes);
+
+// The picture as it should be seen, for a picture stored with the given EXIF orientation:
+// 2 mirrors it, 3 turns it half round, 4 flips it, 5 transposes it, 6 turns it a quarter clockwise,
+// 7 transposes it the other way, 8 turns it a quarter anticlockwise; 1 and unknown values keep it.
+QImage orientUpright(const QImage& stored, int orientation);
+
+// The size of a picture of size `stored` once orientUpright has turned it.
+QSize uprightSize(QSize stored, int orientation);
 
 // Encodes the picture as a baseline JPEG of the given quality (1..100) and writes it to path.
 // The new file is written beside the old one and renamed over it only when it is whole, so a

@@ -1,6 +1,8 @@
 #include "slideshow/app/form950.h"
 
+#include <algorithm>
 #include <exception>
+#include <new>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -48,13 +50,42 @@ const QStringList& TForm950::PictureExtensions()
     return ext;
 }
 
-QImage TForm950::LoadPictureFile(const QString& path, QString* error)
+QSize TForm950::FitSize(QSize size, QSize box)
+{
+    if (size.isEmpty() || box.isEmpty() || (size.width() <= box.width() && size.height() <= box.height()))
+        return size;
+    const qint64 w = size.width(), h = size.height();
+    if (box.height() * w > box.width() * h)  // the width is what limits it
+        return QSize(box.width(), std::max(1, int((h * box.width() + w / 2) / w)));
+    return QSize(std::max(1, int((w * box.height() + h / 2) / h)), box.height());
+}
+
+QSize TForm950::ShowSize() const
+{
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return QSize();
+    return (QSizeF(s->geometry().size()) * s->devicePixelRatio()).toSize();
+}
+
+QImage TForm950::LoadPictureFile(const QString& path, QString* error, QSize fitInto)
 {
     const QString ext = QFileInfo(path).suffix().toLower();
     if (ext == "jpg" || ext == "jpeg") {
-        lx::jpeg::DecodeResult r = lx::jpeg::decodeFile(path);
-        if (!r.ok() && error)
-            *error = r.error;
+        // A camera photo is far larger than any screen: it is decoded at the smallest scale that
+        // still covers the size it is shown at, and the engine works at that size.
+        lx::jpeg::DecodeOptions options;
+        if (!fitInto.isEmpty())
+            options.coverSize = [fitInto](QSize full) { return FitSize(full, fitInto); };
+        lx::jpeg::DecodeResult r = lx::jpeg::decodeFile(path, options);
+        if (!r.ok()) {
+            if (error)
+                *error = r.error;
+            return {};
+        }
+        const QSize shown = FitSize(r.fullSize, fitInto);
+        if (r.image.size() != shown && !fitInto.isEmpty())
+            return r.image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         return r.image;
     }
     if (ext == "bmp" || ext == "ico") {
@@ -66,7 +97,7 @@ QImage TForm950::LoadPictureFile(const QString& path, QString* error)
         return img;
     }
     if (error)
-        *error = QStringLiteral("unsupported picture kind");
+        *error = QStringLiteral("Ismeretlen képfájl típus !!!");
     return {};
 }
 
@@ -231,7 +262,7 @@ void TForm950::PickNextPicture()
         while (count >= 2 && pictureList_[i] == shownName_)
             i = Random(count);
         const QString name = pictureList_[i];
-        const QImage img = LoadPictureFile(QDir(folderPath_).filePath(name));
+        const QImage img = LoadPictureFile(QDir(folderPath_).filePath(name), nullptr, ShowSize());
         if (img.isNull()) {
             pictureList_.removeAt(i);
             continue;
@@ -266,10 +297,14 @@ void TForm950::ShowNextPicture()
     shownName_ = nextName_;
     try {
         view_->StartTransition();
-    } catch (const std::exception& e) {
+    } catch (const std::bad_alloc&) {
         // The control has undone the start; the display timer stays off and the window stays open.
         timer_.stop();
-        lx::msg::error(QString::fromLocal8Bit(e.what()));
+        lx::msg::error(QStringLiteral("Nincs elég memória a kép megjelenítéséhez !!!"));
+    } catch (const std::exception&) {
+        // The exception's own text is English: the user sees ours.
+        timer_.stop();
+        lx::msg::error(QStringLiteral("Hiba történt a kép megjelenítése közben !!!"));
     }
 }
 

@@ -40,7 +40,14 @@ public:
     // The picture kinds the folder listing takes (lower-case extensions).
     static const QStringList& PictureExtensions();
     // Reads a picture file by its extension; a null image and a reason when it cannot be read.
-    static QImage LoadPictureFile(const QString& path, QString* error = nullptr);
+    // A JPEG comes out upright (by its EXIF orientation) and, when `fitInto` is given and the picture
+    // is larger, is decoded at a reduced scale and brought down to fit into it, keeping its shape.
+    static QImage LoadPictureFile(const QString& path, QString* error = nullptr, QSize fitInto = QSize());
+    // The size a picture of `size` gets when it must fit into `box`: itself when it fits, otherwise
+    // the largest size of the same shape inside the box.
+    static QSize FitSize(QSize size, QSize box);
+    // The largest size the window shows a picture at: its screen's size in device pixels.
+    QSize ShowSize() const;
 
     // State, for the program and its tests.
     const QStringList& PictureList() const { return pictureList_; }

@@ -94,16 +94,26 @@ void TBitmap32::Assign(const QImage& image, std::uint32_t background)
 
 QImage TBitmap32::ToImage() const
 {
-    if (Empty())
-        return {};
-    QImage img(width_, height_, QImage::Format_RGB32);
+    QImage img;
+    CopyToImage(img);
+    return img;
+}
+
+void TBitmap32::CopyToImage(QImage& img) const
+{
+    if (Empty()) {
+        img = QImage();
+        return;
+    }
+    if (img.width() != width_ || img.height() != height_ || img.format() != QImage::Format_RGB32)
+        img = QImage(width_, height_, QImage::Format_RGB32);
+    // scanLine() copies the buffer first only when another QImage still shares it.
     for (int y = 0; y < height_; ++y) {
         auto* line = reinterpret_cast<std::uint32_t*>(img.scanLine(y));
         const std::uint32_t* src = ScanLine(y);
         for (int x = 0; x < width_; ++x)
             line[x] = src[x] | 0xff000000u;
     }
-    return img;
 }
 
 }  // namespace slidora

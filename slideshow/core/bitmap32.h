@@ -67,6 +67,9 @@ public:
     // it) and keeps the handle; ToImage gives a top-down Format_RGB32 copy.
     void Assign(const QImage& image, std::uint32_t background = 0);
     QImage ToImage() const;
+    // The same copy written into `image`, which keeps its buffer when it already has this size and
+    // format and holds it alone (the engine does this every frame).
+    void CopyToImage(QImage& image) const;
 
     // A fresh handle value (process-wide counter mixed so that consecutive values differ in all bits).
     static std::uint32_t NewHandle();

@@ -222,6 +222,46 @@ void RotatePoints(std::span<TPoint> points, int OX, int OY, double angle)
 
 // ---- pixel routines ---------------------------------------------------------------------------
 
+namespace {
+
+// One coordinate of RotateImage along a row: at step x its 16.16 sum is start + x * step (32-bit,
+// wrapping) and the coordinate is (sum >> 16) + offset, which must lie in [0, limit). When no sum
+// of the steps 0 ... xb - 1 wraps, the steps in [xa, xb) where the coordinate lies inside form one
+// span: [xa, xb) is narrowed to it and the answer is true. False when a sum would wrap (the caller
+// then checks every pixel).
+bool RotatedSpan(std::uint32_t start, std::int32_t step, int offset, int limit, int& xa, int& xb)
+{
+    const std::int64_t a = static_cast<std::int32_t>(start);
+    const std::int64_t last = a + static_cast<std::int64_t>(step) * (xb > 0 ? xb - 1 : 0);
+    if (last < INT32_MIN || last > INT32_MAX)
+        return false;
+    // floor(sum / 65536) + offset in [0, limit)  <=>  lo <= sum < hi
+    const std::int64_t lo = (0 - static_cast<std::int64_t>(offset)) * 65536;
+    const std::int64_t hi = (static_cast<std::int64_t>(limit) - offset) * 65536;
+    auto ceilDiv = [](std::int64_t n, std::int64_t d) {  // d > 0
+        return n >= 0 ? (n + d - 1) / d : -((-n) / d);
+    };
+    std::int64_t from, to;  // lo <= a + x * step < hi  <=>  from <= x < to
+    if (step > 0) {
+        from = ceilDiv(lo - a, step);
+        to = ceilDiv(hi - a, step);
+    } else if (step < 0) {
+        // a + x * step < hi  <=>  x > (a - hi) / -step; a + x * step >= lo  <=>  x <= (a - lo) / -step
+        const std::int64_t d = -static_cast<std::int64_t>(step);
+        from = ceilDiv(a - hi + 1, d);
+        to = (a - lo >= 0 ? (a - lo) / d : -ceilDiv(lo - a, d)) + 1;
+    } else {
+        const bool inside = a >= lo && a < hi;
+        from = inside ? 0 : 1;
+        to = inside ? xb : 0;
+    }
+    xa = static_cast<int>(std::clamp<std::int64_t>(std::max<std::int64_t>(from, xa), 0, xb));
+    xb = static_cast<int>(std::clamp<std::int64_t>(std::min<std::int64_t>(to, xb), xa, xb));
+    return true;
+}
+
+}  // namespace
+
 void RotateImage(TBitmap32& Screen, const TBitmap32& Image, int PX, int PY, double theta)
 {
     const int W = std::min(Screen.Width(), Image.Width());
@@ -230,26 +270,51 @@ void RotateImage(TBitmap32& Screen, const TBitmap32& Image, int PX, int PY, doub
         return;
     const std::int32_t S = DTrunc(std::sin(-theta) * 65536.0);
     const std::int32_t C = DTrunc(std::cos(-theta) * 65536.0);
-    // 32-bit products that wrap like the original's; computed unsigned to stay well defined.
+    // 32-bit products that wrap; computed unsigned to stay well defined.
     auto mul = [](std::int32_t a, std::int32_t b) {
         return static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b);
     };
     const std::uint32_t* src = Image.Bits();  // memory order: row sb from the bottom
     const std::size_t stride = static_cast<std::size_t>(Image.Width());
     const std::uint32_t uw = static_cast<std::uint32_t>(W), uh = static_cast<std::uint32_t>(H);
-    for (int y = 0; y < H; ++y) {
-        std::uint32_t* drow = Screen.ScanLine(y);
-        const std::int32_t v = (H - PY) - y;
-        const std::int32_t u0 = 1 - PX;
-        std::uint32_t ax = mul(u0, C) - mul(v, S);  // u*C - v*S
-        std::uint32_t ay = mul(u0, S) + mul(v, C);  // u*S + v*C
-        for (int x = 0; x < W; ++x) {
-            const std::uint32_t sx = static_cast<std::uint32_t>((static_cast<std::int32_t>(ax) >> 16) + PX);
-            const std::uint32_t sb = static_cast<std::uint32_t>((static_cast<std::int32_t>(ay) >> 16) + PY);
-            if (sx < uw && sb < uh)  // 0 <= sx < W and 0 <= sb < H
-                drow[x] = src[sb * stride + sx];
-            ax += static_cast<std::uint32_t>(C);
-            ay += static_cast<std::uint32_t>(S);
+    const std::int32_t u0 = 1 - PX;
+    // The screen is drawn in square tiles: the source pixels of a tile lie close together, where a
+    // whole screen row reaches across hundreds of source rows at small angles (a cache miss for
+    // nearly every pixel). Every pixel still takes exactly the source pixel of the row-by-row walk.
+    constexpr int kTile = 64;
+    for (int ty = 0; ty < H; ty += kTile) {
+        const int yEnd = std::min(H, ty + kTile);
+        for (int tx = 0; tx < W; tx += kTile) {
+            const int xEnd = std::min(W, tx + kTile);
+            for (int y = ty; y < yEnd; ++y) {
+                std::uint32_t* drow = Screen.ScanLine(y);
+                const std::int32_t v = (H - PY) - y;
+                const std::uint32_t ax0 = mul(u0, C) - mul(v, S);  // u*C - v*S at x = 0
+                const std::uint32_t ay0 = mul(u0, S) + mul(v, C);  // u*S + v*C
+                int xa = tx, xb = xEnd;
+                if (RotatedSpan(ax0, C, PX, W, xa, xb) && RotatedSpan(ay0, S, PY, H, xa, xb)) {
+                    // No sum wraps here: the source lies inside the picture exactly for
+                    // xa <= x < xb, and nothing needs checking there.
+                    std::uint32_t ax = ax0 + mul(xa, C), ay = ay0 + mul(xa, S);
+                    for (int x = xa; x < xb; ++x) {
+                        const int sx = (static_cast<std::int32_t>(ax) >> 16) + PX;
+                        const int sb = (static_cast<std::int32_t>(ay) >> 16) + PY;
+                        drow[x] = src[static_cast<std::size_t>(sb) * stride + static_cast<std::size_t>(sx)];
+                        ax += static_cast<std::uint32_t>(C);
+                        ay += static_cast<std::uint32_t>(S);
+                    }
+                    continue;
+                }
+                std::uint32_t ax = ax0 + mul(tx, C), ay = ay0 + mul(tx, S);
+                for (int x = tx; x < xEnd; ++x) {
+                    const std::uint32_t sx = static_cast<std::uint32_t>((static_cast<std::int32_t>(ax) >> 16) + PX);
+                    const std::uint32_t sb = static_cast<std::uint32_t>((static_cast<std::int32_t>(ay) >> 16) + PY);
+                    if (sx < uw && sb < uh)  // 0 <= sx < W and 0 <= sb < H
+                        drow[x] = src[sb * stride + sx];
+                    ax += static_cast<std::uint32_t>(C);
+                    ay += static_cast<std::uint32_t>(S);
+                }
+            }
         }
     }
 }

@@ -594,7 +594,7 @@ void TCustomTransitionView::RenderOldBackground()
 
 void TCustomTransitionView::SyncDisplay()
 {
-    display_ = screenBitmap_.ToImage();
+    screenBitmap_.CopyToImage(display_);  // into the same buffer every frame
 }
 
 void TCustomTransitionView::PaintBackground(QPainter& canvas, const QRect& rect)

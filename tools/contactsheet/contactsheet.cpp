@@ -59,11 +59,14 @@ void fail(const QString& text)
     std::fprintf(stderr, "slidora_contactsheet: %s\n", qPrintable(text));
 }
 
-std::optional<QImage> loadPicture(const QString& path)
+// Reads a picture; a JPEG upright and at the smallest scale that still covers `frame`.
+std::optional<QImage> loadPicture(const QString& path, QSize frame)
 {
     const QString ext = QFileInfo(path).suffix().toLower();
     if (ext == "jpg" || ext == "jpeg") {
-        const lx::jpeg::DecodeResult r = lx::jpeg::decodeFile(path);
+        lx::jpeg::DecodeOptions options;
+        options.coverSize = [frame](QSize) { return frame; };
+        const lx::jpeg::DecodeResult r = lx::jpeg::decodeFile(path, options);
         if (!r.ok()) {
             fail(QString("cannot read %1: %2").arg(path, r.error));
             return std::nullopt;
@@ -217,7 +220,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const std::optional<QImage> oldImg = loadPicture(oldPath), newImg = loadPicture(newPath);
+    const std::optional<QImage> oldImg = loadPicture(oldPath, QSize(W, H)), newImg = loadPicture(newPath, QSize(W, H));
     if (!oldImg || !newImg)
         return 1;
     TBitmap32 oldPic, newPic;

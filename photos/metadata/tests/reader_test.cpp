@@ -322,6 +322,40 @@ TEST(MetadataReader, TextValues) {
     EXPECT_EQ(meta.ExifInfo()->ExifVersionText, "0230");
 }
 
+// Cameras pad texts with zero bytes to a fixed length: every trailing zero byte is dropped, a zero
+// byte inside the text still shows as '.', and the padding never reaches the camera make and model.
+TEST(MetadataReader, TextsPaddedWithZeroBytes) {
+    struct Case {
+        QByteArray make, model, artist;
+        const char *shownMake, *shownModel, *shownArtist;
+    };
+    const std::vector<Case> cases = {
+        {QByteArray("SONY\0\0", 6), QByteArray("CYBERSHOT\0\0\0\0\0", 14), QByteArray("a\0b\0\0\0", 6), "SONY",
+         "CYBERSHOT", "a.b"},
+        {QByteArray("Canon\0", 6), QByteArray("Canon DIGITAL IXUS\0\0", 20), QByteArray("\0\0\0\0", 4), "Canon",
+         "Canon DIGITAL IXUS", ""},
+        {QByteArray("Kodak", 5), QByteArray("DC\0 40\0", 7), QByteArray("\0x\0", 3), "Kodak", "DC. 40", ".x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shownModel);
+        for (bool be : {true, false}) {
+            TiffBuilder t(be);
+            Ifd main{{
+                {0x010F, tASCII, quint32(c.make.size()), c.make},
+                {0x0110, tASCII, quint32(c.model.size()), c.model},
+                {0x013B, tASCII, quint32(c.artist.size()), c.artist},
+            }};
+            TPhotoMeta meta;
+            ASSERT_TRUE(meta.ReadImageMetadataFromBytes(test::jpeg({test::exifSegment(t.build(main))}), "a.jpg"));
+            EXPECT_EQ(lines(meta), QStringList({QStringLiteral("Make = ") + c.shownMake,
+                                                QStringLiteral("Model = ") + c.shownModel,
+                                                QStringLiteral("Artist = ") + c.shownArtist}));
+            EXPECT_EQ(meta.ExifInfo()->CameraMake, c.shownMake);
+            EXPECT_EQ(meta.ExifInfo()->CameraModel, c.shownModel);
+        }
+    }
+}
+
 TEST(MetadataReader, DerivedFocalLength35) {
     TiffBuilder t(true);
     const auto& b = t.bytes();

@@ -1,6 +1,8 @@
 #include "photos/picture/photoloader.h"
 
+#include "photos/picture/thumbnail.h"
 #include "platform/jpeg/jpeg.h"
+#include "platform/jpeg/tests/orientedjpeg.h"
 #include "platform/raw/tests/dngwriter.h"
 #include "tests/support/testsupport.h"
 
@@ -125,7 +127,11 @@ TEST(PhotoLoader, DamagedOrOversizedFilesGiveAnErrorAndNoPictures)
         EXPECT_TRUE(r.pictures.isEmpty()) << name;
         EXPECT_TRUE(r.pictures.full.isNull()) << name;
     }
-    EXPECT_TRUE(loader.load(dir.file("huge.bmp")).error.contains("megapixels"));
+    // The messages are the user's: Hungarian, in the house style.
+    EXPECT_EQ(loader.load(dir.file("huge.bmp")).error, QStringLiteral("Túl nagy a kép mérete !!!"));
+    EXPECT_EQ(loader.load(dir.file("junk.jpg")).error, QStringLiteral("Hibás vagy sérült JPEG fájl !!!"));
+    EXPECT_EQ(loader.load(dir.file("half.bmp")).error, QStringLiteral("Hibás vagy sérült bitmap fájl !!!"));
+    EXPECT_TRUE(loader.load(dir.file("missing.jpg")).error.startsWith(QStringLiteral("A fájl nem nyitható meg: ")));
 
     // The damaged sample photos load or fail, but never leave half a set of pictures.
     for (const char* name : {"corrupted.jpg", "image00971.jpg"}) {
@@ -262,4 +268,83 @@ TEST(PhotoLoader, PictureFilesAreJpegsOfTheirPicture)
     QString error;
     EXPECT_FALSE(WritePictureFile(QImage(), dir.file("x.jpg"), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// A camera JPEG is stored as the sensor saw it; its EXIF orientation says how to turn it. All three
+// pictures come out upright, by either road (with the full-size picture or only the previews).
+TEST(PhotoLoader, JpegPicturesAreTurnedUprightByTheirOrientation)
+{
+    if (lx::test::exiftoolPath().isEmpty())
+        GTEST_SKIP() << "exiftool is not installed";
+    lx::test::TempDir dir;
+    const QSize upright(1000, 750);
+    auto name = [](int o) { return QStringLiteral("o%1.JPG").arg(o); };
+    QString why;
+    ASSERT_TRUE(lx::test::writeOrientedJpegs(dir.path(), upright, name, &why)) << why.toStdString();
+    PhotoLoader loader;
+    for (int o = 1; o <= 8; ++o) {
+        SCOPED_TRACE(o);
+        const QString path = dir.file(name(o));
+        for (PictureSet set : {PictureSet::WithFullSize, PictureSet::PreviewsOnly}) {
+            SCOPED_TRACE(set == PictureSet::WithFullSize ? "with full size" : "previews only");
+            const PhotoLoadResult r = loader.load(path, {}, set);
+            ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+            EXPECT_EQ(r.pictures.fullSize, upright);
+            EXPECT_EQ(r.pictures.thumbnail.size(), QSize(169, 127));
+            EXPECT_EQ(r.pictures.preview.size(), QSize(700, 525));
+            EXPECT_TRUE(lx::test::isUpright(r.pictures.thumbnail));
+            EXPECT_TRUE(lx::test::isUpright(r.pictures.preview));
+            if (set == PictureSet::WithFullSize) {
+                EXPECT_EQ(r.pictures.full.size(), upright);
+                EXPECT_TRUE(lx::test::isUpright(r.pictures.full));
+            } else {
+                EXPECT_TRUE(r.pictures.full.isNull());
+            }
+        }
+    }
+    // The sample photo with orientation 6 is a landscape picture.
+    const PhotoLoadResult sample = loader.load(lx::test::photo("landscape_6.jpg"));
+    EXPECT_EQ(sample.pictures.full.size(), QSize(600, 450));
+    EXPECT_EQ(sample.pictures.thumbnail.size(), QSize(169, 127));
+}
+
+// The previews-only road decodes a JPEG at a reduced scale; the sizes must be exactly those that
+// the full decode gives, for every shape of photo.
+TEST(PhotoLoader, ScaledDecodingGivesTheSizesOfTheFullDecode)
+{
+    lx::test::TempDir dir;
+    const QSize sizes[] = {
+        {6000, 4000}, {4000, 6000}, {4032, 3024}, {3024, 4032}, {5184, 3456}, {3000, 2000}, {2592, 1944},
+        {1920, 1080}, {1366, 768}, {1401, 1400}, {1400, 1401}, {1001, 1000}, {701, 700}, {700, 701},
+        {700, 700}, {640, 480}, {338, 169}, {170, 169}, {169, 170}, {169, 120}, {9000, 17}, {17, 9000},
+        {5000, 1}, {1, 5000}, {1403, 937}, {2999, 1999}, {7, 7},
+    };
+    PhotoLoader loader;
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        const QString path = dir.file(QStringLiteral("p.JPG"));
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(qRgb(40, 90, 160));
+        ASSERT_TRUE(lx::jpeg::encodeFile(img, path, 50));
+
+        const PhotoLoadResult full = loader.load(path);
+        const PhotoLoadResult scaled = loader.load(path, {}, PictureSet::PreviewsOnly);
+        ASSERT_TRUE(full.error.isEmpty() && scaled.error.isEmpty());
+        EXPECT_EQ(full.pictures.full.size(), size);
+        EXPECT_EQ(scaled.pictures.fullSize, size);
+        EXPECT_EQ(scaled.pictures.thumbnail.size(), full.pictures.thumbnail.size());
+        EXPECT_EQ(scaled.pictures.preview.size(), full.pictures.preview.size());
+        EXPECT_EQ(scaled.pictures.thumbnail.size(), thumbnailSize(size, kThumbnailLimit));
+        EXPECT_EQ(scaled.pictures.preview.size(), thumbnailSize(size, kPreviewLimit));
+        EXPECT_EQ(scaled.pictures.thumbnail.format(), QImage::Format_RGB32);
+        EXPECT_TRUE(lx::test::nearColour(scaled.pictures.preview.pixel(0, 0), qRgb(40, 90, 160), 8));
+    }
+    // Damaged files give the same outcome on both roads.
+    for (const char* name : {"corrupted.jpg", "image00971.jpg"}) {
+        const PhotoLoadResult full = loader.load(lx::test::photo(name));
+        const PhotoLoadResult scaled = loader.load(lx::test::photo(name), {}, PictureSet::PreviewsOnly);
+        EXPECT_EQ(full.error, scaled.error) << name;
+        EXPECT_EQ(full.pictures.thumbnail.size(), scaled.pictures.thumbnail.size()) << name;
+        EXPECT_EQ(full.pictures.preview.size(), scaled.pictures.preview.size()) << name;
+    }
 }

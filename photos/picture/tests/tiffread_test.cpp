@@ -229,7 +229,7 @@ TEST(TiffRead, FailuresRaiseATextAndEmptyTheHolder)
         ReadTiffIntoBitmap(dir.file("huge.tif"));
         FAIL() << "no error";
     } catch (const PictureError& e) {
-        EXPECT_TRUE(e.text().contains("megapixels")) << e.text().toStdString();
+        EXPECT_EQ(e.text(), QStringLiteral("Túl nagy a kép mérete !!!")) << e.text().toStdString();
     }
 
     for (const char* name : {"nincs.tif", "rgb12.tif", "junk.tif", "huge.tif"}) {

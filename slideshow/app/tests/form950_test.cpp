@@ -7,6 +7,7 @@
 
 #include "slideshow/app/form950.h"
 #include "common/launch_token.h"
+#include "platform/jpeg/tests/orientedjpeg.h"
 #include "tests/support/testsupport.h"
 
 using namespace slidora;
@@ -206,4 +207,90 @@ TEST(Form950, FullScreenAndKeys)
     QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
     QCoreApplication::sendEvent(v, &key);
     EXPECT_EQ(end.ends, 1);
+}
+
+TEST(Form950, FitSizeKeepsTheShape)
+{
+    struct Case {
+        QSize size, box, fitted;
+    } cases[] = {
+        {{6000, 4000}, {1920, 1080}, {1620, 1080}},  // the height limits it
+        {{4000, 6000}, {1920, 1080}, {720, 1080}},
+        {{6000, 2000}, {1920, 1080}, {1920, 640}},   // the width limits it
+        {{1000, 750}, {300, 200}, {267, 200}},       // 266.7 rounds to 267
+        {{1920, 1080}, {1920, 1080}, {1920, 1080}},  // fits: unchanged
+        {{800, 600}, {1920, 1080}, {800, 600}},
+        {{5000, 1}, {1920, 1080}, {1920, 1}},        // never below one pixel
+        {{640, 480}, {}, {640, 480}},                // no box: unchanged
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TForm950::FitSize(c.size, c.box), c.fitted) << c.size.width() << "x" << c.size.height();
+}
+
+// A camera JPEG is shown upright, decoded no larger than the screen needs.
+TEST(Form950, JpegPicturesAreShownUprightAtTheSizeTheyNeed)
+{
+    if (lx::test::exiftoolPath().isEmpty())
+        GTEST_SKIP() << "exiftool is not installed";
+    lx::test::TempDir tmp;
+    const QSize upright(1000, 750);
+    auto name = [](int o) { return QStringLiteral("o%1.jpg").arg(o); };
+    QString why;
+    ASSERT_TRUE(lx::test::writeOrientedJpegs(tmp.path(), upright, name, &why)) << why.toStdString();
+    for (int o = 1; o <= 8; ++o) {
+        SCOPED_TRACE(o);
+        const QString path = tmp.file(name(o));
+        const QImage whole = TForm950::LoadPictureFile(path);
+        EXPECT_EQ(whole.size(), upright);
+        EXPECT_TRUE(lx::test::isUpright(whole));
+        const QImage fitted = TForm950::LoadPictureFile(path, nullptr, QSize(300, 200));
+        EXPECT_EQ(fitted.size(), QSize(267, 200));
+        EXPECT_TRUE(lx::test::isUpright(fitted));
+    }
+
+    // The window gives the transition control a picture that fits its screen.
+    lx::test::TempDir show;
+    QImage big(3600, 2400, QImage::Format_RGB32);
+    big.fill(qRgb(20, 120, 200));
+    ASSERT_TRUE(lx::jpeg::encodeFile(big, show.file("big.jpg"), 80));
+    EndCatcher end;
+    lx::test::ScriptedMessages msgs;
+    TForm950 form({show.path(), kToken}, 1u);
+    const QSize screen = form.ShowSize();
+    ASSERT_FALSE(screen.isEmpty());
+    ASSERT_TRUE(screen.width() < 3600 || screen.height() < 2400) << "a screen this large needs a larger test picture";
+    EXPECT_EQ(form.TransitionView()->Picture().size(), TForm950::FitSize(QSize(3600, 2400), screen));
+    EXPECT_TRUE(lx::test::nearColour(form.TransitionView()->Picture().pixel(10, 10), qRgb(20, 120, 200), 8));
+}
+
+// A failure while a transition starts is reported in Hungarian, never with the exception's text.
+TEST(Form950, FailureAtTheStartOfATransitionIsReportedInHungarian)
+{
+    lx::test::TempDir tmp;
+    WriteBmp(tmp.file("a.bmp"), Qt::red);
+    WriteBmp(tmp.file("b.bmp"), Qt::blue);
+    struct Case {
+        std::function<void()> fail;
+        QString message;
+    } cases[] = {
+        {[] { throw std::runtime_error("something broke"); }, "Hiba történt a kép megjelenítése közben !!!"},
+        {[] { throw std::bad_alloc(); }, "Nincs elég memória a kép megjelenítéséhez !!!"},
+    };
+    for (const Case& c : cases) {
+        EndCatcher end;
+        lx::test::ScriptedMessages msgs;
+        TForm950 form({tmp.path(), kToken}, 4u);
+        form.TransitionView()->SetManual(true);
+        // The window loads the next picture as the transition starts; that is where it fails here.
+        form.TransitionView()->OnChange = [&c](TCustomTransitionView*) { c.fail(); };
+        msgs.expect(lx::MsgKind::Error, c.message);
+        form.ShowNextPicture();
+        EXPECT_EQ(msgs.pending(), 0) << c.message.toStdString();
+        ASSERT_EQ(msgs.shown().size(), 1u);
+        EXPECT_EQ(msgs.shown()[0].text, c.message);
+        EXPECT_FALSE(form.TransitionView()->Busy());
+        EXPECT_FALSE(form.DisplayTimer().isActive());
+        EXPECT_EQ(end.ends, 0);
+        form.TransitionView()->OnChange = nullptr;
+    }
 }

@@ -43,6 +43,32 @@ TEST(Bitmap32, RowsAreStoredBottomRowFirst)
     EXPECT_EQ(back.Handle(), h);
 }
 
+// The engine mirrors every frame into one picture: its buffer is reused, not made anew per frame.
+TEST(Bitmap32, CopyToImageReusesThePictureBuffer)
+{
+    TBitmap32 b = Numbered(64, 48);
+    QImage shown;
+    b.CopyToImage(shown);
+    ASSERT_EQ(shown.size(), QSize(64, 48));
+    const uchar* buffer = shown.constBits();
+    b.SetPixel(5, 7, 0x123456u);
+    b.CopyToImage(shown);
+    EXPECT_EQ(shown.constBits(), buffer);
+    EXPECT_EQ(shown.pixel(5, 7), 0xff123456u);
+    EXPECT_EQ(shown.pixel(63, 47), 0xff000000u | (47 * 100 + 63 + 1));
+
+    // A copy still held elsewhere keeps its pixels; another size gets a new picture.
+    const QImage held = shown;
+    b.SetPixel(5, 7, 0x654321u);
+    b.CopyToImage(shown);
+    EXPECT_EQ(held.pixel(5, 7), 0xff123456u);
+    EXPECT_EQ(shown.pixel(5, 7), 0xff654321u);
+    Numbered(10, 4).CopyToImage(shown);
+    EXPECT_EQ(shown.size(), QSize(10, 4));
+    TBitmap32().CopyToImage(shown);
+    EXPECT_TRUE(shown.isNull());
+}
+
 TEST(Bitmap32, AssignShowsBackgroundThroughTransparency)
 {
     QImage img(2, 1, QImage::Format_ARGB32);

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 #include <numbers>
 
 #include "slideshow/core/fxhelpers.h"
+#include "slideshow/core/numerics.h"
 
 using namespace slidora;
 
@@ -163,6 +167,56 @@ TEST(Shading, OffsetsAndClamping)
     EXPECT_EQ(r.Pixel(0, 0), PixelFromRgb(100, 100, 100));
     ShadeColumns(b, 64, 3, 5);  // partly outside: no crash, inside part shaded
     EXPECT_EQ(b.Pixel(3, 0), PixelFromRgb(0, 136, 36));
+}
+
+namespace {
+// The turn as a plain walk over the screen, row by row, checking every pixel: what RotateImage must
+// draw, whatever order or shortcuts it takes.
+void RotateImageByRows(TBitmap32& Screen, const TBitmap32& Image, int PX, int PY, double theta)
+{
+    const int W = std::min(Screen.Width(), Image.Width());
+    const int H = std::min(Screen.Height(), Image.Height());
+    const std::int32_t S = DTrunc(std::sin(-theta) * 65536.0);
+    const std::int32_t C = DTrunc(std::cos(-theta) * 65536.0);
+    auto mul = [](std::int32_t a, std::int32_t b) { return std::uint32_t(a) * std::uint32_t(b); };
+    for (int y = 0; y < H; ++y) {
+        std::uint32_t ax = mul(1 - PX, C) - mul((H - PY) - y, S);
+        std::uint32_t ay = mul(1 - PX, S) + mul((H - PY) - y, C);
+        for (int x = 0; x < W; ++x) {
+            const std::uint32_t sx = std::uint32_t((std::int32_t(ax) >> 16) + PX);
+            const std::uint32_t sb = std::uint32_t((std::int32_t(ay) >> 16) + PY);
+            if (sx < std::uint32_t(W) && sb < std::uint32_t(H))
+                Screen.Bits()[std::size_t(H - 1 - y) * Screen.Width() + x] = Image.Bits()[std::size_t(sb) * Image.Width() + sx];
+            ax += std::uint32_t(C);
+            ay += std::uint32_t(S);
+        }
+    }
+}
+}  // namespace
+
+// RotateImage draws in tiles and skips the checks inside the covered span of each row; every pixel
+// must still be the one of the plain walk, at every angle, pivot and size (sizes that are no
+// multiple of the tile, pivots far outside, where the 32-bit sums wrap).
+TEST(RotateImage, EveryPixelIsThatOfThePlainWalk)
+{
+    for (auto [w, h] : std::vector<std::pair<int, int>>{{200, 130}, {64, 64}, {65, 1}, {1, 70}, {131, 67}}) {
+        TBitmap32 img(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                img.SetPixel(x, y, static_cast<std::uint32_t>(y * 1000 + x + 1));
+        const std::vector<std::pair<int, int>> pivots{{-1, -1}, {-1, h}, {w, -1}, {w, h}, {w / 2, h / 3},
+                                                      {-40000, 5}, {3, 50000}, {70000, -70000}};
+        for (auto [px, py] : pivots)
+            for (int p = 0; p <= 100; p += 5)
+                for (int sign : {1, -1}) {
+                    const double theta = sign * (100 - p) * std::numbers::pi / 200;
+                    TBitmap32 got(w, h, 7), want(w, h, 7);
+                    RotateImage(got, img, px, py, theta);
+                    RotateImageByRows(want, img, px, py, theta);
+                    ASSERT_TRUE(std::equal(got.Bits(), got.Bits() + w * h, want.Bits()))
+                        << w << "x" << h << " pivot " << px << "," << py << " P " << p << " sign " << sign;
+                }
+    }
 }
 
 TEST(RotateImage, ZeroAngleCopiesAndQuarterTurnLeavesUncoveredPixels)

@@ -197,18 +197,40 @@ TEST(TransitionView, CompletionOfAReplacedTransitionIsIgnored)
     v.SetStep(100);
     v.SetDelay(1);
     Recorder rec(v);
+    // Counts the control's own messages as they are delivered (completion is QEvent::User + 1).
+    struct MessageCounter : QObject {
+        int completions = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == static_cast<QEvent::Type>(QEvent::User + 1))
+                ++completions;
+            return false;
+        }
+    } counter;
+    v.installEventFilter(&counter);
+
     v.SetPicture(Solid(40, 40, Qt::white));
     v.StartTransition();
-    QThread::msleep(60);  // the stepping thread finishes and posts its completion; nobody handles it yet
+    // The stepping thread reaches the end and posts its completion; no event is handled meanwhile,
+    // so nobody has acted on it yet. The thread clears TimerRunning just before it posts, and the
+    // stop below joins it, so the message is in the queue once the stop returns.
+    QElapsedTimer t;
+    t.start();
+    while (v.TimerRunning() && t.elapsed() < 30000)
+        QThread::msleep(1);
+    ASSERT_FALSE(v.TimerRunning()) << "the stepping thread never finished";
     EXPECT_TRUE(v.Busy());
+    EXPECT_EQ(counter.completions, 0);
     v.StopTransition();
     v.SetManual(true);
     v.SetPicture(Solid(40, 40, Qt::red));
     v.StartTransition();  // a new transition, held at its start by manual mode
-    WaitFor([] { return false; }, 60);  // now the old messages arrive
-    EXPECT_TRUE(v.Busy());
+    QCoreApplication::sendPostedEvents(&v);  // now the old messages arrive
+    EXPECT_EQ(counter.completions, 1);      // the old completion did arrive ...
+    EXPECT_TRUE(v.Busy());                  // ... and was ignored
     EXPECT_EQ(rec.events, (QStringList{"start", "stop", "start"}));
     v.StopTransition();
+    v.removeEventFilter(&counter);
 }
 
 TEST(TransitionView, LoopModeAndZeroDelayStillEnd)
