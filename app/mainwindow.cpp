@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/commands.h"
 #include "app/exceptionhandler.h"
 #include "app/settings.h"
@@ -83,7 +85,7 @@ QStyle::StandardPixmap buttonPicture(const QString& name) {
         {"SpeedButton15", QStyle::SP_FileDialogListView},  {"SpeedButton16", QStyle::SP_DesktopIcon},
         {"SpeedButton17", QStyle::SP_MediaPlay},           {"SpeedButton18", QStyle::SP_ArrowDown},
         {"SpeedButton19", QStyle::SP_ArrowDown},           {"SpeedButton22", QStyle::SP_DialogSaveButton},
-        {"SpeedButton23", QStyle::SP_DialogOpenButton},    {"SpeedButton24", QStyle::SP_DialogHelpButton},
+        {"SpeedButton23", QStyle::SP_DialogOpenButton},    {"SpeedButton24", QStyle::SP_MessageBoxQuestion},
         {"SpeedButton25", QStyle::SP_DialogCloseButton},
     };
     return pictures.value(name, QStyle::SP_FileIcon);
@@ -166,6 +168,8 @@ TForm1::TForm1(lx::data::TDataModule2& data, QWidget* parent)
     });
     layout->addWidget(Label2, 0, Qt::AlignRight | Qt::AlignBottom);
     setCentralWidget(centre);
+    // Wide enough for every toolbar button.
+    resize(std::max(width(), ToolBar1->sizeHint().width() + 16), height());
 
     StatusBar1 = new StatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -254,7 +258,7 @@ void TForm1::buildToolBar() {
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setMovable(false);
     ToolBar1->setFloatable(false);
-    ToolBar1->setIconSize(QSize(24, 24));
+    ToolBar1->setIconSize(QSize(20, 20));
     addToolBar(Qt::TopToolBarArea, ToolBar1);
     for (const QString& name : toolbarLayout()) {
         if (name == QLatin1String("-")) {
