@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -486,6 +487,11 @@ TEST_F(CommandsTest, TheMenuBarHasNineMenusWithHintsAndTheToolbarItsButtonsInOrd
         bar << (w ? w->objectName() : QString());
     }
     EXPECT_EQ(bar, lx::app::toolbarLayout());
+    // The web address opens with the desktop's browser; nothing is said when it cannot.
+    events.clear();
+    form->Label2Click();
+    EXPECT_EQ(events, QStringList{QStringLiteral("open:lumidex")});
+    EXPECT_EQ(form->Label2->statusTip(), QStringLiteral("Cím behívása Internet programba !"));
     EXPECT_EQ(bar.count(QStringLiteral("-")), 10);
     EXPECT_EQ(bar.size() - 10, 25);
 }
