@@ -1,16 +1,37 @@
 #include "app/mainwindow.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QShowEvent>
 #include <QStatusTipEvent>
+#include <QStyle>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
 
+#include <algorithm>
+
+#include "app/commands.h"
 #include "app/exceptionhandler.h"
+#include "app/settings.h"
+#include "app/slideshow.h"
+#include "app/update.h"
+#include "app/wholetable.h"
 #include "common/hufmt.h"
 #include "common/ui/msgbox.h"
+#include "data/photofiles.h"
+#include "forms/guards.h"
+#include "forms/windowregistry.h"
 #include "platform/dataset/errors.h"
 #include "platform/dataset/table.h"
+#include "platform/shell/launch.h"
 #include "records/diaryperiods.h"
+#include "stats/listreports.h"
 
 namespace lx::app {
 
@@ -30,6 +51,49 @@ bool walkToProgramDir(lx::Table& config) {
     for (config.first(); !config.eof(); config.next())
         if (isProgramDirRow(config)) return true;
     return false;
+}
+
+// The report layouts the menu previews, by name; null while a layout is not part of the program.
+lx::report::Report* reportByName(const QString& name) {
+    const std::pair<const char*, lx::report::Report* (*)()> layouts[] = {
+        {"QuickReport89", [] { return static_cast<lx::report::Report*>(QuickReport89); }},
+        {"QuickReport91", [] { return static_cast<lx::report::Report*>(QuickReport91); }},
+        {"QuickReport95", [] { return static_cast<lx::report::Report*>(QuickReport95); }},
+        {"QuickReport99", [] { return static_cast<lx::report::Report*>(QuickReport99); }},
+        {"QuickReport103", [] { return static_cast<lx::report::Report*>(QuickReport103); }},
+        {"QuickReport107", [] { return static_cast<lx::report::Report*>(QuickReport107); }},
+        {"QuickReport111", [] { return static_cast<lx::report::Report*>(QuickReport111); }},
+        {"QuickReport115", [] { return static_cast<lx::report::Report*>(QuickReport115); }},
+        {"QuickReport119", [] { return static_cast<lx::report::Report*>(QuickReport119); }},
+    };
+    for (const auto& [n, get] : layouts)
+        if (name == QLatin1String(n)) return get();
+    return nullptr;
+}
+
+// The pictures of the toolbar buttons.
+QStyle::StandardPixmap buttonPicture(const QString& name) {
+    static const QHash<QString, QStyle::StandardPixmap> pictures{
+        {"SpeedButton1", QStyle::SP_FileDialogNewFolder},  {"SpeedButton2", QStyle::SP_DirOpenIcon},
+        {"SpeedButton3", QStyle::SP_FileIcon},             {"SpeedButton4", QStyle::SP_DirIcon},
+        {"SpeedButton5", QStyle::SP_FileDialogDetailedView}, {"SpeedButton6", QStyle::SP_TrashIcon},
+        {"SpeedButton7", QStyle::SP_DialogResetButton},    {"SpeedButton8", QStyle::SP_DialogDiscardButton},
+        {"SpeedButton9", QStyle::SP_FileDialogContentsView}, {"SpeedButton10", QStyle::SP_FileDialogContentsView},
+        {"SpeedButton11", QStyle::SP_FileDialogContentsView}, {"SpeedButton12", QStyle::SP_FileDialogContentsView},
+        {"SpeedButton20", QStyle::SP_FileDialogInfoView},  {"SpeedButton21", QStyle::SP_FileDialogListView},
+        {"SpeedButton13", QStyle::SP_FileDialogInfoView},  {"SpeedButton14", QStyle::SP_FileDialogDetailedView},
+        {"SpeedButton15", QStyle::SP_FileDialogListView},  {"SpeedButton16", QStyle::SP_DesktopIcon},
+        {"SpeedButton17", QStyle::SP_MediaPlay},           {"SpeedButton18", QStyle::SP_ArrowDown},
+        {"SpeedButton19", QStyle::SP_ArrowDown},           {"SpeedButton22", QStyle::SP_DialogSaveButton},
+        {"SpeedButton23", QStyle::SP_DialogOpenButton},    {"SpeedButton24", QStyle::SP_MessageBoxQuestion},
+        {"SpeedButton25", QStyle::SP_DialogCloseButton},
+    };
+    return pictures.value(name, QStyle::SP_FileIcon);
+}
+
+QString parentPath(const QString& path) {
+    const qsizetype cut = path.lastIndexOf(QLatin1Char('>'));
+    return cut < 0 ? QString() : path.left(cut);
 }
 }  // namespace
 
@@ -70,10 +134,42 @@ void recordProgramDir(lx::Table& config, const QString& dir) {
 }
 
 TForm1::TForm1(lx::data::TDataModule2& data, QWidget* parent)
-    : QMainWindow(parent), data_(data), clock_([] { return QDateTime::currentDateTime(); }) {
+    : QMainWindow(parent),
+      data_(data),
+      clock_([] { return QDateTime::currentDateTime(); }),
+      programDir_(QCoreApplication::applicationDirPath()) {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Lumidex"));
     resize(1024, 700);
+    terminate_ = [this] {
+        exitConfirmed_ = true;
+        close();
+        QCoreApplication::quit();
+    };
+
+    buildMenu();
+    buildToolBar();
+    auto* centre = new QWidget(this);
+    auto* layout = new QVBoxLayout(centre);
+    layout->addStretch(1);
+    Label2 = new QLabel(centre);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setTextFormat(Qt::RichText);
+    Label2->setText(QStringLiteral("<a href=\"#\">%1</a>").arg(settings().webAddress.toHtmlEscaped()));
+    Label2->setCursor(Qt::PointingHandCursor);
+    Label2->setToolTip(QStringLiteral("Cím behívása Internet programba !"));
+    Label2->setStatusTip(QStringLiteral("Cím behívása Internet programba !"));
+    connect(Label2, &QLabel::linkActivated, this, [this] {
+        try {
+            Label2Click();
+        } catch (...) {
+            lx::reportCurrentException(Label2);
+        }
+    });
+    layout->addWidget(Label2, 0, Qt::AlignRight | Qt::AlignBottom);
+    setCentralWidget(centre);
+    // Wide enough for every toolbar button.
+    resize(std::max(width(), ToolBar1->sizeHint().width() + 16), height());
 
     StatusBar1 = new StatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -126,6 +222,160 @@ bool TForm1::FormClose() {
     return yes;
 }
 
+void TForm1::buildMenu() {
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    setMenuBar(MainMenu1);
+    QHash<QString, QMenu*> menus;
+    for (const Command& c : commands()) {
+        const QString path = QString::fromUtf8(c.path);
+        if (c.kind == CommandKind::Separator) {
+            if (QMenu* m = menus.value(path)) m->addSeparator();
+            continue;
+        }
+        const QString parent = parentPath(path);
+        const QString caption = path.mid(parent.isEmpty() ? 0 : parent.size() + 1);
+        QMenu* parentMenu = menus.value(parent);
+        if (!parent.isEmpty() && !parentMenu) continue;  // a row whose submenu is missing
+        QAction* action = nullptr;
+        if (c.kind == CommandKind::Submenu) {
+            QMenu* menu = parentMenu ? parentMenu->addMenu(caption) : MainMenu1->addMenu(caption);
+            menus.insert(path, menu);
+            action = menu->menuAction();
+        } else {
+            action = parentMenu ? parentMenu->addAction(caption) : MainMenu1->addAction(caption);
+            const Command* row = &c;
+            connect(action, &QAction::triggered, this, [this, row] { runCommand(*row); });
+        }
+        action->setStatusTip(QString::fromUtf8(c.hint));
+        if (c.name) action->setObjectName(QString::fromLatin1(c.name));
+        actions_.insert(path, action);
+    }
+}
+
+void TForm1::buildToolBar() {
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setIconSize(QSize(20, 20));
+    addToolBar(Qt::TopToolBarArea, ToolBar1);
+    for (const QString& name : toolbarLayout()) {
+        if (name == QLatin1String("-")) {
+            ToolBar1->addSeparator();
+            continue;
+        }
+        const Command* row = commandByButton(name);
+        if (!row) continue;
+        auto* b = new QToolButton(ToolBar1);
+        b->setObjectName(name);
+        b->setAutoRaise(true);
+        b->setIcon(style()->standardIcon(buttonPicture(name)));
+        const QString caption = QString::fromUtf8(row->buttonCaption ? row->buttonCaption : "");
+        b->setText(caption);
+        b->setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+        const QString hint = QString::fromUtf8(row->buttonHint ? row->buttonHint : "");
+        b->setToolTip(hint.section(QLatin1Char('|'), 0, 0));
+        b->setStatusTip(hint.section(QLatin1Char('|'), 1));
+        connect(b, &QToolButton::clicked, this, [this, row] { runCommand(*row); });
+        ToolBar1->addWidget(b);
+    }
+}
+
+QAction* TForm1::menuAction(const QString& path) const { return actions_.value(path); }
+
+QToolButton* TForm1::toolButton(const QString& name) const {
+    return ToolBar1 ? ToolBar1->findChild<QToolButton*>(name) : nullptr;
+}
+
+void TForm1::runCommand(const Command& c) {
+    try {
+        if (c.kind == CommandKind::Submenu || c.kind == CommandKind::Separator) return;
+        if (c.guards &&
+            !lx::forms::passGuards(data_, c.guards, QString::fromLatin1(c.table ? c.table : ""), c.use))
+            return;
+        switch (c.kind) {
+        case CommandKind::Open:
+            lx::forms::WindowRegistry::instance().exec(QString::fromLatin1(c.target));
+            break;
+        case CommandKind::Preview:
+            previewReport(QString::fromLatin1(c.target));
+            break;
+        case CommandKind::Run:
+            runFunction(c);
+            break;
+        default:
+            break;
+        }
+    } catch (...) {
+        lx::reportCurrentException(this);
+    }
+}
+
+void TForm1::previewReport(const QString& name) {
+    lx::report::Report* layout = reportByName(name);
+    if (!layout) {
+        lx::msg::info(lx::forms::notAvailableText());
+        return;
+    }
+    layout->preview(this);
+}
+
+void TForm1::runFunction(const Command& c) {
+    using lx::records::DiaryPeriod;
+    const auto period = [this](DiaryPeriod p) { lx::records::ShowDiaryPeriod(data_, p, clock_().date()); };
+    switch (c.fn) {
+    case CommandFn::EmptyTable:
+        EmptyMasterTable(data_, QString::fromLatin1(c.target),
+                         [this](const QString& text) { StatusBar1->setPanelText(0, text); });
+        break;
+    case CommandFn::DeleteAllPhotos:
+        DeleteAllPhotos(data_);
+        break;
+    case CommandFn::ClearPhotoFilter:
+        lx::data::ClearPhotoFilter(data_);
+        break;
+    case CommandFn::DiaryToday:
+        period(DiaryPeriod::Today);
+        break;
+    case CommandFn::DiaryWeek:
+        period(DiaryPeriod::Week);
+        break;
+    case CommandFn::DiaryMonth:
+        period(DiaryPeriod::Month);
+        break;
+    case CommandFn::DiaryYear:
+        period(DiaryPeriod::Year);
+        break;
+    case CommandFn::DiaryOverdue:
+        period(DiaryPeriod::Overdue);
+        break;
+    case CommandFn::FileDataListing:
+        FileDataListing(data_, [this] { previewReport(QStringLiteral("QuickReport136")); });
+        break;
+    case CommandFn::SlideShow:
+        LaunchSlideShow(data_, programDir_);
+        break;
+    case CommandFn::Manual:
+        OpenManual(data_);
+        break;
+    case CommandFn::Update:
+        UpdateLauncher(data_, terminate_);
+        break;
+    case CommandFn::Exit:
+        ExitCommand();
+        break;
+    case CommandFn::None:
+        break;
+    }
+}
+
+void TForm1::ExitCommand() {
+    if (FormClose() && terminate_) terminate_();
+}
+
+void TForm1::Label2Click() { lx::shell::openAddress(settings().webAddress); }
+
 void TForm1::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
     if (shown_ || e->spontaneous()) return;
@@ -141,6 +391,10 @@ void TForm1::showEvent(QShowEvent* e) {
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {
+    if (exitConfirmed_) {  // the exit command or the update launcher has decided already
+        e->accept();
+        return;
+    }
     bool yes = false;
     try {
         yes = FormClose();
