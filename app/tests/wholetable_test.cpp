@@ -124,7 +124,13 @@ TEST_F(WholeTableTest, DeletingAllPhotosUnderAFilterRemovesEveryPhotoAndItsFiles
     touch(folder + QStringLiteral("/jegyzet.txt"));
     touch(folder + QStringLiteral("/0000009.jpg"));  // a picture no photo names
 
-    const QStringList dataFiles = QDir(dir).entryList(QDir::Files);
+    // The tables' change logs (.CHG) come and go with shared edits; every other file must stay.
+    const auto dataFilesNow = [this] {
+        QStringList files = QDir(dir).entryList(QDir::Files);
+        files.removeIf([](const QString& f) { return f.endsWith(QLatin1String(".chg"), Qt::CaseInsensitive); });
+        return files;
+    };
+    const QStringList dataFiles = dataFilesNow();
     auto& d = data();
     ASSERT_TRUE(d.SwitchAlbum(album, QStringLiteral("Nyaralás")));
     d.tbl_Foto->setFilter(QStringLiteral("SZTMP='X'"));
@@ -143,7 +149,7 @@ TEST_F(WholeTableTest, DeletingAllPhotosUnderAFilterRemovesEveryPhotoAndItsFiles
     QStringList left = QDir(folder).entryList(QDir::Files);
     left.sort();
     EXPECT_EQ(left, (QStringList{"0000009.jpg", "jegyzet.txt"}));
-    EXPECT_EQ(QDir(dir).entryList(QDir::Files), dataFiles);
+    EXPECT_EQ(dataFilesNow(), dataFiles);
     for (const char* t : {"_Foto", "_Foto_kszo", "_Foto_kateg"})
         EXPECT_TRUE(fileValues(album + QString::fromLatin1(t), QStringLiteral("CIM")).isEmpty()) << t;
     EXPECT_EQ(fileValues(QStringLiteral("Album"), QStringLiteral("FOTOKSZ")), QStringList{QStringLiteral("0")});
@@ -177,7 +183,13 @@ TEST_F(WholeTableTest, ClearingTheDetailFilterBlanksEveryMarkAndAllowsTheGeneral
               {{{"CIM", "Tó"}, {"FOTOAZ", "0000001"}, {"SZTMP", "X"}},
                {{"CIM", "Hegy"}, {"FOTOAZ", "0000002"}, {"SZTMP", "Y"}},
                {{"CIM", "Erdő"}, {"FOTOAZ", "0000003"}}});
-    const QStringList dataFiles = QDir(dir).entryList(QDir::Files);
+    // The tables' change logs (.CHG) come and go with shared edits; every other file must stay.
+    const auto dataFilesNow = [this] {
+        QStringList files = QDir(dir).entryList(QDir::Files);
+        files.removeIf([](const QString& f) { return f.endsWith(QLatin1String(".chg"), Qt::CaseInsensitive); });
+        return files;
+    };
+    const QStringList dataFiles = dataFilesNow();
     auto& d = data();
     ASSERT_TRUE(d.SwitchAlbum(album, QStringLiteral("Nyaralás")));
     d.tbl_Foto->setFilter(QStringLiteral("SZTMP='X'"));
