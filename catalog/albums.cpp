@@ -58,12 +58,8 @@ bool isAlbumId(const QString& id) {
 }
 
 KeyProbe probeAlbumKey(lx::Table& album, const QString& tag, const QString& key) {
-    try {
-        return album.keyExists(tag, key) ? KeyProbe::Taken : KeyProbe::Free;
-    } catch (const lx::dbase::DbError&) {
-        warn(QString::fromUtf8(albummsg::kSearchCaption), QString::fromUtf8(albummsg::kSearchError));
-        return KeyProbe::Failed;
-    }
+    return lx::forms::probeKey(album, tag, key, QString::fromUtf8(albummsg::kSearchCaption),
+                               QString::fromUtf8(albummsg::kSearchError));
 }
 
 KeyProbe probeAlbumId(lx::data::TDataModule2& data, const QString& id) {

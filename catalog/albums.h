@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include "forms/uniquekey.h"
+
 namespace lx {
 class Table;
 }
@@ -26,8 +28,7 @@ AlbumNumberSource setAlbumNumberSource(AlbumNumberSource source);
 // True when `id` is an album identifier: exactly four decimal digits.
 bool isAlbumId(const QString& id);
 
-// Result of a uniqueness probe.
-enum class KeyProbe { Free, Taken, Failed };
+using lx::forms::KeyProbe;
 
 // Whether a record of the album table has `key` on `tag` ("NEV", "AZONOSITO"), among all records
 // whatever filter is set, without moving the cursor. A database error shows "Hiba történt !!!" under

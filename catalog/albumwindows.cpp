@@ -16,11 +16,15 @@
 #include "common/hufmt.h"
 #include "common/ui/msgbox.h"
 #include "data/datamodule.h"
+#include "forms/emptytablelock.h"
 #include "forms/entermovesfocus.h"
+#include "forms/packtable.h"
+#include "forms/printcurrentrecord.h"
 #include "forms/windowregistry.h"
 #include "platform/dataset/dbcontrols.h"
 #include "platform/dataset/dbgrid.h"
 #include "platform/dataset/dbnavigator.h"
+#include "stats/listreports.h"
 
 namespace lx::catalog {
 
@@ -257,6 +261,14 @@ TForm48::TForm48(lx::data::TDataModule2& data, QWidget* parent)
     layout->addLayout(grid, 1);
     layout->addLayout(bottom);
 
+    // No move and no closing while the description is being edited; nothing that writes while the
+    // album table shows no record.
+    guard_.setTables({{data.tbl_Album}});
+    guard_.attach(DBNavigator1);
+    guard_.attach(this);
+    lock_ = new lx::forms::EmptyTableLock(data.dsr_Album, {DBMemo1, SpeedButton1}, this);
+    lock_->attach(DBNavigator1);
+
     handle(SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
     handle(BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
     fixSize();
@@ -264,14 +276,41 @@ TForm48::TForm48(lx::data::TDataModule2& data, QWidget* parent)
 
 void TForm48::FormShow() {
     showCount();
-    // On an empty table typing into the description would start a new record: nothing that
-    // writes is offered there.
-    const bool empty = albums().isEmpty();
-    DBMemo1->setReadOnly(empty);
-    DBNavigator1->setEnabled(!empty);
-    SpeedButton1->setEnabled(!empty);
+    lock_->update();
     DBMemo1->setFocus();
 }
+
+// ---- TForm49: rename ------------------------------------------------------------------------------------
+
+namespace {
+lx::forms::RenameParams renameParams(lx::data::TDataModule2& data) {
+    lx::forms::RenameParams p;
+    p.name = QStringLiteral("TForm49");
+    p.caption = QStringLiteral("Név módosítása:");
+    p.source = QStringLiteral("dsr_Album");
+    p.tag = QStringLiteral("NEV");
+    p.keyField = QStringLiteral("NEV");
+    p.entryCaption = QStringLiteral("Album neve");
+    p.entryHint = QStringLiteral("Album neve|Album új nevének megadása !");
+    p.entryMaxLength = 25;
+    p.errorCaption = QStringLiteral("Album adat módosítás:");
+    p.takenMessage = QStringLiteral("Már szerepel ilyen nevű album az adatállományban !!!");
+    // The current album's name and status bar follow its rename.
+    p.beforePost = [&data](lx::Table& table, const QString& newKey) {
+        lx::data::CatalogState& state = data.state();
+        const QString id = table.fieldByName(QStringLiteral("AZONOSITO")).asString().trimmed();
+        if (!id.isEmpty() && id == state.CurrentAlbumId.trimmed()) {
+            state.CurrentAlbumName = newKey;
+            if (state.setAlbumPanel) state.setAlbumPanel(lx::data::albumPanelText(state.CurrentAlbumId, newKey));
+        }
+        return true;
+    };
+    return p;
+}
+}  // namespace
+
+TForm49::TForm49(lx::data::TDataModule2& data, QWidget* parent)
+    : RenameWithUniqueCheckWindow(data, parent, renameParams(data)) {}
 
 void TForm48::SpeedButton1Click() { lx::forms::WindowRegistry::instance().exec(QStringLiteral("TForm49")); }
 
@@ -334,7 +373,7 @@ void TForm50::BitBtn2Click() {
                                  lx::MsgButtons::YesNo) != lx::MsgAnswer::Yes)
         return;
     WaitCursor wait;
-    deleteCurrentAlbum(data_);
+    if (deleteCurrentAlbum(data_)) lx::forms::PackTableExclusive(albums(), QStringLiteral("Törlés véglegesítés:"));
     showCount();
 }
 
@@ -473,7 +512,18 @@ void TForm118::SpeedButton1Click() {
     showCount();
 }
 
-void TForm118::SpeedButton2Click() {}
+void TForm118::SpeedButton2Click() {
+    // The album list layout is the program's one instance; the window makes it when nobody has yet.
+    TQuickReport119* report = QuickReport119 ? QuickReport119 : new TQuickReport119(&data_, this);
+    lx::forms::PrintCurrentRecordParams p;
+    p.table = &albums();
+    p.keyField = QStringLiteral("NEV");
+    p.report = report;
+    p.title = report->QRLabel1;
+    p.recordTitle = QStringLiteral("Tárolt Album Adatai");
+    p.listTitle = QStringLiteral("Album Adatok Listája");
+    lx::forms::PrintCurrentRecord(p, this);
+}
 
 // ---- TForm120: table view -------------------------------------------------------------------------------
 
@@ -544,5 +594,25 @@ lx::forms::IncrementalSearchParams searchParams() {
 }  // namespace
 
 TForm85::TForm85(lx::data::TDataModule2& data, QWidget* parent) : IncrementalSearchWindow(data, parent, searchParams()) {}
+
+// ---- TForm121: filter ------------------------------------------------------------------------------------
+
+namespace {
+lx::forms::FilterBuilderParams filterParams() {
+    lx::forms::FilterBuilderParams p;
+    p.name = QStringLiteral("TForm121");
+    p.caption = QStringLiteral("Album adatok szűrése:");
+    p.source = QStringLiteral("dsr_Album");
+    p.rows = 3;
+    p.fields = {{QStringLiteral("Név"), QStringLiteral("NEV")},
+                {QStringLiteral("Létrehozás dátuma"), QStringLiteral("LHDAT")},
+                {QStringLiteral("Azonosító"), QStringLiteral("AZONOSITO")},
+                {QStringLiteral("Fotók száma"), QStringLiteral("FOTOKSZ")}};
+    p.countWindows = {QStringLiteral("TForm118"), QStringLiteral("TForm120")};
+    return p;
+}
+}  // namespace
+
+TForm121::TForm121(lx::data::TDataModule2& data, QWidget* parent) : FilterBuilderWindow(data, parent, filterParams()) {}
 
 }  // namespace lx::catalog

@@ -9,12 +9,16 @@
 //   TForm118  record view with filter and one-record print
 //   TForm120  table view
 //   TForm85   search by name
+//   TForm121  filter
 // They open each other by name through the window registry.
 
 #include <QString>
 
 #include "forms/catalogdialog.h"
+#include "forms/editstateguard.h"
+#include "forms/filterbuilder.h"
 #include "forms/incrementalsearch.h"
+#include "forms/renamewithuniquecheck.h"
 
 class QKeyEvent;
 class QLabel;
@@ -30,6 +34,10 @@ class DBMemo;
 class DBNavigator;
 class Table;
 }  // namespace lx
+
+namespace lx::forms {
+class EmptyTableLock;
+}
 
 namespace lx::catalog {
 
@@ -109,6 +117,17 @@ public:
 
 protected:
     void FormShow() override;
+
+private:
+    lx::forms::EditStateGuard guard_;
+    lx::forms::EmptyTableLock* lock_ = nullptr;
+};
+
+// The album rename: the current album's name and status bar follow a rename of it.
+class TForm49 : public lx::forms::RenameWithUniqueCheckWindow {
+    Q_OBJECT
+public:
+    TForm49(lx::data::TDataModule2& data, QWidget* parent = nullptr);
 };
 
 // ---- delete --------------------------------------------------------------------------------------------
@@ -228,12 +247,21 @@ public:
     TForm85(lx::data::TDataModule2& data, QWidget* parent = nullptr);
 };
 
+// The album filter; the record and table views' counts follow it.
+class TForm121 : public lx::forms::FilterBuilderWindow {
+    Q_OBJECT
+public:
+    TForm121(lx::data::TDataModule2& data, QWidget* parent = nullptr);
+};
+
 }  // namespace lx::catalog
 
 using lx::catalog::TForm118;
 using lx::catalog::TForm120;
+using lx::catalog::TForm121;
 using lx::catalog::TForm47;
 using lx::catalog::TForm48;
+using lx::catalog::TForm49;
 using lx::catalog::TForm50;
 using lx::catalog::TForm51;
 using lx::catalog::TForm52;

@@ -1,6 +1,6 @@
 #pragma once
-// The windows of the catalogue's own data (albums, code tables and their hub), added to the start-up
-// registry by name.
+// The windows of the catalogue's own records (albums, code tables, the master-data hub), added to
+// the start-up registry by name.
 
 namespace lx::forms {
 class WindowRegistry;

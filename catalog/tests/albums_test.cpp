@@ -422,9 +422,14 @@ TEST_F(AlbumWindowsTest, DeletingAnAlbumWithABadIdentifierTouchesNoFile) {
     for (const QString& id : ids)
         addRows(QStringLiteral("Album"), {{{"NEV", QStringLiteral("Hibás %1").arg(n++)}, {"AZONOSITO", id}}});
     auto& d = module();
-    const QString parent = QFileInfo(dir).absolutePath();
+    // A file beside the data directory, which ".." would name.
+    const QString canary = QFileInfo(dir).absoluteFilePath() + QStringLiteral(".canary");
+    {
+        QFile f(canary);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("canary");
+    }
     const Listing here = withoutAlbumTable(listing(dir));
-    const QStringList above = QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     lx::test::ScriptedMessages boxes;
     lx::test::ScriptedModals modals;
@@ -444,7 +449,8 @@ TEST_F(AlbumWindowsTest, DeletingAnAlbumWithABadIdentifierTouchesNoFile) {
     });
     exec(QStringLiteral("TForm50"));
     EXPECT_EQ(fileValues(QStringLiteral("Album"), QStringLiteral("NEV")), QStringList{QStringLiteral("Nyár")});
-    EXPECT_EQ(QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), above);
+    EXPECT_TRUE(QFile::exists(canary));
+    QFile::remove(canary);
     EXPECT_EQ(d.tbl_Album->recordCount(), 1);
 }
 
