@@ -26,6 +26,11 @@
 #include "platform/dataset/dbcontrols.h"
 #include "platform/dataset/dbgrid.h"
 #include "platform/dataset/dbnavigator.h"
+#include "platform/report/report.h"
+#include "stats/listreports.h"
+#include <QComboBox>
+#include <QRadioButton>
+#include <QCheckBox>
 #include "tests/support/catalogfixture.h"
 
 // Readable QString values in failure messages.
@@ -487,6 +492,194 @@ TEST_F(AlbumWindowsTest, ViewsShowTheCurrentAlbumAndTheFilteredCount) {
     });
     exec(QStringLiteral("TForm120"));
     EXPECT_EQ(modals.pending(), 0);
+}
+
+// The modify window: the description is stored with the navigator's "Tárol"; a move or closing while
+// it is being edited is refused; "Név módosítása" renames the album, refusing a taken name and
+// keeping the record it started on, and the current album's status text follows.
+TEST_F(AlbumWindowsTest, ModifyAndRenameTheCurrentAlbum) {
+    makeAlbum(QStringLiteral("0042"), QStringLiteral("Nyár"));
+    makeAlbum(QStringLiteral("0007"), QStringLiteral("Tél"));
+    auto& d = module();
+    ASSERT_TRUE(d.SwitchAlbum(QStringLiteral("0042"), QStringLiteral("Nyár")));
+    gotoAlbum(QStringLiteral("Nyár"));
+    lx::test::ScriptedMessages boxes;
+    lx::test::ScriptedModals modals;
+    modals.then([&](QDialog* dlg) {
+        auto* w = qobject_cast<TForm48*>(dlg);
+        EXPECT_NE(w, nullptr);
+        if (!w) return 0;
+        w->show();
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Album módosítása:"));
+        EXPECT_EQ(w->DBEdit1->text(), QStringLiteral("Nyár"));
+        EXPECT_FALSE(w->DBMemo1->isReadOnly());
+        w->DBMemo1->setFocus();
+        type(w->DBMemo1, QStringLiteral("Balaton"));
+        EXPECT_EQ(d.tbl_Album->state(), lx::DataSetState::Edit);
+        boxes.expect(lx::MsgKind::Warning, QStringLiteral("Az adatrekord szerkesztés alatt áll"));
+        w->DBNavigator1->btnClick(lx::NavButton::Next);
+        boxes.expect(lx::MsgKind::Warning, QStringLiteral("Az adatrekord szerkesztés alatt áll"));
+        click(w->BitBtn1);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->DBEdit1->text(), QStringLiteral("Nyár"));
+        w->DBNavigator1->btnClick(lx::NavButton::Post);
+        EXPECT_EQ(d.tbl_Album->state(), lx::DataSetState::Browse);
+        click(w->SpeedButton1);  // the rename window below
+        EXPECT_EQ(w->DBEdit1->text(), QStringLiteral("Nyári szünet"));
+        click(w->BitBtn1);
+        EXPECT_FALSE(w->isVisible());
+        return 0;
+    });
+    modals.then([&](QDialog* dlg) {
+        auto* w = qobject_cast<TForm49*>(dlg);
+        EXPECT_NE(w, nullptr);
+        if (!w) return 0;
+        w->show();
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Név módosítása:"));
+        EXPECT_EQ(w->Edit1->text(), QStringLiteral("Nyár"));
+        boxes.expect(lx::MsgKind::Error, QStringLiteral("Már szerepel ilyen nevű album az adatállományban !!!"));
+        typeInto(w->Edit1, QStringLiteral("Tél"));
+        click(w->BitBtn2);
+        EXPECT_EQ(boxes.shown().back().caption, QStringLiteral("Hiba történt:"));
+        EXPECT_EQ(albumPanel(), QStringLiteral("Album:    0042 - Nyár"));
+        typeInto(w->Edit1, QStringLiteral(" Nyári szünet "));
+        click(w->BitBtn2);
+        EXPECT_EQ(albumPanel(), QStringLiteral("Album:    0042 - Nyári szünet"));
+        click(w->BitBtn1);
+        return 0;
+    });
+    const QStringList otherBefore = fileValues(QStringLiteral("Album"), QStringLiteral("LEIRAS"));
+    exec(QStringLiteral("TForm48"));
+    EXPECT_EQ(modals.pending(), 0);
+    EXPECT_EQ(boxes.pending(), 0);
+    EXPECT_EQ(fileValues(QStringLiteral("Album"), QStringLiteral("NEV")),
+              (QStringList{QStringLiteral("Nyári szünet"), QStringLiteral("Tél")}));
+    EXPECT_EQ(fileValues(QStringLiteral("Album"), QStringLiteral("LEIRAS")),
+              (QStringList{QStringLiteral("Balaton"), otherBefore.at(1)}));
+    EXPECT_EQ(d.state().CurrentAlbumName, QStringLiteral("Nyári szünet"));
+    EXPECT_EQ(d.state().CurrentAlbumId, QStringLiteral("0042"));
+}
+
+// On an album table that shows no record (a filter hides them all) the modify window offers nothing
+// that writes, so typing cannot create an album row.
+TEST_F(AlbumWindowsTest, TheModifyWindowWritesNothingOnAnEmptyTable) {
+    makeAlbum(QStringLiteral("0042"), QStringLiteral("Nyár"));
+    auto& d = module();
+    d.tbl_Album->setFilter(QStringLiteral("NEV = 'nincs'"));
+    d.tbl_Album->setFiltered(true);
+    lx::test::ScriptedModals modals;
+    modals.then([&](QDialog* dlg) {
+        auto* w = qobject_cast<TForm48*>(dlg);
+        w->show();
+        EXPECT_TRUE(w->DBMemo1->isReadOnly());
+        EXPECT_FALSE(w->SpeedButton1->isEnabled());
+        w->DBMemo1->setFocus();
+        type(w->DBMemo1, QStringLiteral("x"));
+        w->DBNavigator1->btnClick(lx::NavButton::Post);
+        EXPECT_FALSE(d.tbl_Album->editing());
+        w->close();
+        return 0;
+    });
+    exec(QStringLiteral("TForm48"));
+    EXPECT_EQ(fileValues(QStringLiteral("Album"), QStringLiteral("NEV")), QStringList{QStringLiteral("Nyár")});
+}
+
+// The record view's filter button: the album filter narrows the table and the record view's count
+// follows; its print button prints exactly the current album (a quote in its name included) and
+// gives the filter, its switch and case option, the report's title and the current album back.
+TEST_F(AlbumWindowsTest, TheRecordViewFiltersAndPrintsTheCurrentAlbum) {
+    makeAlbum(QStringLiteral("0042"), QStringLiteral("Nyár"));
+    makeAlbum(QStringLiteral("0007"), QStringLiteral("O'Hara"));
+    makeAlbum(QStringLiteral("0008"), QStringLiteral("o'hara"));
+    makeAlbum(QStringLiteral("0009"), QStringLiteral("Tél"));
+    auto& d = module();
+    gotoAlbum(QStringLiteral("Nyár"));
+    TQuickReport119 report(&d);
+    lx::test::ScriptedMessages boxes;
+    lx::test::ScriptedModals modals;
+    modals.then([&](QDialog* dlg) {
+        auto* w = qobject_cast<TForm118*>(dlg);
+        EXPECT_NE(w, nullptr);
+        if (!w) return 0;
+        w->show();
+        EXPECT_EQ(w->Label2->text(), QStringLiteral("4"));
+        click(w->SpeedButton1);  // the filter below
+        EXPECT_EQ(w->Label2->text(), QStringLiteral("3"));
+        // In name order: Nyár, o'hara, O'Hara.
+        w->DBNavigator1->btnClick(lx::NavButton::Last);
+        EXPECT_EQ(w->DBEdit1->text(), QStringLiteral("O'Hara"));
+        click(w->SpeedButton2);  // the preview below
+        EXPECT_EQ(w->DBEdit1->text(), QStringLiteral("O'Hara"));
+        w->close();
+        return 0;
+    });
+    modals.then([&](QDialog* dlg) {
+        auto* w = qobject_cast<TForm121*>(dlg);
+        EXPECT_NE(w, nullptr);
+        if (!w) return 0;
+        w->show();
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Album adatok szűrése:"));
+        w->fieldCombo(0)->setCurrentText(QStringLiteral("Név"));
+        w->operatorCombo(0)->setCurrentText(QStringLiteral("<>"));
+        w->valueEdit(0)->setText(QStringLiteral("Tél"));
+        w->BuildFilterExpression();
+        EXPECT_EQ(w->Memo1->toPlainText(), QStringLiteral("NEV <> 'Tél' "));
+        click(w->RadioButton1);
+        click(w->BitBtn2);
+        EXPECT_EQ(w->Label2->text(), QStringLiteral("Bekapcsolva"));
+        // The record view below is showing: its count follows at once.
+        auto* view = qobject_cast<TForm118*>(lx::forms::WindowRegistry::instance().existing(QStringLiteral("TForm118")));
+        EXPECT_EQ(view->Label2->text(), QStringLiteral("3"));
+        click(w->BitBtn1);
+        return 0;
+    });
+    modals.then([&](QDialog*) {
+        EXPECT_EQ(report.document().pageCount(), 1);
+        EXPECT_EQ(report.QRLabel1->caption(), QStringLiteral("Tárolt Album Adatai"));
+        EXPECT_EQ(d.tbl_Album->recordCount(), 1);
+        EXPECT_EQ(d.tbl_Album->fieldByName(QStringLiteral("NEV")).asString(), QStringLiteral("O'Hara"));
+        return 0;
+    });
+    exec(QStringLiteral("TForm118"));
+    EXPECT_EQ(modals.pending(), 0);
+    EXPECT_EQ(report.QRLabel1->caption(), QStringLiteral("Album Adatok Listája"));
+    EXPECT_EQ(d.tbl_Album->filter(), QStringLiteral("NEV <> 'Tél'"));
+    EXPECT_TRUE(d.tbl_Album->filtered());
+    EXPECT_TRUE(d.tbl_Album->filterCaseInsensitive());
+    EXPECT_EQ(d.tbl_Album->recordCount(), 3);
+    EXPECT_EQ(d.tbl_Album->fieldByName(QStringLiteral("AZONOSITO")).asString(), QStringLiteral("0007"));
+}
+
+// The search window moves the album table on every key, in Hungarian alphabetical order.
+TEST_F(AlbumWindowsTest, TheSearchMovesToTheNearestNameOnEveryKey) {
+    makeAlbum(QStringLiteral("0001"), QStringLiteral("Dió"));
+    makeAlbum(QStringLiteral("0002"), QStringLiteral("Csiga"));
+    makeAlbum(QStringLiteral("0003"), QStringLiteral("Cukor"));
+    makeAlbum(QStringLiteral("0004"), QStringLiteral("Ács"));
+    auto& d = module();
+    lx::test::ScriptedModals modals;
+    const auto name = [&] { return d.tbl_Album->fieldByName(QStringLiteral("NEV")).asString(); };
+    modals.then([&](QDialog* dlg) {
+        auto* w = qobject_cast<TForm85*>(dlg);
+        EXPECT_NE(w, nullptr);
+        if (!w) return 0;
+        w->show();
+        EXPECT_EQ(w->windowTitle(), QStringLiteral(" Album adat keresés:"));
+        w->Edit1->setFocus();
+        type(w->Edit1, QStringLiteral("C"));
+        EXPECT_EQ(name(), QStringLiteral("Cukor"));
+        type(w->Edit1, QStringLiteral("s"));
+        EXPECT_EQ(name(), QStringLiteral("Csiga"));
+        QTest::keyClick(w->Edit1, Qt::Key_Backspace);
+        QTest::keyClick(w->Edit1, Qt::Key_Backspace);
+        EXPECT_EQ(name(), QStringLiteral("Ács"));
+        type(w->Edit1, QStringLiteral("D"));
+        EXPECT_EQ(name(), QStringLiteral("Dió"));
+        w->close();
+        return 0;
+    });
+    exec(QStringLiteral("TForm85"));
+    EXPECT_EQ(name(), QStringLiteral("Dió"));
 }
 
 }  // namespace
