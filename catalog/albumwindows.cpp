@@ -387,8 +387,8 @@ TForm51::TForm51(lx::data::TDataModule2& data, QWidget* parent)
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(data.dsr_Album);
     DBGrid1->setColumns({{QStringLiteral("NEV"), QStringLiteral("Album név"), 220},
-                         {QStringLiteral("FOTOKSZ"), QStringLiteral("Fotók száma"), 90, Qt::AlignRight | Qt::AlignVCenter},
-                         {QStringLiteral("LHDAT"), QStringLiteral("Létrh. dátuma"), 100, kCentred},
+                         {QStringLiteral("FOTOKSZ"), QStringLiteral("Fotók száma"), 100, Qt::AlignRight | Qt::AlignVCenter},
+                         {QStringLiteral("LHDAT"), QStringLiteral("Létrh. dátuma"), 110, kCentred},
                          {QStringLiteral("AZONOSITO"), QStringLiteral("Azonosító"), 80, kCentred}});
     DBGrid1->setReadOnly(true);
     DBGrid1->setMinimumSize(560, 260);
@@ -534,9 +534,9 @@ TForm120::TForm120(lx::data::TDataModule2& data, QWidget* parent)
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(data.dsr_Album);
     DBGrid1->setColumns({{QStringLiteral("NEV"), QStringLiteral("Név"), 220},
-                         {QStringLiteral("LHDAT"), QStringLiteral("Létrehozás dátuma"), 130, kCentred},
+                         {QStringLiteral("LHDAT"), QStringLiteral("Létrehozás dátuma"), 150, kCentred},
                          {QStringLiteral("AZONOSITO"), QStringLiteral("Azonosító"), 80, kCentred},
-                         {QStringLiteral("FOTOKSZ"), QStringLiteral("Fotók száma"), 90, Qt::AlignRight | Qt::AlignVCenter}});
+                         {QStringLiteral("FOTOKSZ"), QStringLiteral("Fotók száma"), 100, Qt::AlignRight | Qt::AlignVCenter}});
     DBGrid1->setReadOnly(true);
     DBGrid1->setMinimumSize(600, 280);
     DBNavigator1 = browseNavigator();
@@ -584,8 +584,8 @@ lx::forms::IncrementalSearchParams searchParams() {
     p.viewWindow = QStringLiteral("TForm118");
     p.columns = {{QStringLiteral("NEV"), QStringLiteral("Név"), 220},
                  {QStringLiteral("AZONOSITO"), QStringLiteral("Azonosító"), 80, kCentred},
-                 {QStringLiteral("LHDAT"), QStringLiteral("Létrehozás dátuma"), 130, kCentred},
-                 {QStringLiteral("FOTOKSZ"), QStringLiteral("Fotók száma"), 90, Qt::AlignRight | Qt::AlignVCenter}};
+                 {QStringLiteral("LHDAT"), QStringLiteral("Létrehozás dátuma"), 150, kCentred},
+                 {QStringLiteral("FOTOKSZ"), QStringLiteral("Fotók száma"), 100, Qt::AlignRight | Qt::AlignVCenter}};
     p.entryCaption = QStringLiteral("Név:");
     p.entryHint = QStringLiteral("Keresési feltétel megadása !");
     p.entryMaxLength = 25;

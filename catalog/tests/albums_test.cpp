@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QFile>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -680,6 +682,51 @@ TEST_F(AlbumWindowsTest, TheSearchMovesToTheNearestNameOnEveryKey) {
     });
     exec(QStringLiteral("TForm85"));
     EXPECT_EQ(name(), QStringLiteral("Dió"));
+}
+
+// Every album window shows its captions and buttons whole. With LX_SCREENSHOTS set to a folder, each
+// window is also saved there as a picture.
+TEST_F(AlbumWindowsTest, EveryWindowShowsItsCaptionsAndButtonsWhole) {
+    makeAlbum(QStringLiteral("0042"), QStringLiteral("Nyári túra – Őrség"));
+    makeAlbum(QStringLiteral("0007"), QStringLiteral("Árvíztűrő tükörfúrógép"));
+    auto& d = module();
+    gotoAlbum(QStringLiteral("Nyári túra – Őrség"));
+    ScriptedNumbers numbers{815};
+    const QString shots = qEnvironmentVariable("LX_SCREENSHOTS");
+    for (const char* name :
+         {"TForm47", "TForm48", "TForm49", "TForm50", "TForm51", "TForm52", "TForm118", "TForm120", "TForm85", "TForm121"}) {
+        QWidget* w = lx::forms::WindowRegistry::instance().window(QString::fromLatin1(name));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_EQ(w->objectName(), QString::fromLatin1(name));
+        w->show();
+        if (auto* create = qobject_cast<TForm47*>(w)) {
+            create->Edit1->setText(QStringLiteral("Őszi séta"));
+            create->Memo1->setPlainText(QStringLiteral("Ágyúgolyó, űrhajó, tőzegáfonya."));
+        }
+        QApplication::processEvents();
+        for (QLabel* l : w->findChildren<QLabel*>()) {
+            if (l->wordWrap() || l->text().isEmpty() || !l->isVisible()) continue;
+            EXPECT_GE(l->width(), l->sizeHint().width()) << name << " " << l->objectName().toStdString();
+        }
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+            if (!b->isVisible() || b->text().isEmpty()) continue;
+            EXPECT_GE(b->width(), b->minimumSizeHint().width()) << name << " " << b->objectName().toStdString();
+        }
+        for (lx::DBGrid* g : w->findChildren<lx::DBGrid*>()) {
+            QHeaderView* h = g->horizontalHeader();
+            QFont bold = h->font();
+            bold.setBold(true);
+            const QFontMetrics fm(bold);
+            for (int i = 0; i < h->count(); ++i) {
+                if (h->isSectionHidden(i)) continue;
+                const QString title = g->model()->headerData(i, Qt::Horizontal).toString();
+                EXPECT_GE(h->sectionSize(i), fm.horizontalAdvance(title) + 8) << name << " " << title.toStdString();
+            }
+        }
+        if (!shots.isEmpty()) w->grab().save(QDir(shots).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+        w->close();
+    }
+    (void)d;
 }
 
 }  // namespace
