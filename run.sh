@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 BUILD_DIR="${BUILD_DIR:-build/release}"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIDEX_TESTS=OFF -DLUMIDEX_BENCH=OFF
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target programs
-DATA_DIR="${LUMIDEX_DATA:-$PWD/catalog}"
+DATA_DIR="${LUMIDEX_DATA:-$PWD/lumidex-data}"
 mkdir -p "$DATA_DIR"
 if [ -x "$BUILD_DIR/tools/mkdata/lumidex-mkdata" ]; then
   "$BUILD_DIR/tools/mkdata/lumidex-mkdata" "$DATA_DIR"

@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "app/exceptionhandler.h"
 #include "app/mainwindow.h"
+#include "catalog/windows.h"
 #include "common/ui/msgbox.h"
 #include "data/datamodule.h"
 #include "forms/windowregistry.h"
@@ -68,6 +69,7 @@ void registerWindows(lx::forms::WindowRegistry& registry) {
 
 void registerAllWindows(lx::forms::WindowRegistry& registry) {
     lx::app::registerWindows(registry);
+    lx::catalog::registerWindows(registry);
     lx::records::registerWindows(registry);
 }
 

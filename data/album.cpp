@@ -6,6 +6,7 @@
 #include "platform/dbase/structure.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace lx::data {
@@ -61,6 +62,26 @@ QString PreviewFile(const QString& dataDir, const QString& albumId, const QStrin
     return QDir(AlbumFolder(dataDir, albumId)).filePath(photoId.trimmed() + QStringLiteral(".jpg"));
 }
 
+QStringList albumFileNames(const QString& albumId)
+{
+    QStringList names;
+    const QString id = albumId.trimmed();
+    for (const QString& t : albumTemplateNames())
+        names << id + QLatin1Char('_') + t;
+    return names;
+}
+
+bool albumFilesExist(const QString& dataDir, const QString& albumId)
+{
+    const QString id = albumId.trimmed();
+    if (!id.isEmpty() && lx::findFileNoCase(dataDir, id))
+        return true;
+    for (const QString& name : albumFileNames(id))
+        if (lx::findFileNoCase(dataDir, name))
+            return true;
+    return false;
+}
+
 void createAlbumTables(const QString& dataDir, const QString& albumId)
 {
     const QString id = albumId.trimmed();
@@ -68,28 +89,25 @@ void createAlbumTables(const QString& dataDir, const QString& albumId)
         throw lx::dbase::DbError(QString(), QStringLiteral("invalid album identifier '%1'").arg(albumId),
                                  lx::dbase::DbCode::InvalidParam);
     const QString templates = templateDir(dataDir);
-    const QList<const TableSchema*> tables = albumTables();
-    for (const TableSchema* t : tables) {
-        const QString target = albumTableFile(dataDir, id, t->fileName);
-        if (lx::dbase::tableExists(target))
-            throw lx::dbase::DbError(QFileInfo(target).fileName(), QStringLiteral("table already exists"),
+    const QStringList sources = albumTemplateNames();
+    const QStringList targets = albumFileNames(id);
+    for (const QString& target : targets) {
+        if (lx::findFileNoCase(dataDir, target))
+            throw lx::dbase::DbError(target, QStringLiteral("table already exists"),
                                      lx::dbase::DbCode::InvalidParam);
     }
     QStringList made;
-    try {
-        for (const TableSchema* t : tables) {
-            const QString target = albumTableFile(dataDir, id, t->fileName);
-            lx::dbase::copyTable(QDir(templates).filePath(t->templateName), target, false);
-            made << target;
+    for (int i = 0; i < sources.size(); ++i) {
+        const QString target = QDir(dataDir).filePath(targets[i]);
+        const QString source = lx::resolveNoCase(templates, sources[i]);
+        if (!QFile::copy(source, target)) {
+            QFile::remove(target);
+            for (const QString& m : made)
+                QFile::remove(m);
+            throw lx::dbase::DbError(sources[i], QStringLiteral("a fájl nem másolható: %1").arg(source),
+                                     lx::dbase::DbCode::IoError);
         }
-    } catch (...) {
-        for (const QString& m : made) {
-            try {
-                lx::dbase::deleteTable(m);
-            } catch (...) {
-            }
-        }
-        throw;
+        made << target;
     }
 }
 

@@ -29,9 +29,18 @@ QString ThumbnailFile(const QString& dataDir, const QString& albumId, const QStr
 // AlbumFolder/FOTOAZ.jpg: the photo's preview.
 QString PreviewFile(const QString& dataDir, const QString& albumId, const QString& photoId);
 
-// Makes the nine table files of album `albumId` in `dataDir` by copying the templates of
-// Base_tbl. Nothing is overwritten: when a file of the album already exists, or a copy fails, the
-// copies made so far are removed again and a DbError is raised.
+// The 19 file names of album `albumId`: the identifier, "_" and each template name, in the
+// template order ("0042_Foto.DBF", "0042_Foto.DBT", "0042_Foto.MDX", "0042_Foto_eexifiptc.dbf", ...).
+QStringList albumFileNames(const QString& albumId);
+
+// True while anything in `dataDir` bears the album identifier's name: its folder (or any entry of
+// that name) or one of its 19 table files, in any letter case.
+bool albumFilesExist(const QString& dataDir, const QString& albumId);
+
+// Makes the nine table files of album `albumId` in `dataDir` by copying the 19 templates of
+// Base_tbl straight to their final names (albumFileNames). Nothing is overwritten: when a file of
+// the album already exists, or a copy fails, the copies made so far are removed again and a DbError
+// is raised whose table() is the template's file name ("Foto.DBT").
 void createAlbumTables(const QString& dataDir, const QString& albumId);
 
 }  // namespace lx::data

@@ -40,6 +40,10 @@ void CatalogDialog::showEvent(QShowEvent* e) {
 
 void CatalogDialog::done(int result) {
     bool mayClose = true;
+    for (const auto& check : closeChecks_) {
+        safely(this, [&] { mayClose = check(); });
+        if (!mayClose) return;
+    }
     safely(this, [&] { mayClose = FormCloseQuery(); });
     if (!mayClose) return;
     safely(this, [this] { FormClose(); });

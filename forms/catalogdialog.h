@@ -13,7 +13,9 @@
 #include <QStringList>
 
 #include <exception>
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/dataset/errors.h"
 
@@ -58,6 +60,10 @@ public:
 
     lx::data::TDataModule2& dataModule() const { return data_; }
 
+    // A check asked before the window closes, before FormCloseQuery (e.g. an edit-state guard);
+    // false keeps the window open. Checks run in the order added and stop at the first refusal.
+    void addCloseCheck(std::function<bool()> check) { closeChecks_.push_back(std::move(check)); }
+
 protected:
     // Each time the window is shown (not when it comes back from being minimised).
     virtual void FormShow() {}
@@ -73,6 +79,9 @@ protected:
     void done(int result) override;
 
     lx::data::TDataModule2& data_;
+
+private:
+    std::vector<std::function<bool()>> closeChecks_;
 };
 
 // A button of a window: object name, caption, two-part hint ("short|long long !"); pressing Enter in

@@ -51,9 +51,9 @@ IncrementalSearchWindow::IncrementalSearchWindow(lx::data::TDataModule2& data, Q
     int gridWidth = 40;
     for (const auto& c : params_.columns) gridWidth += c.width;
     DBGrid1->setMinimumSize(gridWidth, 260);
+    if (!params_.gridHint.isEmpty()) setHint(DBGrid1, params_.gridHint);
 
-    BitBtn2 = makeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("Megtekint"),
-                         QStringLiteral("Megtekint|Kiválasztott adatok megtekintése !"));
+    BitBtn2 = makeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("Megtekint"), params_.viewHint);
     BitBtn1 = makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Befejezés"), QStringLiteral("Befejezés|Befejezés !"));
 
     auto* top = new QHBoxLayout;

@@ -39,6 +39,8 @@ struct IncrementalSearchParams {
     QString entryCaption = QStringLiteral("Keresés:");
     QString entryHint;
     int entryMaxLength = 0;  // 0: no limit
+    QString viewHint = QStringLiteral("Megtekint|Kiválasztott rekord megtekintése !");
+    QString gridHint = QStringLiteral("Dupla click: rekord megtekintése|Dupla click: rekord megtekintése !");
     // The tag in use and the filter switch are saved when the window is shown and given back when it
     // closes; while it is open the filter is off and the whole table is searched, from an empty text.
     bool searchWholeTable = false;

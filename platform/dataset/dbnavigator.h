@@ -37,6 +37,7 @@ public:
     // Hints in button order (first .. refresh); missing entries leave a button without hint.
     void setHints(const QStringList& hints);
     void setBeforeAction(BeforeAction hook) { beforeAction_ = std::move(hook); }
+    const BeforeAction& beforeAction() const { return beforeAction_; }
 
     QToolButton* button(NavButton b) const { return buttons_[static_cast<int>(b)]; }
     // Runs a button's action as a click does (hook first); errors are reported, not thrown.

@@ -367,6 +367,11 @@ bool Table::findKey(const QString& key) {
     return true;
 }
 
+bool Table::keyExists(const QString& tag, const QString& key) {
+    checkActive();
+    return engine_->keyExists(tag, key);
+}
+
 bool Table::findNearest(const QString& key) {
     checkActive();
     checkBrowseMode();

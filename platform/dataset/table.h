@@ -125,6 +125,9 @@ public:
     bool locate(const QString& field, const QString& value, bool caseInsensitive = false);
     bool findKey(const QString& key);      // exact search on the tag in use
     bool findNearest(const QString& key);  // first key >= the text
+    // True when some record of the file (deleted ones aside) has `key` on tag `tag`, whatever
+    // filter, range or master link is set; the cursor does not move and no event runs.
+    bool keyExists(const QString& tag, const QString& key);
     // Re-reads the file (records posted by other openers); the current record stays when it can.
     void refresh();
 

@@ -1,0 +1,93 @@
+#include "forms/printcurrentrecord.h"
+
+#include <QApplication>
+#include <QCursor>
+
+#include "platform/dataset/table.h"
+#include "platform/report/report.h"
+
+namespace lx::forms {
+
+namespace {
+
+QString quoted(const QString& value) {
+    QString v = value;
+    v.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+// The hourglass for as long as it lives.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
+
+QString exactKeyFilter(const QString& keyField, const QString& value) {
+    // "=" compares a text ending in "*" as a prefix; a one-element IN list compares it whole.
+    if (value.size() >= 2 && value.endsWith(QLatin1Char('*')))
+        return keyField + QStringLiteral(" IN (") + quoted(value) + QLatin1Char(')');
+    return keyField + QStringLiteral(" = ") + quoted(value);
+}
+
+void PrintCurrentRecord(const PrintCurrentRecordParams& p, QWidget* parent) {
+    lx::Table& table = *p.table;
+    if (!table.active() || table.isEmpty()) return;
+
+    struct Saved {
+        QString filter;
+        bool filtered = false;
+        bool caseInsensitive = false;
+        QString title;
+        lx::Bookmark record = 0;
+        QString key;
+    } saved;
+    {
+        WaitCursor wait;
+        table.checkBrowseMode();
+        saved.filter = table.filter();
+        saved.filtered = table.filtered();
+        saved.caseInsensitive = table.filterCaseInsensitive();
+        saved.title = p.title ? p.title->caption() : QString();
+        saved.record = table.bookmark();
+        saved.key = table.fieldByName(p.keyField).asString();
+    }
+
+    // Gives everything back, whether the printout ran or failed.
+    auto restore = [&] {
+        WaitCursor wait;
+        if (p.title) p.title->setCaption(p.listTitle.isEmpty() ? saved.title : p.listTitle);
+        table.setFiltered(false);
+        table.setFilterCaseInsensitive(saved.caseInsensitive);
+        table.setFilter(saved.filter);
+        table.setFiltered(saved.filtered);
+        table.first();
+        // The printed record itself; when the restored filter hides it, the first record stays.
+        table.gotoBookmark(saved.record);
+    };
+
+    try {
+        {
+            WaitCursor wait;
+            table.setFilterCaseInsensitive(false);
+            table.setFilter(exactKeyFilter(p.keyField, saved.key));
+            table.setFiltered(true);
+            if (p.title) p.title->setCaption(p.recordTitle);
+        }
+        p.report->preview(parent);
+    } catch (...) {
+        try {
+            restore();
+        } catch (...) {
+            // The report's error is the one the user needs to see.
+        }
+        throw;
+    }
+    restore();
+}
+
+}  // namespace lx::forms
