@@ -80,9 +80,12 @@ TEST_F(RecordMechanismsTest, IncrementalSearchMovesOnEveryKeyInHungarianOrder) {
     p.errorCaption = QStringLiteral("Album keresés:");
     p.viewWindow = QStringLiteral("TFormView");
     p.columns = {{QStringLiteral("NEV"), QStringLiteral("Név"), 200}};
+    p.restoreTag = true;
+    lx::Table& album = *d.tbl_Album;
+    album.setIndexName(QStringLiteral("AZONOSITO"));
     lx::forms::IncrementalSearchWindow w(d, nullptr, p);
     showActive(w);
-    lx::Table& album = *d.tbl_Album;
+    EXPECT_EQ(album.indexName(), QStringLiteral("NEV"));
     // Each key, the search text after it and the album found. Hungarian order: Á sorts with A
     // (Ábel before Alma), Cs is a letter after C, Zs after Z.
     struct Step {
