@@ -192,12 +192,11 @@ FilterBuilderWindow::FilterBuilderWindow(lx::data::TDataModule2& data, QWidget* 
     layout->addLayout(grid);
     layout->addWidget(GroupBox1, 1);
 
-    // Focus order: the five-row windows start in the rows, the others on the buttons.
+    // Focus order: the five-row windows start in the rows, the others on "Befejezés".
     QList<QWidget*> order;
-    const QList<QWidget*> buttons = {BitBtn2, BitBtn3, BitBtn1};
-    if (rows < 5) order << buttons;
+    if (rows < 5) order << BitBtn1 << BitBtn2 << BitBtn3;
     order << rowControls_ << Memo1 << RadioButton1 << RadioButton2 << CheckBox1;
-    if (rows >= 5) order << buttons;
+    if (rows >= 5) order << BitBtn2 << BitBtn3 << BitBtn1;
     for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 
     for (QWidget* c : rowControls_) {

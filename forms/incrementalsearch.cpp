@@ -79,11 +79,13 @@ IncrementalSearchWindow::IncrementalSearchWindow(lx::data::TDataModule2& data, Q
 lx::Table& IncrementalSearchWindow::table() const { return *source_->dataSet(); }
 
 void IncrementalSearchWindow::FormShow() {
-    if (params_.searchWholeTable) {
+    if (params_.restoreTag || params_.searchWholeTable) {
         savedTag_ = table().indexName();
         savedFiltered_ = table().filtered();
         saved_ = true;
         table().setIndexName(params_.tag);
+    }
+    if (params_.searchWholeTable) {
         table().setFiltered(false);
         QSignalBlocker quiet(Edit1);
         Edit1->clear();
@@ -96,7 +98,7 @@ void IncrementalSearchWindow::FormClose() {
     if (!saved_) return;
     saved_ = false;
     table().setIndexName(savedTag_);
-    table().setFiltered(savedFiltered_);
+    if (params_.searchWholeTable) table().setFiltered(savedFiltered_);
 }
 
 void IncrementalSearchWindow::Edit1Change() { seekNearest(table(), params_.tag, Edit1->text(), params_.errorCaption); }

@@ -41,8 +41,11 @@ struct IncrementalSearchParams {
     int entryMaxLength = 0;  // 0: no limit
     QString viewHint = QStringLiteral("Megtekint|Kiválasztott rekord megtekintése !");
     QString gridHint = QStringLiteral("Dupla click: rekord megtekintése|Dupla click: rekord megtekintése !");
-    // The tag in use and the filter switch are saved when the window is shown and given back when it
-    // closes; while it is open the filter is off and the whole table is searched, from an empty text.
+    // The tag in use is saved when the window is shown, the search tag is set, and the saved tag is
+    // given back when the window closes (else the table stays on the search tag).
+    bool restoreTag = false;
+    // As restoreTag, and the filter switch too: while the window is open the filter is off and the
+    // whole table is searched, from an empty text.
     bool searchWholeTable = false;
 };
 

@@ -32,10 +32,8 @@ RenameWithUniqueCheckWindow::RenameWithUniqueCheckWindow(lx::data::TDataModule2&
     markInfoTip(Edit1);
     Label1->setBuddy(Edit1);
 
-    BitBtn2 = makeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("Beállít"),
-                         QStringLiteral("Beállít|Új érték beállítása !"));
-    BitBtn3 = makeButton(this, QStringLiteral("BitBtn3"), QStringLiteral("Elvet"),
-                         QStringLiteral("Elvet|Eredeti érték visszaállítása !"));
+    BitBtn2 = makeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("Beállít"), params_.setHint);
+    BitBtn3 = makeButton(this, QStringLiteral("BitBtn3"), QStringLiteral("Elvet"), params_.undoHint);
     BitBtn1 = makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Befejezés"), QStringLiteral("Befejezés|Befejezés !"));
 
     auto* entry = new QHBoxLayout;
@@ -75,36 +73,36 @@ void RenameWithUniqueCheckWindow::FormShow() {
 }
 
 RenameResult RenameWithUniqueCheckWindow::rename() {
-    const QString entry = Edit1->text();
-    const QString key = params_.keyOf ? params_.keyOf(entry) : entry.trimmed();
-    if (key.trimmed().isEmpty()) {
+    const QString value = Edit1->text().trimmed();
+    if (value.isEmpty()) {
         lx::MessageService::show(lx::MsgKind::Warning, params_.emptyCaption, params_.emptyMessage, lx::MsgButtons::Ok);
         return RenameResult::Empty;
     }
     lx::Table& t = table();
-    // The record the window was opened on; nothing is renamed when it is gone.
-    if (savedRecord_ == 0) {
+    auto gone = [&] {
         lx::MessageService::show(lx::MsgKind::Error, params_.errorCaption, params_.errorMessage, lx::MsgButtons::Ok);
         return RenameResult::Gone;
-    }
+    };
+    // The record the window was opened on, whatever moved the table meanwhile; nothing is renamed
+    // when it is gone.
+    if (savedRecord_ == 0) return gone();
+    if (t.bookmark() != savedRecord_ && !t.gotoBookmark(savedRecord_)) return gone();
+    const QString key = params_.keyOf ? params_.keyOf(t, value) : value;
     switch (probeKey(t, params_.tag, key, params_.errorCaption, params_.errorMessage)) {
     case KeyProbe::Failed: return RenameResult::Failed;
     case KeyProbe::Taken:
         lx::MessageService::show(lx::MsgKind::Error, params_.takenCaption, params_.takenMessage, lx::MsgButtons::Ok);
-        // The probe leaves the cursor alone; make sure the record being renamed is current.
-        if (t.bookmark() != savedRecord_) t.gotoBookmark(savedRecord_);
         return RenameResult::Taken;
     case KeyProbe::Free: break;
     }
-    if (t.bookmark() != savedRecord_ && !t.gotoBookmark(savedRecord_)) {
-        lx::MessageService::show(lx::MsgKind::Error, params_.errorCaption, params_.errorMessage, lx::MsgButtons::Ok);
-        return RenameResult::Gone;
-    }
-    if (params_.beforePost && !params_.beforePost(t, key)) return RenameResult::Stopped;
-    const QString oldKey = t.fieldByName(params_.keyField).asString();
+    if (params_.beforePost && !params_.beforePost(t, value)) return RenameResult::Stopped;
+    const QString oldValue = t.fieldByName(params_.keyField).asString();
     t.edit();
     try {
-        t.fieldByName(params_.keyField).setAsString(key);
+        if (params_.write)
+            params_.write(t, value, key);
+        else
+            t.fieldByName(params_.keyField).setAsString(value);
         if (!t.post()) {
             t.cancel();
             return RenameResult::Stopped;
@@ -113,7 +111,7 @@ RenameResult RenameWithUniqueCheckWindow::rename() {
         if (t.editing()) t.cancel();
         throw;
     }
-    if (params_.afterPost) params_.afterPost(t, oldKey, key);
+    if (params_.afterPost) params_.afterPost(t, oldValue, value);
     return RenameResult::Renamed;
 }
 

@@ -30,11 +30,13 @@ struct RenameParams {
     QString name;     // "TForm49"
     QString caption;  // "Név módosítása:"
     QString source;   // data source of the data module, "dsr_Album"
-    QString tag;      // index tag of the key, "NEV"
-    QString keyField; // "NEV"
+    QString tag;      // index tag the new key is probed on, "NEV"
+    QString keyField; // the field shown in the entry and renamed, "NEV"
     QString entryCaption = QStringLiteral("Új név:");
     QString entryHint;
     int entryMaxLength = 0;  // 0: the key field's width
+    QString setHint = QStringLiteral("Beállít|Új érték beállítása !");
+    QString undoHint = QStringLiteral("Elvet|Eredeti érték visszaállítása !");
     // The three messages and their captions.
     QString emptyMessage = QStringLiteral("Név megadása kötelező !!!");
     QString emptyCaption = QStringLiteral("Figyelem:");
@@ -42,13 +44,17 @@ struct RenameParams {
     QString errorCaption;  // "Album adat módosítás:"
     QString takenMessage;  // "Már szerepel ilyen nevű album az adatállományban !!!"
     QString takenCaption = QStringLiteral("Hiba történt:");
+    // The key probed on `tag` for the new value (the trimmed entry), read on the record being renamed;
+    // default: the value itself. An equipment maker rename probes maker + type.
+    std::function<QString(lx::Table& table, const QString& value)> keyOf;
     // Extra steps before the record is posted, run on the record being renamed (current, browsing)
-    // with the new trimmed key; false stops the rename.
-    std::function<bool(lx::Table& table, const QString& newKey)> beforePost;
-    // Extra steps after the record was posted with the new key.
-    std::function<void(lx::Table& table, const QString& oldKey, const QString& newKey)> afterPost;
-    // Builds the new key text from the entry (default: the trimmed entry).
-    std::function<QString(const QString& entry)> keyOf;
+    // with the new value; false stops the rename.
+    std::function<bool(lx::Table& table, const QString& value)> beforePost;
+    // Writes the new value into the record being edited; default: keyField := value. An equipment
+    // rename also writes the probed key into its key field.
+    std::function<void(lx::Table& table, const QString& value, const QString& key)> write;
+    // Extra steps after the record was posted.
+    std::function<void(lx::Table& table, const QString& oldValue, const QString& value)> afterPost;
 };
 
 enum class RenameResult { Renamed, Empty, Taken, Failed, Gone, Stopped };
@@ -65,7 +71,7 @@ public:
     QPushButton* BitBtn1 = nullptr;  // "Befejezés"
 
     const RenameParams& params() const { return params_; }
-    // The key the record had when the window was shown.
+    // The value of the key field when the window was shown.
     QString savedKey() const { return savedKey_; }
 
     // "Beállít"; the result tells what happened (messages already shown).

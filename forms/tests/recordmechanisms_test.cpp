@@ -80,9 +80,12 @@ TEST_F(RecordMechanismsTest, IncrementalSearchMovesOnEveryKeyInHungarianOrder) {
     p.errorCaption = QStringLiteral("Album keresés:");
     p.viewWindow = QStringLiteral("TFormView");
     p.columns = {{QStringLiteral("NEV"), QStringLiteral("Név"), 200}};
+    p.restoreTag = true;
+    lx::Table& album = *d.tbl_Album;
+    album.setIndexName(QStringLiteral("AZONOSITO"));
     lx::forms::IncrementalSearchWindow w(d, nullptr, p);
     showActive(w);
-    lx::Table& album = *d.tbl_Album;
+    EXPECT_EQ(album.indexName(), QStringLiteral("NEV"));
     // Each key, the search text after it and the album found. Hungarian order: Á sorts with A
     // (Ábel before Alma), Cs is a letter after C, Zs after Z.
     struct Step {
@@ -195,6 +198,46 @@ TEST_F(RenameTest, RenamesTheRecordItStartedOnAndNoOther) {
               (QStringList{"Alma", "Birs", "Cseresznye", "Dinnye"}));
     EXPECT_EQ(fileValues(QStringLiteral("Album"), QStringLiteral("AZONOSITO")),
               (QStringList{"0001", "0002", "0003", "0004"}));
+}
+
+// A rename whose key is built from two fields (an equipment maker): the probe looks at maker + type,
+// and the record gets both the new maker and the new key.
+TEST_F(RenameTest, AKeyOfTwoFieldsIsProbedAndWrittenWhole) {
+    addRows(QStringLiteral("T_Kamera"), {{{"GYARTO", "Canon"}, {"NEV", "EOS 5D"}, {"GYARTOPNEV", "CanonEOS 5D"}},
+                                         {{"GYARTO", "Nikon"}, {"NEV", "EOS 5D"}, {"GYARTOPNEV", "NikonEOS 5D"}}});
+    auto& d = data();
+    lx::Table& cameras = *d.tbl_T_Kamera;
+    ASSERT_TRUE(cameras.locate(QStringLiteral("GYARTO"), QStringLiteral("Canon")));
+    lx::forms::RenameParams p;
+    p.name = QStringLiteral("TFormMaker");
+    p.caption = QStringLiteral("Gyártó módosítása:");
+    p.source = QStringLiteral("dsr_T_Kamera");
+    p.tag = QStringLiteral("GYARTOPNEV");
+    p.keyField = QStringLiteral("GYARTO");
+    p.entryMaxLength = 30;
+    p.errorCaption = QStringLiteral("Kamera adat módosítás:");
+    p.takenMessage = QStringLiteral("Már szerepel ilyen gyártójú és nevű kamera az adatállományban !!!");
+    p.keyOf = [](lx::Table& t, const QString& maker) {
+        return maker + t.fieldByName(QStringLiteral("NEV")).asString().trimmed();
+    };
+    p.write = [](lx::Table& t, const QString& maker, const QString& key) {
+        t.fieldByName(QStringLiteral("GYARTO")).setAsString(maker);
+        t.fieldByName(QStringLiteral("GYARTOPNEV")).setAsString(key);
+    };
+    lx::forms::RenameWithUniqueCheckWindow w(d, nullptr, p);
+    showActive(w);
+    EXPECT_EQ(w.Edit1->text(), QStringLiteral("Canon"));
+    {
+        lx::test::ScriptedMessages boxes;
+        boxes.expect(lx::MsgKind::Error, QStringLiteral("Már szerepel ilyen gyártójú és nevű kamera az adatállományban !!!"));
+        w.Edit1->setText(QStringLiteral("Nikon"));
+        EXPECT_EQ(w.rename(), lx::forms::RenameResult::Taken);
+    }
+    w.Edit1->setText(QStringLiteral(" Sony "));
+    EXPECT_EQ(w.rename(), lx::forms::RenameResult::Renamed);
+    EXPECT_EQ(fileValues(QStringLiteral("T_Kamera"), QStringLiteral("GYARTO")), (QStringList{"Sony", "Nikon"}));
+    EXPECT_EQ(fileValues(QStringLiteral("T_Kamera"), QStringLiteral("GYARTOPNEV")),
+              (QStringList{"SonyEOS 5D", "NikonEOS 5D"}));
 }
 
 // A database error of the probe stops the rename with the instance's message.
