@@ -69,11 +69,19 @@ KeyProbe probeAlbumId(lx::data::TDataModule2& data, const QString& id) {
 }
 
 QString drawAlbumId(lx::data::TDataModule2& data) {
-    for (;;) {
+    // Random draws first; when they keep hitting taken identifiers (a nearly full catalogue, or a
+    // number source that repeats itself) every identifier is tried in turn, so the draw always ends.
+    constexpr int kRandomDraws = 200;
+    for (int i = 0; i < kRandomDraws; ++i) {
         const int n = drawNumber();
         const QString id = PadWithZeros(QString::number(qBound(0, n, 9998)), 4);
         if (probeAlbumId(data, id) != KeyProbe::Taken) return id;
     }
+    for (int n = 0; n <= 9998; ++n) {
+        const QString id = PadWithZeros(QString::number(n), 4);
+        if (probeAlbumId(data, id) != KeyProbe::Taken) return id;
+    }
+    return {};
 }
 
 bool createAlbum(lx::data::TDataModule2& data, NewAlbum& album) {
@@ -99,6 +107,10 @@ bool createAlbum(lx::data::TDataModule2& data, NewAlbum& album) {
         if (id == KeyProbe::Failed) return false;
         if (id == KeyProbe::Free && isAlbumId(album.id.trimmed())) break;
         album.id = drawAlbumId(data);
+        if (album.id.isEmpty()) {
+            warn(QString::fromUtf8(albummsg::kCreateCaption), QString::fromUtf8(albummsg::kNoFreeId));
+            return false;
+        }
     }
     const QString id = album.id.trimmed();
     const QString dataDir = data.state().DataDir;

@@ -39,8 +39,9 @@ KeyProbe probeAlbumKey(lx::Table& album, const QString& tag, const QString& key)
 // exists in the data directory. Failed when the record probe raised a database error (reported).
 KeyProbe probeAlbumId(lx::data::TDataModule2& data, const QString& id);
 
-// Draws identifiers until one is not taken. A probe that fails is reported and its identifier
-// counts as free (the creation probes again before it makes anything).
+// Draws identifiers until one is not taken; empty when every identifier is taken. A probe that
+// fails is reported and its identifier counts as free (the creation probes again before it makes
+// anything).
 QString drawAlbumId(lx::data::TDataModule2& data);
 
 // ---- create and delete -------------------------------------------------------------------------------
@@ -73,6 +74,7 @@ inline constexpr const char* kNameRequired = "Az album nevének megadása kötel
 inline constexpr const char* kNameTaken = "Már szerepel ilyen nevű album az adatbázisban !!!";
 inline constexpr const char* kFolderNotMade = "A könyvtár nem hozható létre !!!";
 inline constexpr const char* kCreateCaption = "Album létrehozása:";
+inline constexpr const char* kNoFreeId = "Nincs több szabad album azonosító !!!";
 inline constexpr const char* kDeleteQuestion =
     "Biztosan törli az album adatait (és a benne tárolt fotók adatait) ? A törlés nem visszaállítható !!!";
 }  // namespace albummsg

@@ -289,6 +289,17 @@ TEST_F(AlbumWindowsTest, RedrawsAnIdentifierThatIsTaken) {
     EXPECT_EQ(QDir(dir).entryList({QStringLiteral("0200_*")}, QDir::Files), QStringList{QStringLiteral("0200_foto_kszo.mdx")});
 }
 
+// A number source that keeps drawing taken identifiers cannot hold the draw up: every identifier is
+// then tried in turn.
+TEST_F(AlbumWindowsTest, TheDrawEndsWhenTheNumbersKeepHittingTakenIdentifiers) {
+    makeAlbum(QStringLiteral("0042"), QStringLiteral("Nyár"));
+    makeAlbum(QStringLiteral("0000"), QStringLiteral("Tél"));
+    auto& d = module();
+    const auto previous = lx::catalog::setAlbumNumberSource([] { return 42; });
+    EXPECT_EQ(lx::catalog::drawAlbumId(d), QStringLiteral("0001"));
+    lx::catalog::setAlbumNumberSource(previous);
+}
+
 // A template that cannot be copied stops the creation with its name; the folder and the copies made
 // before it are removed again and no row is stored.
 TEST_F(AlbumWindowsTest, AFailedCopyRemovesWhatTheCreationMade) {
