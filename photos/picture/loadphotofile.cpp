@@ -11,7 +11,7 @@
 namespace lx::picture {
 namespace {
 
-// The filter text in the form the original dialog took: description|pattern pairs.
+// The file-type choices as description|pattern pairs, turned into the file dialog's filters.
 const char* const kFilterText =
     "Minden fájl (*.*)|*.*|JPEG fájlok (*.jpg)|*.jpg|Bitmap fájlok (*.bmp)|*.bmp|Tagged Image fájlok "
     "(*.tif)|*.tif|Canon RAW fájlok|*.crw; *.cr2|FUJI RAW fájlok|*.raf|Hasselblad RAW fájlok|*.3fr|Kodak RAW "

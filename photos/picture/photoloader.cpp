@@ -86,7 +86,7 @@ QString rawMessageText(RawMessage m)
     case RawMessage::InfoUnreadable:
         return QStringLiteral("A fájl adatok nem olvashatóak be !!!");
     case RawMessage::DecodeLibrary:
-        return QStringLiteral("Rossz verziójú vagy hibás DLL fájl !!!");
+        return QStringLiteral("Rossz verziójú vagy hibás a LibRaw !!!");
     case RawMessage::DecodeInfoFailed:
         return QStringLiteral("Hiba történt a RAW adatok dekódolása közben !!!");
     case RawMessage::Interrupted:

@@ -7,8 +7,8 @@
 
 namespace lx::dbase {
 
-// Engine result codes that callers test for. The values are those the old engine used, so that
-// messages built from them ("Hiba: DBIERR_NEEDEXCLACCESS !!!") keep their meaning.
+// Engine result codes that callers test for. Each value is the number of the DBIERR_ name that
+// messages are built from ("Hiba: DBIERR_NEEDEXCLACCESS !!!").
 enum class DbCode : int {
     General = 0,
     InvalidParam = 0x2702,      // DBIERR_INVALIDPARAM

@@ -1,5 +1,6 @@
 #include "platform/dbase/dbffile.h"
 
+#include "common/syserror.h"
 #include "common/cp1250.h"
 
 #include <QDateTime>
@@ -53,7 +54,7 @@ bool pwriteAll(int fd, const void* buf, size_t n, off_t off)
     return true;
 }
 
-QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString errnoText() { return lx::systemErrorText(errno); }
 
 // Where a memo file written together with its table carries their shared token: a mark and the
 // token in the header's unused bytes, which dBASE readers skip.

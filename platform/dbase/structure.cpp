@@ -1,5 +1,6 @@
 #include "platform/dbase/structure.h"
 
+#include "common/syserror.h"
 #include "common/fileutil.h"
 #include "platform/dbase/changelog.h"
 #include "platform/dbase/dbffile.h"
@@ -80,7 +81,7 @@ void createTable(const QString& dbfPath, const TableStructure& structure, bool r
     auto writeFile = [&](const QString& path, const QByteArray& bytes) {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
-            throw DbError(table, QStringLiteral("a fájl nem írható: %1 (%2)").arg(path, f.errorString()), DbCode::IoError);
+            throw DbError(table, QStringLiteral("a fájl nem írható: %1 (%2)").arg(path, lx::fileErrorText(f)), DbCode::IoError);
     };
     const uint32_t token = blobs ? detail::newPairToken() : 0;
     QByteArray header = detail::buildDbfHeader(structure.fields, 0, 0, detail::MemoFormat::DbaseIV, token);

@@ -1,5 +1,6 @@
 #include "platform/dbase/table.h"
 
+#include "common/syserror.h"
 #include "common/cp1250.h"
 #include "platform/dbase/changelog.h"
 #include "platform/dbase/collation.h"
@@ -1148,7 +1149,7 @@ void Table::Impl::rebuildFiles(bool keepRecords)
     try {
         QFile out(newDbf);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            fail(QStringLiteral("az új táblafájl nem írható: %1").arg(out.errorString()), DbCode::IoError);
+            fail(QStringLiteral("az új táblafájl nem írható: %1").arg(lx::fileErrorText(out)), DbCode::IoError);
         // The new files keep the table's memo format and share a new pairing token.
         const MemoFormat format = file.memoFormat();
         const uint32_t token = newDbt.isEmpty() ? 0 : newPairToken();
@@ -1156,7 +1157,7 @@ void Table::Impl::rebuildFiles(bool keepRecords)
         uint32_t nextBlock = 1;
         if (!newDbt.isEmpty()) {
             if (!memoOut.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                fail(QStringLiteral("az új memófájl nem írható: %1").arg(memoOut.errorString()), DbCode::IoError);
+                fail(QStringLiteral("az új memófájl nem írható: %1").arg(lx::fileErrorText(memoOut)), DbCode::IoError);
             memoOut.write(buildDbtHeader(QFileInfo(dbf).completeBaseName(), 1, format, token));
         }
         file.refreshHeader();
@@ -1173,25 +1174,25 @@ void Table::Impl::rebuildFiles(bool keepRecords)
                 if (b == 0) continue;
                 const QByteArray chain = encodeMemo(name(), format, file.readBlob(b), kBlockSize);
                 if (memoOut.write(chain) != chain.size())
-                    fail(QStringLiteral("az új memófájl nem írható: %1").arg(memoOut.errorString()), DbCode::IoError);
+                    fail(QStringLiteral("az új memófájl nem írható: %1").arg(lx::fileErrorText(memoOut)), DbCode::IoError);
                 const QByteArray num = QByteArray::number(nextBlock).rightJustified(f.def.width, ' ');
                 std::memcpy(tmp.data() + f.offset, num.constData(), size_t(f.def.width));
                 nextBlock += uint32_t(chain.size() / kBlockSize);
             }
             if (out.write(tmp.data(), len) != len)
-                fail(QStringLiteral("az új táblafájl nem írható: %1").arg(out.errorString()), DbCode::IoError);
+                fail(QStringLiteral("az új táblafájl nem írható: %1").arg(lx::fileErrorText(out)), DbCode::IoError);
             ++kept;
         });
         out.write("\x1A", 1);
         // Final header with the record count.
         out.seek(0);
         out.write(buildDbfHeader(file.fields(), kept, stamp, format, token));
-        if (!out.flush()) fail(QStringLiteral("az új táblafájl nem írható: %1").arg(out.errorString()), DbCode::IoError);
+        if (!out.flush()) fail(QStringLiteral("az új táblafájl nem írható: %1").arg(lx::fileErrorText(out)), DbCode::IoError);
         out.close();
         if (!newDbt.isEmpty()) {
             memoOut.seek(0);
             memoOut.write(buildDbtHeader(QFileInfo(dbf).completeBaseName(), nextBlock, format, token));
-            if (!memoOut.flush()) fail(QStringLiteral("az új memófájl nem írható: %1").arg(memoOut.errorString()), DbCode::IoError);
+            if (!memoOut.flush()) fail(QStringLiteral("az új memófájl nem írható: %1").arg(lx::fileErrorText(memoOut)), DbCode::IoError);
             memoOut.close();
         }
         replaceFiles(dbf, dbt, newDbf, newDbt);

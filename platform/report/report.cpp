@@ -1,5 +1,6 @@
 #include "platform/report/report.h"
 
+#include "common/syserror.h"
 #include "common/ui/modal.h"
 #include "platform/report/preview.h"
 
@@ -433,7 +434,7 @@ bool Report::exportPdf(const QString& path, QString* error) const {
     };
     if (document_.isEmpty()) return fail(QStringLiteral("Nincs elkészített oldal."));
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+    if (!file.open(QIODevice::WriteOnly)) return fail(lx::fileErrorText(file));
     {
         QPdfWriter writer(&file);
         constexpr int dpi = 600;
@@ -452,7 +453,7 @@ bool Report::exportPdf(const QString& path, QString* error) const {
         }
         painter.end();
     }
-    if (!file.commit()) return fail(file.errorString());
+    if (!file.commit()) return fail(lx::fileErrorText(file));
     return true;
 }
 

@@ -23,7 +23,7 @@ namespace slidora {
 constexpr std::uint32_t NextSeed(std::uint32_t seed) { return seed * 134775813u + 1u; }
 
 // The value Random(n) yields for a seed that has already been advanced. n is taken as an unsigned
-// 32-bit multiplier, as the original generator's unsigned multiply does.
+// 32-bit multiplier: the product of seed and n is taken unsigned, 64 bits wide, and its high half is the result.
 constexpr std::int32_t RangeFromSeed(std::uint32_t seed, std::int32_t n)
 {
     return static_cast<std::int32_t>(
