@@ -57,12 +57,11 @@ QLabel* link(QWidget* parent, const char* name, const QString& text, const QStri
 }
 }  // namespace
 
-TForm177::TForm177(lx::data::TDataModule2& /*data*/, QWidget* parent)
-    : QDialog(parent), facts_(&currentAboutFacts) {
+TForm177::TForm177(lx::data::TDataModule2& /*data*/, QWidget* parent) : QDialog(parent), facts_(&currentAboutFacts) {
     setObjectName(QStringLiteral("TForm177"));
     setWindowTitle(QStringLiteral(" Bemutatkozás:"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
     Panel1 = panel(this, "Panel1");
     Image1 = label(Panel1, "Image1");

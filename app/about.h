@@ -40,11 +40,11 @@ public:
     QLabel* Label9 = nullptr;
     QLabel* Label10 = nullptr;
     QLabel* Label11 = nullptr;
-    QLabel* Label12 = nullptr;  // operating system
-    QLabel* Label13 = nullptr;  // processor
-    QLabel* Label14 = nullptr;  // clock
-    QLabel* Label15 = nullptr;  // physical memory
-    QLabel* Label16 = nullptr;  // memory load
+    QLabel* Label12 = nullptr;       // operating system
+    QLabel* Label13 = nullptr;       // processor
+    QLabel* Label14 = nullptr;       // clock
+    QLabel* Label15 = nullptr;       // physical memory
+    QLabel* Label16 = nullptr;       // memory load
     QPushButton* BitBtn1 = nullptr;  // "Befejezés"
     QPushButton* BitBtn2 = nullptr;  // "MS Infó"
 

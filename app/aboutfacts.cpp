@@ -31,7 +31,8 @@ QString osReleaseValue(const QString& text, const QString& key) {
         const QString l = line.trimmed();
         if (!l.startsWith(key + QLatin1Char('='))) continue;
         QString v = l.mid(key.size() + 1);
-        if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) && v.back() == v.front()) {
+        if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\''))
+            && v.back() == v.front()) {
             const bool doubleQuoted = v.front() == QLatin1Char('"');
             v = v.mid(1, v.size() - 2);
             if (doubleQuoted) v.replace(QRegularExpression(QStringLiteral(R"(\\(.))")), QStringLiteral("\\1"));

@@ -138,12 +138,11 @@ QList<Command> makeCommands() {
     addMaintained(c, {"Adatbázis karbantartás>Törzsadatok>Műfénylámpa", "Műfénylámpa adatok karbantartása !",
                       "tbl_T_Mufenyl", "Műfénylámpa adatok felvétele !", "TForm36", "Műfénylámpa adatok módosítása !",
                       "TForm37", "Műfénylámpa adatok törlése !", "TForm40", "Összes műfénylámpa adat törlése !"});
-    addMaintained(c, {"Adatbázis karbantartás>Törzsadatok>Egyéb világítás",
-                      "Egyéb világítási eszközök adatainak karbantartása !", "tbl_T_Egyebvil",
-                      "Egyéb világítási eszköz adatok felvétele !", "TForm41",
-                      "Egyéb világítási eszköz adatok módosítása !", "TForm42",
-                      "Egyéb világítási eszköz adatok törlése !", "TForm45",
-                      "Összes egyéb világítási eszköz adat törlése !"});
+    addMaintained(
+        c, {"Adatbázis karbantartás>Törzsadatok>Egyéb világítás", "Egyéb világítási eszközök adatainak karbantartása !",
+            "tbl_T_Egyebvil", "Egyéb világítási eszköz adatok felvétele !", "TForm41",
+            "Egyéb világítási eszköz adatok módosítása !", "TForm42", "Egyéb világítási eszköz adatok törlése !",
+            "TForm45", "Összes egyéb világítási eszköz adat törlése !"});
     c << sep(master) << open("Adatbázis karbantartás>Törzsadatok>Szűrő", "Szűrő törzs karbantartása !", "TForm5")
       << sep(master)
       << open("Adatbázis karbantartás>Törzsadatok>Vakuzási mód", "Vakuzási mód törzs karbantartása !", "TForm6")
@@ -154,8 +153,7 @@ QList<Command> makeCommands() {
       << sep(master)
       << open("Adatbázis karbantartás>Törzsadatok>Szerkesztő program", "Szerkesztő program törzs karbantartása !",
               "TForm46");
-    c << sep("Adatbázis karbantartás")
-      << sub("Adatbázis karbantartás>Album adatok", "Album adatok karbantartása !")
+    c << sep("Adatbázis karbantartás") << sub("Adatbázis karbantartás>Album adatok", "Album adatok karbantartása !")
       << button(open("Adatbázis karbantartás>Album adatok>Létrehozás", "Album létrehozása !", "TForm47"),
                 "SpeedButton1", "", "Album létrehozása|Új album létrehozása !")
       << rec("Adatbázis karbantartás>Album adatok>Módosítás", "Album adatok módosítása !", "TForm48", "tbl_Album", R)
@@ -175,8 +173,8 @@ QList<Command> makeCommands() {
                 "SpeedButton5", "", "Fotók módosítása|Fotók módosítása !")
       << photos("Adatbázis karbantartás>Fotó adatok>Fájlok helye - módosítás", "Fotó fájlok helyének módosítása !",
                 "TForm59")
-      << button(photos("Adatbázis karbantartás>Fotó adatok>Törlés", "Fotó adatok törlése !", "TForm58"),
-                "SpeedButton6", "", "Fotók törlése|Fotók törlése !")
+      << button(photos("Adatbázis karbantartás>Fotó adatok>Törlés", "Fotó adatok törlése !", "TForm58"), "SpeedButton6",
+                "", "Fotók törlése|Fotók törlése !")
       << sep("Adatbázis karbantartás>Fotó adatok")
       << run("Adatbázis karbantartás>Fotó adatok>Összes fotó törlése",
              "Az albumban lévő összes fotó adatainak törlése !", CommandFn::DeleteAllPhotos, kPhotos, "tbl_Foto")
@@ -204,8 +202,8 @@ QList<Command> makeCommands() {
              "TForm63", "tbl_T_Rvaku", X)
       << rec("Adatbázis karbantartás>Exportálás>Törzsadatok>Stúdióvaku", "Stúdióvaku adatok exportálása !", "TForm64",
              "tbl_T_Svaku", X)
-      << rec("Adatbázis karbantartás>Exportálás>Törzsadatok>Műfénylámpa", "Műfénylámpa adatok exportálása !",
-             "TForm65", "tbl_T_Mufenyl", X)
+      << rec("Adatbázis karbantartás>Exportálás>Törzsadatok>Műfénylámpa", "Műfénylámpa adatok exportálása !", "TForm65",
+             "tbl_T_Mufenyl", X)
       << rec("Adatbázis karbantartás>Exportálás>Törzsadatok>Egyéb világítás",
              "Egyéb világítási eszköz adatok exportálása !", "TForm66", "tbl_T_Egyebvil", X)
       << rec("Adatbázis karbantartás>Exportálás>Album adatok", "Album adatok exportálása !", "TForm67", "tbl_Album", X)
@@ -234,12 +232,12 @@ QList<Command> makeCommands() {
              "tbl_T_Egyebvil", S)
       << rec("Keresés>Album adatok", "Album adatok keresése !", "TForm85", "tbl_Album", S)
       << sub("Keresés>Fotó adatok", "Fotó adatok keresése !")
-      << button(photos("Keresés>Fotó adatok>Cím", "Fotó adatok keresése cím alapján !", "TForm88"), "SpeedButton9",
-                "C", "Fotó keresés (cím)|Fotó adatok keresése cím alapján !")
+      << button(photos("Keresés>Fotó adatok>Cím", "Fotó adatok keresése cím alapján !", "TForm88"), "SpeedButton9", "C",
+                "Fotó keresés (cím)|Fotó adatok keresése cím alapján !")
       << button(photos("Keresés>Fotó adatok>Típus", "Fotó adatok keresése típus alapján !", "TForm192"),
                 "SpeedButton10", "Ti", "Fotó keresés (típus)|Fotó adatok keresése típus alapján !")
-      << button(photos("Keresés>Fotó adatok>Téma", "Fotó adatok keresése téma alapján !", "TForm193"),
-                "SpeedButton11", "Té", "Fotó keresés (téma)|Fotó adatok keresése téma alapján !")
+      << button(photos("Keresés>Fotó adatok>Téma", "Fotó adatok keresése téma alapján !", "TForm193"), "SpeedButton11",
+                "Té", "Fotó keresés (téma)|Fotó adatok keresése téma alapján !")
       << button(photos("Keresés>Fotó adatok>Esemény", "Fotó adatok keresése esemény alapján !", "TForm194"),
                 "SpeedButton12", "E", "Fotó keresés (esemény)|Fotó adatok keresése esemény alapján !")
       << sep("Keresés") << rec("Keresés>Címtár adatok", "Címtár adatok keresése !", "TForm77", "tbl_Cimtar", S)
@@ -263,21 +261,21 @@ QList<Command> makeCommands() {
                   "Optika adatok áttekintése normál formában !", "TForm98", tabular,
                   "Optika adatok áttekintése táblázatos formában !", "TForm101", "Optika adatok listázása !",
                   "QuickReport99"});
-    addListed(c, {"Listázás>Törzsadatok>Rendszervaku", "Rendszervaku adatok áttekintése és listázása !",
-                  "tbl_T_Rvaku", "Rendszervaku adatok áttekintése normál formában !", "TForm102", tabular,
+    addListed(c, {"Listázás>Törzsadatok>Rendszervaku", "Rendszervaku adatok áttekintése és listázása !", "tbl_T_Rvaku",
+                  "Rendszervaku adatok áttekintése normál formában !", "TForm102", tabular,
                   "Rendszervaku adatok áttekintése táblázatos formában !", "TForm105",
                   "Rendszervaku adatok listázása !", "QuickReport103"});
     addListed(c, {"Listázás>Törzsadatok>Stúdióvaku", "Stúdióvaku adatok áttekintése és listázása !", "tbl_T_Svaku",
                   "Stúdióvaku adatok áttekintése normál formában !", "TForm106", tabular,
                   "Stúdióvaku adatok áttekintése táblázatos formában !", "TForm109", "Stúdióvaku adatok listázása !",
                   "QuickReport107"});
-    addListed(c, {"Listázás>Törzsadatok>Műfénylámpa", "Műfénylámpa adatok áttekintése és listázása !",
-                  "tbl_T_Mufenyl", "Műfénylámpa adatok áttekintése normál formában !", "TForm110",
-                  "Áttekintés  - Táblázatos", "Műfénylámpa adatok áttekintése táblázatos formában !", "TForm112",
-                  "Műfénylámpa adatok listázása !", "QuickReport111"});
+    addListed(c, {"Listázás>Törzsadatok>Műfénylámpa", "Műfénylámpa adatok áttekintése és listázása !", "tbl_T_Mufenyl",
+                  "Műfénylámpa adatok áttekintése normál formában !", "TForm110", "Áttekintés  - Táblázatos",
+                  "Műfénylámpa adatok áttekintése táblázatos formában !", "TForm112", "Műfénylámpa adatok listázása !",
+                  "QuickReport111"});
     addListed(c, {"Listázás>Törzsadatok>Egyéb világítás", "Egyéb világítási eszköz adatok áttekintése és listázása !",
-                  "tbl_T_Egyebvil", "Egyéb világítási eszköz adatok áttekintése normál formában !", "TForm114",
-                  tabular, "Egyéb világítási eszköz adatok áttekintése táblázatos formában !", "TForm116",
+                  "tbl_T_Egyebvil", "Egyéb világítási eszköz adatok áttekintése normál formában !", "TForm114", tabular,
+                  "Egyéb világítási eszköz adatok áttekintése táblázatos formában !", "TForm116",
                   "Egyéb világítási eszköz adatok listázása !", "QuickReport115"});
     const int albumRow = int(c.size());
     addListed(c, {"Listázás>Album", "Album adatok áttekintése és listázása !", "tbl_Album",
@@ -297,8 +295,8 @@ QList<Command> makeCommands() {
       << button(report("Listázás>Fotó>Listázás>Általános adatok", "Fotók általános adatainak listája !",
                        "QuickReport132", kPhotos, "tbl_Foto", R),
                 "SpeedButton15", "Fá", "Fotó listázás - Általános|Általános fotó adatok listázása !")
-      << report("Listázás>Fotó>Listázás>Hardver adatok", "Fotók hardver adatainak listája !", "QuickReport133",
-                kPhotos, "tbl_Foto", R)
+      << report("Listázás>Fotó>Listázás>Hardver adatok", "Fotók hardver adatainak listája !", "QuickReport133", kPhotos,
+                "tbl_Foto", R)
       << report("Listázás>Fotó>Listázás>Fotó / Fotózási információk", "Fotózási információk listája !",
                 "QuickReport137", kPhotos, "tbl_Foto", R)
       << report("Listázás>Fotó>Listázás>Szerkesztési műveletek", "Fotók szerkesztési műveleteinek listája !",
@@ -356,8 +354,8 @@ QList<Command> makeCommands() {
          "tbl_T_Optika"},
         {"Statisztika>Rendszervaku", "Rendszervaku adataok információi !",
          "Rendszervaku adataok megoszlási információi !", "TForm151", "tbl_T_Rvaku"},
-        {"Statisztika>Stúdió vaku", "Stúdió vaku adataok információi !",
-         "Stúdió vaku adataok megoszlási információi !", "TForm152", "tbl_T_Svaku"},
+        {"Statisztika>Stúdió vaku", "Stúdió vaku adataok információi !", "Stúdió vaku adataok megoszlási információi !",
+         "TForm152", "tbl_T_Svaku"},
         {"Statisztika>Műfénylámpa", "Műfénylámpa adataok információi !", "Műfénylámpa adataok megoszlási információi !",
          "TForm153", "tbl_T_Mufenyl"},
         {"Statisztika>Egyéb világítási eszköz", "Egyéb világítási eszköz adataok információi !",
@@ -378,7 +376,8 @@ QList<Command> makeCommands() {
       << photos(joined()(general, "Ár"), "Fotó adatok megoszlása ár alapján !", "TForm173")
       << photos(joined()(general, "Nyomtatva"), "Fotó adatok megoszlása nyomtatás példányszáma alapján !", "TForm174")
       << photos(joined()(general, "Tárolás dátuma"), "Fotó adatok megoszlása tárolás dátuma alapján !", "TForm171")
-      << sep(general) << photos(joined()(general, "Kategória"), "Fotó adatok megoszlása kategóriák alapján !", "TForm162")
+      << sep(general)
+      << photos(joined()(general, "Kategória"), "Fotó adatok megoszlása kategóriák alapján !", "TForm162")
       << photos(joined()(general, "Kulcsszó"), "Fotó adatok megoszlása kulcsszavak alapján !", "TForm163")
       << sub("Statisztika>Fotó adatok>Hardver adatok", "Fotók hardver adatainak információi !")
       << photos("Statisztika>Fotó adatok>Hardver adatok>Megoszlás", "Fotók hardver adatainak megoszlási információi !",
@@ -412,8 +411,7 @@ QList<Command> makeCommands() {
 
     // ---- Határidő napló ----
     const char* due = "Határidő napló>Aktuális feladatok";
-    c << sub("Határidő napló", "Határidő napló kezelése !")
-      << sub(due, "Bejegyzett és el nem végzett határidők !")
+    c << sub("Határidő napló", "Határidő napló kezelése !") << sub(due, "Bejegyzett és el nem végzett határidők !")
       << run(joined()(due, "Ma"), "Mai napra bejegyzett és el nem végzett határidők !", CommandFn::DiaryToday)
       << run(joined()(due, "Héten"), "Erre a hétre bejegyzett és el nem végzett határidők !", CommandFn::DiaryWeek)
       << run(joined()(due, "Hónapban"), "Erre a hónapra bejegyzett és el nem végzett határidők !",
@@ -422,8 +420,8 @@ QList<Command> makeCommands() {
       << sep(due)
       << run(joined()(due, "Lejárt"), "Erre az évre bejegyzett és elnem végzett (lejárt) határidők !",
              CommandFn::DiaryOverdue)
-      << open("Határidő napló>Karbantartás",
-              "Határidő bejegyzések karbantartása (felvétel, módosítás és törlés) !", "TForm142")
+      << open("Határidő napló>Karbantartás", "Határidő bejegyzések karbantartása (felvétel, módosítás és törlés) !",
+              "TForm142")
       << rec("Határidő napló>Keresés", "Keresés a napló bejegyzései között !", "TForm143", "tbl_Hinaplo", S);
 
     // ---- Archiválás, Információ, Program vége ----
@@ -459,12 +457,41 @@ const QList<Command>& commands() {
 const QStringList& toolbarLayout() {
     static const QStringList layout = [] {
         QStringList l;
-        for (const char* n : {"SpeedButton1", "SpeedButton2", "-", "SpeedButton3", "SpeedButton4", "SpeedButton5",
-                              "SpeedButton6", "-", "SpeedButton7", "SpeedButton8", "-", "SpeedButton9",
-                              "SpeedButton10", "SpeedButton11", "SpeedButton12", "-", "SpeedButton20", "SpeedButton21",
-                              "-", "SpeedButton13", "SpeedButton14", "SpeedButton15", "SpeedButton16", "SpeedButton17",
-                              "-", "SpeedButton18", "SpeedButton19", "-", "SpeedButton22", "SpeedButton23", "-", "-",
-                              "SpeedButton24", "-", "SpeedButton25"})
+        for (const char* n : {"SpeedButton1",
+                              "SpeedButton2",
+                              "-",
+                              "SpeedButton3",
+                              "SpeedButton4",
+                              "SpeedButton5",
+                              "SpeedButton6",
+                              "-",
+                              "SpeedButton7",
+                              "SpeedButton8",
+                              "-",
+                              "SpeedButton9",
+                              "SpeedButton10",
+                              "SpeedButton11",
+                              "SpeedButton12",
+                              "-",
+                              "SpeedButton20",
+                              "SpeedButton21",
+                              "-",
+                              "SpeedButton13",
+                              "SpeedButton14",
+                              "SpeedButton15",
+                              "SpeedButton16",
+                              "SpeedButton17",
+                              "-",
+                              "SpeedButton18",
+                              "SpeedButton19",
+                              "-",
+                              "SpeedButton22",
+                              "SpeedButton23",
+                              "-",
+                              "-",
+                              "SpeedButton24",
+                              "-",
+                              "SpeedButton25"})
             l << QString::fromLatin1(n);
         return l;
     }();

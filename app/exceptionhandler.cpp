@@ -97,8 +97,7 @@ ErrorReaction reactionTo(const ErrorSource& source, const QString& message,
     }
     if (message.startsWith(QLatin1String("JPEG"))) {
         for (const char* w : kPictureWindows)
-            if (showing && showing(QLatin1String(w)))
-                return {ErrorReaction::BadJpeg, badJpegText(), QLatin1String(w)};
+            if (showing && showing(QLatin1String(w))) return {ErrorReaction::BadJpeg, badJpegText(), QLatin1String(w)};
     }
     return {ErrorReaction::OwnMessage, message, {}};
 }

@@ -42,9 +42,7 @@ QString clockText(const QDateTime& t) {
 namespace {
 const QString kKey = QStringLiteral("PRDIR");
 
-bool isProgramDirRow(lx::Table& config) {
-    return config.fieldByName(QStringLiteral("A")).asString().trimmed() == kKey;
-}
+bool isProgramDirRow(lx::Table& config) { return config.fieldByName(QStringLiteral("A")).asString().trimmed() == kKey; }
 
 // Positions `config` on its first "PRDIR" row by a walk over every record; false when none.
 bool walkToProgramDir(lx::Table& config) {
@@ -74,18 +72,30 @@ lx::report::Report* reportByName(const QString& name) {
 // The pictures of the toolbar buttons.
 QStyle::StandardPixmap buttonPicture(const QString& name) {
     static const QHash<QString, QStyle::StandardPixmap> pictures{
-        {"SpeedButton1", QStyle::SP_FileDialogNewFolder},  {"SpeedButton2", QStyle::SP_DirOpenIcon},
-        {"SpeedButton3", QStyle::SP_FileIcon},             {"SpeedButton4", QStyle::SP_DirIcon},
-        {"SpeedButton5", QStyle::SP_FileDialogDetailedView}, {"SpeedButton6", QStyle::SP_TrashIcon},
-        {"SpeedButton7", QStyle::SP_DialogResetButton},    {"SpeedButton8", QStyle::SP_DialogDiscardButton},
-        {"SpeedButton9", QStyle::SP_FileDialogContentsView}, {"SpeedButton10", QStyle::SP_FileDialogContentsView},
-        {"SpeedButton11", QStyle::SP_FileDialogContentsView}, {"SpeedButton12", QStyle::SP_FileDialogContentsView},
-        {"SpeedButton20", QStyle::SP_FileDialogInfoView},  {"SpeedButton21", QStyle::SP_FileDialogListView},
-        {"SpeedButton13", QStyle::SP_FileDialogInfoView},  {"SpeedButton14", QStyle::SP_FileDialogDetailedView},
-        {"SpeedButton15", QStyle::SP_FileDialogListView},  {"SpeedButton16", QStyle::SP_DesktopIcon},
-        {"SpeedButton17", QStyle::SP_MediaPlay},           {"SpeedButton18", QStyle::SP_ArrowDown},
-        {"SpeedButton19", QStyle::SP_ArrowDown},           {"SpeedButton22", QStyle::SP_DialogSaveButton},
-        {"SpeedButton23", QStyle::SP_DialogOpenButton},    {"SpeedButton24", QStyle::SP_MessageBoxQuestion},
+        {"SpeedButton1", QStyle::SP_FileDialogNewFolder},
+        {"SpeedButton2", QStyle::SP_DirOpenIcon},
+        {"SpeedButton3", QStyle::SP_FileIcon},
+        {"SpeedButton4", QStyle::SP_DirIcon},
+        {"SpeedButton5", QStyle::SP_FileDialogDetailedView},
+        {"SpeedButton6", QStyle::SP_TrashIcon},
+        {"SpeedButton7", QStyle::SP_DialogResetButton},
+        {"SpeedButton8", QStyle::SP_DialogDiscardButton},
+        {"SpeedButton9", QStyle::SP_FileDialogContentsView},
+        {"SpeedButton10", QStyle::SP_FileDialogContentsView},
+        {"SpeedButton11", QStyle::SP_FileDialogContentsView},
+        {"SpeedButton12", QStyle::SP_FileDialogContentsView},
+        {"SpeedButton20", QStyle::SP_FileDialogInfoView},
+        {"SpeedButton21", QStyle::SP_FileDialogListView},
+        {"SpeedButton13", QStyle::SP_FileDialogInfoView},
+        {"SpeedButton14", QStyle::SP_FileDialogDetailedView},
+        {"SpeedButton15", QStyle::SP_FileDialogListView},
+        {"SpeedButton16", QStyle::SP_DesktopIcon},
+        {"SpeedButton17", QStyle::SP_MediaPlay},
+        {"SpeedButton18", QStyle::SP_ArrowDown},
+        {"SpeedButton19", QStyle::SP_ArrowDown},
+        {"SpeedButton22", QStyle::SP_DialogSaveButton},
+        {"SpeedButton23", QStyle::SP_DialogOpenButton},
+        {"SpeedButton24", QStyle::SP_MessageBoxQuestion},
         {"SpeedButton25", QStyle::SP_DialogCloseButton},
     };
     return pictures.value(name, QStyle::SP_FileIcon);
@@ -190,7 +200,8 @@ TForm1::TForm1(lx::data::TDataModule2& data, QWidget* parent)
     // FormCreate: the main window's state and the program's error handler.
     data_.setCatalogState(&state_);
     state_.setAlbumPanel = [this](const QString& text) { StatusBar1->setPanelText(1, text); };
-    previousHandler_ = lx::setControlErrorHandler([this](QObject* sender, const std::exception& e) { MyExceptionHandler(sender, e); });
+    previousHandler_ =
+        lx::setControlErrorHandler([this](QObject* sender, const std::exception& e) { MyExceptionHandler(sender, e); });
 }
 
 TForm1::~TForm1() {
@@ -291,21 +302,13 @@ QToolButton* TForm1::toolButton(const QString& name) const {
 void TForm1::runCommand(const Command& c) {
     try {
         if (c.kind == CommandKind::Submenu || c.kind == CommandKind::Separator) return;
-        if (c.guards &&
-            !lx::forms::passGuards(data_, c.guards, QString::fromLatin1(c.table ? c.table : ""), c.use))
+        if (c.guards && !lx::forms::passGuards(data_, c.guards, QString::fromLatin1(c.table ? c.table : ""), c.use))
             return;
         switch (c.kind) {
-        case CommandKind::Open:
-            lx::forms::WindowRegistry::instance().exec(QString::fromLatin1(c.target));
-            break;
-        case CommandKind::Preview:
-            previewReport(QString::fromLatin1(c.target));
-            break;
-        case CommandKind::Run:
-            runFunction(c);
-            break;
-        default:
-            break;
+        case CommandKind::Open: lx::forms::WindowRegistry::instance().exec(QString::fromLatin1(c.target)); break;
+        case CommandKind::Preview: previewReport(QString::fromLatin1(c.target)); break;
+        case CommandKind::Run: runFunction(c); break;
+        default: break;
         }
     } catch (...) {
         lx::reportCurrentException(this);
@@ -329,44 +332,21 @@ void TForm1::runFunction(const Command& c) {
         EmptyMasterTable(data_, QString::fromLatin1(c.target),
                          [this](const QString& text) { StatusBar1->setPanelText(0, text); });
         break;
-    case CommandFn::DeleteAllPhotos:
-        DeleteAllPhotos(data_);
-        break;
-    case CommandFn::ClearPhotoFilter:
-        lx::data::ClearPhotoFilter(data_);
-        break;
-    case CommandFn::DiaryToday:
-        period(DiaryPeriod::Today);
-        break;
-    case CommandFn::DiaryWeek:
-        period(DiaryPeriod::Week);
-        break;
-    case CommandFn::DiaryMonth:
-        period(DiaryPeriod::Month);
-        break;
-    case CommandFn::DiaryYear:
-        period(DiaryPeriod::Year);
-        break;
-    case CommandFn::DiaryOverdue:
-        period(DiaryPeriod::Overdue);
-        break;
+    case CommandFn::DeleteAllPhotos: DeleteAllPhotos(data_); break;
+    case CommandFn::ClearPhotoFilter: lx::data::ClearPhotoFilter(data_); break;
+    case CommandFn::DiaryToday: period(DiaryPeriod::Today); break;
+    case CommandFn::DiaryWeek: period(DiaryPeriod::Week); break;
+    case CommandFn::DiaryMonth: period(DiaryPeriod::Month); break;
+    case CommandFn::DiaryYear: period(DiaryPeriod::Year); break;
+    case CommandFn::DiaryOverdue: period(DiaryPeriod::Overdue); break;
     case CommandFn::FileDataListing:
         FileDataListing(data_, [this] { previewReport(QStringLiteral("QuickReport136")); });
         break;
-    case CommandFn::SlideShow:
-        LaunchSlideShow(data_, programDir_);
-        break;
-    case CommandFn::Manual:
-        OpenManual(data_);
-        break;
-    case CommandFn::Update:
-        UpdateLauncher(data_, terminate_);
-        break;
-    case CommandFn::Exit:
-        ExitCommand();
-        break;
-    case CommandFn::None:
-        break;
+    case CommandFn::SlideShow: LaunchSlideShow(data_, programDir_); break;
+    case CommandFn::Manual: OpenManual(data_); break;
+    case CommandFn::Update: UpdateLauncher(data_, terminate_); break;
+    case CommandFn::Exit: ExitCommand(); break;
+    case CommandFn::None: break;
     }
 }
 

@@ -1,8 +1,8 @@
 #include "app/slideshow.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFile>
-#include <QCursor>
 #include <QGuiApplication>
 
 #include "common/launch_token.h"

@@ -10,9 +10,8 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
         int width;  // 0: takes the rest of the bar
         Qt::Alignment align;
     };
-    const Spec specs[kPanelCount] = {{500, Qt::AlignLeft | Qt::AlignVCenter},
-                                     {300, Qt::AlignCenter},
-                                     {0, Qt::AlignCenter}};
+    const Spec specs[kPanelCount] = {
+        {500, Qt::AlignLeft | Qt::AlignVCenter}, {300, Qt::AlignCenter}, {0, Qt::AlignCenter}};
     for (int i = 0; i < kPanelCount; ++i) {
         auto* l = new QLabel(this);
         l->setObjectName(QStringLiteral("Panel%1").arg(i));

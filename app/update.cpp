@@ -65,8 +65,8 @@ QList<QByteArray> updateInfoPlainLines() {
     };
     QList<QByteArray> lines;
     for (const auto& [key, value] : rows)
-        lines << lx::toCp1250Bytes(QString::fromUtf8(key).leftJustified(16, QLatin1Char(' ')) + QStringLiteral(": ") +
-                                   QString::fromUtf8(value));
+        lines << lx::toCp1250Bytes(QString::fromUtf8(key).leftJustified(16, QLatin1Char(' ')) + QStringLiteral(": ")
+                                   + QString::fromUtf8(value));
     return lines;
 }
 
@@ -101,8 +101,7 @@ bool UpdateLauncher(lx::data::TDataModule2& data, const std::function<void()>& t
 bool OpenManual(lx::data::TDataModule2& data) {
     const QString path = QDir(data.state().DataDir).filePath(QStringLiteral("Leírás.pdf"));
     if (lx::shell::openDocument(path)) return true;
-    lx::msg::error(QStringLiteral(
-        "Leírás.pdf állomány nem található vagy nincs telepítve Acrobat olvasó program !!!"));
+    lx::msg::error(QStringLiteral("Leírás.pdf állomány nem található vagy nincs telepítve Acrobat olvasó program !!!"));
     return false;
 }
 

@@ -14,12 +14,12 @@ namespace lx::app {
 
 namespace {
 const EmptyTableTexts kTexts[] = {
-    {"tbl_T_Esem", "Összes esemény adat törlése !", "Az esemény adattáblában ", "Esemény adattábla adatainak törlése:",
-     "Esemény adattábla adatainak törlése:", "Üres az esemény adattábla !!!"},
-    {"tbl_T_Kamera", "Összes kamera adat törlése !", "A kamera adattáblában ", "Kamera adattábla adatainak törlése:",
-     "Kamera adattábla adatainak törlése:", "Üres a kamera adattábla !!!"},
-    {"tbl_T_Optika", "Összes optika adat törlése !", "Az optika adattáblában ", "Optika adattábla adatainak törlése:",
-     "Optika adattábla adatainak törlése:", "Üres az optika adattábla !!!"},
+    {"tbl_T_Esem", "Összes esemény adat törlése !", "Az esemény adattáblában ",
+     "Esemény adattábla adatainak törlése:", "Esemény adattábla adatainak törlése:", "Üres az esemény adattábla !!!"},
+    {"tbl_T_Kamera", "Összes kamera adat törlése !", "A kamera adattáblában ",
+     "Kamera adattábla adatainak törlése:", "Kamera adattábla adatainak törlése:", "Üres a kamera adattábla !!!"},
+    {"tbl_T_Optika", "Összes optika adat törlése !", "Az optika adattáblában ",
+     "Optika adattábla adatainak törlése:", "Optika adattábla adatainak törlése:", "Üres az optika adattábla !!!"},
     {"tbl_T_Rvaku", "Összes rendszervaku adat törlése !", "A rendszervaku adattáblában ",
      "Rendszervaku adattábla adatainak törlése:", "Rendszervaku adattábla adatainak törlése:",
      "Üres a rendszervaku adattábla !!!"},
@@ -32,8 +32,8 @@ const EmptyTableTexts kTexts[] = {
     {"tbl_T_Egyebvil", "Összes egyéb világítási eszköz adat törlése !", "Az egyéb világítási eszköz adattáblában ",
      "Egyéb világítási eszköz adattábla adatainak törlése:", "Egyéb világítási eszköz adattábla adatainak törlése:",
      "Üres az egyéb világítási eszköz adattábla !!!"},
-    {"tbl_Cimtar", nullptr, "A címtár adattáblában ", "Címtár adattábla adatainak törlése:",
-     "Címtár adatbázis adatainak törlése:", "Üres a címtár adattábla !!!"},
+    {"tbl_Cimtar", nullptr, "A címtár adattáblában ",
+     "Címtár adattábla adatainak törlése:", "Címtár adatbázis adatainak törlése:", "Üres a címtár adattábla !!!"},
 };
 
 struct WaitCursor {
@@ -58,8 +58,7 @@ auto unfiltered(lx::Table& t, F body) {
                 if (!on) return;
                 t.setFiltered(true);
                 if (t.active() && mark != lx::Bookmark{}) t.gotoBookmark(mark);
-            } catch (...) {
-            }
+            } catch (...) {}
         }
     } restore{t, wasFiltered, mark};
     if (wasFiltered) t.setFiltered(false);
@@ -80,8 +79,7 @@ void emptyReopening(lx::Table& t) {
     } catch (...) {
         try {
             if (!t.active()) t.open();
-        } catch (...) {
-        }
+        } catch (...) {}
         throw;
     }
 }
@@ -111,10 +109,11 @@ bool EmptyMasterTable(lx::data::TDataModule2& data, const QString& table, const 
         lx::msg::warning(QString::fromUtf8(texts->empty));
         return false;
     }
-    const QString question = QString::fromUtf8(texts->prefix) + QString::number(count) +
-                             QStringLiteral(" rekord van.  Biztosan törli az összes adatot ?");
+    const QString question = QString::fromUtf8(texts->prefix) + QString::number(count)
+                             + QStringLiteral(" rekord van.  Biztosan törli az összes adatot ?");
     if (lx::MessageService::show(lx::MsgKind::Confirmation, QString::fromUtf8(texts->caption), question,
-                                 lx::MsgButtons::YesNo) != lx::MsgAnswer::Yes)
+                                 lx::MsgButtons::YesNo)
+        != lx::MsgAnswer::Yes)
         return false;
     emptyReopening(*t);
     lx::MessageService::show(lx::MsgKind::Information, QString::fromUtf8(texts->doneCaption),
@@ -125,8 +124,8 @@ bool EmptyMasterTable(lx::data::TDataModule2& data, const QString& table, const 
 bool DeleteAllPhotos(lx::data::TDataModule2& data) {
     lx::Table& foto = *data.tbl_Foto;
     const qint64 count = allRecords(foto);
-    if (!lx::msg::askWarning(QStringLiteral("Az albumban ") + QString::number(count) +
-                             QStringLiteral(" rekord van.  Biztosan törli az összes fotó adatot ?")))
+    if (!lx::msg::askWarning(QStringLiteral("Az albumban ") + QString::number(count)
+                             + QStringLiteral(" rekord van.  Biztosan törli az összes fotó adatot ?")))
         return false;
     {
         WaitCursor busy;

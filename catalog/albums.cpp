@@ -35,7 +35,9 @@ void warn(const QString& caption, const QString& text) {
     lx::MessageService::show(lx::MsgKind::Warning, caption, text, lx::MsgButtons::Ok);
 }
 
-QString fileNotDeleted(const QString& name) { return QStringLiteral("A fájl nem törölhető -> ") + name + QStringLiteral(" !!!"); }
+QString fileNotDeleted(const QString& name) {
+    return QStringLiteral("A fájl nem törölhető -> ") + name + QStringLiteral(" !!!");
+}
 
 // Removes what a failed creation made: the table files it copied and the folder, when it made it.
 void removeMade(const QString& dataDir, const QString& id, bool folderMade) {
@@ -92,13 +94,11 @@ bool createAlbum(lx::data::TDataModule2& data, NewAlbum& album) {
     }
     lx::Table& albums = *data.tbl_Album;
     switch (probeAlbumKey(albums, QStringLiteral("NEV"), name)) {
-    case KeyProbe::Failed:
-        return false;
+    case KeyProbe::Failed: return false;
     case KeyProbe::Taken:
         warn(lx::MessageService::captionFor(lx::MsgKind::Warning), QString::fromUtf8(albummsg::kNameTaken));
         return false;
-    case KeyProbe::Free:
-        break;
+    case KeyProbe::Free: break;
     }
     // The identifier shown may have been taken since it was drawn (another album, a folder or
     // table files of that name): a free one is drawn in its place.
@@ -155,8 +155,8 @@ bool deleteCurrentAlbum(lx::data::TDataModule2& data) {
     if (!isAlbumId(id)) {
         // Only a four-digit identifier names files of an album; anything else would name other
         // files of the data directory (or, blank, the directory itself).
-        warn(caption, QStringLiteral("Hibás az album azonosítója (") + id +
-                          QStringLiteral(") -> Fájl nem törlődik, csak az album adatai !!!"));
+        warn(caption, QStringLiteral("Hibás az album azonosítója (") + id
+                          + QStringLiteral(") -> Fájl nem törlődik, csak az album adatai !!!"));
     } else {
         const QString dataDir = state.DataDir;
         const QString folder = lx::data::AlbumFolder(dataDir, id);

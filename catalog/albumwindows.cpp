@@ -98,7 +98,8 @@ QToolButton* toolButton(QWidget* parent, const QString& name, const QString& the
 }
 
 const QStringList kBrowseHints = {QStringLiteral("Első|Első album !"), QStringLiteral("Előző|Előző album !"),
-                                  QStringLiteral("Következő|Következő album !"), QStringLiteral("Utolsó|Utolsó album !")};
+                                  QStringLiteral("Következő|Következő album !"),
+                                  QStringLiteral("Utolsó|Utolsó album !")};
 
 }  // namespace
 
@@ -268,11 +269,12 @@ TForm48::TForm48(lx::data::TDataModule2& data, QWidget* parent)
     DBNavigator1 = browseNavigator();
     DBNavigator1->setVisibleButtons({lx::NavButton::First, lx::NavButton::Prior, lx::NavButton::Next,
                                      lx::NavButton::Last, lx::NavButton::Post, lx::NavButton::Cancel});
-    DBNavigator1->setHints(kBrowseHints + QStringList{QString(), QString(), QString(),
-                                                      QStringLiteral("Tárol|Módosítások tárolása !"),
-                                                      QStringLiteral("Elvet|Módosítások elvetése !")});
+    DBNavigator1->setHints(kBrowseHints
+                           + QStringList{QString(), QString(), QString(),
+                                         QStringLiteral("Tárol|Módosítások tárolása !"),
+                                         QStringLiteral("Elvet|Módosítások elvetése !")});
     SpeedButton1 = toolButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("edit-rename"),
-                                             QStringLiteral("Név módosítása|Album nevének módosítása !"));
+                              QStringLiteral("Név módosítása|Album nevének módosítása !"));
     BitBtn1 = makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Befejezés"), kCloseHint);
 
     auto* grid = new QGridLayout;
@@ -365,14 +367,14 @@ TForm50::TForm50(lx::data::TDataModule2& data, QWidget* parent)
     DBEdit4 = fieldEdit(QStringLiteral("DBEdit4"), QStringLiteral("FOTOKSZ"), 90);
     DBMemo1 = fieldMemo(QStringLiteral("DBMemo1"), true);
     DBNavigator1 = browseNavigator();
-    BitBtn2 = makeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("Törlés"),
-                         QStringLiteral("Törlés|Album törlése !"));
+    BitBtn2 =
+        makeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("Törlés"), QStringLiteral("Törlés|Album törlése !"));
     BitBtn1 = makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Befejezés"), kCloseHint);
 
     auto* grid = new QGridLayout;
     int row = 0;
-    for (auto [label, edit] : {std::pair<QLabel*, QWidget*>{Label3, DBEdit1}, {Label4, DBEdit2}, {Label5, DBEdit3},
-                               {Label6, DBEdit4}}) {
+    for (auto [label, edit] :
+         {std::pair<QLabel*, QWidget*>{Label3, DBEdit1}, {Label4, DBEdit2}, {Label5, DBEdit3}, {Label6, DBEdit4}}) {
         label->setBuddy(edit);
         grid->addWidget(label, row, 0);
         grid->addWidget(edit, row++, 1, Qt::AlignLeft);
@@ -404,7 +406,8 @@ void TForm50::FormShow() {
 void TForm50::BitBtn2Click() {
     if (albums().isEmpty()) return;
     if (lx::MessageService::show(lx::MsgKind::Confirmation, QString(), QString::fromUtf8(albummsg::kDeleteQuestion),
-                                 lx::MsgButtons::YesNo) != lx::MsgAnswer::Yes)
+                                 lx::MsgButtons::YesNo)
+        != lx::MsgAnswer::Yes)
         return;
     WaitCursor wait;
     if (deleteCurrentAlbum(data_)) lx::forms::PackTableExclusive(albums(), QStringLiteral("Törlés véglegesítés:"));
@@ -420,10 +423,11 @@ TForm51::TForm51(lx::data::TDataModule2& data, QWidget* parent)
     DBGrid1 = new lx::DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(data.dsr_Album);
-    DBGrid1->setColumns({{QStringLiteral("NEV"), QStringLiteral("Album név"), 220},
-                         {QStringLiteral("FOTOKSZ"), QStringLiteral("Fotók száma"), 100, Qt::AlignRight | Qt::AlignVCenter},
-                         {QStringLiteral("LHDAT"), QStringLiteral("Létrh. dátuma"), 110, kCentred},
-                         {QStringLiteral("AZONOSITO"), QStringLiteral("Azonosító"), 80, kCentred}});
+    DBGrid1->setColumns(
+        {{QStringLiteral("NEV"), QStringLiteral("Album név"), 220},
+         {QStringLiteral("FOTOKSZ"), QStringLiteral("Fotók száma"), 100, Qt::AlignRight | Qt::AlignVCenter},
+         {QStringLiteral("LHDAT"), QStringLiteral("Létrh. dátuma"), 110, kCentred},
+         {QStringLiteral("AZONOSITO"), QStringLiteral("Azonosító"), 80, kCentred}});
     DBGrid1->setReadOnly(true);
     DBGrid1->setMinimumSize(560, 260);
     DBNavigator1 = browseNavigator();
@@ -487,8 +491,8 @@ AlbumRecordWindow::AlbumRecordWindow(lx::data::TDataModule2& data, QWidget* pare
 QLayout* AlbumRecordWindow::fieldsLayout() {
     auto* grid = new QGridLayout;
     int row = 0;
-    for (auto [label, edit] : {std::pair<QLabel*, QWidget*>{Label3, DBEdit1}, {Label4, DBEdit2}, {Label5, DBEdit3},
-                               {Label6, DBEdit4}}) {
+    for (auto [label, edit] :
+         {std::pair<QLabel*, QWidget*>{Label3, DBEdit1}, {Label4, DBEdit2}, {Label5, DBEdit3}, {Label6, DBEdit4}}) {
         label->setBuddy(edit);
         grid->addWidget(label, row, 0);
         grid->addWidget(edit, row++, 1, Qt::AlignLeft);
@@ -522,7 +526,7 @@ TForm118::TForm118(lx::data::TDataModule2& data, QWidget* parent)
     : AlbumRecordWindow(data, parent, QStringLiteral("TForm118"), QStringLiteral("Album adatok áttekintése:")) {
     DBNavigator1 = browseNavigator();
     SpeedButton1 = toolButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("view-filter"),
-                                             QStringLiteral("Szűrés|Adatok szűrése !"));
+                              QStringLiteral("Szűrés|Adatok szűrése !"));
     SpeedButton2 = lx::forms::makeToolButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("document-print"),
                                              QStringLiteral("Nyomtatás|Adatok nyomtatása !"));
     auto* bottom = new QHBoxLayout;
@@ -567,10 +571,11 @@ TForm120::TForm120(lx::data::TDataModule2& data, QWidget* parent)
     DBGrid1 = new lx::DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(data.dsr_Album);
-    DBGrid1->setColumns({{QStringLiteral("NEV"), QStringLiteral("Név"), 220},
-                         {QStringLiteral("LHDAT"), QStringLiteral("Létrehozás dátuma"), 150, kCentred},
-                         {QStringLiteral("AZONOSITO"), QStringLiteral("Azonosító"), 80, kCentred},
-                         {QStringLiteral("FOTOKSZ"), QStringLiteral("Fotók száma"), 100, Qt::AlignRight | Qt::AlignVCenter}});
+    DBGrid1->setColumns(
+        {{QStringLiteral("NEV"), QStringLiteral("Név"), 220},
+         {QStringLiteral("LHDAT"), QStringLiteral("Létrehozás dátuma"), 150, kCentred},
+         {QStringLiteral("AZONOSITO"), QStringLiteral("Azonosító"), 80, kCentred},
+         {QStringLiteral("FOTOKSZ"), QStringLiteral("Fotók száma"), 100, Qt::AlignRight | Qt::AlignVCenter}});
     DBGrid1->setReadOnly(true);
     DBGrid1->setMinimumSize(600, 280);
     DBNavigator1 = browseNavigator();
@@ -627,7 +632,8 @@ lx::forms::IncrementalSearchParams searchParams() {
 }
 }  // namespace
 
-TForm85::TForm85(lx::data::TDataModule2& data, QWidget* parent) : IncrementalSearchWindow(data, parent, searchParams()) {}
+TForm85::TForm85(lx::data::TDataModule2& data, QWidget* parent)
+    : IncrementalSearchWindow(data, parent, searchParams()) {}
 
 // ---- TForm121: filter ------------------------------------------------------------------------------------
 

@@ -68,17 +68,17 @@ class TForm47 : public AlbumWindow {
 public:
     TForm47(lx::data::TDataModule2& data, QWidget* parent = nullptr);
 
-    QLabel* Label3 = nullptr;  // "Név"
-    QLabel* Label4 = nullptr;  // "Létrehozás dátuma"
-    QLabel* Label5 = nullptr;  // "Azonosító"
-    QLabel* Label6 = nullptr;  // "Leírás"
-    QLineEdit* Edit1 = nullptr;      // name
-    QLineEdit* Edit2 = nullptr;      // creation date (read-only)
-    QLineEdit* Edit3 = nullptr;      // identifier (read-only)
-    QPlainTextEdit* Memo1 = nullptr; // description
-    QPushButton* BitBtn2 = nullptr;  // "Létrehoz"
-    QPushButton* BitBtn3 = nullptr;  // "Elvet"
-    QPushButton* BitBtn1 = nullptr;  // "Befejezés"
+    QLabel* Label3 = nullptr;         // "Név"
+    QLabel* Label4 = nullptr;         // "Létrehozás dátuma"
+    QLabel* Label5 = nullptr;         // "Azonosító"
+    QLabel* Label6 = nullptr;         // "Leírás"
+    QLineEdit* Edit1 = nullptr;       // name
+    QLineEdit* Edit2 = nullptr;       // creation date (read-only)
+    QLineEdit* Edit3 = nullptr;       // identifier (read-only)
+    QPlainTextEdit* Memo1 = nullptr;  // description
+    QPushButton* BitBtn2 = nullptr;   // "Létrehoz"
+    QPushButton* BitBtn3 = nullptr;   // "Elvet"
+    QPushButton* BitBtn1 = nullptr;   // "Befejezés"
 
     bool Edit1KeyPress(QKeyEvent* key);
     void BitBtn2Click();
@@ -187,12 +187,12 @@ public:
     QLabel* Label5 = nullptr;
     QLabel* Label6 = nullptr;
     QLabel* Label7 = nullptr;
-    lx::DBEdit* DBEdit1 = nullptr;  // NEV
-    lx::DBEdit* DBEdit2 = nullptr;  // LHDAT
-    lx::DBEdit* DBEdit3 = nullptr;  // AZONOSITO
-    lx::DBEdit* DBEdit4 = nullptr;  // FOTOKSZ
-    lx::DBMemo* DBMemo1 = nullptr;  // LEIRAS
-    QPushButton* BitBtn1 = nullptr; // "Befejezés"
+    lx::DBEdit* DBEdit1 = nullptr;   // NEV
+    lx::DBEdit* DBEdit2 = nullptr;   // LHDAT
+    lx::DBEdit* DBEdit3 = nullptr;   // AZONOSITO
+    lx::DBEdit* DBEdit4 = nullptr;   // FOTOKSZ
+    lx::DBMemo* DBMemo1 = nullptr;   // LEIRAS
+    QPushButton* BitBtn1 = nullptr;  // "Befejezés"
 
     void BitBtn1Click();
 

@@ -21,11 +21,16 @@ lx::GridColumn col(const char* field, const char* title, int width) {
 }
 
 const QStringList kNavigatorHints = {
-    QStringLiteral("Első rekord|Első rekord !"),           QStringLiteral("Előző rekord|Előző rekord !"),
-    QStringLiteral("Következő rekord|Következő rekord !"), QStringLiteral("Utolsó rekord|Utolsó rekord !"),
-    QStringLiteral("Új rekord|Új rekord !"),               QStringLiteral("Rekord törlése|Rekord törlése !"),
-    QStringLiteral("Rekord szerkesztése|Rekord szerkesztése !"), QStringLiteral("Tárol|Tárol !"),
-    QStringLiteral("Elvet|Elvet !"),                       QStringLiteral("Frissítés|Frissítés !"),
+    QStringLiteral("Első rekord|Első rekord !"),
+    QStringLiteral("Előző rekord|Előző rekord !"),
+    QStringLiteral("Következő rekord|Következő rekord !"),
+    QStringLiteral("Utolsó rekord|Utolsó rekord !"),
+    QStringLiteral("Új rekord|Új rekord !"),
+    QStringLiteral("Rekord törlése|Rekord törlése !"),
+    QStringLiteral("Rekord szerkesztése|Rekord szerkesztése !"),
+    QStringLiteral("Tárol|Tárol !"),
+    QStringLiteral("Elvet|Elvet !"),
+    QStringLiteral("Frissítés|Frissítés !"),
 };
 
 }  // namespace
@@ -54,8 +59,7 @@ const QVector<CodeTableKind>& codeTableKinds() {
             {col("FENYKEPMOD", "Fényképezési mód", 447)});
         one("TForm9", "Fénymérési mód törzs karbantartása:", 497, "dsr_T_Fenymermod",
             {col("FENYMERMOD", "Fénymérési mód", 447)});
-        one("TForm10", "Fókusz mód törzs karbantartása:", 497, "dsr_T_Fokuszmod",
-            {col("FOKUSZMOD", "Fókuszmód", 446)});
+        one("TForm10", "Fókusz mód törzs karbantartása:", 497, "dsr_T_Fokuszmod", {col("FOKUSZMOD", "Fókuszmód", 446)});
         one("TForm12", "Esemény típus törzs karbantartása:", 497, "dsr_T_Esem_tip",
             {col("ESEMTIP", "Esemény típus", 446)});
         one("TForm46", "Szerkesztő program törzs karbantartása:", 785, "dsr_T_Szprogr",
@@ -150,8 +154,8 @@ void CodeTableWindow::FormShow() {
 
 void CodeTableWindow::BitBtn1Click() { close(); }
 
-#define LX_CODE_TABLE_WINDOW(N)                                              \
-    TForm##N::TForm##N(lx::data::TDataModule2& data, QWidget* parent)        \
+#define LX_CODE_TABLE_WINDOW(N)                                                                                        \
+    TForm##N::TForm##N(lx::data::TDataModule2& data, QWidget* parent)                                                  \
         : CodeTableWindow(data, parent, *codeTableKind(QStringLiteral("TForm" #N))) {}
 LX_CODE_TABLE_WINDOW(3)
 LX_CODE_TABLE_WINDOW(4)

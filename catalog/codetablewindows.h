@@ -29,7 +29,7 @@ struct CodeTableKind {
     QString name;     // "TForm3"
     QString caption;  // "Típus törzs karbantartása:"
     int clientWidth = 497;
-    QString source;   // "dsr_T_Tip"
+    QString source;  // "dsr_T_Tip"
     QVector<lx::GridColumn> columns;
     bool closeButton = false;  // "Befejezés" beside the navigator
     bool guardEdits = false;   // EditStateGuard on the window's table
@@ -49,8 +49,8 @@ public:
 
     QFrame* Panel1 = nullptr;
     lx::DBNavigator* DBNavigator1 = nullptr;
-    QLabel* Label1 = nullptr;  // "Tárolt rekordok száma"
-    QLabel* Label2 = nullptr;  // the count
+    QLabel* Label1 = nullptr;        // "Tárolt rekordok száma"
+    QLabel* Label2 = nullptr;        // the count
     QPushButton* BitBtn1 = nullptr;  // "Befejezés" (editing programs only)
     QFrame* Panel2 = nullptr;
     lx::DBGrid* DBGrid1 = nullptr;
@@ -68,10 +68,10 @@ private:
     lx::forms::EditStateGuard guard_;
 };
 
-#define LX_CODE_TABLE_WINDOW(N)                                                  \
-    class TForm##N : public CodeTableWindow {                                    \
-    public:                                                                      \
-        explicit TForm##N(lx::data::TDataModule2& data, QWidget* parent = nullptr); \
+#define LX_CODE_TABLE_WINDOW(N)                                                                                        \
+    class TForm##N : public CodeTableWindow {                                                                          \
+    public:                                                                                                            \
+        explicit TForm##N(lx::data::TDataModule2& data, QWidget* parent = nullptr);                                    \
     };
 
 LX_CODE_TABLE_WINDOW(3)   // photo types
@@ -88,13 +88,13 @@ LX_CODE_TABLE_WINDOW(46)  // editing programs
 
 }  // namespace lx::catalog
 
+using lx::catalog::TForm10;
+using lx::catalog::TForm12;
 using lx::catalog::TForm3;
 using lx::catalog::TForm4;
+using lx::catalog::TForm46;
 using lx::catalog::TForm5;
 using lx::catalog::TForm6;
 using lx::catalog::TForm7;
 using lx::catalog::TForm8;
 using lx::catalog::TForm9;
-using lx::catalog::TForm10;
-using lx::catalog::TForm12;
-using lx::catalog::TForm46;

@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include "common/ui/msgbox.h"
 #include "forms/entermovesfocus.h"
@@ -21,9 +21,7 @@ namespace {
 class TypedLengthValidator : public QValidator {
 public:
     TypedLengthValidator(int length, QObject* parent) : QValidator(parent), length_(length) {}
-    State validate(QString& input, int&) const override {
-        return input.size() <= length_ ? Acceptable : Invalid;
-    }
+    State validate(QString& input, int&) const override { return input.size() <= length_ ? Acceptable : Invalid; }
 
 private:
     int length_;

@@ -38,7 +38,7 @@ public:
     QPushButton* BitBtn2 = nullptr;  // "Végrehajt"
     QPushButton* BitBtn1 = nullptr;  // "Befejezés"
     QFrame* Panel2 = nullptr;
-    QLabel* Label1 = nullptr;        // "Eljárás"
+    QLabel* Label1 = nullptr;  // "Eljárás"
     QComboBox* ComboBox1 = nullptr;
 
     void BitBtn2Click();

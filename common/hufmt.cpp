@@ -267,32 +267,45 @@ QString format(const QString& fmt, std::initializer_list<FmtArg> argList) {
             break;
         }
         case 'f':
-            if (!isInt && !isDouble) { text = fmt.mid(start, i - start); break; }
+            if (!isInt && !isDouble) {
+                text = fmt.mid(start, i - start);
+                break;
+            }
             text = fixedText(dv, prec < 0 ? 2 : prec, false);
             break;
         case 'n':
-            if (!isInt && !isDouble) { text = fmt.mid(start, i - start); break; }
+            if (!isInt && !isDouble) {
+                text = fmt.mid(start, i - start);
+                break;
+            }
             text = fixedText(dv, prec < 0 ? 2 : prec, true);
             break;
         case 'm':
-            if (!isInt && !isDouble) { text = fmt.mid(start, i - start); break; }
+            if (!isInt && !isDouble) {
+                text = fmt.mid(start, i - start);
+                break;
+            }
             text = fixedText(dv, prec < 0 ? 2 : prec, true) + QStringLiteral(" Ft");
             break;
         case 'e':
-            if (!isInt && !isDouble) { text = fmt.mid(start, i - start); break; }
+            if (!isInt && !isDouble) {
+                text = fmt.mid(start, i - start);
+                break;
+            }
             text = scientificText(dv, prec < 0 ? 15 : prec, 3);
             break;
         case 'g':
-            if (!isInt && !isDouble) { text = fmt.mid(start, i - start); break; }
+            if (!isInt && !isDouble) {
+                text = fmt.mid(start, i - start);
+                break;
+            }
             text = generalText(dv, prec < 0 ? 15 : prec);
             break;
         case 's':
             text = argToText(args[next - 1]);
             if (prec >= 0 && text.size() > prec) text.truncate(prec);
             break;
-        default:
-            text = fmt.mid(start, i - start);
-            break;
+        default: text = fmt.mid(start, i - start); break;
         }
         if (width > text.size()) text = left ? text.leftJustified(width) : text.rightJustified(width);
         out += text;
@@ -304,9 +317,9 @@ namespace {
 
 struct FloatSection {
     QString prefix, suffix;
-    int minInt = 0;       // digits always shown before the separator
-    int minFrac = 0;      // decimals always shown
-    int maxFrac = 0;      // decimals shown at most
+    int minInt = 0;   // digits always shown before the separator
+    int minFrac = 0;  // decimals always shown
+    int maxFrac = 0;  // decimals shown at most
     bool thousands = false;
     bool hasDigits = false;
     bool scientific = false;
@@ -352,8 +365,8 @@ FloatSection parseSection(const QString& s) {
             f.thousands = true;
             continue;
         }
-        if (!done && (c == u'E' || c == u'e') && seenDigit && i + 1 < s.size() &&
-            (s.at(i + 1) == u'+' || s.at(i + 1) == u'-')) {
+        if (!done && (c == u'E' || c == u'e') && seenDigit && i + 1 < s.size()
+            && (s.at(i + 1) == u'+' || s.at(i + 1) == u'-')) {
             f.scientific = true;
             f.expSignAlways = s.at(i + 1) == u'+';
             i += 2;
@@ -401,7 +414,11 @@ QString applySection(const FloatSection& f, double v, bool withSign) {
         if (!fp.empty()) body += kDecimalSeparator + QString::fromLatin1(fp.c_str());
         QString e = QString::number(std::abs(exp));
         while (e.size() < f.expDigits) e.prepend(u'0');
-        body += QStringLiteral("E") + (exp < 0 ? QStringLiteral("-") : f.expSignAlways ? QStringLiteral("+") : QString()) + e;
+        body += QStringLiteral("E")
+                + (exp < 0           ? QStringLiteral("-")
+                   : f.expSignAlways ? QStringLiteral("+")
+                                     : QString())
+                + e;
     } else {
         const Digits d = roundTo(std::fabs(v), f.maxFrac);
         std::string ip, fp;

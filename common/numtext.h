@@ -20,4 +20,4 @@ namespace lx {
 // characters). The one trim of that kind: entries, number text, EXIF texts and Slidora's folder
 // argument all use it.
 QString trimControl(const QString& text);
-}
+}  // namespace lx

@@ -56,10 +56,9 @@ constexpr const char* kCountOnlyWhileShowing = "TForm189";
 
 // The tables whose deletes the module confirms.
 constexpr const char* kConfirmedDeletes[] = {
-    "tbl_T_Tip",    "tbl_T_Tema",      "tbl_T_Szuro",     "tbl_T_Vakuzmod", "tbl_T_Szinter",
-    "tbl_T_Fenykepmod", "tbl_T_Fenymermod", "tbl_T_Fokuszmod", "tbl_T_Esem_tip", "tbl_T_Szprogr",
-    "tbl_T_Kamera", "tbl_T_Optika",    "tbl_T_Rvaku",     "tbl_T_Svaku",    "tbl_T_Mufenyl",
-    "tbl_T_Egyebvil", "tbl_T_Esem",    "tbl_Cimtar",
+    "tbl_T_Tip",        "tbl_T_Tema",      "tbl_T_Szuro",    "tbl_T_Vakuzmod", "tbl_T_Szinter", "tbl_T_Fenykepmod",
+    "tbl_T_Fenymermod", "tbl_T_Fokuszmod", "tbl_T_Esem_tip", "tbl_T_Szprogr",  "tbl_T_Kamera",  "tbl_T_Optika",
+    "tbl_T_Rvaku",      "tbl_T_Svaku",     "tbl_T_Mufenyl",  "tbl_T_Egyebvil", "tbl_T_Esem",    "tbl_Cimtar",
 };
 
 // The photo windows that show the current photo's thumbnail, in the order they are refreshed.
@@ -68,28 +67,23 @@ constexpr const char* kFileReport = "QuickReport136";
 
 }  // namespace
 
-QString albumPanelText(const QString& albumId, const QString& albumName)
-{
+QString albumPanelText(const QString& albumId, const QString& albumName) {
     return QStringLiteral("Album:    ") + albumId + QStringLiteral(" - ") + albumName;
 }
 
-QString noAlbumPanelText()
-{
-    return QStringLiteral("Album: Nincs kiválasztva !");
-}
+QString noAlbumPanelText() { return QStringLiteral("Album: Nincs kiválasztva !"); }
 
 TDataModule2::TDataModule2(const QString& dataDir, QObject* parent)
-    : QObject(parent), dataDir_(QFileInfo(dataDir).absoluteFilePath())
-{
+    : QObject(parent), dataDir_(QFileInfo(dataDir).absoluteFilePath()) {
     setObjectName(QStringLiteral("DataModule2"));
     ownState_.DataDir = dataDir_;
 
-#define LX_MAKE_TABLE(name)                                                              \
-    tbl_##name = new lx::Table(this);                                                    \
-    tbl_##name->setObjectName(QStringLiteral("tbl_" #name));                             \
-    dsr_##name = new lx::DataSource(tbl_##name, this);                                   \
-    dsr_##name->setObjectName(QStringLiteral("dsr_" #name));                             \
-    tables_.insert(QStringLiteral("tbl_" #name), tbl_##name);                            \
+#define LX_MAKE_TABLE(name)                                                                                            \
+    tbl_##name = new lx::Table(this);                                                                                  \
+    tbl_##name->setObjectName(QStringLiteral("tbl_" #name));                                                           \
+    dsr_##name = new lx::DataSource(tbl_##name, this);                                                                 \
+    dsr_##name->setObjectName(QStringLiteral("dsr_" #name));                                                           \
+    tables_.insert(QStringLiteral("tbl_" #name), tbl_##name);                                                          \
     sources_.insert(QStringLiteral("dsr_" #name), dsr_##name);
     LX_CATALOG_TABLES(LX_MAKE_TABLE)
 #undef LX_MAKE_TABLE
@@ -106,17 +100,16 @@ TDataModule2::TDataModule2(const QString& dataDir, QObject* parent)
         }
     }
     for (const char* name : kConfirmedDeletes)
-        tables_.value(QString::fromLatin1(name))->setBeforeDelete([this](lx::Table& t) { return ConfirmRecordDelete(t); });
+        tables_.value(QString::fromLatin1(name))->setBeforeDelete([this](lx::Table& t) {
+            return ConfirmRecordDelete(t);
+        });
     for (const CountRule& r : kCountRules) {
         lx::Table* t = tables_.value(QString::fromLatin1(r.table));
         countWindow_.insert(t, QString::fromLatin1(r.window));
         auto show = [this](lx::Table& tb) { ShowRecordCount(tb); };
-        if (r.events & AfterPost)
-            t->setAfterPost(show);
-        if (r.events & AfterDelete)
-            t->setAfterDelete(show);
-        if (r.events & AfterScroll)
-            t->setAfterScroll(show);
+        if (r.events & AfterPost) t->setAfterPost(show);
+        if (r.events & AfterDelete) t->setAfterDelete(show);
+        if (r.events & AfterScroll) t->setAfterScroll(show);
     }
     tbl_T_Szprogr->setBeforePost([this](lx::Table& t) { return tbl_T_SzprogrBeforePost(t); });
     tbl_Foto->setAfterScroll([this](lx::Table& t) { tbl_FotoAfterScroll(t); });
@@ -129,63 +122,41 @@ TDataModule2::TDataModule2(const QString& dataDir, QObject* parent)
             t->open();
         }
     } catch (...) {
-        for (lx::Table* t : std::as_const(tables_))
-            t->close();
+        for (lx::Table* t : std::as_const(tables_)) t->close();
         throw;
     }
     DataModule2 = this;
 }
 
-TDataModule2::~TDataModule2()
-{
-    if (DataModule2 == this)
-        DataModule2 = nullptr;
+TDataModule2::~TDataModule2() {
+    if (DataModule2 == this) DataModule2 = nullptr;
     // Details before their master, then everything else.
     const QList<lx::Table*> set = albumTableSet();
-    for (auto it = set.rbegin(); it != set.rend(); ++it)
-        (*it)->close();
-    for (lx::Table* t : std::as_const(tables_))
-        t->close();
+    for (auto it = set.rbegin(); it != set.rend(); ++it) (*it)->close();
+    for (lx::Table* t : std::as_const(tables_)) t->close();
 }
 
-QString TDataModule2::resolvedDataFile(const QString& fileName) const
-{
-    return lx::resolveNoCase(dataDir_, fileName);
-}
+QString TDataModule2::resolvedDataFile(const QString& fileName) const { return lx::resolveNoCase(dataDir_, fileName); }
 
-lx::Table* TDataModule2::table(const QString& component) const
-{
-    return tables_.value(component, nullptr);
-}
+lx::Table* TDataModule2::table(const QString& component) const { return tables_.value(component, nullptr); }
 
-lx::DataSource* TDataModule2::dataSource(const QString& name) const
-{
-    return sources_.value(name, nullptr);
-}
+lx::DataSource* TDataModule2::dataSource(const QString& name) const { return sources_.value(name, nullptr); }
 
-QList<lx::Table*> TDataModule2::albumTableSet() const
-{
+QList<lx::Table*> TDataModule2::albumTableSet() const {
     QList<lx::Table*> r;
-    for (const TableSchema* s : albumTables())
-        r << tables_.value(s->component);
+    for (const TableSchema* s : albumTables()) r << tables_.value(s->component);
     return r;
 }
 
-void TDataModule2::setCatalogState(CatalogState* state)
-{
-    state_ = state ? state : &ownState_;
-}
+void TDataModule2::setCatalogState(CatalogState* state) { state_ = state ? state : &ownState_; }
 
-void TDataModule2::registerWindow(const QString& name, QWidget* window)
-{
+void TDataModule2::registerWindow(const QString& name, QWidget* window) {
     windows_.insert(name, QPointer<QWidget>(window));
 }
 
-bool TDataModule2::isShowing(const QString& name) const
-{
+bool TDataModule2::isShowing(const QString& name) const {
     const auto it = windows_.constFind(name);
-    if (it != windows_.constEnd())
-        return *it && (*it)->isVisible();
+    if (it != windows_.constEnd()) return *it && (*it)->isVisible();
     // A window that did not register is found by its object name among the top-level windows.
     const QWidgetList all = QApplication::topLevelWidgets();
     return std::any_of(all.begin(), all.end(),
@@ -194,23 +165,18 @@ bool TDataModule2::isShowing(const QString& name) const
 
 // ---- handlers -----------------------------------------------------------------------------------
 
-bool TDataModule2::ConfirmRecordDelete(lx::Table&)
-{
+bool TDataModule2::ConfirmRecordDelete(lx::Table&) {
     return lx::msg::ask(QStringLiteral("Törlés jóváhagyás"), QStringLiteral("Biztosan törölhető ?"));
 }
 
-void TDataModule2::ShowRecordCount(lx::Table& table)
-{
+void TDataModule2::ShowRecordCount(lx::Table& table) {
     const QString window = countWindow_.value(&table);
-    if (window.isEmpty())
-        return;
-    if (window == QLatin1String(kCountOnlyWhileShowing) && !isShowing(window))
-        return;
+    if (window.isEmpty()) return;
+    if (window == QLatin1String(kCountOnlyWhileShowing) && !isShowing(window)) return;
     emit recordCountChanged(window, table.recordCount());
 }
 
-bool TDataModule2::tbl_T_SzprogrBeforePost(lx::Table& table)
-{
+bool TDataModule2::tbl_T_SzprogrBeforePost(lx::Table& table) {
     const QString key = table.fieldByName(QStringLiteral("GYARTO")).asString()
                         + table.fieldByName(QStringLiteral("NEV")).asString()
                         + table.fieldByName(QStringLiteral("VERZIO")).asString();
@@ -218,20 +184,15 @@ bool TDataModule2::tbl_T_SzprogrBeforePost(lx::Table& table)
     return true;
 }
 
-void TDataModule2::tbl_FotoAfterScroll(lx::Table& table)
-{
+void TDataModule2::tbl_FotoAfterScroll(lx::Table& table) {
     // While an album is being bound, the state still names the previous album; the refresh is
     // made once the binding is complete.
-    if (binding_)
-        return;
+    if (binding_) return;
     QStringList targets;
     for (const char* w : kThumbnailWindows)
-        if (isShowing(QString::fromLatin1(w)))
-            targets << QString::fromLatin1(w);
-    if (state_->FileReportOn == 1)
-        targets << QString::fromLatin1(kFileReport);
-    if (targets.isEmpty())
-        return;
+        if (isShowing(QString::fromLatin1(w))) targets << QString::fromLatin1(w);
+    if (state_->FileReportOn == 1) targets << QString::fromLatin1(kFileReport);
+    if (targets.isEmpty()) return;
 
     // One load serves every window. A file that is missing or cannot be decoded gives no picture,
     // so every window shows its notice and none is left with the previous photo's thumbnail.
@@ -244,22 +205,17 @@ void TDataModule2::tbl_FotoAfterScroll(lx::Table& table)
             picture = reader.read();
         }
     }
-    for (const QString& w : targets)
-        emit thumbnailChanged(w, picture);
+    for (const QString& w : targets) emit thumbnailChanged(w, picture);
 }
 
 // ---- album binding ------------------------------------------------------------------------------
 
-void TDataModule2::closeAlbumTables()
-{
-    for (lx::Table* t : albumTableSet())
-        t->close();
-    for (lx::Table* t : albumTableSet())
-        t->setTableName(QString());
+void TDataModule2::closeAlbumTables() {
+    for (lx::Table* t : albumTableSet()) t->close();
+    for (lx::Table* t : albumTableSet()) t->setTableName(QString());
 }
 
-void TDataModule2::bindAlbum(const QString& albumId)
-{
+void TDataModule2::bindAlbum(const QString& albumId) {
     const QList<const TableSchema*> schemas = albumTables();
     const QList<lx::Table*> set = albumTableSet();
     binding_ = true;
@@ -278,8 +234,7 @@ void TDataModule2::bindAlbum(const QString& albumId)
     binding_ = false;
 }
 
-bool TDataModule2::SwitchAlbum(const QString& albumId, const QString& albumName)
-{
+bool TDataModule2::SwitchAlbum(const QString& albumId, const QString& albumName) {
     // The album's files are resolved in the data directory; it must be there before the current
     // album is given up.
     const QFileInfo dir(state_->DataDir);
@@ -298,25 +253,20 @@ bool TDataModule2::SwitchAlbum(const QString& albumId, const QString& albumName)
     }
     state_->CurrentAlbumId = albumId;
     state_->CurrentAlbumName = albumName;
-    if (state_->setAlbumPanel)
-        state_->setAlbumPanel(albumPanelText(albumId, albumName));
+    if (state_->setAlbumPanel) state_->setAlbumPanel(albumPanelText(albumId, albumName));
     tbl_FotoAfterScroll(*tbl_Foto);
     return true;
 }
 
-void TDataModule2::UnbindAlbum()
-{
+void TDataModule2::UnbindAlbum() {
     closeAlbumTables();
     state_->CurrentAlbumId.clear();
     state_->CurrentAlbumName.clear();
-    if (state_->setAlbumPanel)
-        state_->setAlbumPanel(noAlbumPanelText());
+    if (state_->setAlbumPanel) state_->setAlbumPanel(noAlbumPanelText());
 }
 
-void TDataModule2::RebindCurrentAlbum()
-{
-    if (state_->CurrentAlbumId.trimmed().isEmpty())
-        return;
+void TDataModule2::RebindCurrentAlbum() {
+    if (state_->CurrentAlbumId.trimmed().isEmpty()) return;
     try {
         bindAlbum(state_->CurrentAlbumId);
     } catch (...) {

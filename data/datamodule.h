@@ -42,6 +42,7 @@ QString albumPanelText(const QString& albumId, const QString& albumName);
 QString noAlbumPanelText();
 
 // The component names of every table, in the order of the data module.
+// clang-format off
 #define LX_CATALOG_TABLES(X)                                                                    \
     X(T_Tip) X(T_Tema) X(T_Szuro) X(T_Vakuzmod) X(T_Szinter) X(T_Fenykepmod) X(T_Fenymermod)      \
     X(T_Fokuszmod) X(T_Esem_tip) X(T_Szprogr) X(T_Ctip) X(T_Kamera) X(T_Optika) X(T_Rvaku)       \
@@ -51,6 +52,7 @@ QString noAlbumPanelText();
     X(Foto_kszo_tmp) X(Foto_szerkmuv_tmp) X(Foto_szuro_tmp) X(Foto_modell_tmp)                   \
     X(Foto) X(Foto_eexifiptc) X(Foto_hatter) X(Foto_hvilleszk) X(Foto_kateg) X(Foto_kszo)        \
     X(Foto_szerkmuv) X(Foto_szuro) X(Foto_modell)
+// clang-format on
 
 class TDataModule2 : public QObject {
     Q_OBJECT
@@ -61,7 +63,9 @@ public:
     explicit TDataModule2(const QString& dataDir, QObject* parent = nullptr);
     ~TDataModule2() override;
 
-#define LX_DECLARE_TABLE(name) lx::Table* tbl_##name = nullptr; lx::DataSource* dsr_##name = nullptr;
+#define LX_DECLARE_TABLE(name)                                                                                         \
+    lx::Table* tbl_##name = nullptr;                                                                                   \
+    lx::DataSource* dsr_##name = nullptr;
     LX_CATALOG_TABLES(LX_DECLARE_TABLE)
 #undef LX_DECLARE_TABLE
 

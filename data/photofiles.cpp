@@ -1,8 +1,8 @@
 #include "data/photofiles.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFile>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QRegularExpression>
 
@@ -30,8 +30,8 @@ bool isDigits(const QString& text, int count) {
 
 bool deleteReported(const QString& path) {
     if (QFile::remove(path)) return true;
-    lx::msg::error(QStringLiteral("Az alábbi fájl nem törölhető: ") + QDir::toNativeSeparators(path) +
-                   QStringLiteral(" !!!"));
+    lx::msg::error(QStringLiteral("Az alábbi fájl nem törölhető: ") + QDir::toNativeSeparators(path)
+                   + QStringLiteral(" !!!"));
     return false;
 }
 }  // namespace

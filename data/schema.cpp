@@ -17,8 +17,7 @@ FieldDef P(const char* name) { return FieldDef::picture(QString::fromLatin1(name
 using lx::dbase::TagDef;
 // A tag named after the field it orders by, and a tag with an expression of its own.
 TagDef Tag(const char* field) { return TagDef(QString::fromLatin1(field), QString::fromLatin1(field)); }
-TagDef Tag(const char* name, const char* expression)
-{
+TagDef Tag(const char* name, const char* expression) {
     return TagDef(QString::fromLatin1(name), QString::fromLatin1(expression));
 }
 
@@ -31,8 +30,7 @@ constexpr int kTitleWidth = 60;     // photo title CIM, link of the detail table
 constexpr int kPathWidth = 254;     // EFHELY / EFNEV: folder and file name of the source photo, the
                                     // widest text field, since Linux paths easily pass 65 characters
 
-QList<FieldDef> equipment(const QList<FieldDef>& own)
-{
+QList<FieldDef> equipment(const QList<FieldDef>& own) {
     QList<FieldDef> f{T("GYARTO", kMakerWidth), T("NEV", kTypeNameWidth),
                       T("GYARTOPNEV", kMakerWidth + kTypeNameWidth)};
     f += own;
@@ -40,42 +38,93 @@ QList<FieldDef> equipment(const QList<FieldDef>& own)
     return f;
 }
 
-QList<FieldDef> addressFields()
-{
-    return {T("NEV", 40),   T("TIP", kCodeWidth), T("IRSZ", 4),  T("TELEP", 40), T("UTCA", 25),
-            T("HAZSZ", 10), T("TEL", 15),         T("FAX", 15),  T("EMAIL", 30), T("WWW", 40),
-            T("EA", 20),    T("EB", 20),          T("EC", 20),   M("LEIRAS")};
+QList<FieldDef> addressFields() {
+    return {T("NEV", 40),   T("TIP", kCodeWidth), T("IRSZ", 4), T("TELEP", 40), T("UTCA", 25),
+            T("HAZSZ", 10), T("TEL", 15),         T("FAX", 15), T("EMAIL", 30), T("WWW", 40),
+            T("EA", 20),    T("EB", 20),          T("EC", 20),  M("LEIRAS")};
 }
 
-QList<FieldDef> photoFields()
-{
+QList<FieldDef> photoFields() {
     return {
-        T("CIM", kTitleWidth), T("TIP", kCodeWidth), T("TEMA", kCodeWidth), T("ESEMENY", 30),
-        I("OSZTALYZ", 1), I("AR", 7), I("NYOMTVA", 7), T("KESZITETT", 30), T("KDATTIME", 20),
-        T("TAROLDAT", 10), T("ALTEA", 30), T("ALTEB", 30), M("ALTLEIR"),
-        T("KAMERA", kTypeNameWidth), T("OPTIKA", kTypeNameWidth), T("HWEA", 30), T("HWEB", 30),
-        M("HWLEIR"), T("FOKTAV", 20), T("ZARIDO", 20), T("REKESZ", 15), T("EXPKOMP", 15),
-        T("VAKUMOD", 25), T("FEGYENS", 25), T("SZATUR", 20), T("KONTR", 20), T("ELESSEG", 20),
-        T("SZINTER", 20), T("FOTOZMOD", 25), T("FENYMMOD", 25), T("ISO", 15), T("FOKUSZM", 25),
-        L("MAKRO"), L("SOROZAT"), T("ORIENTAC", 20), I("SZELESS", 6), I("MAGASS", 6),
-        I("EXSZELESS", 6), I("EXMAGASS", 6), T("FIEA", 30), T("FIEB", 30), T("GPSSZELR", 10),
-        T("GPSSZ", 40), T("GPSHR", 10), T("GPSH", 40), T("GPSMR", 10), T("GPSM", 25),
-        T("GPSI", 20), T("IPTCVAR", 40), T("IPTCSUBL", 45), T("IPTCALLAM", 40),
-        T("IPTCORSZ", 40), T("IPTCORSZK", 10), T("SZPREA", 30), T("SZPREB", 30), M("SZPRLEIR"),
-        T("MUGYNSEG", 40), T("MUEA", 30), T("MUEB", 30), M("MULEIR"), T("EFNEV", kPathWidth),
-        T("EFHELY", kPathWidth), T("EFDNEV", 40), T("EFDT", 25), T("FOTOAZ", 7), I("EFMERET"),
-        T("THKEP", 13), T("PRKEP", 7), T("SZTMP", 1),
+        T("CIM", kTitleWidth),
+        T("TIP", kCodeWidth),
+        T("TEMA", kCodeWidth),
+        T("ESEMENY", 30),
+        I("OSZTALYZ", 1),
+        I("AR", 7),
+        I("NYOMTVA", 7),
+        T("KESZITETT", 30),
+        T("KDATTIME", 20),
+        T("TAROLDAT", 10),
+        T("ALTEA", 30),
+        T("ALTEB", 30),
+        M("ALTLEIR"),
+        T("KAMERA", kTypeNameWidth),
+        T("OPTIKA", kTypeNameWidth),
+        T("HWEA", 30),
+        T("HWEB", 30),
+        M("HWLEIR"),
+        T("FOKTAV", 20),
+        T("ZARIDO", 20),
+        T("REKESZ", 15),
+        T("EXPKOMP", 15),
+        T("VAKUMOD", 25),
+        T("FEGYENS", 25),
+        T("SZATUR", 20),
+        T("KONTR", 20),
+        T("ELESSEG", 20),
+        T("SZINTER", 20),
+        T("FOTOZMOD", 25),
+        T("FENYMMOD", 25),
+        T("ISO", 15),
+        T("FOKUSZM", 25),
+        L("MAKRO"),
+        L("SOROZAT"),
+        T("ORIENTAC", 20),
+        I("SZELESS", 6),
+        I("MAGASS", 6),
+        I("EXSZELESS", 6),
+        I("EXMAGASS", 6),
+        T("FIEA", 30),
+        T("FIEB", 30),
+        T("GPSSZELR", 10),
+        T("GPSSZ", 40),
+        T("GPSHR", 10),
+        T("GPSH", 40),
+        T("GPSMR", 10),
+        T("GPSM", 25),
+        T("GPSI", 20),
+        T("IPTCVAR", 40),
+        T("IPTCSUBL", 45),
+        T("IPTCALLAM", 40),
+        T("IPTCORSZ", 40),
+        T("IPTCORSZK", 10),
+        T("SZPREA", 30),
+        T("SZPREB", 30),
+        M("SZPRLEIR"),
+        T("MUGYNSEG", 40),
+        T("MUEA", 30),
+        T("MUEB", 30),
+        M("MULEIR"),
+        T("EFNEV", kPathWidth),
+        T("EFHELY", kPathWidth),
+        T("EFDNEV", 40),
+        T("EFDT", 25),
+        T("FOTOAZ", 7),
+        I("EFMERET"),
+        T("THKEP", 13),
+        T("PRKEP", 7),
+        T("SZTMP", 1),
     };
 }
 
 struct DetailDef {
-    const char* name;  // "eexifiptc"
+    const char* name;        // "eexifiptc"
     QList<FieldDef> fields;  // besides CIM
 };
 
 // The eight detail tables in the AlbumTableSet order.
-QList<DetailDef> detailDefs()
-{
+QList<DetailDef> detailDefs() {
     return {
         {"eexifiptc", {T("AZON", 60), T("ERTEK", 254)}},
         {"hatter", {T("HATTER", 35)}},
@@ -88,8 +137,7 @@ QList<DetailDef> detailDefs()
     };
 }
 
-TableSchema fixed(const char* suffix, const char* file, QList<FieldDef> fields, QList<TagDef> tags)
-{
+TableSchema fixed(const char* suffix, const char* file, QList<FieldDef> fields, QList<TagDef> tags) {
     TableSchema s;
     s.component = QStringLiteral("tbl_") + QString::fromLatin1(suffix);
     s.fileName = QString::fromLatin1(file);
@@ -99,13 +147,11 @@ TableSchema fixed(const char* suffix, const char* file, QList<FieldDef> fields, 
     return s;
 }
 
-TableSchema codeTable(const char* suffix, const char* file, const char* field)
-{
+TableSchema codeTable(const char* suffix, const char* file, const char* field) {
     return fixed(suffix, file, {T(field, kCodeWidth)}, {Tag(field)});
 }
 
-QList<TableSchema> buildTables()
-{
+QList<TableSchema> buildTables() {
     const QList<TagDef> equipmentTags{Tag("GYARTOPNEV"), Tag("NEV")};
     const QList<TagDef> cimTag{Tag("CIM")};
     QList<TableSchema> t;
@@ -127,85 +173,108 @@ QList<TableSchema> buildTables()
     t << codeTable("T_Ctip", "T_Ctip.dbf", "CIMTTIP");
 
     t << fixed("T_Kamera", "T_Kamera.DBF",
-               equipment({F("PIXELSZAM"), T("SZENZORTIP", 15), T("SZENZMERET", 20), F("ZOOM"),
-                          F("DIGITZOOM"), F("LCDCOL"), I("LCDPIXELSZ", 7), T("STABILIZ", 20),
-                          T("MKARTYAFA", 10), T("MKARTYAFB", 10), I("VAKUKSZ", 3), I("ISOMIN", 6),
-                          I("ISOMAX", 6), T("MANFOKUSZ", 15), T("AUTOFOKUSZ", 20), I("FOKUSZPSZ", 2),
-                          T("MAKRO", 20), I("SZUROMERET", 3), T("KERESOTIP", 20), T("KERESOLEF", 15),
-                          T("FEHEREGYS", 25), L("FEHERESFH"), T("REKESZTART", 25), T("ZARSEBTART", 25),
-                          T("KVAKUPAP", 25), T("VAKUOPCIOK", 30), T("EXPCOMP", 25), T("FENYMERES", 30),
-                          L("REKESZELOV"), L("ZARSEBELOV"), F("SOROZFSZ"), T("VIDEOFELV", 35),
-                          T("TAVKIOLDO", 20), T("ALLVANYMEN", 15), T("ONKIOLDO", 20), F("BELSOMEM"),
-                          T("BURKANYAG", 25), L("RAW"), T("AKKUTIP", 25), L("VIDEOKIM"), L("USB"),
-                          T("MERET", 25), F("SULY")}),
+               equipment({F("PIXELSZAM"),
+                          T("SZENZORTIP", 15),
+                          T("SZENZMERET", 20),
+                          F("ZOOM"),
+                          F("DIGITZOOM"),
+                          F("LCDCOL"),
+                          I("LCDPIXELSZ", 7),
+                          T("STABILIZ", 20),
+                          T("MKARTYAFA", 10),
+                          T("MKARTYAFB", 10),
+                          I("VAKUKSZ", 3),
+                          I("ISOMIN", 6),
+                          I("ISOMAX", 6),
+                          T("MANFOKUSZ", 15),
+                          T("AUTOFOKUSZ", 20),
+                          I("FOKUSZPSZ", 2),
+                          T("MAKRO", 20),
+                          I("SZUROMERET", 3),
+                          T("KERESOTIP", 20),
+                          T("KERESOLEF", 15),
+                          T("FEHEREGYS", 25),
+                          L("FEHERESFH"),
+                          T("REKESZTART", 25),
+                          T("ZARSEBTART", 25),
+                          T("KVAKUPAP", 25),
+                          T("VAKUOPCIOK", 30),
+                          T("EXPCOMP", 25),
+                          T("FENYMERES", 30),
+                          L("REKESZELOV"),
+                          L("ZARSEBELOV"),
+                          F("SOROZFSZ"),
+                          T("VIDEOFELV", 35),
+                          T("TAVKIOLDO", 20),
+                          T("ALLVANYMEN", 15),
+                          T("ONKIOLDO", 20),
+                          F("BELSOMEM"),
+                          T("BURKANYAG", 25),
+                          L("RAW"),
+                          T("AKKUTIP", 25),
+                          L("VIDEOKIM"),
+                          L("USB"),
+                          T("MERET", 25),
+                          F("SULY")}),
                equipmentTags);
-    t << fixed("T_Optika", "T_Optika.dbf",
-               equipment({T("GYUJTOTAV", 25), T("KOMPATIB", 35), T("FELEP", 35), I("SZUROMERET", 3),
-                          T("APERTURAT", 15), T("MINFOKTAV", 10), T("NAGYITAS", 10), T("LATOSZOG", 40),
-                          I("HOSSZ", 4), I("ATMERO", 4), F("SULY")}),
-               equipmentTags);
+    t << fixed(
+        "T_Optika", "T_Optika.dbf",
+        equipment({T("GYUJTOTAV", 25), T("KOMPATIB", 35), T("FELEP", 35), I("SZUROMERET", 3), T("APERTURAT", 15),
+                   T("MINFOKTAV", 10), T("NAGYITAS", 10), T("LATOSZOG", 40), I("HOSSZ", 4), I("ATMERO", 4), F("SULY")}),
+        equipmentTags);
     t << fixed("T_Rvaku", "T_Rvaku.dbf",
-               equipment({T("KOMPATIB", 25), T("CSATLAKOZO", 30), I("KULCSSZAM", 3), T("LATOSZOG", 25),
-                          L("TAVOLSAGM"), T("FENYMERES", 30), T("TTLRENDSZ", 25), T("DONTHETO", 25),
-                          T("FORGATHATO", 25), T("ZOOMTART", 30), T("UJRATIDO", 20), T("TAPELL", 35),
-                          T("MERET", 25), F("SULY")}),
+               equipment({T("KOMPATIB", 25), T("CSATLAKOZO", 30), I("KULCSSZAM", 3), T("LATOSZOG", 25), L("TAVOLSAGM"),
+                          T("FENYMERES", 30), T("TTLRENDSZ", 25), T("DONTHETO", 25), T("FORGATHATO", 25),
+                          T("ZOOMTART", 30), T("UJRATIDO", 20), T("TAPELL", 35), T("MERET", 25), F("SULY")}),
                equipmentTags);
     t << fixed("T_Svaku", "T_Svaku.dbf",
-               equipment({F("TELJES"), T("TELJATFOG", 20), T("TELJSZAB", 25), T("TELJFOKOZ", 25),
-                          T("VILLIDO", 25), T("UJRATIDO", 25), T("SZINHOFOK", 15), T("BEALLIZZO", 25),
-                          T("BEALLIZZOF", 30), F("SULY"), F("HOSSZ"), F("SZELESS"), L("VNELKSZINK"),
-                          L("VNELKTAVIR"), T("SZINKRMOD", 30), T("KIJELZES", 35), T("HUTES", 35),
-                          T("TARTOZCSAT", 35)}),
+               equipment({F("TELJES"), T("TELJATFOG", 20), T("TELJSZAB", 25), T("TELJFOKOZ", 25), T("VILLIDO", 25),
+                          T("UJRATIDO", 25), T("SZINHOFOK", 15), T("BEALLIZZO", 25), T("BEALLIZZOF", 30), F("SULY"),
+                          F("HOSSZ"), F("SZELESS"), L("VNELKSZINK"), L("VNELKTAVIR"), T("SZINKRMOD", 30),
+                          T("KIJELZES", 35), T("HUTES", 35), T("TARTOZCSAT", 35)}),
                equipmentTags);
     t << fixed("T_Mufenyl", "T_Mufenyl.dbf",
                equipment({T("TELJESITM", 20), L("SZABALYOZH"), T("SZINHOMERS", 20), T("IZZOTIP", 20),
-                          T("IZZOELETT", 20), T("IZZOFOGL", 20), L("IZZOVEDOBU"), T("TARTOZCSAT", 25),
-                          F("HOSSZ"), F("ATMERO"), F("SULY"), T("HUTES", 30)}),
+                          T("IZZOELETT", 20), T("IZZOFOGL", 20), L("IZZOVEDOBU"), T("TARTOZCSAT", 25), F("HOSSZ"),
+                          F("ATMERO"), F("SULY"), T("HUTES", 30)}),
                equipmentTags);
     t << fixed("T_Egyebvil", "T_Egyebvil.dbf",
-               equipment({T("EGYEBA", 25), T("EGYEBB", 25), T("EGYEBC", 25), T("EGYEBD", 25)}),
-               equipmentTags);
+               equipment({T("EGYEBA", 25), T("EGYEBB", 25), T("EGYEBC", 25), T("EGYEBD", 25)}), equipmentTags);
 
     t << fixed("T_Esem", "T_Esem.dbf",
-               {T("MEGNEV", 30), T("TIP", kCodeWidth), T("DAT", 10), T("TIMETOL", 5), T("TIMEIG", 5),
-                M("LEIR")},
+               {T("MEGNEV", 30), T("TIP", kCodeWidth), T("DAT", 10), T("TIMETOL", 5), T("TIMEIG", 5), M("LEIR")},
                {Tag("MEGNEV")});
     t << fixed("Cimtar", "Cimtar.DBF", addressFields(), {Tag("NEV")});
     t << fixed("Cimtar_Tmp", "Cimtar_Tmp.DBF", addressFields(), {});
 
-    TableSchema irsz = fixed("Irsz", "Irsz.DBF", {T("IRSZ", 4), T("TELEP", 40), T("TELK", 5)},
-                             {Tag("IRSZ"), Tag("TELEP")});
+    TableSchema irsz =
+        fixed("Irsz", "Irsz.DBF", {T("IRSZ", 4), T("TELEP", 40), T("TELK", 5)}, {Tag("IRSZ"), Tag("TELEP")});
     irsz.reference = true;
     t << irsz;
-    TableSchema orsz = fixed("Orsz", "Orsz.dbf", {T("JEL", 5), T("MEGNEV", 60), T("KOD", 3)},
-                             {Tag("MEGNEV"), Tag("KOD")});
+    TableSchema orsz =
+        fixed("Orsz", "Orsz.dbf", {T("JEL", 5), T("MEGNEV", 60), T("KOD", 3)}, {Tag("MEGNEV"), Tag("KOD")});
     orsz.reference = true;
     t << orsz;
     t << fixed("Hinaplo", "Hinapl.DBF", {T("DAT", 10), T("TIME", 5), T("SZOV", 50), M("LEIR"), L("OK")},
                {Tag("DATTIME", "DAT+TIME"), Tag("SZOV")});
-    TableSchema nevn = fixed("Nevnap", "Nevn.DBF", {T("DAT", 5), T("NEV", 60), T("LEIR", 120)},
-                             {Tag("DAT")});
+    TableSchema nevn = fixed("Nevnap", "Nevn.DBF", {T("DAT", 5), T("NEV", 60), T("LEIR", 120)}, {Tag("DAT")});
     nevn.reference = true;
     t << nevn;
 
-    t << fixed("Album", "Album.dbf",
-               {T("NEV", 25), T("LHDAT", 10), T("AZONOSITO", 4), M("LEIRAS"), I("FOTOKSZ")},
+    t << fixed("Album", "Album.dbf", {T("NEV", 25), T("LHDAT", 10), T("AZONOSITO", 4), M("LEIRAS"), I("FOTOKSZ")},
                {Tag("NEV"), Tag("AZONOSITO")});
     t << fixed("Config", "Config.DBF", {T("A", 20), T("B", 254)}, {Tag("A")});
     t << fixed("M_naplo", "M_naplo.DBF",
-               {T("DAT", 30), T("MUC", 30), T("CFALL", 254), I("MERET"), L("VEDELEM"), T("EREDM", 80)},
-               {Tag("DAT")});
+               {T("DAT", 30), T("MUC", 30), T("CFALL", 254), I("MERET"), L("VEDELEM"), T("EREDM", 80)}, {Tag("DAT")});
     t << fixed("Stat_tmp", "Stat_tmp.DBF", {T("SZOV", 100), I("NA"), I("TAR")}, {Tag("SZOV")});
     t << fixed("Tmp", "Tmp.DBF", {T("CARA", 20)}, {Tag("CARA")});
 
     // Staging twins of the eight detail tables, in the order of the data module.
-    const char* stagingOrder[] = {"eexifiptc", "hatter", "hvilleszk", "kateg",
-                                  "kszo",      "szerkmuv", "szuro",   "modell"};
+    const char* stagingOrder[] = {"eexifiptc", "hatter", "hvilleszk", "kateg", "kszo", "szerkmuv", "szuro", "modell"};
     const QList<DetailDef> details = detailDefs();
     for (const char* name : stagingOrder) {
         for (const DetailDef& d : details) {
-            if (qstrcmp(d.name, name) != 0)
-                continue;
+            if (qstrcmp(d.name, name) != 0) continue;
             const QString n = QString::fromLatin1(name);
             TableSchema s;
             s.component = QStringLiteral("tbl_Foto_%1_tmp").arg(n);
@@ -241,43 +310,34 @@ QList<TableSchema> buildTables()
 
 }  // namespace
 
-bool TableSchema::hasBlobs() const
-{
+bool TableSchema::hasBlobs() const {
     for (const FieldDef& f : fields)
-        if (f.isBlob())
-            return true;
+        if (f.isBlob()) return true;
     return false;
 }
 
-const QList<TableSchema>& catalogTables()
-{
+const QList<TableSchema>& catalogTables() {
     static const QList<TableSchema> tables = buildTables();
     return tables;
 }
 
-QList<const TableSchema*> fixedTables()
-{
+QList<const TableSchema*> fixedTables() {
     QList<const TableSchema*> r;
     for (const TableSchema& s : catalogTables())
-        if (s.kind == TableKind::Fixed)
-            r << &s;
+        if (s.kind == TableKind::Fixed) r << &s;
     return r;
 }
 
-QList<const TableSchema*> albumTables()
-{
+QList<const TableSchema*> albumTables() {
     QList<const TableSchema*> r;
     for (const TableSchema& s : catalogTables())
-        if (s.kind == TableKind::Album)
-            r << &s;
+        if (s.kind == TableKind::Album) r << &s;
     return r;
 }
 
-const TableSchema* findTable(const QString& component)
-{
+const TableSchema* findTable(const QString& component) {
     for (const TableSchema& s : catalogTables())
-        if (s.component == component)
-            return &s;
+        if (s.component == component) return &s;
     return nullptr;
 }
 

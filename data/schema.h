@@ -18,9 +18,9 @@ enum class TableKind {
 };
 
 struct TableSchema {
-    QString component;   // "tbl_T_Tip"; the data source is the same with "dsr_"
-    QString fileName;    // fixed tables: the file name ("T_Tip.dbf"); album tables: the suffix
-                         // appended to the album identifier ("_Foto.DBF")
+    QString component;     // "tbl_T_Tip"; the data source is the same with "dsr_"
+    QString fileName;      // fixed tables: the file name ("T_Tip.dbf"); album tables: the suffix
+                           // appended to the album identifier ("_Foto.DBF")
     QString templateName;  // album tables: the template's file name in Base_tbl ("Foto.DBF")
     TableKind kind = TableKind::Fixed;
     QList<lx::dbase::FieldDef> fields;

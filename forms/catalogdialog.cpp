@@ -13,13 +13,12 @@
 
 namespace lx::forms {
 
-CatalogDialog::CatalogDialog(lx::data::TDataModule2& data, QWidget* parent, const QString& name,
-                             const QString& caption)
+CatalogDialog::CatalogDialog(lx::data::TDataModule2& data, QWidget* parent, const QString& name, const QString& caption)
     : QDialog(parent), data_(data) {
     setObjectName(name);
     setWindowTitle(caption);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
 }
 
 void CatalogDialog::fixSize() {
@@ -68,11 +67,11 @@ QIcon drawnPrinterIcon() {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(40, 40, 40), 1.2));
     p.setBrush(Qt::white);
-    p.drawRect(QRectF(6.5, 2.5, 11, 7));      // paper going in
+    p.drawRect(QRectF(6.5, 2.5, 11, 7));  // paper going in
     p.setBrush(QColor(150, 150, 160));
     p.drawRoundedRect(QRectF(2.5, 8.5, 19, 9), 2, 2);  // body
     p.setBrush(Qt::white);
-    p.drawRect(QRectF(6.5, 14.5, 11, 7));     // printed page
+    p.drawRect(QRectF(6.5, 14.5, 11, 7));  // printed page
     p.drawLine(QPointF(8.5, 17), QPointF(15.5, 17));
     p.drawLine(QPointF(8.5, 19), QPointF(13.5, 19));
     p.setPen(Qt::NoPen);
@@ -123,6 +122,8 @@ QStringList memoLines(const QString& stored) {
     return s.split(QLatin1Char('\n'));
 }
 
-void setMemoText(QPlainTextEdit* memo, const QString& stored) { memo->setPlainText(memoLines(stored).join(QLatin1Char('\n'))); }
+void setMemoText(QPlainTextEdit* memo, const QString& stored) {
+    memo->setPlainText(memoLines(stored).join(QLatin1Char('\n')));
+}
 
 }  // namespace lx::forms

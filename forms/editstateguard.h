@@ -5,8 +5,8 @@
 // before-action of their record navigator (first, prior, next, last) and into their close.
 
 #include <QList>
-#include <functional>
 #include <QString>
+#include <functional>
 
 class QWidget;
 

@@ -27,7 +27,7 @@ namespace lx::forms {
 
 namespace {
 
-const QStringList kOperators = {QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("="),
+const QStringList kOperators = {QStringLiteral("<"),  QStringLiteral(">"),  QStringLiteral("="),
                                 QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("<>")};
 const QStringList kConnectives = {QStringLiteral("And"), QStringLiteral("Or"), QStringLiteral("Xor")};
 
@@ -78,8 +78,8 @@ QStringList buildConditionLines(const QVector<FilterRowText>& rows, const QVecto
             connectivePart = quoted(connectiveText);
 
         if ((fieldPart + opPart + valuePart + connectivePart).isEmpty()) continue;
-        lines << fieldPart + QLatin1Char(' ') + opPart + QLatin1Char(' ') + valuePart + QLatin1Char(' ') +
-                     connectivePart;
+        lines << fieldPart + QLatin1Char(' ') + opPart + QLatin1Char(' ') + valuePart + QLatin1Char(' ')
+                     + connectivePart;
     }
     return lines;
 }
@@ -110,7 +110,8 @@ FilterBuilderWindow::FilterBuilderWindow(lx::data::TDataModule2& data, QWidget* 
                          QStringLiteral("Beállít|Szűrési feltétel beállítása !"));
     BitBtn3 = makeButton(this, QStringLiteral("BitBtn3"), QStringLiteral("Alaphelyzet"),
                          QStringLiteral("Alaphelyzet|Szűrési feltételek törlése !"));
-    BitBtn1 = makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Befejezés"), QStringLiteral("Befejezés|Befejezés !"));
+    BitBtn1 = makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Befejezés"),
+                         QStringLiteral("Befejezés|Befejezés !"));
 
     QStringList captions;
     for (const FilterField& f : params_.fields) captions << f.caption;

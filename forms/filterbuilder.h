@@ -83,8 +83,8 @@ class FilterBuilderWindow : public CatalogDialog {
 public:
     FilterBuilderWindow(lx::data::TDataModule2& data, QWidget* parent, FilterBuilderParams params);
 
-    QLabel* Label1 = nullptr;  // "Szűrés"
-    QLabel* Label2 = nullptr;  // "Bekapcsolva" / "Kikapcsolva"
+    QLabel* Label1 = nullptr;        // "Szűrés"
+    QLabel* Label2 = nullptr;        // "Bekapcsolva" / "Kikapcsolva"
     QPushButton* BitBtn2 = nullptr;  // "Beállít"
     QPushButton* BitBtn3 = nullptr;  // "Alaphelyzet"
     QPushButton* BitBtn1 = nullptr;  // "Befejezés"

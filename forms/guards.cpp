@@ -51,8 +51,8 @@ QString emptyTableMessage(const QString& table, RecordsUse use) {
 
 bool RequireNoOtherFilter(const lx::data::CatalogState& state) {
     if (state.OtherFilterOn != 1) return true;
-    lx::msg::warning(QStringLiteral(
-        "Az egyéb adatok alapján történő szűrés már be van állítva !!!  Előbb azt kell törölni !!!"));
+    lx::msg::warning(
+        QStringLiteral("Az egyéb adatok alapján történő szűrés már be van állítva !!!  Előbb azt kell törölni !!!"));
     return false;
 }
 

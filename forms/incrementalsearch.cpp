@@ -54,7 +54,8 @@ IncrementalSearchWindow::IncrementalSearchWindow(lx::data::TDataModule2& data, Q
     if (!params_.gridHint.isEmpty()) setHint(DBGrid1, params_.gridHint);
 
     BitBtn2 = makeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("Megtekint"), params_.viewHint);
-    BitBtn1 = makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Befejezés"), QStringLiteral("Befejezés|Befejezés !"));
+    BitBtn1 = makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Befejezés"),
+                         QStringLiteral("Befejezés|Befejezés !"));
 
     auto* top = new QHBoxLayout;
     top->addWidget(Label1);

@@ -18,7 +18,7 @@ class QPushButton;
 namespace lx {
 class DataSource;
 class Table;
-}
+}  // namespace lx
 
 namespace lx::forms {
 
@@ -54,11 +54,11 @@ class IncrementalSearchWindow : public CatalogDialog {
 public:
     IncrementalSearchWindow(lx::data::TDataModule2& data, QWidget* parent, IncrementalSearchParams params);
 
-    QLabel* Label1 = nullptr;       // the entry's caption
-    QLineEdit* Edit1 = nullptr;     // search text
-    lx::DBGrid* DBGrid1 = nullptr;  // the table around its current record
-    QPushButton* BitBtn2 = nullptr; // "Megtekint"
-    QPushButton* BitBtn1 = nullptr; // "Befejezés"
+    QLabel* Label1 = nullptr;        // the entry's caption
+    QLineEdit* Edit1 = nullptr;      // search text
+    lx::DBGrid* DBGrid1 = nullptr;   // the table around its current record
+    QPushButton* BitBtn2 = nullptr;  // "Megtekint"
+    QPushButton* BitBtn1 = nullptr;  // "Befejezés"
 
     const IncrementalSearchParams& params() const { return params_; }
 

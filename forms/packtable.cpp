@@ -1,6 +1,5 @@
 #include "forms/packtable.h"
 
-
 #include "common/ui/msgbox.h"
 #include "platform/dataset/table.h"
 #include "platform/dbase/dberror.h"

@@ -20,11 +20,11 @@ namespace lx::forms {
 
 struct PrintCurrentRecordParams {
     lx::Table* table = nullptr;
-    QString keyField;                       // "NEV"
-    lx::report::Report* report = nullptr;   // walks `table`
-    lx::report::Label* title = nullptr;     // the report's title label (QRLabel1)
-    QString recordTitle;                    // "Tárolt Album Adatai"
-    QString listTitle;                      // "Album Adatok Listája"
+    QString keyField;                      // "NEV"
+    lx::report::Report* report = nullptr;  // walks `table`
+    lx::report::Label* title = nullptr;    // the report's title label (QRLabel1)
+    QString recordTitle;                   // "Tárolt Album Adatai"
+    QString listTitle;                     // "Album Adatok Listája"
 };
 
 // The filter that lets exactly the records whose `keyField` equals `value` through (with the case

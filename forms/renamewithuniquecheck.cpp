@@ -34,7 +34,8 @@ RenameWithUniqueCheckWindow::RenameWithUniqueCheckWindow(lx::data::TDataModule2&
 
     BitBtn2 = makeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("Beállít"), params_.setHint);
     BitBtn3 = makeButton(this, QStringLiteral("BitBtn3"), QStringLiteral("Elvet"), params_.undoHint);
-    BitBtn1 = makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Befejezés"), QStringLiteral("Befejezés|Befejezés !"));
+    BitBtn1 = makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Befejezés"),
+                         QStringLiteral("Befejezés|Befejezés !"));
 
     auto* entry = new QHBoxLayout;
     entry->addWidget(Label1);

@@ -27,11 +27,11 @@ class DataSource;
 namespace lx::forms {
 
 struct RenameParams {
-    QString name;     // "TForm49"
-    QString caption;  // "Név módosítása:"
-    QString source;   // data source of the data module, "dsr_Album"
-    QString tag;      // index tag the new key is probed on, "NEV"
-    QString keyField; // the field shown in the entry and renamed, "NEV"
+    QString name;      // "TForm49"
+    QString caption;   // "Név módosítása:"
+    QString source;    // data source of the data module, "dsr_Album"
+    QString tag;       // index tag the new key is probed on, "NEV"
+    QString keyField;  // the field shown in the entry and renamed, "NEV"
     QString entryCaption = QStringLiteral("Új név:");
     QString entryHint;
     int entryMaxLength = 0;  // 0: the key field's width

@@ -66,8 +66,7 @@ void WindowRegistry::createAll(const QStringList& order) {
 }
 
 void WindowRegistry::reset() {
-    for (auto& w : windows_)
-        delete w.data();
+    for (auto& w : windows_) delete w.data();
     windows_.clear();
     factories_.clear();
     order_.clear();

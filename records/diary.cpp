@@ -30,8 +30,8 @@ NameDay findNameDay(lx::Table& nameDays, const QString& day) {
             r.meaning = nameDays.fieldByName(QStringLiteral("LEIR")).asString();
         }
     } catch (const lx::dbase::DbError&) {
-        lx::MessageService::show(lx::MsgKind::Error, QStringLiteral("Névnap keresés:"), QStringLiteral("Hiba történt !!!"),
-                                 lx::MsgButtons::Ok);
+        lx::MessageService::show(lx::MsgKind::Error, QStringLiteral("Névnap keresés:"),
+                                 QStringLiteral("Hiba történt !!!"), lx::MsgButtons::Ok);
         r = NameDay{};
     }
     return r;

@@ -48,10 +48,8 @@ void storeEntry(lx::Table& diary, const DiaryEntry& entry, bool asNew);
 
 // The diary's messages.
 namespace diarymsg {
-inline const QString kNoEntry =
-    QStringLiteral("Eljárás nem hajtható végre (nincs bejegyzés az aktuális napra) !!!");
-inline const QString kAlreadyDone =
-    QStringLiteral("A kiválasztott bejegyzés már meg van jelölve elintézettként !!!");
+inline const QString kNoEntry = QStringLiteral("Eljárás nem hajtható végre (nincs bejegyzés az aktuális napra) !!!");
+inline const QString kAlreadyDone = QStringLiteral("A kiválasztott bejegyzés már meg van jelölve elintézettként !!!");
 inline const QString kMarkedDone = QStringLiteral("Kiválasztott bejegyzés elintézettként megjelölve !");
 inline const QString kTimeRequired = QStringLiteral("Az időpont megadása kötelező !!!");
 inline const QString kTimeFormat = QStringLiteral("Hibás az időpont formátuma (helyes formátum: oo:pp) !!!");

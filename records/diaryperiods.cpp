@@ -17,8 +17,8 @@ QString filterLiteral(const QString& text) {
 
 namespace {
 QString range(const QDate& from, const QDate& to) {
-    return QStringLiteral("DAT>=") + filterLiteral(lx::huDate(from)) + QStringLiteral(" and DAT<=") +
-           filterLiteral(lx::huDate(to));
+    return QStringLiteral("DAT>=") + filterLiteral(lx::huDate(from)) + QStringLiteral(" and DAT<=")
+           + filterLiteral(lx::huDate(to));
 }
 }  // namespace
 
@@ -41,8 +41,7 @@ DiaryPeriodTexts diaryPeriodTexts(DiaryPeriod period, const QDate& today) {
                 QStringLiteral("Erre az évre szóló határidő napló bejegyzések száma"),
                 QStringLiteral("Erre az évre nincs a határidő naplóba bejegyzett és el nem végzett feladat !!!")};
     case DiaryPeriod::Overdue:
-        return {range(QDate(today.year(), 1, 1), today),
-                QStringLiteral("Lejárt határidő napló bejegyzések száma"),
+        return {range(QDate(today.year(), 1, 1), today), QStringLiteral("Lejárt határidő napló bejegyzések száma"),
                 QStringLiteral("Nincs erre az évre bejegyzett, és a mai napig el nem végzett (lejárt) határidő !!!")};
     }
     return {};

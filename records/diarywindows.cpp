@@ -294,8 +294,8 @@ QString DiaryEntryWindow::problem() const { return diaryEntryProblem(MaskEdit1->
 // TForm146: add ---------------------------------------------------------------------------------------
 
 TForm146::TForm146(lx::data::TDataModule2& data, QWidget* parent)
-    : DiaryEntryWindow(data, parent, QStringLiteral("TForm146"), QStringLiteral("Határidő napló bejegyzések felvétele:"),
-                       QStringLiteral("Tárol"), false) {
+    : DiaryEntryWindow(data, parent, QStringLiteral("TForm146"),
+                       QStringLiteral("Határidő napló bejegyzések felvétele:"), QStringLiteral("Tárol"), false) {
     handle(BitBtn2, &QPushButton::clicked, [this] { BitBtn2Click(); });
     handle(BitBtn3, &QPushButton::clicked, [this] { BitBtn3Click(); });
     fixSize();
@@ -304,8 +304,8 @@ TForm146::TForm146(lx::data::TDataModule2& data, QWidget* parent)
 void TForm146::emptyEntries() {
     // The day chosen in the maintenance window (today when it has not been opened).
     QString day = diaryDay(QDate::currentDate());
-    if (auto* calendar = lx::forms::WindowRegistry::instance().control<QCalendarWidget>(QStringLiteral("TForm142"),
-                                                                                        QStringLiteral("MonthCalendar1")))
+    if (auto* calendar = lx::forms::WindowRegistry::instance().control<QCalendarWidget>(
+            QStringLiteral("TForm142"), QStringLiteral("MonthCalendar1")))
         day = diaryDay(calendar->selectedDate());
     showEntry(day, QString(), QString(), QString());
 }
@@ -424,8 +424,8 @@ TForm143::TForm143(lx::data::TDataModule2& data, QWidget* parent)
 TForm144::TForm144(lx::data::TDataModule2& data, QWidget* parent)
     : CatalogDialog(data, parent, QStringLiteral("TForm144"),
                     QStringLiteral("Határidő napló szerinti aktuális feladatok:")) {
-    Label1 = makeLabel(this, QStringLiteral("Label1"), QStringLiteral("Mai napra szóló határidő napló bejegyzések száma"),
-                       true);
+    Label1 = makeLabel(this, QStringLiteral("Label1"),
+                       QStringLiteral("Mai napra szóló határidő napló bejegyzések száma"), true);
     Label2 = makeLabel(this, QStringLiteral("Label2"), QStringLiteral("0"), true);
     Label1->setAlignment(Qt::AlignCenter);
     Label2->setAlignment(Qt::AlignCenter);
@@ -462,7 +462,8 @@ void TForm144::BitBtn1Click() { close(); }
 // ---- TForm145: entry view ------------------------------------------------------------------------------
 
 TForm145::TForm145(lx::data::TDataModule2& data, QWidget* parent)
-    : CatalogDialog(data, parent, QStringLiteral("TForm145"), QStringLiteral("Határidő napló bejegyzések áttekintése:")) {
+    : CatalogDialog(data, parent, QStringLiteral("TForm145"),
+                    QStringLiteral("Határidő napló bejegyzések áttekintése:")) {
     Label1 = makeLabel(this, QStringLiteral("Label1"), QStringLiteral("Naplóbejegyzések száma"), true);
     Label2 = makeLabel(this, QStringLiteral("Label2"), QStringLiteral("0"), true);
     Label3 = makeLabel(this, QStringLiteral("Label3"), QStringLiteral("Dátum"));
@@ -499,9 +500,11 @@ TForm145::TForm145(lx::data::TDataModule2& data, QWidget* parent)
     DBNavigator1 = new lx::DBNavigator(this);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->setDataSource(data.dsr_Hinaplo);
-    DBNavigator1->setVisibleButtons({lx::NavButton::First, lx::NavButton::Prior, lx::NavButton::Next, lx::NavButton::Last});
+    DBNavigator1->setVisibleButtons(
+        {lx::NavButton::First, lx::NavButton::Prior, lx::NavButton::Next, lx::NavButton::Last});
     DBNavigator1->setHints({QStringLiteral("Első|Első bejegyzés !"), QStringLiteral("Előző|Előző bejegyzés !"),
-                            QStringLiteral("Következő|Következő bejegyzés !"), QStringLiteral("Utolsó|Utolsó bejegyzés !")});
+                            QStringLiteral("Következő|Következő bejegyzés !"),
+                            QStringLiteral("Utolsó|Utolsó bejegyzés !")});
     SpeedButton1 = lx::forms::makeToolButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("document-print"),
                                              QStringLiteral("Nyomtatás|Adatok nyomtatása !"));
     BitBtn1 = makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Befejezés"), kCloseHint);
@@ -553,8 +556,8 @@ void TForm145::SpeedButton1Click() {
     lx::Table& diary = *data_.tbl_Hinaplo;
     sheet->QRLabel8->setCaption(diary.isEmpty() ? QString() : diary.fieldByName(QStringLiteral("OK")).asString());
     sheet->QRLabel14->setCaption(DBEdit4->text());
-    sheet->QRMemo1->setLines(lx::forms::memoLines(diary.isEmpty() ? QString()
-                                                                   : diary.fieldByName(QStringLiteral("LEIR")).asString()));
+    sheet->QRMemo1->setLines(
+        lx::forms::memoLines(diary.isEmpty() ? QString() : diary.fieldByName(QStringLiteral("LEIR")).asString()));
     sheet->preview(this);
 }
 

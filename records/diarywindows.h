@@ -92,13 +92,13 @@ public:
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
     QLabel* Label4 = nullptr;
-    QLineEdit* Edit1 = nullptr;        // "Dátum"
-    lx::MaskEdit* MaskEdit1 = nullptr; // "Időpont"
-    QLineEdit* Edit3 = nullptr;        // "Szöveg"
-    QPlainTextEdit* Memo1 = nullptr;   // "Leírás"
-    QPushButton* BitBtn2 = nullptr;    // "Tárol" / "Töröl"
-    QPushButton* BitBtn3 = nullptr;    // "Elvet" (not in the delete window)
-    QPushButton* BitBtn1 = nullptr;    // "Befejezés"
+    QLineEdit* Edit1 = nullptr;         // "Dátum"
+    lx::MaskEdit* MaskEdit1 = nullptr;  // "Időpont"
+    QLineEdit* Edit3 = nullptr;         // "Szöveg"
+    QPlainTextEdit* Memo1 = nullptr;    // "Leírás"
+    QPushButton* BitBtn2 = nullptr;     // "Tárol" / "Töröl"
+    QPushButton* BitBtn3 = nullptr;     // "Elvet" (not in the delete window)
+    QPushButton* BitBtn1 = nullptr;     // "Befejezés"
 
     bool Edit1KeyPress(QKeyEvent* key);
     bool MaskEdit1KeyPress(QKeyEvent* key);

@@ -18,8 +18,8 @@ namespace lx::stats {
 
 using lx::report::ReportFont;
 
-QList<QList<ReportFrame::Pair>> rowsOf(
-    std::initializer_list<std::initializer_list<std::pair<const char*, const char*>>> rows) {
+QList<QList<ReportFrame::Pair>>
+rowsOf(std::initializer_list<std::initializer_list<std::pair<const char*, const char*>>> rows) {
     QList<QList<ReportFrame::Pair>> out;
     for (const auto& row : rows) {
         QList<ReportFrame::Pair> r;
@@ -41,7 +41,8 @@ ListReport::ListReport(lx::Table* table, const Layout& layout, QObject* parent)
     // picture box beside the memo.
     const double captionY = rowTop(row + 1);
     const double boxY = captionY + 6.0;
-    detail->addLabel(nextCaptionName(), {kInset, captionY, 20, 5}, QStringLiteral("Leírás:"), ReportFont::arial(10, true));
+    detail->addLabel(nextCaptionName(), {kInset, captionY, 20, 5}, QStringLiteral("Leírás:"),
+                     ReportFont::arial(10, true));
     QRDBRichText1 = detail->addRichText(QStringLiteral("QRDBRichText1"),
                                         {kInset, boxY, layout.memoSize.width(), layout.memoSize.height()}, table,
                                         layout.memoField, ReportFont::arial(10));
@@ -75,27 +76,32 @@ ListReport::Layout equipment(const char* kind, QList<QList<ReportFrame::Pair>> r
 }  // namespace
 
 TQuickReport91::TQuickReport91(lx::data::TDataModule2* dm, QObject* parent)
-    : ListReport(tableOf(dm, &TDataModule2::tbl_T_Kamera),
-                 equipment("Kamera",
-                           rowsOf({{{"Gyártó:", "GYARTO"}, {"Típus:", "NEV"}},
-                                   {{"Pixel sz.:", "PIXELSZAM"}, {"Szenz. típ.:", "SZENZORTIP"}, {"Szenz. méret:", "SZENZMERET"}},
-                                   {{"Zoom:", "ZOOM"}, {"Digit. zoom:", "DIGITZOOM"}, {"LCD méret:", "LCDCOL"}},
-                                   {{"LCD pixel sz.:", "LCDPIXELSZ"}, {"Képstabilizátor:", "STABILIZ"}},
-                                   {{"Mem. k. fogl.-1:", "MKARTYAFA"}, {"Mem. k. fogl.-2:", "MKARTYAFB"}},
-                                   {{"Beép. vaku k. sz.:", "VAKUKSZ"}, {"ISO min.:", "ISOMIN"}, {"ISO max.:", "ISOMAX"}},
-                                   {{"Man. fók.:", "MANFOKUSZ"}, {"Auto fók.:", "AUTOFOKUSZ"}, {"Fókusz p. sz.:", "FOKUSZPSZ"}},
-                                   {{"Makró:", "MAKRO"}, {"Szűrő m.:", "SZUROMERET"}, {"Kereső típ.:", "KERESOTIP"}},
-                                   {{"Kereső lef.:", "KERESOLEF"}, {"Feh. egys.:", "FEHEREGYS"}, {"F. egyens. finom h.:", "FEHERESFH"}},
-                                   {{"Rekesz tart.:", "REKESZTART"}, {"Zárseb. tart.:", "ZARSEBTART"}, {"Vaku pap.:", "KVAKUPAP"}},
-                                   {{"Vaku opc.:", "VAKUOPCIOK"}, {"Exp. komp.:", "EXPCOMP"}, {"Fénym.:", "FENYMERES"}},
-                                   {{"Rekesz előv.:", "REKESZELOV"}, {"Zárseb. előv.:", "ZARSEBELOV"}, {"Soroz. f. sz.:", "SOROZFSZ"},
-                                    {"Film. f.:", "VIDEOFELV"}},
-                                   {{"Távkioldó:", "TAVKIOLDO"}, {"Álványm.:", "ALLVANYMEN"}, {"Önkioldó:", "ONKIOLDO"}},
-                                   {{"Bels. mem.:", "BELSOMEM"}, {"Burk. anyaga:", "BURKANYAG"}, {"RAW formátum:", "RAW"}},
-                                   {{"Akku. tip.:", "AKKUTIP"}, {"Video kim.:", "VIDEOKIM"}, {"USB kim.:", "USB"}},
-                                   {{"Méret:", "MERET"}, {"Súly:", "SULY"}}}),
-                           135.7),
-                 parent) {
+    : ListReport(
+        tableOf(dm, &TDataModule2::tbl_T_Kamera),
+        equipment(
+            "Kamera",
+            rowsOf(
+                {{{"Gyártó:", "GYARTO"}, {"Típus:", "NEV"}},
+                 {{"Pixel sz.:", "PIXELSZAM"}, {"Szenz. típ.:", "SZENZORTIP"}, {"Szenz. méret:", "SZENZMERET"}},
+                 {{"Zoom:", "ZOOM"}, {"Digit. zoom:", "DIGITZOOM"}, {"LCD méret:", "LCDCOL"}},
+                 {{"LCD pixel sz.:", "LCDPIXELSZ"}, {"Képstabilizátor:", "STABILIZ"}},
+                 {{"Mem. k. fogl.-1:", "MKARTYAFA"}, {"Mem. k. fogl.-2:", "MKARTYAFB"}},
+                 {{"Beép. vaku k. sz.:", "VAKUKSZ"}, {"ISO min.:", "ISOMIN"}, {"ISO max.:", "ISOMAX"}},
+                 {{"Man. fók.:", "MANFOKUSZ"}, {"Auto fók.:", "AUTOFOKUSZ"}, {"Fókusz p. sz.:", "FOKUSZPSZ"}},
+                 {{"Makró:", "MAKRO"}, {"Szűrő m.:", "SZUROMERET"}, {"Kereső típ.:", "KERESOTIP"}},
+                 {{"Kereső lef.:", "KERESOLEF"}, {"Feh. egys.:", "FEHEREGYS"}, {"F. egyens. finom h.:", "FEHERESFH"}},
+                 {{"Rekesz tart.:", "REKESZTART"}, {"Zárseb. tart.:", "ZARSEBTART"}, {"Vaku pap.:", "KVAKUPAP"}},
+                 {{"Vaku opc.:", "VAKUOPCIOK"}, {"Exp. komp.:", "EXPCOMP"}, {"Fénym.:", "FENYMERES"}},
+                 {{"Rekesz előv.:", "REKESZELOV"},
+                  {"Zárseb. előv.:", "ZARSEBELOV"},
+                  {"Soroz. f. sz.:", "SOROZFSZ"},
+                  {"Film. f.:", "VIDEOFELV"}},
+                 {{"Távkioldó:", "TAVKIOLDO"}, {"Álványm.:", "ALLVANYMEN"}, {"Önkioldó:", "ONKIOLDO"}},
+                 {{"Bels. mem.:", "BELSOMEM"}, {"Burk. anyaga:", "BURKANYAG"}, {"RAW formátum:", "RAW"}},
+                 {{"Akku. tip.:", "AKKUTIP"}, {"Video kim.:", "VIDEOKIM"}, {"USB kim.:", "USB"}},
+                 {{"Méret:", "MERET"}, {"Súly:", "SULY"}}}),
+            135.7),
+        parent) {
     QuickReport91 = this;
 }
 
@@ -130,32 +136,36 @@ TQuickReport103::TQuickReport103(lx::data::TDataModule2* dm, QObject* parent)
 }
 
 TQuickReport107::TQuickReport107(lx::data::TDataModule2* dm, QObject* parent)
-    : ListReport(tableOf(dm, &TDataModule2::tbl_T_Svaku),
-                 equipment("Stúdióvaku",
-                           rowsOf({{{"Gyártó:", "GYARTO"}, {"Típus:", "NEV"}},
-                                   {{"Teljesítmény:", "TELJES"}, {"Teljes. szab.:", "TELJSZAB"}, {"Teljes. fokoz.:", "TELJFOKOZ"}},
-                                   {{"Vill.-i idő:", "VILLIDO"}, {"Újrat.-i idő:", "UJRATIDO"}, {"Színhőmérs.:", "SZINHOFOK"}},
-                                   {{"Beáll. izzó:", "BEALLIZZO"}, {"Beáll. izzó fogl.:", "BEALLIZZOF"}},
-                                   {{"Súly:", "SULY"}, {"Hossz:", "HOSSZ"}, {"Szélesség:", "SZELESS"}},
-                                   {{"Vez. nélk.-i szinkr.:", "VNELKSZINK"}, {"Vez. nélk.-i távir.:", "VNELKTAVIR"}},
-                                   {{"Szinkr. mód:", "SZINKRMOD"}, {"Kijelzés:", "KIJELZES"}},
-                                   {{"Hűtés:", "HUTES"}, {"Tart.-ok csatlakozása:", "TARTOZCSAT"}}}),
-                           188.6),
-                 parent) {
+    : ListReport(
+        tableOf(dm, &TDataModule2::tbl_T_Svaku),
+        equipment(
+            "Stúdióvaku",
+            rowsOf({{{"Gyártó:", "GYARTO"}, {"Típus:", "NEV"}},
+                    {{"Teljesítmény:", "TELJES"}, {"Teljes. szab.:", "TELJSZAB"}, {"Teljes. fokoz.:", "TELJFOKOZ"}},
+                    {{"Vill.-i idő:", "VILLIDO"}, {"Újrat.-i idő:", "UJRATIDO"}, {"Színhőmérs.:", "SZINHOFOK"}},
+                    {{"Beáll. izzó:", "BEALLIZZO"}, {"Beáll. izzó fogl.:", "BEALLIZZOF"}},
+                    {{"Súly:", "SULY"}, {"Hossz:", "HOSSZ"}, {"Szélesség:", "SZELESS"}},
+                    {{"Vez. nélk.-i szinkr.:", "VNELKSZINK"}, {"Vez. nélk.-i távir.:", "VNELKTAVIR"}},
+                    {{"Szinkr. mód:", "SZINKRMOD"}, {"Kijelzés:", "KIJELZES"}},
+                    {{"Hűtés:", "HUTES"}, {"Tart.-ok csatlakozása:", "TARTOZCSAT"}}}),
+            188.6),
+        parent) {
     QuickReport107 = this;
 }
 
 TQuickReport111::TQuickReport111(lx::data::TDataModule2* dm, QObject* parent)
-    : ListReport(tableOf(dm, &TDataModule2::tbl_T_Mufenyl),
-                 equipment("Műfénylámpa",
-                           rowsOf({{{"Gyártó:", "GYARTO"}, {"Típus:", "NEV"}},
-                                   {{"Teljesítmény:", "TELJESITM"}, {"Teljes. szab.:", "SZABALYOZH"}, {"Színhőmérs.:", "SZINHOMERS"}},
-                                   {{"Izzó típus:", "IZZOTIP"}, {"Izzó élettartam:", "IZZOELETT"}},
-                                   {{"Izzó foglalat:", "IZZOFOGL"}, {"Izzó védőbúra:", "IZZOVEDOBU"}},
-                                   {{"Súly:", "SULY"}, {"Hossz:", "HOSSZ"}, {"Átmérő:", "ATMERO"}},
-                                   {{"Hűtés:", "HUTES"}, {"Tart.-ok csatlakozása:", "TARTOZCSAT"}}}),
-                           201.3),
-                 parent) {
+    : ListReport(
+        tableOf(dm, &TDataModule2::tbl_T_Mufenyl),
+        equipment(
+            "Műfénylámpa",
+            rowsOf({{{"Gyártó:", "GYARTO"}, {"Típus:", "NEV"}},
+                    {{"Teljesítmény:", "TELJESITM"}, {"Teljes. szab.:", "SZABALYOZH"}, {"Színhőmérs.:", "SZINHOMERS"}},
+                    {{"Izzó típus:", "IZZOTIP"}, {"Izzó élettartam:", "IZZOELETT"}},
+                    {{"Izzó foglalat:", "IZZOFOGL"}, {"Izzó védőbúra:", "IZZOVEDOBU"}},
+                    {{"Súly:", "SULY"}, {"Hossz:", "HOSSZ"}, {"Átmérő:", "ATMERO"}},
+                    {{"Hűtés:", "HUTES"}, {"Tart.-ok csatlakozása:", "TARTOZCSAT"}}}),
+            201.3),
+        parent) {
     QuickReport111 = this;
 }
 
@@ -199,10 +209,18 @@ ListReport::Layout albums() {
 ListReport::Layout addresses() {
     ListReport::Layout l;
     l.listTitle = QStringLiteral("Címtár Adatok Listája");
-    l.rows = rowsOf({{{"Név:", "NEV"}},         {{"Típus:", "TIP"}},        {{"Ir. szám:", "IRSZ"}},
-                     {{"Település:", "TELEP"}}, {{"Utca:", "UTCA"}},        {{"Ház szám:", "HAZSZ"}},
-                     {{"Telefon:", "TEL"}},     {{"Fax:", "FAX"}},          {{"E-mail:", "EMAIL"}},
-                     {{"Internet:", "WWW"}},    {{"Egyéb - A:", "EA"}},     {{"Egyéb - B:", "EB"}},
+    l.rows = rowsOf({{{"Név:", "NEV"}},
+                     {{"Típus:", "TIP"}},
+                     {{"Ir. szám:", "IRSZ"}},
+                     {{"Település:", "TELEP"}},
+                     {{"Utca:", "UTCA"}},
+                     {{"Ház szám:", "HAZSZ"}},
+                     {{"Telefon:", "TEL"}},
+                     {{"Fax:", "FAX"}},
+                     {{"E-mail:", "EMAIL"}},
+                     {{"Internet:", "WWW"}},
+                     {{"Egyéb - A:", "EA"}},
+                     {{"Egyéb - B:", "EB"}},
                      {{"Egyéb - C:", "EC"}}});
     l.memoField = QStringLiteral("LEIRAS");
     l.memoSize = {178.1, 156.9};
@@ -226,9 +244,9 @@ TQuickReport89::TQuickReport89(lx::data::TDataModule2* dm, QObject* parent)
     QuickReport89 = this;
 }
 
-#define LX_LEAVE_GLOBAL(N)                                      \
-    TQuickReport##N::~TQuickReport##N() {                       \
-        if (QuickReport##N == this) QuickReport##N = nullptr;   \
+#define LX_LEAVE_GLOBAL(N)                                                                                             \
+    TQuickReport##N::~TQuickReport##N() {                                                                              \
+        if (QuickReport##N == this) QuickReport##N = nullptr;                                                          \
     }
 LX_LEAVE_GLOBAL(89)
 LX_LEAVE_GLOBAL(91)

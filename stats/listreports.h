@@ -23,7 +23,7 @@ public:
         QString recordTitle;  // empty: the layout is printed whole only
         QList<QList<Pair>> rows;
         QString memoField;
-        QSizeF memoSize;  // mm
+        QSizeF memoSize;       // mm
         bool picture = false;  // the equipment picture FOTO at the right of the memo
     };
     static constexpr double kDetailHeight = 254.0;
@@ -43,14 +43,15 @@ private:
 };
 
 // Rows whose first row has underlined captions, from plain (caption, field) lists.
-QList<QList<ReportFrame::Pair>> rowsOf(std::initializer_list<std::initializer_list<std::pair<const char*, const char*>>> rows);
+QList<QList<ReportFrame::Pair>>
+rowsOf(std::initializer_list<std::initializer_list<std::pair<const char*, const char*>>> rows);
 
-#define LX_LIST_REPORT(N)                                                                       \
-    class TQuickReport##N : public ListReport {                                                 \
-    public:                                                                                     \
-        /* the table of the data module dm (null: the global one); becomes the global instance */ \
-        explicit TQuickReport##N(lx::data::TDataModule2* dm = nullptr, QObject* parent = nullptr); \
-        ~TQuickReport##N() override;                                                            \
+#define LX_LIST_REPORT(N)                                                                                              \
+    class TQuickReport##N : public ListReport {                                                                        \
+    public:                                                                                                            \
+        /* the table of the data module dm (null: the global one); becomes the global instance */                      \
+        explicit TQuickReport##N(lx::data::TDataModule2* dm = nullptr, QObject* parent = nullptr);                     \
+        ~TQuickReport##N() override;                                                                                   \
     };
 
 LX_LIST_REPORT(89)   // address book
@@ -66,15 +67,15 @@ LX_LIST_REPORT(119)  // albums
 
 }  // namespace lx::stats
 
-using lx::stats::TQuickReport89;
-using lx::stats::TQuickReport91;
-using lx::stats::TQuickReport95;
-using lx::stats::TQuickReport99;
 using lx::stats::TQuickReport103;
 using lx::stats::TQuickReport107;
 using lx::stats::TQuickReport111;
 using lx::stats::TQuickReport115;
 using lx::stats::TQuickReport119;
+using lx::stats::TQuickReport89;
+using lx::stats::TQuickReport91;
+using lx::stats::TQuickReport95;
+using lx::stats::TQuickReport99;
 
 // The global instances (null until created, and again after they are destroyed).
 extern TQuickReport89* QuickReport89;

@@ -6,10 +6,10 @@ using lx::report::ReportFont;
 using lx::report::SysDataKind;
 
 namespace {
-constexpr double kLineBox = 5.0;      // height of a 10 pt line's box
-constexpr double kCaptionGap = 1.5;   // between a caption and its value
-constexpr double kPairGap = 3.0;      // between the pairs of a row
-constexpr double kMinValue = 12.0;    // least room for a value
+constexpr double kLineBox = 5.0;     // height of a 10 pt line's box
+constexpr double kCaptionGap = 1.5;  // between a caption and its value
+constexpr double kPairGap = 3.0;     // between the pairs of a row
+constexpr double kMinValue = 12.0;   // least room for a value
 }  // namespace
 
 ReportFrame::ReportFrame(const QString& title, QObject* parent, double headerHeight, double footerHeight)
@@ -24,9 +24,10 @@ ReportFrame::ReportFrame(const QString& title, QObject* parent, double headerHei
     lx::report::Band* footer = addPageFooter(footerHeight);
     const ReportFont boldItalic = ReportFont::arial(9, true, true);
     const double y = kInset, h = 4.5, right = kBandWidth - kInset;
-    QRSysData1 = footer->addSysData(QStringLiteral("QRSysData1"), {kInset, y, 60, h}, SysDataKind::DateTime, boldItalic);
-    footer->addLabel(QStringLiteral("QRProduct"), {0, y, kBandWidth, h}, QStringLiteral("Lumidex"), ReportFont::arial(9, true),
-                     Qt::AlignHCenter | Qt::AlignTop);
+    QRSysData1 =
+        footer->addSysData(QStringLiteral("QRSysData1"), {kInset, y, 60, h}, SysDataKind::DateTime, boldItalic);
+    footer->addLabel(QStringLiteral("QRProduct"), {0, y, kBandWidth, h}, QStringLiteral("Lumidex"),
+                     ReportFont::arial(9, true), Qt::AlignHCenter | Qt::AlignTop);
     const QString suffix = QStringLiteral(". oldal");
     const double suffixW = lx::report::textWidthMm(boldItalic, suffix);
     QRSysData2 = footer->addSysData(QStringLiteral("QRSysData2"), {right - suffixW - 20, y, 20, h},

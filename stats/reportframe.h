@@ -15,7 +15,7 @@ class ReportFrame : public lx::report::Report {
     Q_OBJECT
 public:
     static constexpr double kBandWidth = 190.0;
-    static constexpr double kInset = 2.1;       // of the title and the first row from the band's edges
+    static constexpr double kInset = 2.1;  // of the title and the first row from the band's edges
     static constexpr double kRowPitch = 6.35;
     static constexpr double kHeaderHeight = 11.4;
     static constexpr double kFooterHeight = 10.6;
@@ -23,9 +23,9 @@ public:
     explicit ReportFrame(const QString& title, QObject* parent = nullptr, double headerHeight = kHeaderHeight,
                          double footerHeight = kFooterHeight);
 
-    lx::report::Label* QRLabel1 = nullptr;     // title
-    lx::report::SysData* QRSysData1 = nullptr; // date and time of printing
-    lx::report::SysData* QRSysData2 = nullptr; // page number
+    lx::report::Label* QRLabel1 = nullptr;      // title
+    lx::report::SysData* QRSysData1 = nullptr;  // date and time of printing
+    lx::report::SysData* QRSysData2 = nullptr;  // page number
 
     // Top of row `row` (0-based) of a detail band.
     static double rowTop(int row) { return kInset + row * kRowPitch; }

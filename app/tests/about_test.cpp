@@ -17,9 +17,9 @@ using lx::app::MachineTexts;
 
 MachineTexts debianPc() {
     MachineTexts m;
-    m.osRelease = QStringLiteral(
-        "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\n"
-        "VERSION=\"12 (bookworm)\"\nID=debian\n");
+    m.osRelease =
+        QStringLiteral("PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\n"
+                       "VERSION=\"12 (bookworm)\"\nID=debian\n");
     m.kernelName = QStringLiteral("Linux");
     m.kernelRelease = QStringLiteral("6.1.0-18-amd64");
     m.machine = QStringLiteral("x86_64");

@@ -243,8 +243,7 @@ QList<QStringList> rowsOf(const char* text) {
 
 QList<Item> items() {
     QList<Item> r;
-    for (const QStringList& f : rowsOf(kItems))
-        r << Item{f.value(0), f.value(1), f.value(2), f.value(3), f.value(4)};
+    for (const QStringList& f : rowsOf(kItems)) r << Item{f.value(0), f.value(1), f.value(2), f.value(3), f.value(4)};
     return r;
 }
 
@@ -316,8 +315,8 @@ protected:
         auto& foto = *data().tbl_Foto;
         foto.setFiltered(false);
         for (foto.first(); !foto.eof(); foto.next())
-            if (foto.fieldByName(QStringLiteral("CIM")).asString() != QLatin1String("Hegy") &&
-                foto.fieldByName(QStringLiteral("SZTMP")).asString().isEmpty()) {
+            if (foto.fieldByName(QStringLiteral("CIM")).asString() != QLatin1String("Hegy")
+                && foto.fieldByName(QStringLiteral("SZTMP")).asString().isEmpty()) {
                 foto.edit();
                 foto.fieldByName(QStringLiteral("SZTMP")).setAsString(QStringLiteral("X"));
                 foto.post();
@@ -390,11 +389,12 @@ protected:
                    : state == State::EmptyAlbum ? say(kNoPhotos)
                                                 : QStringList{QStringLiteral("start:Slidora")};
         if (fn == QLatin1String("manual"))
-            return QStringList{QStringLiteral("open:Leírás.pdf")} +
-                   say(QStringLiteral(
+            return QStringList{QStringLiteral("open:Leírás.pdf")}
+                   + say(QStringLiteral(
                        "Leírás.pdf állomány nem található vagy nincs telepítve Acrobat olvasó program !!!"));
         if (fn == QLatin1String("update")) return say(QStringLiteral("Program könyvtár nem állítható be !!!"));
-        if (fn == QLatin1String("exit")) return say(QStringLiteral("Biztosan be kívánja fejezni a program használatát ?"));
+        if (fn == QLatin1String("exit"))
+            return say(QStringLiteral("Biztosan be kívánja fejezni a program használatát ?"));
         return {QStringLiteral("?")};
     }
 

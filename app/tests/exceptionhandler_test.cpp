@@ -33,25 +33,57 @@ TEST(ExceptionReaction, TheControlDecidesFirstThenTheMessage) {
         const char* window;
     };
     const Case cases[] = {
-        {{"TForm17", {"DBEdit6"}}, "'abc' is not a valid floating point value", nothingShowing,
-         ErrorReaction::FieldMessage, "Hibás a zoom adat !!!", ""},
+        {{"TForm17", {"DBEdit6"}},
+         "'abc' is not a valid floating point value",
+         nothingShowing,
+         ErrorReaction::FieldMessage,
+         "Hibás a zoom adat !!!",
+         ""},
         // a field row wins whatever the text, also over the picture rule
-        {{"TForm55", {"DBEdit56", "TabSheet3"}}, "JPEG error #53", only("TForm55"), ErrorReaction::FieldMessage,
-         "Hibás a fájl méret adat !!!", ""},
+        {{"TForm55", {"DBEdit56", "TabSheet3"}},
+         "JPEG error #53",
+         only("TForm55"),
+         ErrorReaction::FieldMessage,
+         "Hibás a fájl méret adat !!!",
+         ""},
         // the control may sit in containers of its window; the same name on another window is not it
-        {{"TForm22", {"DBEdit6", "Panel2"}}, "x", nothingShowing, ErrorReaction::FieldMessage,
-         "Hibás a szűrő méret adat !!!", ""},
-        {{"TForm19", {"DBEdit6"}}, "Hiba a mentésben", nothingShowing, ErrorReaction::OwnMessage,
-         "Hiba a mentésben", ""},
-        {{"TForm37", {"DBNavigator1"}}, "x", nothingShowing, ErrorReaction::FieldMessage,
-         "Hibás numerikus adatformátum !!!", ""},
+        {{"TForm22", {"DBEdit6", "Panel2"}},
+         "x",
+         nothingShowing,
+         ErrorReaction::FieldMessage,
+         "Hibás a szűrő méret adat !!!",
+         ""},
+        {{"TForm19", {"DBEdit6"}},
+         "Hiba a mentésben",
+         nothingShowing,
+         ErrorReaction::OwnMessage,
+         "Hiba a mentésben",
+         ""},
+        {{"TForm37", {"DBNavigator1"}},
+         "x",
+         nothingShowing,
+         ErrorReaction::FieldMessage,
+         "Hibás numerikus adatformátum !!!",
+         ""},
         // pictures: the photo modify window first, then the delete window, only while showing
-        {{"TForm122", {"DBGrid1"}}, "JPEG error #53", only("TForm55"), ErrorReaction::BadJpeg, "Hibás JPEG fájl !!!",
+        {{"TForm122", {"DBGrid1"}},
+         "JPEG error #53",
+         only("TForm55"),
+         ErrorReaction::BadJpeg,
+         "Hibás JPEG fájl !!!",
          "TForm55"},
-        {{"TForm122", {"DBGrid1"}}, "JPEG error #53", only("TForm58"), ErrorReaction::BadJpeg, "Hibás JPEG fájl !!!",
+        {{"TForm122", {"DBGrid1"}},
+         "JPEG error #53",
+         only("TForm58"),
+         ErrorReaction::BadJpeg,
+         "Hibás JPEG fájl !!!",
          "TForm58"},
-        {{"TForm122", {"DBGrid1"}}, "JPEG error #53", [](const QString&) { return true; }, ErrorReaction::BadJpeg,
-         "Hibás JPEG fájl !!!", "TForm55"},
+        {{"TForm122", {"DBGrid1"}},
+         "JPEG error #53",
+         [](const QString&) { return true; },
+         ErrorReaction::BadJpeg,
+         "Hibás JPEG fájl !!!",
+         "TForm55"},
         {{"TForm122", {"DBGrid1"}}, "JPEG error #53", nothingShowing, ErrorReaction::OwnMessage, "JPEG error #53", ""},
         {{"TForm122", {"DBGrid1"}}, "jpeg error #53", only("TForm55"), ErrorReaction::OwnMessage, "jpeg error #53", ""},
         {{"", {}}, "Hiba", nothingShowing, ErrorReaction::OwnMessage, "Hiba", ""},
@@ -116,7 +148,8 @@ struct PhotoWindow : QDialog {
 class ExceptionHandlerTest : public lx::test::CatalogTest {};
 
 TEST_F(ExceptionHandlerTest, AConversionErrorOfAKnownFieldShowsItsFieldMessage) {
-    addRows(QStringLiteral("T_Kamera"), {{{"GYARTO", "Nikon"}, {"NEV", "D70"}, {"GYARTOPNEV", "NikonD70"}, {"ZOOM", "3"}}});
+    addRows(QStringLiteral("T_Kamera"),
+            {{{"GYARTO", "Nikon"}, {"NEV", "D70"}, {"GYARTOPNEV", "NikonD70"}, {"ZOOM", "3"}}});
     auto& d = data();
     lx::app::TForm1 form1(d);
     auto& registry = lx::forms::WindowRegistry::instance();

@@ -26,10 +26,11 @@ struct Started {
 class ShellRecorder {
 public:
     explicit ShellRecorder(bool starts = true, bool opens = true) {
-        prevStart_ = lx::shell::setStartHandler([this, starts](const QString& p, const QStringList& a, const QString& w) {
-            started.push_back({p, a, w});
-            return starts;
-        });
+        prevStart_ =
+            lx::shell::setStartHandler([this, starts](const QString& p, const QStringList& a, const QString& w) {
+                started.push_back({p, a, w});
+                return starts;
+            });
         prevOpen_ = lx::shell::setOpenHandler([this, opens](const QString& p) {
             opened << p;
             return opens;
@@ -227,8 +228,9 @@ TEST_F(HandOffTest, TheManualOpensFromTheDataDirectoryOrSaysItCannot) {
     d.state().DataDir = dir;
     {
         lx::test::ScriptedMessages boxes;
-        boxes.expect(lx::MsgKind::Error,
-                     QStringLiteral("Leírás.pdf állomány nem található vagy nincs telepítve Acrobat olvasó program !!!"));
+        boxes.expect(
+            lx::MsgKind::Error,
+            QStringLiteral("Leírás.pdf állomány nem található vagy nincs telepítve Acrobat olvasó program !!!"));
         EXPECT_FALSE(lx::app::OpenManual(d));  // the real call: the file is not there
     }
     ShellRecorder shell;

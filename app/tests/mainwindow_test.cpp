@@ -10,8 +10,8 @@
 #include "app/startup.h"
 #include "data/datamodule.h"
 #include "forms/windowregistry.h"
-#include "platform/dbase/structure.h"
 #include "platform/dataset/table.h"
+#include "platform/dbase/structure.h"
 #include "tests/support/catalogfixture.h"
 
 namespace {
@@ -58,9 +58,9 @@ TEST_F(MainWindowTest, StartUpWritesOneProgramDirRowAndTheNextStartElsewhereUpda
 }
 
 TEST_F(MainWindowTest, ProgramDirRowsLeftTwiceByAnEarlierFaultBecomeOne) {
-    addRows(QStringLiteral("Config"), {{{"A", "PRDIR"}, {"B", "/régi"}},
-                                       {{"A", "MASIK"}, {"B", "marad"}},
-                                       {{"A", "PRDIR"}, {"B", "/másik régi"}}});
+    addRows(
+        QStringLiteral("Config"),
+        {{{"A", "PRDIR"}, {"B", "/régi"}}, {{"A", "MASIK"}, {"B", "marad"}}, {{"A", "PRDIR"}, {"B", "/másik régi"}}});
     auto& d = data();
     lx::app::recordProgramDir(*d.tbl_Config, dir);
     EXPECT_EQ(fileValues(QStringLiteral("Config"), QStringLiteral("A")),
@@ -169,7 +169,8 @@ TEST_F(MainWindowTest, TheClockAndTheHintsHaveTheirPanels) {
 
     form.setClock([] { return QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)); });
     // the running clock writes the panel on its next tick
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form.StatusBar1->panelText(2) == QStringLiteral("2024.02.29 23:59:59"); }));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return form.StatusBar1->panelText(2) == QStringLiteral("2024.02.29 23:59:59"); }));
 
     QStatusTipEvent tip(QStringLiteral("Fotó felvitele !"));
     QApplication::sendEvent(&form, &tip);

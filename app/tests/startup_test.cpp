@@ -38,8 +38,9 @@ TEST(StartUp, AnyErrorAtStartUpIsShownAndEndsWithAFailureCode) {
         .expect(lx::MsgKind::Error, QStringLiteral("Nem indítható a program"))
         .expect(lx::MsgKind::Error, QStringLiteral("Nincs elég szabad memória !!!"))
         .expect(lx::MsgKind::Error, QStringLiteral("Ismeretlen hiba történt !!!"));
-    EXPECT_EQ(lx::app::guardedStart(
-                  []() -> int { throw lx::dbase::DbError(QStringLiteral("T_Tip.dbf"), QStringLiteral("a fájl nem található")); }),
+    EXPECT_EQ(lx::app::guardedStart([]() -> int {
+                  throw lx::dbase::DbError(QStringLiteral("T_Tip.dbf"), QStringLiteral("a fájl nem található"));
+              }),
               1);
     EXPECT_EQ(lx::app::guardedStart([]() -> int { throw std::runtime_error("Nem indítható a program"); }), 1);
     EXPECT_EQ(lx::app::guardedStart([]() -> int { throw std::bad_alloc(); }), 1);

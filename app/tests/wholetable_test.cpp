@@ -32,8 +32,8 @@ protected:
         QFile f(QDir(dir).filePath(any[0]));
         if (!f.open(QIODevice::ReadOnly)) return -1;
         const QByteArray h = f.read(8);
-        return qint64(quint8(h[4])) | qint64(quint8(h[5])) << 8 | qint64(quint8(h[6])) << 16 |
-               qint64(quint8(h[7])) << 24;
+        return qint64(quint8(h[4])) | qint64(quint8(h[5])) << 8 | qint64(quint8(h[6])) << 16
+               | qint64(quint8(h[7])) << 24;
     }
     void touch(const QString& path) {
         QFile f(path);
@@ -83,11 +83,11 @@ TEST_F(WholeTableTest, TheAddressBookHasItsOwnDoneCaptionAndNoBusyText) {
     addRows(QStringLiteral("Cimtar"), {{{"NEV", "Kiss Anna"}}, {{"NEV", "Nagy Béla"}}});
     QStringList panel;
     lx::test::ScriptedMessages boxes;
-    boxes.expect(QStringLiteral("A címtár adattáblában 2 rekord van.  Biztosan törli az összes adatot ?"),
-                 lx::MsgAnswer::Yes)
+    boxes
+        .expect(QStringLiteral("A címtár adattáblában 2 rekord van.  Biztosan törli az összes adatot ?"),
+                lx::MsgAnswer::Yes)
         .expect(QStringLiteral("Összes rekord törölve !!!"));
-    EXPECT_TRUE(lx::app::EmptyMasterTable(data(), QStringLiteral("tbl_Cimtar"),
-                                          [&](const QString& t) { panel << t; }));
+    EXPECT_TRUE(lx::app::EmptyMasterTable(data(), QStringLiteral("tbl_Cimtar"), [&](const QString& t) { panel << t; }));
     EXPECT_EQ(boxes.shown().at(0).caption, QStringLiteral("Címtár adattábla adatainak törlése:"));
     EXPECT_EQ(boxes.shown().at(1).caption, QStringLiteral("Címtár adatbázis adatainak törlése:"));
     EXPECT_TRUE(panel.isEmpty());
@@ -113,7 +113,8 @@ TEST_F(WholeTableTest, DeletingAllPhotosUnderAFilterRemovesEveryPhotoAndItsFiles
                {{"CIM", "Hegy"}, {"FOTOAZ", "0000002"}},
                {{"CIM", "Erdő"}, {"FOTOAZ", "0000003"}},
                {{"CIM", "Rossz azonosító"}, {"FOTOAZ", "../../T_Kamera"}}});
-    addRows(album + QStringLiteral("_Foto_kszo"), {{{"CIM", "Tó"}, {"KSZO", "víz"}}, {{"CIM", "Hegy"}, {"KSZO", "kő"}}});
+    addRows(album + QStringLiteral("_Foto_kszo"),
+            {{{"CIM", "Tó"}, {"KSZO", "víz"}}, {{"CIM", "Hegy"}, {"KSZO", "kő"}}});
     addRows(album + QStringLiteral("_Foto_kateg"), {{{"CIM", "Erdő"}, {"KAT", "fa"}}});
     const QString folder = lx::data::AlbumFolder(dir, album);
     for (const char* id : {"0000001", "0000002", "0000003"}) {
@@ -138,11 +139,12 @@ TEST_F(WholeTableTest, DeletingAllPhotosUnderAFilterRemovesEveryPhotoAndItsFiles
     ASSERT_EQ(d.tbl_Foto->recordCount(), 1);
 
     lx::test::ScriptedMessages boxes;
-    boxes.expect(lx::MsgKind::Warning,
-                 QStringLiteral("Az albumban 4 rekord van.  Biztosan törli az összes fotó adatot ?"), lx::MsgAnswer::Yes)
-        .expect(lx::MsgKind::Error, QStringLiteral("Az alábbi fájl nem törölhető: ") +
-                                        lx::data::PreviewFile(dir, album, QStringLiteral("0000002")) +
-                                        QStringLiteral(" !!!"))
+    boxes
+        .expect(lx::MsgKind::Warning,
+                QStringLiteral("Az albumban 4 rekord van.  Biztosan törli az összes fotó adatot ?"), lx::MsgAnswer::Yes)
+        .expect(lx::MsgKind::Error, QStringLiteral("Az alábbi fájl nem törölhető: ")
+                                        + lx::data::PreviewFile(dir, album, QStringLiteral("0000002"))
+                                        + QStringLiteral(" !!!"))
         .expect(lx::MsgKind::Warning, QStringLiteral("A fotó adatok törlése megtörtént !!!"));
     EXPECT_TRUE(lx::app::DeleteAllPhotos(d));
 

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     timer.start();
     {
         lx::dbase::TableStructure s;
-        s.fields = {FieldDef::text("CIM", 60), FieldDef::text("TIP", 30), FieldDef::text("TEMA", 30),
+        s.fields = {FieldDef::text("CIM", 60),  FieldDef::text("TIP", 30),      FieldDef::text("TEMA", 30),
                     FieldDef::integer("AR", 7), FieldDef::text("TAROLDAT", 10), FieldDef::text("FOTOAZ", 7)};
         lx::dbase::createTable(path, s);
         lx::dbase::Table t;
@@ -67,8 +67,11 @@ int main(int argc, char** argv) {
     lx::DataSource source(&table);
     lx::DBGrid grid;
     grid.resize(900, 600);
-    grid.setColumns({{"CIM", "Cím", 300}, {"TIP", "Típus", 150}, {"TEMA", "Téma", 150},
-                     {"AR", "Ár", 70, Qt::AlignCenter}, {"TAROLDAT", "Tárolás dátuma", 95, Qt::AlignCenter}});
+    grid.setColumns({{"CIM", "Cím", 300},
+                     {"TIP", "Típus", 150},
+                     {"TEMA", "Téma", 150},
+                     {"AR", "Ár", 70, Qt::AlignCenter},
+                     {"TAROLDAT", "Tárolás dátuma", 95, Qt::AlignCenter}});
     grid.setDataSource(&source);
     grid.show();
     if (!QTest::qWaitForWindowExposed(&grid)) return 1;
@@ -101,8 +104,8 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     std::printf("scroll bar top and end: %9.1f ms  (rows read %d)\n", ms(timer), grid.gridModel()->cachedRows());
 
-    const bool ok = grid.gridModel()->rowCount() == records && grid.currentIndex().row() == records - 1 &&
-                    lastTitle == QStringLiteral("Fotó %1").arg(records, 6, 10, QLatin1Char('0'));
+    const bool ok = grid.gridModel()->rowCount() == records && grid.currentIndex().row() == records - 1
+                    && lastTitle == QStringLiteral("Fotó %1").arg(records, 6, 10, QLatin1Char('0'));
     std::printf("result: %s\n", ok ? "ok" : "WRONG");
     return ok ? 0 : 1;
 }

@@ -12,23 +12,23 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
-#include <utility>
-#include <memory>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace lx::dbase;
@@ -43,33 +43,32 @@ struct Col {
 
 // The photo table: text widths are the entry widths, or 40 where no entry width is given.
 const Col kFoto[] = {
-    {"CIM", 'C', 60}, {"TIP", 'C', 40}, {"TEMA", 'C', 40}, {"ESEMENY", 'C', 40}, {"OSZTALYZ", 'N', 1},
-    {"AR", 'N', 7}, {"NYOMTVA", 'N', 7}, {"KESZITETT", 'C', 30}, {"KDATTIME", 'C', 20}, {"TAROLDAT", 'C', 10},
-    {"ALTEA", 'C', 30}, {"ALTEB", 'C', 30}, {"ALTLEIR", 'M', 10}, {"KAMERA", 'C', 20}, {"OPTIKA", 'C', 25},
-    {"HWEA", 'C', 30}, {"HWEB", 'C', 30}, {"HWLEIR", 'M', 10}, {"FOKTAV", 'C', 20}, {"ZARIDO", 'C', 20},
-    {"REKESZ", 'C', 15}, {"EXPKOMP", 'C', 15}, {"VAKUMOD", 'C', 25}, {"FEGYENS", 'C', 25}, {"SZATUR", 'C', 20},
-    {"KONTR", 'C', 20}, {"ELESSEG", 'C', 20}, {"SZINTER", 'C', 20}, {"FOTOZMOD", 'C', 25}, {"FENYMMOD", 'C', 25},
-    {"ISO", 'C', 15}, {"FOKUSZM", 'C', 25}, {"MAKRO", 'L', 1}, {"SOROZAT", 'L', 1}, {"ORIENTAC", 'C', 20},
-    {"SZELESS", 'N', 6}, {"MAGASS", 'N', 6}, {"EXSZELESS", 'N', 6}, {"EXMAGASS", 'N', 6}, {"FIEA", 'C', 30},
-    {"FIEB", 'C', 30}, {"GPSSZELR", 'C', 10}, {"GPSSZ", 'C', 40}, {"GPSHR", 'C', 10}, {"GPSH", 'C', 40},
-    {"GPSMR", 'C', 10}, {"GPSM", 'C', 25}, {"GPSI", 'C', 20}, {"IPTCVAR", 'C', 40}, {"IPTCSUBL", 'C', 45},
-    {"IPTCALLAM", 'C', 40}, {"IPTCORSZ", 'C', 40}, {"IPTCORSZK", 'C', 10}, {"SZPREA", 'C', 30}, {"SZPREB", 'C', 30},
-    {"SZPRLEIR", 'M', 10}, {"MUGYNSEG", 'C', 40}, {"MUEA", 'C', 30}, {"MUEB", 'C', 30}, {"MULEIR", 'M', 10},
-    {"EFNEV", 'C', 65}, {"EFHELY", 'C', 65}, {"EFDNEV", 'C', 40}, {"EFDT", 'C', 25}, {"FOTOAZ", 'C', 7},
-    {"EFMERET", 'N', 11}, {"THKEP", 'C', 20}, {"PRKEP", 'C', 20}, {"SZTMP", 'C', 1},
+    {"CIM", 'C', 60},       {"TIP", 'C', 40},      {"TEMA", 'C', 40},      {"ESEMENY", 'C', 40},  {"OSZTALYZ", 'N', 1},
+    {"AR", 'N', 7},         {"NYOMTVA", 'N', 7},   {"KESZITETT", 'C', 30}, {"KDATTIME", 'C', 20}, {"TAROLDAT", 'C', 10},
+    {"ALTEA", 'C', 30},     {"ALTEB", 'C', 30},    {"ALTLEIR", 'M', 10},   {"KAMERA", 'C', 20},   {"OPTIKA", 'C', 25},
+    {"HWEA", 'C', 30},      {"HWEB", 'C', 30},     {"HWLEIR", 'M', 10},    {"FOKTAV", 'C', 20},   {"ZARIDO", 'C', 20},
+    {"REKESZ", 'C', 15},    {"EXPKOMP", 'C', 15},  {"VAKUMOD", 'C', 25},   {"FEGYENS", 'C', 25},  {"SZATUR", 'C', 20},
+    {"KONTR", 'C', 20},     {"ELESSEG", 'C', 20},  {"SZINTER", 'C', 20},   {"FOTOZMOD", 'C', 25}, {"FENYMMOD", 'C', 25},
+    {"ISO", 'C', 15},       {"FOKUSZM", 'C', 25},  {"MAKRO", 'L', 1},      {"SOROZAT", 'L', 1},   {"ORIENTAC", 'C', 20},
+    {"SZELESS", 'N', 6},    {"MAGASS", 'N', 6},    {"EXSZELESS", 'N', 6},  {"EXMAGASS", 'N', 6},  {"FIEA", 'C', 30},
+    {"FIEB", 'C', 30},      {"GPSSZELR", 'C', 10}, {"GPSSZ", 'C', 40},     {"GPSHR", 'C', 10},    {"GPSH", 'C', 40},
+    {"GPSMR", 'C', 10},     {"GPSM", 'C', 25},     {"GPSI", 'C', 20},      {"IPTCVAR", 'C', 40},  {"IPTCSUBL", 'C', 45},
+    {"IPTCALLAM", 'C', 40}, {"IPTCORSZ", 'C', 40}, {"IPTCORSZK", 'C', 10}, {"SZPREA", 'C', 30},   {"SZPREB", 'C', 30},
+    {"SZPRLEIR", 'M', 10},  {"MUGYNSEG", 'C', 40}, {"MUEA", 'C', 30},      {"MUEB", 'C', 30},     {"MULEIR", 'M', 10},
+    {"EFNEV", 'C', 65},     {"EFHELY", 'C', 65},   {"EFDNEV", 'C', 40},    {"EFDT", 'C', 25},     {"FOTOAZ", 'C', 7},
+    {"EFMERET", 'N', 11},   {"THKEP", 'C', 20},    {"PRKEP", 'C', 20},     {"SZTMP", 'C', 1},
 };
 constexpr int kFields = int(sizeof kFoto / sizeof kFoto[0]);
 static_assert(kFields == 69);
 
-const char* kTypes[] = {"Tájkép", "Portré", "Épület", "Állat", "Makró", "Sport", "Éjszakai", "Csendélet",
-                        "Utcakép", "Esemény", "Növény", "Égbolt"};
+const char* kTypes[] = {"Tájkép",   "Portré",    "Épület",  "Állat",   "Makró",  "Sport",
+                        "Éjszakai", "Csendélet", "Utcakép", "Esemény", "Növény", "Égbolt"};
 
 struct Photo {
     std::vector<std::string> values;  // per field, UTF-8 (numbers as text, logical "T"/"F")
 };
 
-Photo makePhoto(int i, std::mt19937& rng)
-{
+Photo makePhoto(int i, std::mt19937& rng) {
     Photo p;
     p.values.resize(kFields);
     auto pick = [&](int n) { return int(rng() % unsigned(n)); };
@@ -78,14 +77,10 @@ Photo makePhoto(int i, std::mt19937& rng)
         const Col& c = kFoto[f];
         std::string v;
         switch (c.kind) {
-        case 'N':
-            v = std::to_string(c.width == 1 ? pick(10) : pick(c.width >= 6 ? 5000 : 90000));
-            break;
+        case 'N': v = std::to_string(c.width == 1 ? pick(10) : pick(c.width >= 6 ? 5000 : 90000)); break;
         case 'L': v.assign(1, pick(2) ? 'T' : 'F'); break;
         case 'M': v = (i % 10 == 0) ? "Leírás a képről, második sor őű." : ""; break;
-        default:
-            std::snprintf(buf, sizeof buf, "%s %d", c.name, pick(1000));
-            v = buf;
+        default: std::snprintf(buf, sizeof buf, "%s %d", c.name, pick(1000)); v = buf;
         }
         p.values[size_t(f)] = v;
     }
@@ -99,26 +94,25 @@ Photo makePhoto(int i, std::mt19937& rng)
     return p;
 }
 
-void putPhoto(Table& t, const Photo& p)
-{
+void putPhoto(Table& t, const Photo& p) {
     t.append();
     for (int f = 0; f < kFields; ++f) {
         const std::string& v = p.values[size_t(f)];
         if (v.empty()) continue;
         const QString name = QString::fromLatin1(kFoto[f].name);
-        if (kFoto[f].kind == 'M') t.setMemo(name, QString::fromUtf8(v.data(), qsizetype(v.size())));
-        else t.setString(name, QString::fromUtf8(v.data(), qsizetype(v.size())));
+        if (kFoto[f].kind == 'M')
+            t.setMemo(name, QString::fromUtf8(v.data(), qsizetype(v.size())));
+        else
+            t.setString(name, QString::fromUtf8(v.data(), qsizetype(v.size())));
     }
     t.post();
 }
 
-double secondsSince(std::chrono::steady_clock::time_point t0)
-{
+double secondsSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-long rssKb()
-{
+long rssKb() {
     std::ifstream f("/proc/self/status");
     std::string line;
     while (std::getline(f, line))
@@ -126,18 +120,18 @@ long rssKb()
     return 0;
 }
 
-void check(int rc, sqlite3* db, const char* what)
-{
+void check(int rc, sqlite3* db, const char* what) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
         std::fprintf(stderr, "sqlite %s: %s\n", what, sqlite3_errmsg(db));
         std::exit(1);
     }
 }
 
-void exec(sqlite3* db, const std::string& sql) { check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db, sql.c_str()); }
+void exec(sqlite3* db, const std::string& sql) {
+    check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db, sql.c_str());
+}
 
-sqlite3_stmt* prepareInsert(sqlite3* db)
-{
+sqlite3_stmt* prepareInsert(sqlite3* db) {
     std::string sql = "INSERT INTO foto VALUES (";
     for (int f = 0; f < kFields; ++f) sql += f ? ",?" : "?";
     sql += ")";
@@ -146,19 +140,19 @@ sqlite3_stmt* prepareInsert(sqlite3* db)
     return st;
 }
 
-void insertPhoto(sqlite3* db, sqlite3_stmt* st, const Photo& p)
-{
+void insertPhoto(sqlite3* db, sqlite3_stmt* st, const Photo& p) {
     for (int f = 0; f < kFields; ++f) {
         const std::string& v = p.values[size_t(f)];
-        if (kFoto[f].kind == 'N') sqlite3_bind_int64(st, f + 1, std::stoll(v));
-        else sqlite3_bind_text(st, f + 1, v.c_str(), int(v.size()), SQLITE_TRANSIENT);
+        if (kFoto[f].kind == 'N')
+            sqlite3_bind_int64(st, f + 1, std::stoll(v));
+        else
+            sqlite3_bind_text(st, f + 1, v.c_str(), int(v.size()), SQLITE_TRANSIENT);
     }
     check(sqlite3_step(st), db, "insert");
     sqlite3_reset(st);
 }
 
-void row(const char* what, double ours, double sqlite, const char* unit = "s")
-{
+void row(const char* what, double ours, double sqlite, const char* unit = "s") {
     std::printf("%-44s %10.4f %s   SQLite %10.4f %s   ratio %6.2f\n", what, ours, unit, sqlite, unit,
                 sqlite > 0 ? ours / sqlite : 0.0);
 }
@@ -172,8 +166,7 @@ const QList<TagDef> kBenchTags{"CIM", "TIP", "TEMA", "ESEMENY"};
 // Child of the shared-use case: opens the table shared with the four tags, says "ready", waits for
 // a line on its input, then for `ms` milliseconds posts edits of a tag field at random records (a
 // move to the record, edit, post). Prints the number of posts and the mean time of one (ms).
-int postEdits(const QString& dbf, int ms, int seed)
-{
+int postEdits(const QString& dbf, int ms, int seed) {
     Table t;
     t.open(dbf, OpenMode::Shared, kBenchTags);
     std::mt19937 rng{unsigned(seed)};
@@ -197,8 +190,7 @@ int postEdits(const QString& dbf, int ms, int seed)
 
 // Runs `processes` posting children at once for `ms` milliseconds; returns the mean time per post
 // (ms) over them and the posts made in all.
-std::pair<double, int> sharedPosting(const QString& dbf, int processes, int ms)
-{
+std::pair<double, int> sharedPosting(const QString& dbf, int processes, int ms) {
     std::vector<std::unique_ptr<QProcess>> kids;
     for (int i = 0; i < processes; ++i) {
         auto p = std::make_unique<QProcess>();
@@ -235,8 +227,7 @@ std::pair<double, int> sharedPosting(const QString& dbf, int processes, int ms)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc == 5 && std::strcmp(argv[1], "--post") == 0)
         return postEdits(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
@@ -263,7 +254,8 @@ int main(int argc, char** argv)
         case 'M': s.fields << FieldDef::memo(c.name); break;
         }
     }
-    const bool reuse = qEnvironmentVariableIsSet("BENCH_REUSE") && QFile::exists(dbf) && QFile::exists(QString::fromStdString(sqlitePath));
+    const bool reuse = qEnvironmentVariableIsSet("BENCH_REUSE") && QFile::exists(dbf)
+                       && QFile::exists(QString::fromStdString(sqlitePath));
     if (!reuse) createTable(dbf, s, true);
     if (!reuse) {
         Table t;
@@ -301,7 +293,8 @@ int main(int argc, char** argv)
         first.open(dbf, OpenMode::Shared, kBenchTags);
         std::printf("%-44s %10.4f s\n", "open with 4 tags, index file written", secondsSince(t0));
     }
-    std::printf("%-44s %10.1f MB\n", "index file size", double(QFileInfo(dir + QStringLiteral("/0001_Foto.MDX")).size()) / 1e6);
+    std::printf("%-44s %10.1f MB\n", "index file size",
+                double(QFileInfo(dir + QStringLiteral("/0001_Foto.MDX")).size()) / 1e6);
     t0 = std::chrono::steady_clock::now();
     Table t;
     t.open(dbf, OpenMode::Shared, kBenchTags);
@@ -331,7 +324,8 @@ int main(int argc, char** argv)
     for (int k : keys) found += t.findKey(QString::fromUtf8(photos[size_t(k)].values[0].c_str())) ? 1 : 0;
     const double searchOurs = secondsSince(t0);
     sqlite3_stmt* sel = nullptr;
-    check(sqlite3_prepare_v2(db, "SELECT rowid FROM foto WHERE CIM = ? LIMIT 1", -1, &sel, nullptr), db, "prepare select");
+    check(sqlite3_prepare_v2(db, "SELECT rowid FROM foto WHERE CIM = ? LIMIT 1", -1, &sel, nullptr), db,
+          "prepare select");
     t0 = std::chrono::steady_clock::now();
     int foundSqlite = 0;
     for (int k : keys) {
@@ -356,7 +350,9 @@ int main(int argc, char** argv)
     qint64 cSqlite = 0;
     {
         sqlite3_stmt* st = nullptr;
-        check(sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM foto WHERE TIP = 'Tájkép' AND OSZTALYZ > 5", -1, &st, nullptr), db, "count");
+        check(
+            sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM foto WHERE TIP = 'Tájkép' AND OSZTALYZ > 5", -1, &st, nullptr),
+            db, "count");
         if (sqlite3_step(st) == SQLITE_ROW) cSqlite = sqlite3_column_int64(st, 0);
         sqlite3_finalize(st);
     }
@@ -374,7 +370,8 @@ int main(int argc, char** argv)
     const double appendSqlite = secondsSince(t0);
     sqlite3_finalize(ins);
     row("append 10,000 records, one post each", appendOurs, appendSqlite);
-    std::printf("%-44s %10.0f records/s   SQLite %10.0f records/s\n", "append rate", 10000 / appendOurs, 10000 / appendSqlite);
+    std::printf("%-44s %10.0f records/s   SQLite %10.0f records/s\n", "append rate", 10000 / appendOurs,
+                10000 / appendSqlite);
 
     // ---- close: the index file is rewritten once after the appends ----
     t0 = std::chrono::steady_clock::now();
@@ -386,9 +383,10 @@ int main(int argc, char** argv)
         constexpr int kMs = 3000;
         const auto [alone, n1] = sharedPosting(dbf, 1, kMs);
         const auto [three, n3] = sharedPosting(dbf, 3, kMs);
-        std::printf("%-44s %10.3f ms   (%d posts in %d s)\n", "move and post an edit, one process", alone, n1, kMs / 1000);
-        std::printf("%-44s %10.3f ms   (%d posts in %d s, %.1f times one process)\n", "move and post an edit, three processes",
-                    three, n3, kMs / 1000, alone > 0 ? three / alone : 0.0);
+        std::printf("%-44s %10.3f ms   (%d posts in %d s)\n", "move and post an edit, one process", alone, n1,
+                    kMs / 1000);
+        std::printf("%-44s %10.3f ms   (%d posts in %d s, %.1f times one process)\n",
+                    "move and post an edit, three processes", three, n3, kMs / 1000, alone > 0 ? three / alone : 0.0);
     }
 
     // ---- pack after deleting 10% ----

@@ -37,19 +37,17 @@ namespace {
 
 using lx::picture::PictureSet;
 
-double median(std::vector<double> v)
-{
+double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? -1 : v[v.size() / 2];
 }
 
 // The floor: libjpeg-turbo decoding the whole file at full size into one reused row, nothing else.
-bool bareDecode(const QByteArray& bytes)
-{
+bool bareDecode(const QByteArray& bytes) {
     jpeg_decompress_struct c{};
     jpeg_error_mgr err{};
     c.err = jpeg_std_error(&err);
-    err.output_message = [](j_common_ptr) {}; // damaged samples warn; the figures matter here
+    err.output_message = [](j_common_ptr) {};  // damaged samples warn; the figures matter here
     jpeg_create_decompress(&c);
     jpeg_mem_src(&c, reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
     if (jpeg_read_header(&c, TRUE) != JPEG_HEADER_OK) {
@@ -67,104 +65,89 @@ bool bareDecode(const QByteArray& bytes)
     return true;
 }
 
-double bareMs(const QString& path)
-{
+double bareMs(const QString& path) {
     QElapsedTimer t;
     t.start();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !bareDecode(file.readAll()))
-        return -1;
+    if (!file.open(QIODevice::ReadOnly) || !bareDecode(file.readAll())) return -1;
     return t.nsecsElapsed() / 1e6;
 }
 
 // One road: load (file read and decode included), thumbnail and preview encoded at quality 90 and
 // written as the catalogue stores them. Milliseconds; -1 when the photo gives no pictures.
-double roadMs(lx::picture::PhotoLoader& loader, const QString& path, const QString& outDir, PictureSet set)
-{
+double roadMs(lx::picture::PhotoLoader& loader, const QString& path, const QString& outDir, PictureSet set) {
     QElapsedTimer t;
     t.start();
     const lx::picture::PhotoLoadResult r = loader.load(path, {}, set);
-    if (r.pictures.isEmpty())
-        return -1;
-    if (!lx::picture::WritePictureFile(r.pictures.thumbnail, outDir + "/ours_s.jpg") ||
-        !lx::picture::WritePictureFile(r.pictures.preview, outDir + "/ours.jpg"))
+    if (r.pictures.isEmpty()) return -1;
+    if (!lx::picture::WritePictureFile(r.pictures.thumbnail, outDir + "/ours_s.jpg")
+        || !lx::picture::WritePictureFile(r.pictures.preview, outDir + "/ours.jpg"))
         return -1;
     return t.nsecsElapsed() / 1e6;
 }
 
 // Wall time of a program run to its end; -1 when it fails.
-double runMs(const QString& program, const QStringList& args, const QProcessEnvironment& env = {})
-{
+double runMs(const QString& program, const QStringList& args, const QProcessEnvironment& env = {}) {
     QProcess p;
-    if (!env.isEmpty())
-        p.setProcessEnvironment(env);
+    if (!env.isEmpty()) p.setProcessEnvironment(env);
     QElapsedTimer t;
     t.start();
     p.start(program, args);
-    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return -1;
+    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return -1;
     return t.nsecsElapsed() / 1e6;
 }
 
 struct Peers {
-    QString convert; // ImageMagick, called directly (not through a wrapper script)
+    QString convert;  // ImageMagick, called directly (not through a wrapper script)
     QString vips;
     QProcessEnvironment vipsEnv;
 
-    double convertMs(const QString& path, const QString& outDir) const
-    {
-        if (convert.isEmpty())
-            return -1;
-        return runMs(convert, {"-define", "jpeg:size=700x700", path, "-quality", "90", "(", "+clone", "-resize",
-                               "700x700>", "-write", outDir + "/im.jpg", "+delete", ")", "-resize", "169x169>",
-                               outDir + "/im_s.jpg"});
+    double convertMs(const QString& path, const QString& outDir) const {
+        if (convert.isEmpty()) return -1;
+        return runMs(convert,
+                     {"-define", "jpeg:size=700x700", path, "-quality", "90", "(", "+clone", "-resize", "700x700>",
+                      "-write", outDir + "/im.jpg", "+delete", ")", "-resize", "169x169>", outDir + "/im_s.jpg"});
     }
     // vipsthumbnail makes one size a run: two runs for the two files.
-    double vipsMs(const QString& path, const QString& outDir) const
-    {
-        if (vips.isEmpty())
-            return -1;
+    double vipsMs(const QString& path, const QString& outDir) const {
+        if (vips.isEmpty()) return -1;
         const double a = runMs(vips, {path, "-s", "700", "-o", outDir + "/vips.jpg[Q=90]"}, vipsEnv);
         const double b = runMs(vips, {path, "-s", "169", "-o", outDir + "/vips_s.jpg[Q=90]"}, vipsEnv);
         return a < 0 || b < 0 ? -1 : a + b;
     }
 };
 
-QString findConvert()
-{
+QString findConvert() {
     for (const char* name : {"convert-im6.q16", "magick", "convert"})
-        if (const QString found = QStandardPaths::findExecutable(name); !found.isEmpty())
-            return found;
+        if (const QString found = QStandardPaths::findExecutable(name); !found.isEmpty()) return found;
     return {};
 }
 
 // --cold: the first photo of this process, with nothing warmed up.
-int coldRun(const QStringList& args)
-{
+int coldRun(const QStringList& args) {
     const auto start = std::chrono::steady_clock::now();
     const PictureSet set = args.value(4) == "full" ? PictureSet::WithFullSize : PictureSet::PreviewsOnly;
     lx::picture::PhotoLoader loader;
     const double ms = roadMs(loader, args.value(2), args.value(3), set);
-    const double sinceStart = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double sinceStart =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("%.3f %.3f\n", ms, sinceStart);
     return ms < 0 ? 1 : 0;
 }
 
 struct Cold {
-    double inProcess = -1; // the photo alone, in the fresh process
-    double process = -1;   // the whole process, start to end
+    double inProcess = -1;  // the photo alone, in the fresh process
+    double process = -1;    // the whole process, start to end
 };
 
-Cold coldFigures(const QString& self, const QString& path, const QString& outDir, const char* set)
-{
+Cold coldFigures(const QString& self, const QString& path, const QString& outDir, const char* set) {
     std::vector<double> inside, whole;
     for (int i = 0; i < 3; ++i) {
         QProcess p;
         QElapsedTimer t;
         t.start();
         p.start(self, {"--cold", path, outDir, set});
-        if (!p.waitForFinished(300000) || p.exitCode() != 0)
-            return {};
+        if (!p.waitForFinished(300000) || p.exitCode() != 0) return {};
         whole.push_back(t.nsecsElapsed() / 1e6);
         const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
         inside.push_back(parts.value(0).toDouble());
@@ -172,14 +155,12 @@ Cold coldFigures(const QString& self, const QString& path, const QString& outDir
     return {median(inside), median(whole)};
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.value(1) == "--cold")
-        return coldRun(args);
+    if (args.value(1) == "--cold") return coldRun(args);
 
     const QString photos = args.size() > 1 ? args[1] : QStringLiteral(LUMIDEX_FIXTURES_DIR "/photos");
     const int reps = args.size() > 2 ? std::max(1, args[2].toInt()) : 5;
@@ -187,7 +168,7 @@ int main(int argc, char** argv)
     peers.convert = findConvert();
     peers.vips = QStandardPaths::findExecutable("vipsthumbnail");
     peers.vipsEnv = QProcessEnvironment::systemEnvironment();
-    peers.vipsEnv.insert("VIPS_CONCURRENCY", "1"); // one thread, as our road
+    peers.vipsEnv.insert("VIPS_CONCURRENCY", "1");  // one thread, as our road
 
     QTemporaryDir tmp;
     if (!tmp.isValid()) {
@@ -215,12 +196,11 @@ int main(int argc, char** argv)
     const Cold coldFull = coldFigures(app.applicationFilePath(), big, tmp.path(), "full");
 
     QStringList files{big};
-    for (const QString& name : QDir(photos).entryList({"*.jpg"}, QDir::Files, QDir::Name))
-        files << photos + "/" + name;
+    for (const QString& name : QDir(photos).entryList({"*.jpg"}, QDir::Files, QDir::Name)) files << photos + "/" + name;
 
     std::printf("Warm, in this process (medians, ms; peers: whole runs):\n");
-    std::printf("%-28s %6s %8s %9s %9s %8s %9s %9s\n", "photo", "MP", "bare", "full+2", "previews", "p/bare",
-                "convert", "vips x2");
+    std::printf("%-28s %6s %8s %9s %9s %8s %9s %9s\n", "photo", "MP", "bare", "full+2", "previews", "p/bare", "convert",
+                "vips x2");
     lx::picture::PhotoLoader loader;
     double bigBare = -1, bigPreviews = -1, bigVips = -1, bigConvert = -1;
     for (const QString& path : files) {
@@ -237,14 +217,14 @@ int main(int argc, char** argv)
             bare.push_back(bareMs(path));
             full.push_back(roadMs(loader, path, tmp.path(), PictureSet::WithFullSize));
             previews.push_back(roadMs(loader, path, tmp.path(), PictureSet::PreviewsOnly));
-            if (i < 3 || mp >= 1) { // the peers start a process each time: fewer runs on small photos
+            if (i < 3 || mp >= 1) {  // the peers start a process each time: fewer runs on small photos
                 convert.push_back(peers.convertMs(path, tmp.path()));
                 vips.push_back(peers.vipsMs(path, tmp.path()));
             }
         }
         const double b = median(bare), p = median(previews);
-        std::printf("%-28s %6.2f %8.2f %9.2f %9.2f %8.2f %9.2f %9.2f\n", qPrintable(QFileInfo(path).fileName()), mp,
-                    b, median(full), p, b > 0 ? p / b : 0, median(convert), median(vips));
+        std::printf("%-28s %6.2f %8.2f %9.2f %9.2f %8.2f %9.2f %9.2f\n", qPrintable(QFileInfo(path).fileName()), mp, b,
+                    median(full), p, b > 0 ? p / b : 0, median(convert), median(vips));
         if (path == big) {
             bigBare = b;
             bigPreviews = p;
@@ -265,10 +245,11 @@ int main(int argc, char** argv)
                 coldFull.inProcess, coldFull.process);
     std::printf("  vipsthumbnail, one thread, two runs             %9.2f ms\n", bigVips);
     std::printf("  ImageMagick convert, jpeg:size=700x700          %9.2f ms\n", bigConvert);
-    std::printf("\nbare: libjpeg-turbo full-size decode only (file read included); full+2: the recording window's "
-                "road,\nfull-size picture + thumbnail + preview, both written; previews: the previews-only road "
-                "(scaled decode),\nboth written; p/bare = previews / bare; convert: %s; vips x2: %s run for each size.\n",
-                peers.convert.isEmpty() ? "not installed" : qPrintable(peers.convert),
-                peers.vips.isEmpty() ? "not installed" : qPrintable(peers.vips));
+    std::printf(
+        "\nbare: libjpeg-turbo full-size decode only (file read included); full+2: the recording window's "
+        "road,\nfull-size picture + thumbnail + preview, both written; previews: the previews-only road "
+        "(scaled decode),\nboth written; p/bare = previews / bare; convert: %s; vips x2: %s run for each size.\n",
+        peers.convert.isEmpty() ? "not installed" : qPrintable(peers.convert),
+        peers.vips.isEmpty() ? "not installed" : qPrintable(peers.vips));
     return 0;
 }

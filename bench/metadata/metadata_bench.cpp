@@ -72,37 +72,51 @@ int main(int argc, char** argv) {
 
     lx::TPhotoMeta meta(255);
     size_t check = 0;
-    const double oursMem = filesPerSecond(files, [&](int i) {
-        const Sample& s = sample(i);
-        return touchOurs(meta, meta.ReadImageMetadataFromBytes(s.bytes, s.path));
-    }, check);
-    const double exivMem = filesPerSecond(files, [&](int i) {
-        const Sample& s = sample(i);
-        try {
-            auto img = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(s.bytes.constData()),
-                                                 long(s.bytes.size()));
-            return touchExiv2(*img);
-        } catch (const std::exception&) {
-            return size_t(0);
-        }
-    }, check);
-    const double oursDisk = filesPerSecond(files, [&](int i) {
-        const Sample& s = sample(i);
-        return touchOurs(meta, meta.ReadImageMetadata(s.path));
-    }, check);
-    const double exivDisk = filesPerSecond(files, [&](int i) {
-        const Sample& s = sample(i);
-        try {
-            auto img = Exiv2::ImageFactory::open(s.path.toStdString());
-            return touchExiv2(*img);
-        } catch (const std::exception&) {
-            return size_t(0);
-        }
-    }, check);
+    const double oursMem = filesPerSecond(
+        files,
+        [&](int i) {
+            const Sample& s = sample(i);
+            return touchOurs(meta, meta.ReadImageMetadataFromBytes(s.bytes, s.path));
+        },
+        check);
+    const double exivMem = filesPerSecond(
+        files,
+        [&](int i) {
+            const Sample& s = sample(i);
+            try {
+                auto img = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(s.bytes.constData()),
+                                                     long(s.bytes.size()));
+                return touchExiv2(*img);
+            } catch (const std::exception&) {
+                return size_t(0);
+            }
+        },
+        check);
+    const double oursDisk = filesPerSecond(
+        files,
+        [&](int i) {
+            const Sample& s = sample(i);
+            return touchOurs(meta, meta.ReadImageMetadata(s.path));
+        },
+        check);
+    const double exivDisk = filesPerSecond(
+        files,
+        [&](int i) {
+            const Sample& s = sample(i);
+            try {
+                auto img = Exiv2::ImageFactory::open(s.path.toStdString());
+                return touchExiv2(*img);
+            } catch (const std::exception&) {
+                return size_t(0);
+            }
+        },
+        check);
 
     std::printf("%d files (%zu sample photos repeated)\n", files, samples.size());
-    std::printf("in memory: reader %.0f files/s, exiv2 %.0f files/s, ratio %.2f\n", oursMem, exivMem, oursMem / exivMem);
-    std::printf("from disk: reader %.0f files/s, exiv2 %.0f files/s, ratio %.2f\n", oursDisk, exivDisk, oursDisk / exivDisk);
+    std::printf("in memory: reader %.0f files/s, exiv2 %.0f files/s, ratio %.2f\n", oursMem, exivMem,
+                oursMem / exivMem);
+    std::printf("from disk: reader %.0f files/s, exiv2 %.0f files/s, ratio %.2f\n", oursDisk, exivDisk,
+                oursDisk / exivDisk);
     std::printf("(items touched: %zu)\n", check);
     return 0;
 }

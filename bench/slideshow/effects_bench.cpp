@@ -18,8 +18,7 @@
 
 using namespace slidora;
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const int W = argc > 3 ? std::atoi(argv[2]) : 1920;
     const int H = argc > 3 ? std::atoi(argv[3]) : 1080;
@@ -37,9 +36,9 @@ int main(int argc, char** argv)
 
     struct Row {
         int style;
-        double worst = 0;  // slowest frame over the range
-        int worstAt = 0;   // at this progress
-        double median = 0; // of the range
+        double worst = 0;   // slowest frame over the range
+        int worstAt = 0;    // at this progress
+        double median = 0;  // of the range
     };
     std::vector<Row> rows;
     std::vector<double> all;
@@ -61,8 +60,7 @@ int main(int argc, char** argv)
                 }
             };
             measure(reps);
-            if (best >= 6.0)
-                measure(5 * reps);
+            if (best >= 6.0) measure(5 * reps);
             frames.push_back(best);
             if (best > r.worst) {
                 r.worst = best;

@@ -25,20 +25,15 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double msSince(Clock::time_point t)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
+double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
-double median(std::vector<double> v)
-{
+double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? -1 : v[v.size() / 2];
 }
 
 // Best frame time of the cross-fade and a pivot at progress 50 between two pictures of this size.
-double frameMs(const QImage& picture)
-{
+double frameMs(const QImage& picture) {
     TBitmap32 oldPic(picture.width(), picture.height(), 0x202020u), newPic, screen;
     newPic.Assign(picture);
     const int W = newPic.Width(), H = newPic.Height();
@@ -56,8 +51,7 @@ double frameMs(const QImage& picture)
 }
 
 // Median time of starting a transition to this picture (held at its start), as the show does it.
-double startMs(const QImage& picture)
-{
+double startMs(const QImage& picture) {
     TTransitionView view;
     view.resize(1920, 1080);
     view.SetManual(true);
@@ -74,8 +68,7 @@ double startMs(const QImage& picture)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
@@ -83,8 +76,9 @@ int main(int argc, char** argv)
     const QString big = tmp.filePath("big24mp.jpg");
     {
         const auto src = lx::jpeg::decodeFile(QStringLiteral(LUMIDEX_FIXTURES_DIR "/photos/DSCN0010.jpg"));
-        if (!src.ok() || !lx::jpeg::encodeFile(src.image.scaled(6000, 4000, Qt::IgnoreAspectRatio,
-                                                                 Qt::SmoothTransformation), big, 90)) {
+        if (!src.ok()
+            || !lx::jpeg::encodeFile(src.image.scaled(6000, 4000, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), big,
+                                     90)) {
             std::fprintf(stderr, "cannot make the 24-megapixel photo\n");
             return 1;
         }

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
-#include <QApplication>
 #include <QDirIterator>
 #include <QFile>
 #include <QFontMetrics>
@@ -30,10 +30,10 @@
 #include "platform/dataset/dbnavigator.h"
 #include "platform/report/report.h"
 #include "stats/listreports.h"
+#include "tests/support/catalogfixture.h"
+#include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
-#include <QCheckBox>
-#include "tests/support/catalogfixture.h"
 
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -286,7 +286,8 @@ TEST_F(AlbumWindowsTest, RedrawsAnIdentifierThatIsTaken) {
     EXPECT_EQ(filesOf(QStringLiteral("0301")).size(), 19);
     EXPECT_TRUE(QDir(QDir(dir).filePath(QStringLiteral("0300"))).isEmpty());
     EXPECT_EQ(filesOf(QStringLiteral("0300")).size(), 0);
-    EXPECT_EQ(QDir(dir).entryList({QStringLiteral("0200_*")}, QDir::Files), QStringList{QStringLiteral("0200_foto_kszo.mdx")});
+    EXPECT_EQ(QDir(dir).entryList({QStringLiteral("0200_*")}, QDir::Files),
+              QStringList{QStringLiteral("0200_foto_kszo.mdx")});
 }
 
 // A number source that keeps drawing taken identifiers cannot hold the draw up: every identifier is
@@ -355,7 +356,8 @@ TEST_F(AlbumWindowsTest, ChoosingAnAlbumNamesItInTheStatusBar) {
 
     ScriptedNumbers numbers{5};
     {
-        lx::catalog::NewAlbum a{QStringLiteral("Tavasz"), QStringLiteral("2026.03.01"), lx::catalog::drawAlbumId(d), {}};
+        lx::catalog::NewAlbum a{
+            QStringLiteral("Tavasz"), QStringLiteral("2026.03.01"), lx::catalog::drawAlbumId(d), {}};
         EXPECT_TRUE(lx::catalog::createAlbum(d, a));
     }
     EXPECT_EQ(albumPanel(), QStringLiteral("Album:    0007 - Tél"));
@@ -434,7 +436,7 @@ TEST_F(AlbumWindowsTest, DeletingAnAlbumWithoutItsFolderReportsTheFolderAndDelet
 // only the row and touches no file or folder, whatever lies in the data directory or above it.
 TEST_F(AlbumWindowsTest, DeletingAnAlbumWithABadIdentifierTouchesNoFile) {
     makeAlbum(QStringLiteral("0042"), QStringLiteral("Nyár"));
-    const QString ids[] = {QString(), QStringLiteral("   "), QStringLiteral("42"), QStringLiteral(".."),
+    const QString ids[] = {QString(),           QStringLiteral("   "), QStringLiteral("42"), QStringLiteral(".."),
                            QStringLiteral("*"), QStringLiteral("004a")};
     int n = 0;
     for (const QString& id : ids)
@@ -641,7 +643,8 @@ TEST_F(AlbumWindowsTest, TheRecordViewFiltersAndPrintsTheCurrentAlbum) {
         click(w->BitBtn2);
         EXPECT_EQ(w->Label2->text(), QStringLiteral("Bekapcsolva"));
         // The record view below is showing: its count follows at once.
-        auto* view = qobject_cast<TForm118*>(lx::forms::WindowRegistry::instance().existing(QStringLiteral("TForm118")));
+        auto* view =
+            qobject_cast<TForm118*>(lx::forms::WindowRegistry::instance().existing(QStringLiteral("TForm118")));
         EXPECT_EQ(view->Label2->text(), QStringLiteral("3"));
         click(w->BitBtn1);
         return 0;
@@ -704,8 +707,8 @@ TEST_F(AlbumWindowsTest, EveryWindowShowsItsCaptionsAndButtonsWhole) {
     gotoAlbum(QStringLiteral("Nyári túra – Őrség"));
     ScriptedNumbers numbers{815};
     const QString shots = qEnvironmentVariable("LX_SCREENSHOTS");
-    for (const char* name :
-         {"TForm47", "TForm48", "TForm49", "TForm50", "TForm51", "TForm52", "TForm118", "TForm120", "TForm85", "TForm121"}) {
+    for (const char* name : {"TForm47", "TForm48", "TForm49", "TForm50", "TForm51", "TForm52", "TForm118", "TForm120",
+                             "TForm85", "TForm121"}) {
         QWidget* w = lx::forms::WindowRegistry::instance().window(QString::fromLatin1(name));
         ASSERT_NE(w, nullptr) << name;
         EXPECT_EQ(w->objectName(), QString::fromLatin1(name));

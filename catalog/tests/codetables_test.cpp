@@ -84,7 +84,8 @@ TEST_F(CodeTablesTest, EachKindShowsItsTableAndCountsItsRecords) {
 // table's confirmation) and the count follows.
 TEST_F(CodeTablesTest, TheTypeWindowCountsRowsAndAsksOnceBeforeDeleting) {
     QList<Row> rows;
-    for (const char* t : {"Portré", "Tájkép", "Makró", "Sport", "Riport", "Csendélet", "Épület"}) rows << Row{{"TIP", t}};
+    for (const char* t : {"Portré", "Tájkép", "Makró", "Sport", "Riport", "Csendélet", "Épület"})
+        rows << Row{{"TIP", t}};
     addRows(QStringLiteral("T_Tip"), rows);
     auto& d = data();
     auto* w = window<TForm3>(QStringLiteral("TForm3"));
@@ -120,8 +121,9 @@ TEST_F(CodeTablesTest, TheTypeWindowCountsRowsAndAsksOnceBeforeDeleting) {
 
 // The editing-program window: a changed version refuses the next button and closing until stored.
 TEST_F(CodeTablesTest, TheEditingProgramWindowGuardsAPendingEdit) {
-    addRows(QStringLiteral("T_Szprogr"), {{{"GYARTO", "Adobe"}, {"NEV", "Photoshop"}, {"VERZIO", "7"}, {"GYARTONEVV", "AdobePhotoshop7"}},
-                                          {{"GYARTO", "GIMP"}, {"NEV", "GIMP"}, {"VERZIO", "2.10"}, {"GYARTONEVV", "GIMPGIMP2.10"}}});
+    addRows(QStringLiteral("T_Szprogr"),
+            {{{"GYARTO", "Adobe"}, {"NEV", "Photoshop"}, {"VERZIO", "7"}, {"GYARTONEVV", "AdobePhotoshop7"}},
+             {{"GYARTO", "GIMP"}, {"NEV", "GIMP"}, {"VERZIO", "2.10"}, {"GYARTONEVV", "GIMPGIMP2.10"}}});
     auto& d = data();
     lx::Table& programs = *d.tbl_T_Szprogr;
     auto* w = window<TForm46>(QStringLiteral("TForm46"));
@@ -133,7 +135,8 @@ TEST_F(CodeTablesTest, TheEditingProgramWindowGuardsAPendingEdit) {
     programs.fieldByName(QStringLiteral("VERZIO")).setAsString(QStringLiteral("CS2"));
     {
         lx::test::ScriptedMessages boxes;
-        const QString message = QStringLiteral("Az adatrekord szerkesztés alatt áll (előbb fejezze be azt - Tárol vagy Elvet) !!!");
+        const QString message =
+            QStringLiteral("Az adatrekord szerkesztés alatt áll (előbb fejezze be azt - Tárol vagy Elvet) !!!");
         boxes.expect(lx::MsgKind::Warning, message);
         boxes.expect(lx::MsgKind::Warning, message);
         w->DBNavigator1->btnClick(lx::NavButton::Next);
@@ -181,7 +184,8 @@ TEST_F(CodeTablesTest, TheHubOpensAWindowByItsName) {
         // Chosen from the list, a name longer than 16 characters; its window is not built yet.
         lx::test::ScriptedMessages boxes;
         boxes.expect(lx::MsgKind::Information, lx::forms::notAvailableText());
-        hub->ComboBox1->setCurrentIndex(hub->ComboBox1->findText(QStringLiteral("Egyéb világítási eszköz - Módosítás")));
+        hub->ComboBox1->setCurrentIndex(
+            hub->ComboBox1->findText(QStringLiteral("Egyéb világítási eszköz - Módosítás")));
         EXPECT_EQ(hub->ComboBox1->currentText(), QStringLiteral("Egyéb világítási eszköz - Módosítás"));
         QTest::mouseClick(hub->BitBtn2, Qt::LeftButton);
     }
@@ -201,7 +205,8 @@ TEST_F(CodeTablesTest, TheHubOpensAWindowByItsName) {
 // Every window here shows its labels and buttons whole. With LX_SCREENSHOTS set to a folder, each
 // window is also saved there as a picture.
 TEST_F(CodeTablesTest, EveryWindowShowsItsCaptionsAndButtonsWhole) {
-    addRows(QStringLiteral("T_Szprogr"), {{{"GYARTO", "Adobe"}, {"NEV", "Photoshop Lightroom Classic"}, {"VERZIO", "13.1"}}});
+    addRows(QStringLiteral("T_Szprogr"),
+            {{{"GYARTO", "Adobe"}, {"NEV", "Photoshop Lightroom Classic"}, {"VERZIO", "13.1"}}});
     auto& d = data();
     (void)d;
     const QString shots = qEnvironmentVariable("LX_SCREENSHOTS");
@@ -219,12 +224,13 @@ TEST_F(CodeTablesTest, EveryWindowShowsItsCaptionsAndButtonsWhole) {
         }
         for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
             if (!b->isVisible() || b->text().isEmpty()) continue;
-            EXPECT_GE(b->width(), b->minimumSizeHint().width()) << name.toStdString() << " " << b->objectName().toStdString();
+            EXPECT_GE(b->width(), b->minimumSizeHint().width())
+                << name.toStdString() << " " << b->objectName().toStdString();
         }
         if (auto* hub = qobject_cast<TForm195*>(w)) {
             // The longest name fits the box.
-            EXPECT_GE(hub->ComboBox1->width(),
-                      hub->ComboBox1->fontMetrics().horizontalAdvance(QStringLiteral("Egyéb világítási eszköz - Módosítás")));
+            EXPECT_GE(hub->ComboBox1->width(), hub->ComboBox1->fontMetrics().horizontalAdvance(
+                                                   QStringLiteral("Egyéb világítási eszköz - Módosítás")));
         }
         if (!shots.isEmpty()) w->grab().save(QDir(shots).filePath(name + QStringLiteral(".png")));
         w->close();

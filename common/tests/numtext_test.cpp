@@ -10,11 +10,11 @@ struct NumberCase {
 
 TEST(CheckNumberText, AcceptsAndRefusesAsTheEntriesNeed) {
     const NumberCase cases[] = {
-        {false, "", true},      {false, "   ", true},    {false, "0123", true}, {false, " 42\t", true},
-        {false, "12 3", false}, {false, "-5", false},    {false, "1,5", false}, {false, "١٢", false},
-        {true, ",", true},      {true, "  ,  ", true},   {true, "", false},     {true, "7", false},
-        {true, "12,50", true},  {true, "12", true},      {true, "1,2,3", true}, {true, ",,", true},
-        {true, ",5", true},     {true, "5,", true},      {true, "1 ,5", false}, {true, "1.5", false},
+        {false, "", true},      {false, "   ", true},  {false, "0123", true}, {false, " 42\t", true},
+        {false, "12 3", false}, {false, "-5", false},  {false, "1,5", false}, {false, "١٢", false},
+        {true, ",", true},      {true, "  ,  ", true}, {true, "", false},     {true, "7", false},
+        {true, "12,50", true},  {true, "12", true},    {true, "1,2,3", true}, {true, ",,", true},
+        {true, ",5", true},     {true, "5,", true},    {true, "1 ,5", false}, {true, "1.5", false},
         {true, "  1 ", false},  {true, "-1,5", false},
     };
     for (const auto& c : cases)
@@ -41,9 +41,9 @@ TEST(CharPosition, FindsFirstExactOneCharacterMatch) {
         const char* ch;
         int expected;
     } cases[] = {
-        {"Make =Canon", "=", 6}, {"a=b=c", "=", 2},  {"", "=", 0},        {"abc", "", 0},
-        {"a==b", "==", 0},       {"ABC", "b", 0},    {"1/250", "/", 2},   {"Kulcsszó: ő", "ő", 11},
-        {"no sep", ":", 0},
+        {"Make =Canon", "=", 6}, {"a=b=c", "=", 2},        {"", "=", 0},
+        {"abc", "", 0},          {"a==b", "==", 0},        {"ABC", "b", 0},
+        {"1/250", "/", 2},       {"Kulcsszó: ő", "ő", 11}, {"no sep", ":", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CharPosition(QString::fromUtf8(c.text), QString::fromUtf8(c.ch)), c.expected) << c.text;

@@ -13,8 +13,8 @@ namespace {
 // system's English text.
 TEST(SystemErrorText, CommonErrorsReadInHungarian) {
     const QRegularExpression english(QStringLiteral("\\b(No|such|file|directory|Permission|denied|space|error)\\b"));
-    for (int err : {ENOENT, EACCES, EPERM, ENOSPC, EDQUOT, EROFS, EIO, EEXIST, EBUSY, EMFILE, EAGAIN, EISDIR,
-                    ENOTDIR, EFBIG, ENAMETOOLONG, EINVAL, ENOMEM, ENODEV, ESTALE, EXDEV}) {
+    for (int err : {ENOENT, EACCES, EPERM,   ENOSPC, EDQUOT,       EROFS,  EIO,    EEXIST, EBUSY,  EMFILE,
+                    EAGAIN, EISDIR, ENOTDIR, EFBIG,  ENAMETOOLONG, EINVAL, ENOMEM, ENODEV, ESTALE, EXDEV}) {
         const QString text = lx::systemErrorText(err);
         EXPECT_FALSE(text.startsWith(QStringLiteral("rendszerhiba"))) << err;
         EXPECT_FALSE(english.match(text).hasMatch()) << text.toStdString();

@@ -1,8 +1,8 @@
 #include "common/ui/msgbox.h"
 
 #include <QMessageBox>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 
 namespace lx {
 namespace {
@@ -65,16 +65,16 @@ void error(const QString& text) {
     MessageService::show(MsgKind::Error, MessageService::captionFor(MsgKind::Error), text, MsgButtons::Ok);
 }
 void info(const QString& text) {
-    MessageService::show(MsgKind::Information, MessageService::captionFor(MsgKind::Information), text,
-                         MsgButtons::Ok);
+    MessageService::show(MsgKind::Information, MessageService::captionFor(MsgKind::Information), text, MsgButtons::Ok);
 }
 bool ask(const QString& subject, const QString& text) {
-    return MessageService::show(MsgKind::Confirmation, MessageService::captionFor(MsgKind::Confirmation, subject),
-                                text, MsgButtons::YesNo) == MsgAnswer::Yes;
+    return MessageService::show(MsgKind::Confirmation, MessageService::captionFor(MsgKind::Confirmation, subject), text,
+                                MsgButtons::YesNo)
+           == MsgAnswer::Yes;
 }
 bool askWarning(const QString& text) {
-    return MessageService::show(MsgKind::Warning, MessageService::captionFor(MsgKind::Warning), text,
-                                MsgButtons::YesNo) == MsgAnswer::Yes;
+    return MessageService::show(MsgKind::Warning, MessageService::captionFor(MsgKind::Warning), text, MsgButtons::YesNo)
+           == MsgAnswer::Yes;
 }
 }  // namespace msg
 }  // namespace lx

@@ -21,8 +21,7 @@
 namespace {
 
 // Path, size, time and content hash of every file under a folder.
-QMap<QString, QString> snapshot(const QString& dir)
-{
+QMap<QString, QString> snapshot(const QString& dir) {
     QMap<QString, QString> r;
     QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -37,14 +36,12 @@ QMap<QString, QString> snapshot(const QString& dir)
     return r;
 }
 
-int csvRows(const QString& name)
-{
+int csvRows(const QString& name) {
     QFile f(QStringLiteral(LUMIDEX_REFERENCE_DIR "/") + name);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
     int lines = 0;
     for (const QByteArray& l : f.readAll().split('\n'))
-        if (!l.trimmed().isEmpty())
-            ++lines;
+        if (!l.trimmed().isEmpty()) ++lines;
     return lines - 1;  // header
 }
 
@@ -127,8 +124,7 @@ TEST_F(DataDirTest, PhotoTemplateKeepsALongSourcePathWhole) {
     lx::data::makeDataDirectory(dir());
     const QString foto = dir() + "/Base_tbl/Foto.DBF";
     QString folder = "/media/fotós/Külső_lemez";
-    while (folder.size() < 254)
-        folder += "/Nyári_túra_árvíztűrő";
+    while (folder.size() < 254) folder += "/Nyári_túra_árvíztűrő";
     folder = folder.left(254);
     const QString name = QString(250, QLatin1Char('k')) + ".jpg";
     {

@@ -32,19 +32,16 @@ struct Photo {
 // A data directory with two albums: 0042 (three photos with categories) and 0007 (one photo).
 class DataModuleTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         pristine = new lx::test::TempDir;
         lx::data::makeDataDirectory(pristine->path());
     }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         delete pristine;
         pristine = nullptr;
     }
 
-    static void copyTree(const QString& from, const QString& to)
-    {
+    static void copyTree(const QString& from, const QString& to) {
         QDir().mkpath(to);
         for (const QFileInfo& fi : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
             if (fi.isDir())
@@ -54,19 +51,18 @@ protected:
         }
     }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         dir = tmp.path();
         copyTree(pristine->path(), dir);
-        makeAlbum("0042", {{"Alma", "0000001", "Tájkép"}, {"Barack", "0000002", "Portré"},
-                           {"Cseresznye", "0000003", "Tájkép"}});
+        makeAlbum(
+            "0042",
+            {{"Alma", "0000001", "Tájkép"}, {"Barack", "0000002", "Portré"}, {"Cseresznye", "0000003", "Tájkép"}});
         addDetails("0042", "kateg", "KAT", {{"Alma", "Gyümölcs"}, {"Alma", "Piros"}, {"Barack", "Nyár"}});
         makeAlbum("0007", {{"Dió", "0000009", "Tájkép"}});
         addDetails("0007", "kateg", "KAT", {{"Dió", "Ősz"}});
     }
 
-    void makeAlbum(const QString& id, const std::vector<Photo>& photos)
-    {
+    void makeAlbum(const QString& id, const std::vector<Photo>& photos) {
         lx::data::createAlbumTables(dir, id);
         lx::dbase::Table t;
         t.open(dir + "/" + id + "_Foto.DBF");
@@ -80,8 +76,7 @@ protected:
     }
 
     void addDetails(const QString& id, const QString& table, const QString& field,
-                    const std::vector<std::pair<const char*, const char*>>& rows)
-    {
+                    const std::vector<std::pair<const char*, const char*>>& rows) {
         lx::dbase::Table t;
         t.open(dir + "/" + id + "_Foto_" + table + ".DBF");
         for (const auto& r : rows) {
@@ -92,18 +87,15 @@ protected:
         }
     }
 
-    std::unique_ptr<TDataModule2> makeModule()
-    {
+    std::unique_ptr<TDataModule2> makeModule() {
         auto m = std::make_unique<TDataModule2>(dir);
         m->state().setAlbumPanel = [this](const QString& s) { panel = s; };
         return m;
     }
 
-    static QStringList values(lx::Table* t, const QString& field)
-    {
+    static QStringList values(lx::Table* t, const QString& field) {
         QStringList r;
-        for (t->first(); !t->eof(); t->next())
-            r << t->fieldByName(field).asString();
+        for (t->first(); !t->eof(); t->next()) r << t->fieldByName(field).asString();
         return r;
     }
 
@@ -120,13 +112,13 @@ lx::test::TempDir* DataModuleTest::pristine = nullptr;
 TEST_F(DataModuleTest, TagsOrderByTheSchemaExpressionsAlsoWithoutIndexFiles) {
     // The table layer knows no tag of the catalogue: DATTIME and GYARTOPTIP order by the
     // expressions of the schema, which the data module hands over, not by the index files.
-    for (const char* f : {"Hinapl.MDX", "T_Szuro.MDX"})
-        ASSERT_TRUE(QFile::remove(dir + "/" + f)) << f;
+    for (const char* f : {"Hinapl.MDX", "T_Szuro.MDX"}) ASSERT_TRUE(QFile::remove(dir + "/" + f)) << f;
     auto m = makeModule();
     lx::Table* h = m->tbl_Hinaplo;
     EXPECT_EQ(h->indexName(), "DATTIME");
     for (const auto& [dat, time, szov] : {std::array<const char*, 3>{"2024.05.02", "08:00", "b"},
-                                          {"2024.05.01", "17:30", "c"}, {"2024.05.01", "09:15", "a"}}) {
+                                          {"2024.05.01", "17:30", "c"},
+                                          {"2024.05.01", "09:15", "a"}}) {
         h->append();
         h->fieldByName("DAT").setAsString(dat);
         h->fieldByName("TIME").setAsString(time);
@@ -304,8 +296,7 @@ TEST_F(DataModuleTest, UnbindingClosesTheSetAndClearsTheState) {
     auto m = makeModule();
     ASSERT_TRUE(m->SwitchAlbum("0042", "Nyaralás"));
     m->UnbindAlbum();
-    for (lx::Table* t : m->albumTableSet())
-        EXPECT_FALSE(t->active());
+    for (lx::Table* t : m->albumTableSet()) EXPECT_FALSE(t->active());
     EXPECT_TRUE(m->state().CurrentAlbumId.isEmpty());
     EXPECT_EQ(panel, "Album: Nincs kiválasztva !");
     m->RebindCurrentAlbum();  // nothing current: nothing happens
@@ -319,11 +310,8 @@ TEST_F(DataModuleTest, DeleteConfirmationAsksOnceAndNoKeepsTheRecord) {
         const char* field;
         bool asks;
     } cases[] = {
-        {"tbl_T_Tip", "TIP", true},
-        {"tbl_T_Kamera", "NEV", true},
-        {"tbl_Cimtar", "NEV", true},
-        {"tbl_T_Ctip", "CIMTTIP", false},
-        {"tbl_Album", "NEV", false},
+        {"tbl_T_Tip", "TIP", true},       {"tbl_T_Kamera", "NEV", true}, {"tbl_Cimtar", "NEV", true},
+        {"tbl_T_Ctip", "CIMTTIP", false}, {"tbl_Album", "NEV", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
@@ -342,8 +330,7 @@ TEST_F(DataModuleTest, DeleteConfirmationAsksOnceAndNoKeepsTheRecord) {
         }
         {
             lx::test::ScriptedMessages script;
-            if (c.asks)
-                script.expect(lx::MsgKind::Confirmation, "Biztosan törölhető ?", lx::MsgAnswer::Yes);
+            if (c.asks) script.expect(lx::MsgKind::Confirmation, "Biztosan törölhető ?", lx::MsgAnswer::Yes);
             EXPECT_TRUE(t->deleteRecord());
             EXPECT_EQ(t->recordCount(), before - 1);
         }
@@ -460,8 +447,9 @@ TEST_F(DataModuleTest, ThumbnailRefreshServesTheShowingPhotoWindows) {
     modify.show();
     view.show();
     QList<QPair<QString, QSize>> got;  // null picture: empty size
-    QObject::connect(m.get(), &TDataModule2::thumbnailChanged,
-                     [&](const QString& w, const QImage& img) { got << qMakePair(w, img.isNull() ? QSize() : img.size()); });
+    QObject::connect(m.get(), &TDataModule2::thumbnailChanged, [&](const QString& w, const QImage& img) {
+        got << qMakePair(w, img.isNull() ? QSize() : img.size());
+    });
 
     // The picture after binding comes from the new album's folder.
     ASSERT_TRUE(m->SwitchAlbum("0042", "Nyaralás"));
@@ -474,8 +462,8 @@ TEST_F(DataModuleTest, ThumbnailRefreshServesTheShowingPhotoWindows) {
     got.clear();
     m->state().FileReportOn = 1;
     m->tbl_Foto->next();  // damaged thumbnail: no picture anywhere, every window still told
-    EXPECT_EQ(got, (QList<QPair<QString, QSize>>{
-                       {"TForm55", QSize()}, {"TForm122", QSize()}, {"QuickReport136", QSize()}}));
+    EXPECT_EQ(got,
+              (QList<QPair<QString, QSize>>{{"TForm55", QSize()}, {"TForm122", QSize()}, {"QuickReport136", QSize()}}));
 
     got.clear();
     modify.hide();

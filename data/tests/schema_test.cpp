@@ -16,14 +16,11 @@ using lx::dbase::FieldType;
 
 namespace {
 
-const FieldDef* fieldOf(const QString& component, const QString& field)
-{
+const FieldDef* fieldOf(const QString& component, const QString& field) {
     const TableSchema* t = lx::data::findTable(component);
-    if (!t)
-        return nullptr;
+    if (!t) return nullptr;
     for (const FieldDef& f : t->fields)
-        if (f.name == field)
-            return &f;
+        if (f.name == field) return &f;
     return nullptr;
 }
 
@@ -37,8 +34,7 @@ TEST(CatalogSchema, HasTheDataModulesTablesInItsOrder) {
     LX_CATALOG_TABLES(LX_NAME)
 #undef LX_NAME
     QStringList listed;
-    for (const TableSchema& s : lx::data::catalogTables())
-        listed << s.component;
+    for (const TableSchema& s : lx::data::catalogTables()) listed << s.component;
     EXPECT_EQ(listed, declared);
     EXPECT_EQ(lx::data::fixedTables().size(), lx::data::kFixedTableCount);
     EXPECT_EQ(lx::data::albumTables().size(), lx::data::kAlbumTableCount);
@@ -63,8 +59,10 @@ TEST(CatalogSchema, EveryStructureIsValidAndEveryTagResolves) {
             EXPECT_FALSE(tag.expression.isEmpty()) << tag.name.toStdString();
             EXPECT_LE(tag.name.size(), 10) << tag.name.toStdString();
             for (const QString& part : tag.expression.split(u'+')) {
-                const auto f = std::find_if(s.fields.begin(), s.fields.end(), [&](const FieldDef& d) { return d.name == part; });
-                EXPECT_TRUE(f != s.fields.end() && !f->isBlob()) << tag.name.toStdString() << ": " << part.toStdString();
+                const auto f =
+                    std::find_if(s.fields.begin(), s.fields.end(), [&](const FieldDef& d) { return d.name == part; });
+                EXPECT_TRUE(f != s.fields.end() && !f->isBlob())
+                    << tag.name.toStdString() << ": " << part.toStdString();
             }
         }
         EXPECT_FALSE(files.contains(s.fileName.toLower())) << "file named twice";
@@ -75,8 +73,7 @@ TEST(CatalogSchema, EveryStructureIsValidAndEveryTagResolves) {
 
 TEST(CatalogSchema, StagingTablesAreTwinsOfTheAlbumDetailTables) {
     for (const TableSchema* album : lx::data::albumTables()) {
-        if (album->component == "tbl_Foto")
-            continue;
+        if (album->component == "tbl_Foto") continue;
         const TableSchema* staging = lx::data::findTable(album->component + "_tmp");
         ASSERT_NE(staging, nullptr) << album->component.toStdString();
         ASSERT_EQ(staging->fields.size(), album->fields.size());
@@ -124,8 +121,8 @@ TEST(CatalogSchema, FieldsThatHoldAnotherTablesKeyAreAsWideAsTheKey) {
     const FieldDef* nev = fieldOf("tbl_T_Szprogr", "NEV");
     const FieldDef* verzio = fieldOf("tbl_T_Szprogr", "VERZIO");
     EXPECT_GE(fieldOf("tbl_T_Szprogr", "GYARTONEVV")->width, gyarto->width + nev->width + verzio->width);
-    for (const char* eq : {"tbl_T_Kamera", "tbl_T_Optika", "tbl_T_Rvaku", "tbl_T_Svaku", "tbl_T_Mufenyl",
-                           "tbl_T_Egyebvil"}) {
+    for (const char* eq :
+         {"tbl_T_Kamera", "tbl_T_Optika", "tbl_T_Rvaku", "tbl_T_Svaku", "tbl_T_Mufenyl", "tbl_T_Egyebvil"}) {
         EXPECT_GE(fieldOf(eq, "GYARTOPNEV")->width, fieldOf(eq, "GYARTO")->width + fieldOf(eq, "NEV")->width) << eq;
         EXPECT_GE(fieldOf(eq, "NEV")->width, 30) << eq;
     }
@@ -151,12 +148,12 @@ TEST(CatalogSchema, PhotoTableHasItsSixtyNineFields) {
 }
 
 TEST(AlbumFiles, NamesFollowTheAlbumIdentifier) {
-    EXPECT_EQ(lx::data::albumTemplateNames(),
-              QStringList({"Foto.DBF", "Foto.DBT", "Foto.MDX", "Foto_eexifiptc.dbf", "Foto_eexifiptc.MDX",
-                           "Foto_hatter.dbf", "Foto_hatter.MDX", "Foto_hvilleszk.dbf", "Foto_hvilleszk.MDX",
-                           "Foto_kateg.dbf", "Foto_kateg.MDX", "Foto_kszo.dbf", "Foto_kszo.MDX",
-                           "Foto_szerkmuv.dbf", "Foto_szerkmuv.MDX", "Foto_szuro.dbf", "Foto_szuro.MDX",
-                           "Foto_modell.dbf", "Foto_modell.MDX"}));
+    EXPECT_EQ(
+        lx::data::albumTemplateNames(),
+        QStringList({"Foto.DBF", "Foto.DBT", "Foto.MDX", "Foto_eexifiptc.dbf", "Foto_eexifiptc.MDX", "Foto_hatter.dbf",
+                     "Foto_hatter.MDX", "Foto_hvilleszk.dbf", "Foto_hvilleszk.MDX", "Foto_kateg.dbf", "Foto_kateg.MDX",
+                     "Foto_kszo.dbf", "Foto_kszo.MDX", "Foto_szerkmuv.dbf", "Foto_szerkmuv.MDX", "Foto_szuro.dbf",
+                     "Foto_szuro.MDX", "Foto_modell.dbf", "Foto_modell.MDX"}));
     EXPECT_EQ(lx::data::AlbumFolder("/d", "0042"), "/d/0042");
     EXPECT_EQ(lx::data::ThumbnailFile("/d", "0042", "0001234"), "/d/0042/0001234_s.jpg");
     EXPECT_EQ(lx::data::PreviewFile("/d", "0042", "0001234"), "/d/0042/0001234.jpg");

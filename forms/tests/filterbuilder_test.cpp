@@ -184,10 +184,10 @@ TEST_F(FilterBuilderTest, ARefusedTextKeepsThePreviousFilter) {
         FilterRowText row;
     };
     const Bad refused[] = {
-        {{"Nev", "=", "Tél", ""}},           // a caption not in the list: a constant in place of a field
-        {{"Név", "=", "Tél", "And"}},        // a connective left over
-        {{"Fotók száma", "<", "abc", ""}},   // not a number
-        {{"Név", "=", "x", "vagy"}},         // a connective typed by hand
+        {{"Nev", "=", "Tél", ""}},          // a caption not in the list: a constant in place of a field
+        {{"Név", "=", "Tél", "And"}},       // a connective left over
+        {{"Fotók száma", "<", "abc", ""}},  // not a number
+        {{"Név", "=", "x", "vagy"}},        // a connective typed by hand
     };
     for (const Bad& b : refused) {
         fill(w, 0, b.row);

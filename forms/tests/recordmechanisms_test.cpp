@@ -46,8 +46,8 @@ QList<QByteArray> recordBytes(const QString& path) {
     if (!f.open(QIODevice::ReadOnly)) return {};
     const QByteArray all = f.readAll();
     auto u16 = [&](int at) { return int(quint8(all[at])) | int(quint8(all[at + 1])) << 8; };
-    const quint32 count = quint32(quint8(all[4])) | quint32(quint8(all[5])) << 8 | quint32(quint8(all[6])) << 16 |
-                          quint32(quint8(all[7])) << 24;
+    const quint32 count = quint32(quint8(all[4])) | quint32(quint8(all[5])) << 8 | quint32(quint8(all[6])) << 16
+                          | quint32(quint8(all[7])) << 24;
     const int headerLength = u16(8), recordLength = u16(10);
     QList<QByteArray> out;
     for (quint32 i = 0; i < count; ++i) out << all.mid(headerLength + int(i) * recordLength, recordLength);
@@ -69,8 +69,13 @@ protected:
 
 // Every keystroke moves the album table to the nearest name in Hungarian order (Cs after C, Zs after Z).
 TEST_F(RecordMechanismsTest, IncrementalSearchMovesOnEveryKeyInHungarianOrder) {
-    addRows(QStringLiteral("Album"), {{{"NEV", "Zsák"}}, {{"NEV", "Csiga"}}, {{"NEV", "Cukor"}}, {{"NEV", "Ábel"}},
-                                      {{"NEV", "Alma"}}, {{"NEV", "Zebra"}}, {{"NEV", "Dió"}}});
+    addRows(QStringLiteral("Album"), {{{"NEV", "Zsák"}},
+                                      {{"NEV", "Csiga"}},
+                                      {{"NEV", "Cukor"}},
+                                      {{"NEV", "Ábel"}},
+                                      {{"NEV", "Alma"}},
+                                      {{"NEV", "Zebra"}},
+                                      {{"NEV", "Dió"}}});
     auto& d = data();
     lx::forms::IncrementalSearchParams p;
     p.name = QStringLiteral("TFormSearch");
@@ -93,10 +98,9 @@ TEST_F(RecordMechanismsTest, IncrementalSearchMovesOnEveryKeyInHungarianOrder) {
         QString text;
         QString found;
     };
-    const Step steps[] = {{"C", "C", "Cukor"},   {"s", "Cs", "Csiga"}, {"z", "Csz", "Dió"},
-                          {"\b", "Cs", "Csiga"}, {"\b", "C", "Cukor"}, {"\b", "", "Ábel"},
-                          {"A", "A", "Ábel"},    {"l", "Al", "Alma"},  {"\b", "A", "Ábel"},
-                          {"\b", "", "Ábel"},    {"Z", "Z", "Zebra"},  {"s", "Zs", "Zsák"}};
+    const Step steps[] = {{"C", "C", "Cukor"},  {"s", "Cs", "Csiga"}, {"z", "Csz", "Dió"}, {"\b", "Cs", "Csiga"},
+                          {"\b", "C", "Cukor"}, {"\b", "", "Ábel"},   {"A", "A", "Ábel"},  {"l", "Al", "Alma"},
+                          {"\b", "A", "Ábel"},  {"\b", "", "Ábel"},   {"Z", "Z", "Zebra"}, {"s", "Zs", "Zsák"}};
     for (const Step& s : steps) {
         if (s.key == QLatin1String("\b"))
             QTest::keyClick(w.Edit1, Qt::Key_Backspace);
@@ -229,7 +233,8 @@ TEST_F(RenameTest, AKeyOfTwoFieldsIsProbedAndWrittenWhole) {
     EXPECT_EQ(w.Edit1->text(), QStringLiteral("Canon"));
     {
         lx::test::ScriptedMessages boxes;
-        boxes.expect(lx::MsgKind::Error, QStringLiteral("Már szerepel ilyen gyártójú és nevű kamera az adatállományban !!!"));
+        boxes.expect(lx::MsgKind::Error,
+                     QStringLiteral("Már szerepel ilyen gyártójú és nevű kamera az adatállományban !!!"));
         w.Edit1->setText(QStringLiteral("Nikon"));
         EXPECT_EQ(w.rename(), lx::forms::RenameResult::Taken);
     }
@@ -304,8 +309,8 @@ TEST_F(PrintTest, PrintsExactlyTheCurrentRecordAndRestoresEverything) {
             for (album.first(); !album.eof(); album.next()) shownNames << nev(album);
             return int(QDialog::Accepted);
         });
-        lx::forms::PrintCurrentRecord({&album, QStringLiteral("NEV"), &report, report.QRLabel1,
-                                       report.recordTitle(), report.listTitle()});
+        lx::forms::PrintCurrentRecord(
+            {&album, QStringLiteral("NEV"), &report, report.QRLabel1, report.recordTitle(), report.listTitle()});
         EXPECT_EQ(pages, c.pages) << c.name.toStdString();
         EXPECT_EQ(shownNames, QStringList(c.pages, c.name));
         EXPECT_EQ(titleDuring, QStringLiteral("Tárolt Album Adatai"));
@@ -373,7 +378,8 @@ TEST_F(RecordMechanismsTest, EditStateGuardRefusesNavigationAndClose) {
     auto& d = data();
     lx::Table& album = *d.tbl_Album;
     lx::Table& types = *d.tbl_T_Tip;
-    GuardedWindow w(d, {{&album, lx::forms::editStateMessage()}, {&types, QStringLiteral("A típus szerkesztés alatt áll !!!")}});
+    GuardedWindow w(
+        d, {{&album, lx::forms::editStateMessage()}, {&types, QStringLiteral("A típus szerkesztés alatt áll !!!")}});
     showActive(w);
     album.first();
 
@@ -498,8 +504,9 @@ TEST(PackFailureText, NamesTheFiveEngineResultsAndReportsAnyOther) {
         {DbCode::IoError, "Hiba: Album: írási hiba !!!"},
     };
     for (const auto& [code, text] : cases)
-        EXPECT_EQ(lx::forms::packFailureText(lx::dbase::DbError(QStringLiteral("Album"), QStringLiteral("írási hiba"), code)),
-                  QString::fromUtf8(text));
+        EXPECT_EQ(
+            lx::forms::packFailureText(lx::dbase::DbError(QStringLiteral("Album"), QStringLiteral("írási hiba"), code)),
+            QString::fromUtf8(text));
 }
 
 }  // namespace

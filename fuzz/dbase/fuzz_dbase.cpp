@@ -19,8 +19,7 @@
 
 namespace {
 
-QString workDir()
-{
+QString workDir() {
     static const QString dir = [] {
         const QString d = QDir::tempPath() + QStringLiteral("/fuzz_dbase_%1").arg(::getpid());
         QDir().mkpath(d);
@@ -29,19 +28,19 @@ QString workDir()
     return dir;
 }
 
-void writeFile(const QString& path, const uint8_t* data, size_t size)
-{
+void writeFile(const QString& path, const uint8_t* data, size_t size) {
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(reinterpret_cast<const char*>(data), qint64(size));
 }
 
 // A small table with a text, a number and a two-field tag; made once, its index file replaced per input.
-QString indexTable()
-{
+QString indexTable() {
     static const QString path = [] {
         using namespace lx::dbase;
         const QString p = workDir() + QStringLiteral("/ix.dbf");
-        createTable(p, TableStructure{{FieldDef::text("NEV", 12), FieldDef::integer("SZAM", 6), FieldDef::text("TIP", 4)}}, true);
+        createTable(p,
+                    TableStructure{{FieldDef::text("NEV", 12), FieldDef::integer("SZAM", 6), FieldDef::text("TIP", 4)}},
+                    true);
         Table t;
         t.open(p, OpenMode::Exclusive);
         for (int i = 0; i < 300; ++i) {
@@ -57,13 +56,13 @@ QString indexTable()
     return path;
 }
 
-void fuzzIndex(const uint8_t* data, size_t size)
-{
+void fuzzIndex(const uint8_t* data, size_t size) {
     using namespace lx::dbase;
     lx::dbase::detail::MdxInfo info;
     if (lx::dbase::detail::parseMdx(data, size, info)) {
         for (const auto& tag : info.tags)
-            lx::dbase::detail::walkMdxTag(data, size, info, tag, 100000, [](std::string_view, uint32_t) { return true; });
+            lx::dbase::detail::walkMdxTag(data, size, info, tag, 100000,
+                                          [](std::string_view, uint32_t) { return true; });
     }
     const QString dbf = indexTable();
     writeFile(workDir() + QStringLiteral("/ix.mdx"), data, size);
@@ -76,14 +75,12 @@ void fuzzIndex(const uint8_t* data, size_t size)
             for (t.first(); !t.eof(); t.next()) ++n;
         }
         if (n < 270) std::abort();  // every live record in every order
-    } catch (const DbError&) {
-    }
+    } catch (const DbError&) {}
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size >= 3 && data[0] == 'M' && data[1] == 'D' && data[2] == 'X') {
         fuzzIndex(data + 3, size - 3);
         return 0;
@@ -107,8 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 try {
                     t.selectTag(f.name);
                     t.findNearest(QStringLiteral("M"));
-                } catch (const DbError&) {
-                }
+                } catch (const DbError&) {}
                 break;
             }
         }
@@ -116,11 +112,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (t.first(); !t.eof() && n < 200; t.next(), ++n) {
             for (const FieldDef& f : t.fields()) {
                 try {
-                    if (f.type == FieldType::Picture) (void)t.picture(f.name);
-                    else (void)t.asString(f.name);
+                    if (f.type == FieldType::Picture)
+                        (void)t.picture(f.name);
+                    else
+                        (void)t.asString(f.name);
                     (void)t.isNull(f.name);
-                } catch (const DbError&) {
-                }
+                } catch (const DbError&) {}
             }
         }
         (void)t.recordCount();
@@ -129,12 +126,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 t.setFilter(names.first() + QStringLiteral(" = 'a*' or ") + names.last() + QStringLiteral(" is null"));
                 t.setFiltered(true);
                 (void)t.recordCount();
-                t.setFilter(names.first() + QStringLiteral(" = 'M' and ") + names.last() + QStringLiteral(" is not null"));
+                t.setFilter(names.first() + QStringLiteral(" = 'M' and ") + names.last()
+                            + QStringLiteral(" is not null"));
                 (void)t.recordCount();  // may go through the tag
-            } catch (const DbError&) {
-            }
+            } catch (const DbError&) {}
         }
-    } catch (const DbError&) {
-    }
+    } catch (const DbError&) {}
     return 0;
 }

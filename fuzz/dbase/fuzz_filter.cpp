@@ -9,8 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace lx::dbase;
     using namespace lx::dbase::detail;
     static const std::vector<FieldLayout> fields = [] {
@@ -37,7 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (void)prog->matches(rec.data(), false);
             (void)prog->matches(rec.data(), true);
         }
-    } catch (const DbError&) {
-    }
+    } catch (const DbError&) {}
     return 0;
 }

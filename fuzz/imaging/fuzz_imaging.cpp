@@ -15,10 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    if (size < 1)
-        return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     switch (data[0] % 2) {
     case 0: {
@@ -34,14 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 1: {
         static const QString path = QDir::tempPath() + QStringLiteral("/fuzz_imaging_%1.tif").arg(getpid());
         QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
         f.write(bytes);
         f.close();
         QImage picture;
         lx::picture::LoadTiffIntoImage(path, picture);
-        if (!picture.isNull())
-            (void)lx::picture::MakeThumbnail(picture, lx::picture::kThumbnailLimit);
+        if (!picture.isNull()) (void)lx::picture::MakeThumbnail(picture, lx::picture::kThumbnailLimit);
         break;
     }
     }

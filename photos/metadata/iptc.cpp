@@ -101,9 +101,9 @@ bool iptcResource(const QByteArray& seg, qint64 sigEnd, qint64& begin, qint64& e
     const qint64 n = seg.size();
     qint64 p = sigEnd;
     while (p + 12 <= n) {
-        if (std::memcmp(d + p, "8BIM", 4) != 0 && std::memcmp(d + p, "PHUT", 4) != 0 &&
-            std::memcmp(d + p, "AgHg", 4) != 0 && std::memcmp(d + p, "DCSR", 4) != 0 &&
-            std::memcmp(d + p, "MeSa", 4) != 0)
+        if (std::memcmp(d + p, "8BIM", 4) != 0 && std::memcmp(d + p, "PHUT", 4) != 0
+            && std::memcmp(d + p, "AgHg", 4) != 0 && std::memcmp(d + p, "DCSR", 4) != 0
+            && std::memcmp(d + p, "MeSa", 4) != 0)
             return false;
         const int id = (d[p + 4] << 8) | d[p + 5];
         qint64 q = p + 6;
@@ -142,7 +142,10 @@ QString MergeCommaLists(const QString& oldList, const QString& newList) {
             if (t.isEmpty()) continue;
             bool present = false;
             for (const QString& have : items)
-                if (have.compare(t, Qt::CaseInsensitive) == 0) { present = true; break; }
+                if (have.compare(t, Qt::CaseInsensitive) == 0) {
+                    present = true;
+                    break;
+                }
             if (!present) items << t;
         }
     };
@@ -167,7 +170,10 @@ TTagEntry TIptcReader::readDataset(const unsigned char* d, qint64 end, qint64& p
     const QString value = bytesText(reinterpret_cast<const char*>(d + valueStart), valueLen);
     const TTagEntry* row = nullptr;
     for (const TTagEntry& r : table())
-        if (r.RecordNumber == record && r.TagNumber == dataset) { row = &r; break; }
+        if (r.RecordNumber == record && r.TagNumber == dataset) {
+            row = &r;
+            break;
+        }
     if (row && row->TagName != u"SKIP") {
         item = *row;
     } else {
@@ -202,8 +208,10 @@ void TIptcReader::ParseIptcBlock(const QByteArray& seg) {
     if (pos < 0) return;
     while (pos < end - 3) {
         TTagEntry item = readDataset(d, end, pos);
-        if (item.TagNumber != 0 && isRepeatable(item.TagNumber)) AddListValue(item.TagName, item.ValueText);
-        else AppendItem(item);
+        if (item.TagNumber != 0 && isRepeatable(item.TagNumber))
+            AddListValue(item.TagName, item.ValueText);
+        else
+            AppendItem(item);
     }
 }
 

@@ -8,8 +8,8 @@ namespace lx {
 
 namespace {
 
-#define LX_LIST(name, ...)                                  \
-    const ValueListEntry name##Entries[] = {__VA_ARGS__};   \
+#define LX_LIST(name, ...)                                                                                             \
+    const ValueListEntry name##Entries[] = {__VA_ARGS__};                                                              \
     const ValueListDef name = {name##Entries, int(std::size(name##Entries))};
 
 // Nikon, first note layout
@@ -36,8 +36,7 @@ LX_LIST(kCasWhiteBalance, {1, "Auto"}, {2, "Tungsten"}, {3, "Daylight"}, {4, "Fl
 LX_LIST(kCasDigitalZoom, {65536, "Off"}, {65537, "2X Digital Zoom"})
 LX_LIST(kCasSharpness, {0, "Normal"}, {1, "Soft"}, {2, "Hard"})
 LX_LIST(kCasNormalLowHigh, {0, "Normal"}, {1, "Low"}, {2, "High"})
-LX_LIST(kCasCcdSensitivity, {64, "Normal"}, {125, "+1.0"}, {250, "+2.0"}, {244, "+3.0"}, {80, "Normal"},
-        {100, "High"})
+LX_LIST(kCasCcdSensitivity, {64, "Normal"}, {125, "+1.0"}, {250, "+2.0"}, {244, "+3.0"}, {80, "Normal"}, {100, "High"})
 // Casio QVC
 LX_LIST(kQvcQuality, {1, "Fine"}, {2, "Super Fine"})
 LX_LIST(kQvcImageSize, {0, "640 x 480"}, {4, "1600 x 1200"}, {5, "2048 x 1536"}, {20, "2288 x 1712"},
@@ -70,24 +69,22 @@ LX_LIST(kFujiAeWarning, {0, "AE good"}, {1, "Over exposure"})
 // Canon settings
 LX_LIST(kCanMacro, {1, "Macro"}, {2, "Normal"})
 LX_LIST(kCanCompression, {0, "SuperFine"}, {1, "Fine"}, {2, "Normal"}, {3, "Basic"}, {5, "SuperFine"})
-LX_LIST(kCanFlashMode, {0, "Not fired"}, {1, "Auto"}, {2, "On"}, {3, "Red-eye"}, {4, "Slow sync"},
-        {5, "Auto+red-eye"}, {6, "On+red eye"}, {16, "External flash"})
+LX_LIST(kCanFlashMode, {0, "Not fired"}, {1, "Auto"}, {2, "On"}, {3, "Red-eye"}, {4, "Slow sync"}, {5, "Auto+red-eye"},
+        {6, "On+red eye"}, {16, "External flash"})
 LX_LIST(kCanDrive, {0, "Single"}, {1, "Continuous"})
-LX_LIST(kCanFocusMode, {0, "One-Shot"}, {1, "AI Servo"}, {2, "AI Focus"}, {3, "MF"}, {4, "Single"},
-        {5, "Continuous"}, {6, "MF"})
-LX_LIST(kCanImageSize, {0, "Large"}, {1, "Medium"}, {2, "Small"}, {4, "5MPixel"}, {5, "2 MPixel"},
-        {6, "1.5 MPixel"})
-LX_LIST(kCanEasyShoot, {0, "Full Auto"}, {1, "Manual"}, {2, "Landscape"}, {3, "Fast Shutter"},
-        {4, "Slow Shutter"}, {5, "Night"}, {6, "B&W"}, {7, "Sepia"}, {8, "Portrait"}, {9, "Sports"},
-        {10, "Macro/Close-Up"}, {11, "Pan Focus"})
+LX_LIST(kCanFocusMode, {0, "One-Shot"}, {1, "AI Servo"}, {2, "AI Focus"}, {3, "MF"}, {4, "Single"}, {5, "Continuous"},
+        {6, "MF"})
+LX_LIST(kCanImageSize, {0, "Large"}, {1, "Medium"}, {2, "Small"}, {4, "5MPixel"}, {5, "2 MPixel"}, {6, "1.5 MPixel"})
+LX_LIST(kCanEasyShoot, {0, "Full Auto"}, {1, "Manual"}, {2, "Landscape"}, {3, "Fast Shutter"}, {4, "Slow Shutter"},
+        {5, "Night"}, {6, "B&W"}, {7, "Sepia"}, {8, "Portrait"}, {9, "Sports"}, {10, "Macro/Close-Up"},
+        {11, "Pan Focus"})
 LX_LIST(kCanLowNormalHigh, {65535, "Low"}, {0, "Normal"}, {1, "High"})
 LX_LIST(kCanCcdIso, {0, "Not used"}, {15, "auto"}, {16, "50"}, {17, "100"}, {18, "200"}, {19, "400"})
-LX_LIST(kCanWhiteBalance, {0, "Auto"}, {1, "Sunny"}, {2, "Cloudy"}, {3, "Tungsten"}, {4, "Flourescent"},
-        {5, "Flash"}, {6, "Custom"})
+LX_LIST(kCanWhiteBalance, {0, "Auto"}, {1, "Sunny"}, {2, "Cloudy"}, {3, "Tungsten"}, {4, "Flourescent"}, {5, "Flash"},
+        {6, "Custom"})
 LX_LIST(kCanFlashBias, {65472, "-2 EV"}, {65484, "-1.67 EV"}, {65488, "-1.50 EV"}, {65492, "-1.33 EV"},
-        {65504, "-1 EV"}, {65516, "-0.67 EV"}, {65520, "-0.50 EV"}, {65524, "-0.33 EV"}, {0, "0 EV"},
-        {12, "0.33 EV"}, {16, "0.50 EV"}, {20, "0.67 EV"}, {32, "1 EV"}, {44, "1.33 EV"}, {48, "1.50 EV"},
-        {52, "1.67 EV"}, {64, "2 EV"})
+        {65504, "-1 EV"}, {65516, "-0.67 EV"}, {65520, "-0.50 EV"}, {65524, "-0.33 EV"}, {0, "0 EV"}, {12, "0.33 EV"},
+        {16, "0.50 EV"}, {20, "0.67 EV"}, {32, "1 EV"}, {44, "1.33 EV"}, {48, "1.50 EV"}, {52, "1.67 EV"}, {64, "2 EV"})
 // Canon custom functions
 LX_LIST(kCf1, {0, " Off"}, {1, " On"})
 LX_LIST(kCf2, {0, "AF/AE lock"}, {1, "AE lock/AF"}, {2, "AF/AF lock"}, {3, "AE+release/AE+AF"})
@@ -117,106 +114,212 @@ struct MRow {
 };
 
 const MRow kNikon1[] = {
-    {0x0002, "FamilyID"}, {0x0003, "Quality", nullptr, &kN1Quality}, {0x0004, "ColorMode", nullptr, &kN1ColorMode},
-    {0x0005, "ImageAdjustment", nullptr, &kN1ImageAdjustment}, {0x0006, "ISOSpeed", nullptr, &kN1IsoSpeed},
-    {0x0007, "WhiteBalance", nullptr, &kN1WhiteBalance}, {0x0008, "Focus"}, {0x0009, "Skip"},
-    {0x000A, "DigitalZoom"}, {0x000B, "Converter", nullptr, &kN1Converter}, {0x0F00, "Skip"},
+    {0x0002, "FamilyID"},
+    {0x0003, "Quality", nullptr, &kN1Quality},
+    {0x0004, "ColorMode", nullptr, &kN1ColorMode},
+    {0x0005, "ImageAdjustment", nullptr, &kN1ImageAdjustment},
+    {0x0006, "ISOSpeed", nullptr, &kN1IsoSpeed},
+    {0x0007, "WhiteBalance", nullptr, &kN1WhiteBalance},
+    {0x0008, "Focus"},
+    {0x0009, "Skip"},
+    {0x000A, "DigitalZoom"},
+    {0x000B, "Converter", nullptr, &kN1Converter},
+    {0x0F00, "Skip"},
 };
 
 const MRow kNikon3[] = {
-    {0x0001, "FamilyID", "Family ID"}, {0x0002, "ISOSpeed", "ISO Speed"}, {0x0003, "ColorMode", "Color Mode"},
-    {0x0004, "Quality"}, {0x0005, "WhiteBalance", "White Balance"},
-    {0x0006, "ImageSharpening", "Image Sharpening"}, {0x0007, "FocusMode", "Focus Mode"},
-    {0x0008, "FlashSetting", "Flash Setting"}, {0x0009, "AutoFlashMode", "Auto Flash Mode"}, {0x000A, "Skip"},
-    {0x000B, "WhiteBiasValue", "White Bias Value"}, {0x000F, "DigitalZoom", "Digital Zoom"}, {0x0010, "Skip"},
-    {0x0011, "Skip"}, {0x0080, "ImageAdjustment", "Image Adjustment"},
-    {0x0081, "ImageAdjustment", "Image Adjustment"}, {0x0082, "Adapter"},
+    {0x0001, "FamilyID", "Family ID"},
+    {0x0002, "ISOSpeed", "ISO Speed"},
+    {0x0003, "ColorMode", "Color Mode"},
+    {0x0004, "Quality"},
+    {0x0005, "WhiteBalance", "White Balance"},
+    {0x0006, "ImageSharpening", "Image Sharpening"},
+    {0x0007, "FocusMode", "Focus Mode"},
+    {0x0008, "FlashSetting", "Flash Setting"},
+    {0x0009, "AutoFlashMode", "Auto Flash Mode"},
+    {0x000A, "Skip"},
+    {0x000B, "WhiteBiasValue", "White Bias Value"},
+    {0x000F, "DigitalZoom", "Digital Zoom"},
+    {0x0010, "Skip"},
+    {0x0011, "Skip"},
+    {0x0080, "ImageAdjustment", "Image Adjustment"},
+    {0x0081, "ImageAdjustment", "Image Adjustment"},
+    {0x0082, "Adapter"},
     {0x0084, "LensInformation", "Lens information", nullptr, NikonLensText},
-    {0x0085, "ManualFocusDistance", "Manual Focus Distance"}, {0x0086, "DigitalZoom", "Digital Zoom"},
-    {0x0088, "FocusArea", "Focus Area"}, {0x0089, "Mode"},
-    {0x008D, "ColorMode", "Color Mode", nullptr, NikonColorModeText}, {0x008F, "SceneMode", "Scene Mode"},
-    {0x0092, "HueAdjustment", "Hue Adjustment"}, {0x0094, "Saturation"},
-    {0x0095, "NoiseReduction", "Noise Reduction"}, {0x0F00, "Skip"},
+    {0x0085, "ManualFocusDistance", "Manual Focus Distance"},
+    {0x0086, "DigitalZoom", "Digital Zoom"},
+    {0x0088, "FocusArea", "Focus Area"},
+    {0x0089, "Mode"},
+    {0x008D, "ColorMode", "Color Mode", nullptr, NikonColorModeText},
+    {0x008F, "SceneMode", "Scene Mode"},
+    {0x0092, "HueAdjustment", "Hue Adjustment"},
+    {0x0094, "Saturation"},
+    {0x0095, "NoiseReduction", "Noise Reduction"},
+    {0x0F00, "Skip"},
 };
 
 const MRow kOlympus[] = {
-    {0x0200, "SpecialMode"}, {0x0201, "JpegQual", nullptr, &kOlyJpegQual}, {0x0202, "Macro", nullptr, &kOlyMacro},
-    {0x0203, "Skip"}, {0x0204, "DigiZoom", "Digital Zoom Ratio"}, {0x0205, "Skip"}, {0x0206, "Skip"},
-    {0x0207, "Firmware"}, {0x0208, "PictInfo", "Picture Info"}, {0x0209, "CameraID", "Camera ID"},
-    {0x0F00, "Skip"}, {0x1004, "FlashMode", "Flash Mode"}, {0x1006, "Bracket"},
-    {0x100B, "FocusMode", "Focus Mode"}, {0x100C, "FocusDistance", "Focus Distance"}, {0x100D, "Zoom"},
-    {0x100E, "MacroFocus", "Macro Focus"}, {0x100F, "Sharpness"}, {0x1011, "ColorMatrix", "Color Matrix"},
-    {0x1012, "BlackLevel", "Black Level"}, {0x1015, "WhiteBalance", "White Balance"},
-    {0x1017, "RedBias", "Red Bias"}, {0x1018, "BlueBias", "Blue Bias"}, {0x101A, "SerialNumber"},
-    {0x1023, "FlashBias", "Flash Bias"}, {0x1029, "Contrast"}, {0x102A, "SharpnessFactor", "Sharpness Factor"},
-    {0x102B, "ColorControl", "Color Control"}, {0x102C, "ValidBits", "Valid Bits"},
-    {0x102D, "Coring", "Coring Filter"}, {0x102E, "FinalWidth", "Final Width"},
-    {0x102F, "FinalHeight", "Final Height"}, {0x1034, "CompressionRatio", "Compression Ratio"},
+    {0x0200, "SpecialMode"},
+    {0x0201, "JpegQual", nullptr, &kOlyJpegQual},
+    {0x0202, "Macro", nullptr, &kOlyMacro},
+    {0x0203, "Skip"},
+    {0x0204, "DigiZoom", "Digital Zoom Ratio"},
+    {0x0205, "Skip"},
+    {0x0206, "Skip"},
+    {0x0207, "Firmware"},
+    {0x0208, "PictInfo", "Picture Info"},
+    {0x0209, "CameraID", "Camera ID"},
+    {0x0F00, "Skip"},
+    {0x1004, "FlashMode", "Flash Mode"},
+    {0x1006, "Bracket"},
+    {0x100B, "FocusMode", "Focus Mode"},
+    {0x100C, "FocusDistance", "Focus Distance"},
+    {0x100D, "Zoom"},
+    {0x100E, "MacroFocus", "Macro Focus"},
+    {0x100F, "Sharpness"},
+    {0x1011, "ColorMatrix", "Color Matrix"},
+    {0x1012, "BlackLevel", "Black Level"},
+    {0x1015, "WhiteBalance", "White Balance"},
+    {0x1017, "RedBias", "Red Bias"},
+    {0x1018, "BlueBias", "Blue Bias"},
+    {0x101A, "SerialNumber"},
+    {0x1023, "FlashBias", "Flash Bias"},
+    {0x1029, "Contrast"},
+    {0x102A, "SharpnessFactor", "Sharpness Factor"},
+    {0x102B, "ColorControl", "Color Control"},
+    {0x102C, "ValidBits", "Valid Bits"},
+    {0x102D, "Coring", "Coring Filter"},
+    {0x102E, "FinalWidth", "Final Width"},
+    {0x102F, "FinalHeight", "Final Height"},
+    {0x1034, "CompressionRatio", "Compression Ratio"},
 };
 
 const MRow kCasio[] = {
-    {0x0001, "RecordingMode", nullptr, &kCasRecordingMode}, {0x0002, "Quality", nullptr, &kCasQuality},
-    {0x0003, "FocusingMode", nullptr, &kCasFocusingMode}, {0x0004, "FlashMode", nullptr, &kCasFlashMode},
-    {0x0005, "FlashIntensity", nullptr, &kCasFlashIntensity}, {0x0006, "ObjectDistance"},
-    {0x0007, "WhiteBalance", nullptr, &kCasWhiteBalance}, {0x0008, "Skip"}, {0x0009, "Skip"},
-    {0x000A, "DigitalZoom", nullptr, &kCasDigitalZoom}, {0x000B, "Sharpness", nullptr, &kCasSharpness},
-    {0x000C, "Contrast", nullptr, &kCasNormalLowHigh}, {0x000D, "Saturation", nullptr, &kCasNormalLowHigh},
-    {0x000E, "Skip"}, {0x000F, "Skip"}, {0x0010, "Skip"}, {0x0011, "Skip"}, {0x0012, "Skip"}, {0x0013, "Skip"},
+    {0x0001, "RecordingMode", nullptr, &kCasRecordingMode},
+    {0x0002, "Quality", nullptr, &kCasQuality},
+    {0x0003, "FocusingMode", nullptr, &kCasFocusingMode},
+    {0x0004, "FlashMode", nullptr, &kCasFlashMode},
+    {0x0005, "FlashIntensity", nullptr, &kCasFlashIntensity},
+    {0x0006, "ObjectDistance"},
+    {0x0007, "WhiteBalance", nullptr, &kCasWhiteBalance},
+    {0x0008, "Skip"},
+    {0x0009, "Skip"},
+    {0x000A, "DigitalZoom", nullptr, &kCasDigitalZoom},
+    {0x000B, "Sharpness", nullptr, &kCasSharpness},
+    {0x000C, "Contrast", nullptr, &kCasNormalLowHigh},
+    {0x000D, "Saturation", nullptr, &kCasNormalLowHigh},
+    {0x000E, "Skip"},
+    {0x000F, "Skip"},
+    {0x0010, "Skip"},
+    {0x0011, "Skip"},
+    {0x0012, "Skip"},
+    {0x0013, "Skip"},
     {0x0014, "CCDSensitivity", nullptr, &kCasCcdSensitivity},
-    {0x0015, "Skip"}, {0x0016, "Skip"}, {0x0017, "Skip"}, {0x0018, "Skip"}, {0x0019, "Skip"}, {0x001A, "Skip"},
+    {0x0015, "Skip"},
+    {0x0016, "Skip"},
+    {0x0017, "Skip"},
+    {0x0018, "Skip"},
+    {0x0019, "Skip"},
+    {0x001A, "Skip"},
 };
 
 const MRow kCasioQvc[] = {
-    {0x0002, "ThumbnailDimensions", "Thumbnail Dimensions"}, {0x0003, "ThumbnailSize", "Thumbnail Size"},
-    {0x0004, "ThumbnailOffset", "Thumbnail OffSet"}, {0x0008, "Quality", nullptr, &kQvcQuality},
-    {0x0009, "ImageSize", nullptr, &kQvcImageSize}, {0x000D, "FocusMode", nullptr, &kQvcFocusMode},
-    {0x0014, "IsoSensitivity", nullptr, &kQvcIso}, {0x0019, "WhiteBalance", nullptr, &kQvcWhiteBalance},
-    {0x001D, "FocalLength", "Focal Length (.1 mm)"}, {0x001F, "Saturation", nullptr, &kQvcMinusPlus},
-    {0x0020, "Contrast", nullptr, &kQvcMinusPlus}, {0x0021, "Sharpness", nullptr, &kQvcMinusPlus},
+    {0x0002, "ThumbnailDimensions", "Thumbnail Dimensions"},
+    {0x0003, "ThumbnailSize", "Thumbnail Size"},
+    {0x0004, "ThumbnailOffset", "Thumbnail OffSet"},
+    {0x0008, "Quality", nullptr, &kQvcQuality},
+    {0x0009, "ImageSize", nullptr, &kQvcImageSize},
+    {0x000D, "FocusMode", nullptr, &kQvcFocusMode},
+    {0x0014, "IsoSensitivity", nullptr, &kQvcIso},
+    {0x0019, "WhiteBalance", nullptr, &kQvcWhiteBalance},
+    {0x001D, "FocalLength", "Focal Length (.1 mm)"},
+    {0x001F, "Saturation", nullptr, &kQvcMinusPlus},
+    {0x0020, "Contrast", nullptr, &kQvcMinusPlus},
+    {0x0021, "Sharpness", nullptr, &kQvcMinusPlus},
     {0x0E00, "PIM", "\tPrint Image Matching Info"},
-    {0x2000, "Skip"}, {0x2001, "Skip"}, {0x2002, "Skip"}, {0x2003, "Skip"},
-    {0x2011, "WhiteBalanceBias", "White Balance Bias"}, {0x2013, "Skip"},
+    {0x2000, "Skip"},
+    {0x2001, "Skip"},
+    {0x2002, "Skip"},
+    {0x2003, "Skip"},
+    {0x2011, "WhiteBalanceBias", "White Balance Bias"},
+    {0x2013, "Skip"},
     {0x2012, "WhiteBalance", "White Balance", &kQvcWhiteBalance2},
-    {0x2021, "Skip"}, {0x2022, "ObjectDistance", "Object Distance (mm)"}, {0x2023, "Skip"},
-    {0x2031, "Skip"}, {0x2032, "Skip"}, {0x2033, "Skip"}, {0x2034, "FlashDistance", "Flash Distance"},
-    {0x3000, "RecordMode", "Record Mode", &kQvcRecordMode}, {0x3001, "SelfTimer", "Self Timer", &kQvcOffOn},
-    {0x3002, "Quality", nullptr, &kQvcQuality2}, {0x3003, "FocusMode", "Focus Mode", &kQvcFocusMode2},
-    {0x3005, "Skip"}, {0x3006, "TimeZone", "Time Zone"}, {0x3007, "BestshotMode", "Bestshot Mode", &kQvcOffOn},
-    {0x3011, "Skip"}, {0x3012, "Skip"}, {0x3013, "Skip"}, {0x3014, "CCDSensitivity", "CCD Sensitivity"},
-    {0x3015, "ColorMode", "Color Mode", &kQvcOffOn}, {0x3016, "Enhancement", nullptr, &kQvcOffOn},
-    {0x3017, "Filter", nullptr, &kQvcOffOn}, {0x3018, "Skip"}, {0x3019, "Skip"}, {0x301A, "Skip"},
+    {0x2021, "Skip"},
+    {0x2022, "ObjectDistance", "Object Distance (mm)"},
+    {0x2023, "Skip"},
+    {0x2031, "Skip"},
+    {0x2032, "Skip"},
+    {0x2033, "Skip"},
+    {0x2034, "FlashDistance", "Flash Distance"},
+    {0x3000, "RecordMode", "Record Mode", &kQvcRecordMode},
+    {0x3001, "SelfTimer", "Self Timer", &kQvcOffOn},
+    {0x3002, "Quality", nullptr, &kQvcQuality2},
+    {0x3003, "FocusMode", "Focus Mode", &kQvcFocusMode2},
+    {0x3005, "Skip"},
+    {0x3006, "TimeZone", "Time Zone"},
+    {0x3007, "BestshotMode", "Bestshot Mode", &kQvcOffOn},
+    {0x3011, "Skip"},
+    {0x3012, "Skip"},
+    {0x3013, "Skip"},
+    {0x3014, "CCDSensitivity", "CCD Sensitivity"},
+    {0x3015, "ColorMode", "Color Mode", &kQvcOffOn},
+    {0x3016, "Enhancement", nullptr, &kQvcOffOn},
+    {0x3017, "Filter", nullptr, &kQvcOffOn},
+    {0x3018, "Skip"},
+    {0x3019, "Skip"},
+    {0x301A, "Skip"},
     {0x301B, "Skip"},
 };
 
 const MRow kFujifilm[] = {
-    {0x0000, "Version"}, {0x1000, "Quality"}, {0x1001, "Sharpness", nullptr, &kFujiSharpness},
-    {0x1002, "WhiteBalance", nullptr, &kFujiWhiteBalance}, {0x1003, "Color", nullptr, &kFujiNormalHighLow},
-    {0x1004, "Tone", nullptr, &kFujiNormalHighLow}, {0x1010, "FlashMode", nullptr, &kFujiFlashMode},
-    {0x1011, "FlashStrength"}, {0x1020, "Macro", nullptr, &kFujiOffOn},
-    {0x1021, "Focusmode", nullptr, &kFujiFocusmode}, {0x1030, "SlowSync", nullptr, &kFujiOffOn},
-    {0x1031, "PictureMode", nullptr, &kFujiPictureMode}, {0x1032, "Skip"},
-    {0x1100, "ContTake/Bracket", nullptr, &kFujiOffOn}, {0x1200, "Skip"},
-    {0x1300, "BlurWarning", nullptr, &kFujiBlur}, {0x1301, "FocusWarning", nullptr, &kFujiFocusWarning},
+    {0x0000, "Version"},
+    {0x1000, "Quality"},
+    {0x1001, "Sharpness", nullptr, &kFujiSharpness},
+    {0x1002, "WhiteBalance", nullptr, &kFujiWhiteBalance},
+    {0x1003, "Color", nullptr, &kFujiNormalHighLow},
+    {0x1004, "Tone", nullptr, &kFujiNormalHighLow},
+    {0x1010, "FlashMode", nullptr, &kFujiFlashMode},
+    {0x1011, "FlashStrength"},
+    {0x1020, "Macro", nullptr, &kFujiOffOn},
+    {0x1021, "Focusmode", nullptr, &kFujiFocusmode},
+    {0x1030, "SlowSync", nullptr, &kFujiOffOn},
+    {0x1031, "PictureMode", nullptr, &kFujiPictureMode},
+    {0x1032, "Skip"},
+    {0x1100, "ContTake/Bracket", nullptr, &kFujiOffOn},
+    {0x1200, "Skip"},
+    {0x1300, "BlurWarning", nullptr, &kFujiBlur},
+    {0x1301, "FocusWarning", nullptr, &kFujiFocusWarning},
     {0x1302, "AEWarning", nullptr, &kFujiAeWarning},
 };
 
 const MRow kCanon[] = {
-    {0x0000, "Skip"}, {0x0001, "ExposureInfo1", nullptr, nullptr, CanonSettings1Text}, {0x0002, "Skip"},
-    {0x0003, "Skip"}, {0x0004, "ExposureInfo2", nullptr, nullptr, CanonSettings2Text}, {0x0006, "ImageType"},
-    {0x0007, "FirmwareVersion"}, {0x0008, "ImageNumber"}, {0x0009, "OwnerName"}, {0x000A, "Skip"},
-    {0x000B, "Skip"}, {0x000C, "CameraSerialNumber"}, {0x000D, "Skip"}, {0x000E, "Skip"},
-    {0x000F, "CustomFunctions", nullptr, nullptr, CanonCustomFunctionsText}, {0x0010, "Skip"},
+    {0x0000, "Skip"},
+    {0x0001, "ExposureInfo1", nullptr, nullptr, CanonSettings1Text},
+    {0x0002, "Skip"},
+    {0x0003, "Skip"},
+    {0x0004, "ExposureInfo2", nullptr, nullptr, CanonSettings2Text},
+    {0x0006, "ImageType"},
+    {0x0007, "FirmwareVersion"},
+    {0x0008, "ImageNumber"},
+    {0x0009, "OwnerName"},
+    {0x000A, "Skip"},
+    {0x000B, "Skip"},
+    {0x000C, "CameraSerialNumber"},
+    {0x000D, "Skip"},
+    {0x000E, "Skip"},
+    {0x000F, "CustomFunctions", nullptr, nullptr, CanonCustomFunctionsText},
+    {0x0010, "Skip"},
 };
 
 const MRow kSeiko[] = {
-    {0x0200, "Special Mode"}, {0x0201, "JpegQuality"}, {0x0202, "Macro"}, {0x0203, "Skip"}, {0x0204, "DigiZoom"},
-    {0x0209, "CameraID"}, {0x020A, "Comments"}, {0x020B, "Width"}, {0x020C, "Height"}, {0x020D, "SoftRelease"},
-    {0x0300, "??"}, {0x0F00, "skip"},
+    {0x0200, "Special Mode"}, {0x0201, "JpegQuality"}, {0x0202, "Macro"},    {0x0203, "Skip"},
+    {0x0204, "DigiZoom"},     {0x0209, "CameraID"},    {0x020A, "Comments"}, {0x020B, "Width"},
+    {0x020C, "Height"},       {0x020D, "SoftRelease"}, {0x0300, "??"},       {0x0F00, "skip"},
 };
 
 const MRow kSanyo[] = {
-    {0x0200, "Special Mode"}, {0x0201, "JpegQuality"}, {0x0202, "Macro"}, {0x0203, "Skip"}, {0x0204, "DigiZoom"},
-    {0x0F00, "DataDump"},
+    {0x0200, "Special Mode"}, {0x0201, "JpegQuality"}, {0x0202, "Macro"},
+    {0x0203, "Skip"},         {0x0204, "DigiZoom"},    {0x0F00, "DataDump"},
 };
 
 const MRow kMinolta[] = {{0x0000, "ModelID"}, {0x0E00, "PIMdata"}};
@@ -277,8 +380,8 @@ bool startsWith(const QByteArray& b, const char* prefix) { return b.startsWith(p
 
 const std::vector<TTagEntry>& MakerTable(MakerTableId id) {
     static const std::array<std::vector<TTagEntry>, 10> tables = {
-        build(kNikon1), build(kNikon3), build(kOlympus), build(kCasio), build(kCasioQvc),
-        build(kFujifilm), build(kCanon), build(kSeiko), build(kSanyo), build(kMinolta),
+        build(kNikon1),   build(kNikon3), build(kOlympus), build(kCasio), build(kCasioQvc),
+        build(kFujifilm), build(kCanon),  build(kSeiko),   build(kSanyo), build(kMinolta),
     };
     return tables[size_t(id)];
 }
@@ -299,14 +402,19 @@ bool TMakerNotes::LayoutFor(const TImageInfo& info, bool fromTiff, Layout& l) {
             const qsizetype at = blank >= 0 ? blank + 1 : 0;
             type3 = at < model.size() && model.at(at) == u'D';
         }
-        if (type3) l = Layout{MakerTableId::NikonType3, 18, false, 10, false};
-        else if (startsWith(note, "Nikon")) l = Layout{MakerTableId::NikonType1, 8, true, 0, false};
-        else l = Layout{MakerTableId::NikonType3, 0, true, 0, false};
+        if (type3)
+            l = Layout{MakerTableId::NikonType3, 18, false, 10, false};
+        else if (startsWith(note, "Nikon"))
+            l = Layout{MakerTableId::NikonType1, 8, true, 0, false};
+        else
+            l = Layout{MakerTableId::NikonType3, 0, true, 0, false};
     } else if (maker == u"OLYMP") {
         l = Layout{MakerTableId::Olympus, 8, true, 0, false};
     } else if (maker == u"CASIO") {
-        if (startsWith(note, "QVC")) l = Layout{MakerTableId::CasioQvc, 6, true, 0, false};
-        else l = Layout{MakerTableId::Casio, 0, true, 0, false};
+        if (startsWith(note, "QVC"))
+            l = Layout{MakerTableId::CasioQvc, 6, true, 0, false};
+        else
+            l = Layout{MakerTableId::Casio, 0, true, 0, false};
     } else if (maker == u"FUJIF") {
         l = Layout{MakerTableId::Fujifilm, 12, false, 0, true};
     } else if (maker == u"CANON") {
@@ -341,8 +449,10 @@ void TMakerNotes::walk(const Layout& layout) {
     // The newer Nikon note carries a TIFF header of its own; its byte order mark rules the note
     // (an edited file may have changed the Exif block's order but not the note's).
     if (layout.table == MakerTableId::NikonType3 && !layout.tiffRelative && noteBytes.size() >= 12) {
-        if (noteBytes.mid(10, 2) == "MM") be = true;
-        else if (noteBytes.mid(10, 2) == "II") be = false;
+        if (noteBytes.mid(10, 2) == "MM")
+            be = true;
+        else if (noteBytes.mid(10, 2) == "II")
+            be = false;
     }
     const ByteBlock note(noteBytes, be);
     const ByteBlock block(info_.BlockBytes, be);
@@ -361,7 +471,10 @@ void TMakerNotes::walk(const Layout& layout) {
 
         const TTagEntry* row = nullptr;
         for (const TTagEntry& r : table)
-            if (r.TagNumber == tag) { row = &r; break; }
+            if (r.TagNumber == tag) {
+                row = &r;
+                break;
+            }
         if (!row || row->TagCaption.compare(QStringLiteral("SKIP"), Qt::CaseInsensitive) == 0) continue;
 
         QByteArray raw;
@@ -416,14 +529,26 @@ QString NikonLensText(TImageInfo&, const QString& text) {
 
 QString CanonSettings1Text(TImageInfo& reader, const QString& text) {
     static const Setting settings[] = {
-        {1, "Macro mode", &kCanMacro}, {2, "Self Timer", nullptr}, {3, "Compression Rate", &kCanCompression},
-        {4, "Flash Mode", &kCanFlashMode}, {5, "Drive Mode", &kCanDrive}, {7, "Focus Mode", &kCanFocusMode},
-        {10, "Image Size", &kCanImageSize}, {11, "Easy Shoot", &kCanEasyShoot},
-        {13, "Contrast", &kCanLowNormalHigh}, {14, "Saturation", &kCanLowNormalHigh},
-        {15, "Sharpness", &kCanLowNormalHigh}, {16, "CCD ISO", &kCanCcdIso},
-        {17, "Metering Mode", &kCanLowNormalHigh}, {19, "AF Point", &kCanLowNormalHigh},
-        {20, "Exposure Mode", &kCanLowNormalHigh}, {23, "Long focal", nullptr}, {24, "Short focal", nullptr},
-        {25, "Focal Units", nullptr}, {28, "Flash Details", nullptr}, {32, "Focus Mode", &kCanLowNormalHigh},
+        {1, "Macro mode", &kCanMacro},
+        {2, "Self Timer", nullptr},
+        {3, "Compression Rate", &kCanCompression},
+        {4, "Flash Mode", &kCanFlashMode},
+        {5, "Drive Mode", &kCanDrive},
+        {7, "Focus Mode", &kCanFocusMode},
+        {10, "Image Size", &kCanImageSize},
+        {11, "Easy Shoot", &kCanEasyShoot},
+        {13, "Contrast", &kCanLowNormalHigh},
+        {14, "Saturation", &kCanLowNormalHigh},
+        {15, "Sharpness", &kCanLowNormalHigh},
+        {16, "CCD ISO", &kCanCcdIso},
+        {17, "Metering Mode", &kCanLowNormalHigh},
+        {19, "AF Point", &kCanLowNormalHigh},
+        {20, "Exposure Mode", &kCanLowNormalHigh},
+        {23, "Long focal", nullptr},
+        {24, "Short focal", nullptr},
+        {25, "Focal Units", nullptr},
+        {28, "Flash Details", nullptr},
+        {32, "Focus Mode", &kCanLowNormalHigh},
     };
     appendSettings(reader, text, settings, std::size(settings), 0x0001);
     return text;
@@ -432,21 +557,21 @@ QString CanonSettings1Text(TImageInfo& reader, const QString& text) {
 QString CanonSettings2Text(TImageInfo& reader, const QString& text) {
     static const Setting settings[] = {
         {7, "White balance", &kCanWhiteBalance}, {8, "Sequence Number", nullptr},
-        {10, "OpticalZoom Step", nullptr}, {13, "AF point", nullptr}, {15, "Flash bias", &kCanFlashBias},
-        {18, "Distance", nullptr},
+        {10, "OpticalZoom Step", nullptr},       {13, "AF point", nullptr},
+        {15, "Flash bias", &kCanFlashBias},      {18, "Distance", nullptr},
     };
     appendSettings(reader, text, settings, std::size(settings), 0x0004);
     return text;
 }
 
 QString CanonCustomFunctionsText(TImageInfo& reader, const QString& text) {
-    static const ValueListDef* const lists[16] = {nullptr, &kCf1, &kCf2, &kCf3, &kCf4, &kCf5, &kCf6, &kCf7,
-                                                  &kCf8, &kCf9, &kCf10, &kCf11, &kCf12, &kCf13, &kCf14, &kCf15};
-    static const char* const names[16] = {nullptr, "Noise Reduction", "Shutter AE Lock Button", "Mirror Lockup",
-                                          "Exposure Level", "AF Assist", "AV Shutter Speed", "AEB Sequence",
-                                          "Shutter Sync", "Lens AF Button", "Fill Flash Reduction", "Menu Return",
-                                          "Set Button", "Sensor Cleaning", "Superimposed Display",
-                                          "Shutter Release w/o CF Card"};
+    static const ValueListDef* const lists[16] = {nullptr, &kCf1, &kCf2,  &kCf3,  &kCf4,  &kCf5,  &kCf6,  &kCf7,
+                                                  &kCf8,   &kCf9, &kCf10, &kCf11, &kCf12, &kCf13, &kCf14, &kCf15};
+    static const char* const names[16] = {
+        nullptr,          "Noise Reduction", "Shutter AE Lock Button", "Mirror Lockup",
+        "Exposure Level", "AF Assist",       "AV Shutter Speed",       "AEB Sequence",
+        "Shutter Sync",   "Lens AF Button",  "Fill Flash Reduction",   "Menu Return",
+        "Set Button",     "Sensor Cleaning", "Superimposed Display",   "Shutter Release w/o CF Card"};
     const QStringList fields = text.split(u',');
     for (qsizetype i = 0; i + 1 < fields.size(); ++i) {  // the last value is not examined
         bool ok = false;

@@ -168,12 +168,10 @@ void TImageInfo::WalkDirectory(qint64 start, qint64 base, qint64 length, int kin
 
         if (kind == MainDirectory) {
             switch (tag) {
-            case 0x8769: case 0xA005: case 0x014A:
-                walkSub(valuePos, base, length, MainDirectory);
-                break;
-            case 0x8825:
-                walkSub(valuePos, base, length, GpsDirectory);
-                break;
+            case 0x8769:
+            case 0xA005:
+            case 0x014A: walkSub(valuePos, base, length, MainDirectory); break;
+            case 0x8825: walkSub(valuePos, base, length, GpsDirectory); break;
             case 0x927C: {
                 MakerNoteBytes = raw;
                 MakerNotePosition = valuePos;
@@ -181,12 +179,10 @@ void TImageInfo::WalkDirectory(qint64 start, qint64 base, qint64 length, int kin
                 notes.ReadMakerNote();
                 break;
             }
-            case 0x0100: case 0xA002:
-                PixelWidth = clampInt(roundToInteger(NumericValue(raw, type, BigEndian)));
-                break;
-            case 0x0101: case 0xA003:
-                PixelHeight = clampInt(roundToInteger(NumericValue(raw, type, BigEndian)));
-                break;
+            case 0x0100:
+            case 0xA002: PixelWidth = clampInt(roundToInteger(NumericValue(raw, type, BigEndian))); break;
+            case 0x0101:
+            case 0xA003: PixelHeight = clampInt(roundToInteger(NumericValue(raw, type, BigEndian))); break;
             case 0x010F: CameraMake = text.left(32); break;
             case 0x0110: CameraModel = text.left(40); break;
             case 0x9000: ExifVersionText = raw.left(6); break;
@@ -197,8 +193,8 @@ void TImageInfo::WalkDirectory(qint64 start, qint64 base, qint64 length, int kin
         item.ValueText = std::move(text);
         item.ValueLength = qint32(raw.size());
         item.RawValue = std::move(raw);
-        item.ValuePosition = qint32(std::clamp<qint64>(valuePos, std::numeric_limits<qint32>::min(),
-                                                         std::numeric_limits<qint32>::max()));
+        item.ValuePosition = qint32(
+            std::clamp<qint64>(valuePos, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
         item.ValueType = type;
         AppendItem(std::move(item));
     }
@@ -210,9 +206,12 @@ void TImageInfo::AddFocalLength35() {
     qint64 unit = ItemInteger(QStringLiteral("FocalPlaneResolutionUnit"));
     if (unit <= 0) unit = ItemInteger(QStringLiteral("ResolutionUnit"));
     double factor;
-    if (unit == 2) factor = 25.4;
-    else if (unit == 3) factor = 10;
-    else return;
+    if (unit == 2)
+        factor = 25.4;
+    else if (unit == 3)
+        factor = 10;
+    else
+        return;
     const double f = ItemNumber(QStringLiteral("FocalLength"));
     if (f == 0) return;
     const qint64 xr = ItemInteger(QStringLiteral("FocalPlaneXResolution"));
@@ -363,7 +362,10 @@ bool TPhotoMeta::scanJpegMarkers(Source& src) {
         unsigned char marker = 0xFF;
         bool eof = false;
         while (marker == 0xFF)
-            if (!src.readByte(marker)) { eof = true; break; }
+            if (!src.readByte(marker)) {
+                eof = true;
+                break;
+            }
         if (eof) break;
         ++segmentCount_;
         unsigned char hi = 0, lo = 0;
@@ -382,12 +384,9 @@ bool TPhotoMeta::scanJpegMarkers(Source& src) {
         const int slot = segmentCount_ - 1;
         bool stop = false;
         switch (marker) {
-        case 0xD9: case 0xDA:
-            stop = true;
-            break;
-        case 0xE0:
-            jfifSlot_ = slot;
-            break;
+        case 0xD9:
+        case 0xDA: stop = true; break;
+        case 0xE0: jfifSlot_ = slot; break;
         case 0xE1:
             if (segmentCount_ > 5 || exifSlot_ >= 0) {
                 --segmentCount_;  // a later APP1 (XMP and the like) is dropped; its slot is reused
@@ -405,11 +404,8 @@ bool TPhotoMeta::scanJpegMarkers(Source& src) {
                 hasIptc_ = true;
             }
             break;
-        case 0xFE:
-            commentSlot_ = slot;
-            break;
-        default:
-            break;
+        case 0xFE: commentSlot_ = slot; break;
+        default: break;
         }
         if (stop) break;
     }

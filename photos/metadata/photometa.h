@@ -23,8 +23,8 @@ class TIptcReader;
 // Byte-order-aware base of both reader classes.
 class tEndInd {
 public:
-    bool BigEndian = false;    // Motorola ("MM") when true, Intel ("II") otherwise
-    QByteArray BlockBytes;     // the bytes the reads address
+    bool BigEndian = false;  // Motorola ("MM") when true, Intel ("II") otherwise
+    QByteArray BlockBytes;   // the bytes the reads address
 
     // 1-based positions, as the directory structures count them; throw MetaError outside the block.
     quint16 Read16(qint64 position) const { return ByteBlock(BlockBytes, BigEndian).read16(position - 1); }
@@ -47,8 +47,8 @@ public:
     int CollectMode = 255;
     bool FromTiff = false;
 
-    QString CameraMake;        // at most 32 characters
-    QString CameraModel;       // at most 40
+    QString CameraMake;          // at most 32 characters
+    QString CameraModel;         // at most 40
     QByteArray ExifVersionText;  // at most 6 bytes
     int PixelWidth = 0;
     int PixelHeight = 0;
@@ -88,9 +88,9 @@ private:
     std::vector<TTagEntry> items_;
     size_t cursor_ = 0;
     std::set<std::pair<qint64, qint64>> visited_;  // (base, start) of every directory walked
-    int depth_ = 0;        // sub-directory nesting
-    int directories_ = 0;  // directories walked
-    qint64 rawBytes_ = 0;  // raw value bytes held by the items
+    int depth_ = 0;                                // sub-directory nesting
+    int directories_ = 0;                          // directories walked
+    qint64 rawBytes_ = 0;                          // raw value bytes held by the items
 };
 
 class TPhotoMeta : public tEndInd {
@@ -122,9 +122,15 @@ public:
     int SegmentCount() const { return segmentCount_; }
     const tSection& Segment(int i) const { return segments_[size_t(i)]; }
     // Segment data of the first APP13 segment, the last COM and the last APP0 segment; empty when none.
-    QByteArray IptcBlockData() const { return iptcSlot_ >= 0 ? segments_[size_t(iptcSlot_)].SegmentData : QByteArray(); }
-    QByteArray CommentBlockData() const { return commentSlot_ >= 0 ? segments_[size_t(commentSlot_)].SegmentData : QByteArray(); }
-    QByteArray JfifBlockData() const { return jfifSlot_ >= 0 ? segments_[size_t(jfifSlot_)].SegmentData : QByteArray(); }
+    QByteArray IptcBlockData() const {
+        return iptcSlot_ >= 0 ? segments_[size_t(iptcSlot_)].SegmentData : QByteArray();
+    }
+    QByteArray CommentBlockData() const {
+        return commentSlot_ >= 0 ? segments_[size_t(commentSlot_)].SegmentData : QByteArray();
+    }
+    QByteArray JfifBlockData() const {
+        return jfifSlot_ >= 0 ? segments_[size_t(jfifSlot_)].SegmentData : QByteArray();
+    }
 
     static constexpr int MaxSegments = 20;
     static constexpr qint64 TiffReadLimit = 256000;

@@ -55,8 +55,18 @@ inline constexpr int TypeSizes[13] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
 inline int typeSize(int type) { return type >= 0 && type <= 12 ? TypeSizes[type] : 0; }
 
 enum TiffType : quint16 {
-    tBYTE = 1, tASCII = 2, tSHORT = 3, tLONG = 4, tRATIONAL = 5, tSBYTE = 6, tUNDEFINED = 7,
-    tSSHORT = 8, tSLONG = 9, tSRATIONAL = 10, tFLOAT = 11, tDOUBLE = 12
+    tBYTE = 1,
+    tASCII = 2,
+    tSHORT = 3,
+    tLONG = 4,
+    tRATIONAL = 5,
+    tSBYTE = 6,
+    tUNDEFINED = 7,
+    tSSHORT = 8,
+    tSLONG = 9,
+    tSRATIONAL = 10,
+    tFLOAT = 11,
+    tDOUBLE = 12
 };
 
 // A reader error: a read outside the block or a value a decoder cannot read.

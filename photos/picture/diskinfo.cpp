@@ -2,13 +2,9 @@
 
 namespace lx::picture {
 
-TDiskInfo::TDiskInfo(const QString& probeRoot) : probe_(probeRoot)
-{
-    setDrive(QStringLiteral("/"));
-}
+TDiskInfo::TDiskInfo(const QString& probeRoot) : probe_(probeRoot) { setDrive(QStringLiteral("/")); }
 
-void TDiskInfo::setDrive(const QString& path)
-{
+void TDiskInfo::setDrive(const QString& path) {
     drive_ = path;
     const lx::shell::DriveFacts f = probe_.query(path);
     // Not found: every value is cleared (the facts are empty then).
@@ -24,9 +20,6 @@ void TDiskInfo::setDrive(const QString& path)
     mountPoint_ = f.mountPoint;
 }
 
-QString TDiskInfo::DriveType() const
-{
-    return probe_.typeWord(drive_);
-}
+QString TDiskInfo::DriveType() const { return probe_.typeWord(drive_); }
 
-} // namespace lx::picture
+}  // namespace lx::picture

@@ -23,7 +23,7 @@ public:
     quint64 BytesPerSector() const { return bytesPerSector_; }
     quint64 FreeClusters() const { return freeClusters_; }
     quint64 Clusters() const { return clusters_; }
-    quint64 DiskFreeSpace() const { return freeSpace_; } // bytes, not cut to 32 bits
+    quint64 DiskFreeSpace() const { return freeSpace_; }  // bytes, not cut to 32 bits
     quint64 TotalDiskSpace() const { return totalSpace_; }
     // The drive-type word, worked out anew on every read.
     QString DriveType() const;
@@ -40,4 +40,4 @@ private:
     QString volumeName_, serialNumber_, fileSystemType_, mountPoint_;
 };
 
-} // namespace lx::picture
+}  // namespace lx::picture

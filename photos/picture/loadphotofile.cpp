@@ -24,30 +24,25 @@ struct WaitCursor {
     ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
 };
 
-} // namespace
+}  // namespace
 
-QStringList photoFileFilters()
-{
+QStringList photoFileFilters() {
     const QStringList parts = QString::fromUtf8(kFilterText).split(u'|');
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QStringList patterns = parts[i + 1].split(u';');
-        for (QString& p : patterns)
-            p = p.trimmed();
+        for (QString& p : patterns) p = p.trimmed();
         QString description = parts[i];
         // A description that already shows its pattern in brackets keeps it; Qt reads the patterns
         // from the last bracket pair, so those are always the real ones.
-        if (description.endsWith(u')'))
-            description = description.left(description.lastIndexOf(u'(')).trimmed();
+        if (description.endsWith(u')')) description = description.left(description.lastIndexOf(u'(')).trimmed();
         filters << QStringLiteral("%1 (%2)").arg(description, patterns.join(u' '));
     }
     return filters;
 }
 
-QFileDialog* createPhotoOpenDialog(QWidget* parent)
-{
-    auto* dialog = new QFileDialog(parent, QStringLiteral("Fotó beolvasása:"),
-                                   QCoreApplication::applicationDirPath());
+QFileDialog* createPhotoOpenDialog(QWidget* parent) {
+    auto* dialog = new QFileDialog(parent, QStringLiteral("Fotó beolvasása:"), QCoreApplication::applicationDirPath());
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -57,13 +52,10 @@ QFileDialog* createPhotoOpenDialog(QWidget* parent)
 }
 
 LoadPhotoOutcome LoadPhotoFile(QFileDialog& OpenDialog1, PhotoLoader& loader, PhotoLoadState& state,
-                               const std::function<void(const RawShootingFacts&)>& onRawFacts)
-{
-    if (lx::ModalRunner::exec(&OpenDialog1) != QDialog::Accepted)
-        return LoadPhotoOutcome::Cancelled;
+                               const std::function<void(const RawShootingFacts&)>& onRawFacts) {
+    if (lx::ModalRunner::exec(&OpenDialog1) != QDialog::Accepted) return LoadPhotoOutcome::Cancelled;
     const QStringList chosen = OpenDialog1.selectedFiles();
-    if (chosen.isEmpty() || chosen.first().isEmpty())
-        return LoadPhotoOutcome::Cancelled;
+    if (chosen.isEmpty() || chosen.first().isEmpty()) return LoadPhotoOutcome::Cancelled;
     const QString path = QFileInfo(chosen.first()).absoluteFilePath();
 
     // Nothing of an earlier choice may be stored with this one.
@@ -78,13 +70,11 @@ LoadPhotoOutcome LoadPhotoFile(QFileDialog& OpenDialog1, PhotoLoader& loader, Ph
             state.PhotoMake = facts.make;
             state.PhotoModel = facts.model;
             state.SidecarName = state.ChosenName + QStringLiteral(".thm");
-            if (onRawFacts)
-                onRawFacts(facts);
+            if (onRawFacts) onRawFacts(facts);
         });
     }
     state.pictures = result.pictures;
-    for (RawMessage m : result.messages)
-        lx::msg::warning(rawMessageText(m));
+    for (RawMessage m : result.messages) lx::msg::warning(rawMessageText(m));
     if (!result.error.isEmpty()) {
         lx::msg::error(result.error);
         return LoadPhotoOutcome::Failed;
@@ -92,4 +82,4 @@ LoadPhotoOutcome LoadPhotoFile(QFileDialog& OpenDialog1, PhotoLoader& loader, Ph
     return LoadPhotoOutcome::Chosen;
 }
 
-} // namespace lx::picture
+}  // namespace lx::picture

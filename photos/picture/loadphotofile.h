@@ -16,12 +16,12 @@ namespace lx::picture {
 
 // Loading state of a recording window.
 struct PhotoLoadState {
-    QString ChosenPath;  // full path of the chosen file
-    QString ChosenName;  // its name without the folder
-    QString SidecarName; // ChosenName + ".thm", set before a RAW decoding
-    QString PhotoMake;   // camera maker and model reported by the RAW decoder
+    QString ChosenPath;   // full path of the chosen file
+    QString ChosenName;   // its name without the folder
+    QString SidecarName;  // ChosenName + ".thm", set before a RAW decoding
+    QString PhotoMake;    // camera maker and model reported by the RAW decoder
     QString PhotoModel;
-    PhotoPictures pictures; // Image1, Image3, Image4
+    PhotoPictures pictures;  // Image1, Image3, Image4
 };
 
 // The dialog's filter list, in Qt's form, "Minden fájl (*.*)" first.
@@ -31,9 +31,9 @@ QStringList photoFileFilters();
 QFileDialog* createPhotoOpenDialog(QWidget* parent);
 
 enum class LoadPhotoOutcome {
-    Cancelled, // the dialog was cancelled: nothing changed
-    Chosen,    // a file was chosen and read; the pictures hold what it gave (maybe nothing)
-    Failed,    // a file was chosen but its reader failed; the error was shown, the run ends here
+    Cancelled,  // the dialog was cancelled: nothing changed
+    Chosen,     // a file was chosen and read; the pictures hold what it gave (maybe nothing)
+    Failed,     // a file was chosen but its reader failed; the error was shown, the run ends here
 };
 
 // Shows the dialog (through lx::ModalRunner). Cancelled: nothing changes.
@@ -43,6 +43,6 @@ enum class LoadPhotoOutcome {
 // the RAW shooting facts after PhotoMake and PhotoModel are set. The process's current folder is
 // never changed.
 LoadPhotoOutcome LoadPhotoFile(QFileDialog& OpenDialog1, PhotoLoader& loader, PhotoLoadState& state,
-                   const std::function<void(const RawShootingFacts&)>& onRawFacts = {});
+                               const std::function<void(const RawShootingFacts&)>& onRawFacts = {});
 
-} // namespace lx::picture
+}  // namespace lx::picture

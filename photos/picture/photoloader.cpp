@@ -14,25 +14,20 @@ namespace lx::picture {
 namespace {
 
 // The working picture of every kind is opaque 32-bit RGB; TIFF's fourth byte is not shown.
-QImage toOpaqueRgb32(QImage img)
-{
-    if (img.isNull())
-        return img;
-    if (img.format() == QImage::Format_RGB32)
-        return img;
+QImage toOpaqueRgb32(QImage img) {
+    if (img.isNull()) return img;
+    if (img.format() == QImage::Format_RGB32) return img;
     if (img.format() == QImage::Format_ARGB32 || img.format() == QImage::Format_ARGB32_Premultiplied) {
         for (int y = 0; y < img.height(); ++y) {
             auto* p = reinterpret_cast<QRgb*>(img.scanLine(y));
-            for (int x = 0; x < img.width(); ++x)
-                p[x] |= 0xFF000000u;
+            for (int x = 0; x < img.width(); ++x) p[x] |= 0xFF000000u;
         }
         return img.reinterpretAsFormat(QImage::Format_RGB32) ? img : img.convertToFormat(QImage::Format_RGB32);
     }
     return img.convertToFormat(QImage::Format_RGB32);
 }
 
-QImage readBitmap(const QString& path, QString& error)
-{
+QImage readBitmap(const QString& path, QString& error) {
     QImageReader reader(path, "BMP");
     const QSize size = reader.size();
     if (size.isValid()) {
@@ -41,7 +36,7 @@ QImage readBitmap(const QString& path, QString& error)
             return {};
         }
     }
-    reader.setAllocationLimit(1024); // megabytes; the pixel limit above is the real bound
+    reader.setAllocationLimit(1024);  // megabytes; the pixel limit above is the real bound
     QImage img = reader.read();
     if (img.isNull()) {
         // Qt's reason is English: the user sees ours.
@@ -52,53 +47,39 @@ QImage readBitmap(const QString& path, QString& error)
 
 // A RAW library this program cannot use ends the run with the Hungarian message; its English reason
 // goes to the log only.
-bool rawLibraryUsable(PhotoLoadResult& result)
-{
+bool rawLibraryUsable(PhotoLoadResult& result) {
     const QString why = lx::raw::RawDecoder::checkLibrary();
-    if (why.isEmpty())
-        return true;
+    if (why.isEmpty()) return true;
     qWarning("%s", qPrintable(why));
     result.error = rawMessageText(RawMessage::InfoLibrary);
     return false;
 }
 
-} // namespace
+}  // namespace
 
-PhotoKind photoKindOf(const QString& fileName)
-{
+PhotoKind photoKindOf(const QString& fileName) {
     const QString name = QFileInfo(fileName).fileName();
     const qsizetype dot = name.lastIndexOf(u'.');
     const QString ext = dot < 0 ? QString() : name.mid(dot).toUpper();
-    if (ext == QLatin1String(".BMP"))
-        return PhotoKind::Bitmap;
-    if (ext == QLatin1String(".JPG"))
-        return PhotoKind::Jpeg;
-    if (ext == QLatin1String(".TIF"))
-        return PhotoKind::Tiff;
+    if (ext == QLatin1String(".BMP")) return PhotoKind::Bitmap;
+    if (ext == QLatin1String(".JPG")) return PhotoKind::Jpeg;
+    if (ext == QLatin1String(".TIF")) return PhotoKind::Tiff;
     return PhotoKind::Raw;
 }
 
-QString rawMessageText(RawMessage m)
-{
+QString rawMessageText(RawMessage m) {
     switch (m) {
-    case RawMessage::InfoLibrary:
-        return QStringLiteral("A LibRaw nem megfelelő verziójú vagy hibás !!!");
-    case RawMessage::InfoUnreadable:
-        return QStringLiteral("A fájl adatok nem olvashatóak be !!!");
-    case RawMessage::DecodeLibrary:
-        return QStringLiteral("Rossz verziójú vagy hibás a LibRaw !!!");
-    case RawMessage::DecodeInfoFailed:
-        return QStringLiteral("Hiba történt a RAW adatok dekódolása közben !!!");
-    case RawMessage::Interrupted:
-        return QStringLiteral("Feldolgozás megszakítva !!!");
-    case RawMessage::BadRawData:
-        return QStringLiteral("Hibás RAW adatfájl !!!");
+    case RawMessage::InfoLibrary: return QStringLiteral("A LibRaw nem megfelelő verziójú vagy hibás !!!");
+    case RawMessage::InfoUnreadable: return QStringLiteral("A fájl adatok nem olvashatóak be !!!");
+    case RawMessage::DecodeLibrary: return QStringLiteral("Rossz verziójú vagy hibás a LibRaw !!!");
+    case RawMessage::DecodeInfoFailed: return QStringLiteral("Hiba történt a RAW adatok dekódolása közben !!!");
+    case RawMessage::Interrupted: return QStringLiteral("Feldolgozás megszakítva !!!");
+    case RawMessage::BadRawData: return QStringLiteral("Hibás RAW adatfájl !!!");
     }
     return {};
 }
 
-RawShootingFacts formatRawFacts(const lx::raw::RawInfo& info)
-{
+RawShootingFacts formatRawFacts(const lx::raw::RawInfo& info) {
     RawShootingFacts f;
     f.iso = QString::number(info.iso);
     f.exposureTime = lx::format(QStringLiteral("%1.5f"), {double(info.exposureTime)}).trimmed();
@@ -111,25 +92,18 @@ RawShootingFacts formatRawFacts(const lx::raw::RawInfo& info)
     return f;
 }
 
-void RawMaxSampleHook(lx::raw::DecodeOptions& options, int width, int height, const quint16* samples)
-{
-    if (!samples || width <= 0 || height <= 0)
-        return;
+void RawMaxSampleHook(lx::raw::DecodeOptions& options, int width, int height, const quint16* samples) {
+    if (!samples || width <= 0 || height <= 0) return;
     const qint64 count = qint64(width) * height * 4;
     const quint16 largest = *std::max_element(samples, samples + count);
-    if (options.level == -1)
-        options.level = largest;
+    if (options.level == -1) options.level = largest;
 }
 
 void RawIdleHook() {}
 
-bool RawProgressCallback(int, int, int, void*)
-{
-    return false;
-}
+bool RawProgressCallback(int, int, int, void*) { return false; }
 
-PhotoLoader::PhotoLoader() : decoder_(std::make_unique<lx::raw::RawDecoder>())
-{
+PhotoLoader::PhotoLoader() : decoder_(std::make_unique<lx::raw::RawDecoder>()) {
     hooks_.afterUnpack = RawMaxSampleHook;
     hooks_.beforeProcess = RawIdleHook;
     hooks_.progress = [](int stage, int total, int done) { return RawProgressCallback(stage, total, done, nullptr); };
@@ -137,11 +111,9 @@ PhotoLoader::PhotoLoader() : decoder_(std::make_unique<lx::raw::RawDecoder>())
 
 PhotoLoader::~PhotoLoader() = default;
 
-PhotoPictures makePictures(const QImage& full)
-{
+PhotoPictures makePictures(const QImage& full) {
     PhotoPictures p;
-    if (full.isNull() || full.width() <= 0 || full.height() <= 0)
-        return p;
+    if (full.isNull() || full.width() <= 0 || full.height() <= 0) return p;
     p.thumbnail = MakeThumbnail(full, kThumbnailLimit);
     p.preview = MakeThumbnail(full, kPreviewLimit);
     p.full = full;
@@ -149,11 +121,9 @@ PhotoPictures makePictures(const QImage& full)
     return p;
 }
 
-PhotoPictures makePicturesFromScaled(const QImage& scaled, QSize fullSize)
-{
+PhotoPictures makePicturesFromScaled(const QImage& scaled, QSize fullSize) {
     PhotoPictures p;
-    if (scaled.isNull() || scaled.width() <= 0 || scaled.height() <= 0 || fullSize.isEmpty())
-        return p;
+    if (scaled.isNull() || scaled.width() <= 0 || scaled.height() <= 0 || fullSize.isEmpty()) return p;
     p.thumbnail = StretchTo(scaled, thumbnailSize(fullSize, kThumbnailLimit));
     p.preview = StretchTo(scaled, thumbnailSize(fullSize, kPreviewLimit));
     p.fullSize = fullSize;
@@ -161,10 +131,8 @@ PhotoPictures makePicturesFromScaled(const QImage& scaled, QSize fullSize)
 }
 
 void PhotoLoader::loadRaw(const QString& path, PhotoLoadResult& result,
-                          const std::function<void(const RawShootingFacts&)>& onRawFacts, QImage& working)
-{
-    if (!rawLibraryUsable(result))
-        return;
+                          const std::function<void(const RawShootingFacts&)>& onRawFacts, QImage& working) {
+    if (!rawLibraryUsable(result)) return;
     lx::raw::RawInfo info;
     int rc = decoder_->info(path, info);
     if (rc != lx::raw::Ok) {
@@ -172,13 +140,11 @@ void PhotoLoader::loadRaw(const QString& path, PhotoLoadResult& result,
         return;
     }
     result.rawFacts = formatRawFacts(info);
-    if (onRawFacts)
-        onRawFacts(*result.rawFacts);
+    if (onRawFacts) onRawFacts(*result.rawFacts);
 
     // A fresh decoder object for every decoding.
     decoder_ = std::make_unique<lx::raw::RawDecoder>();
-    if (!rawLibraryUsable(result))
-        return;
+    if (!rawLibraryUsable(result)) return;
     lx::raw::DecodeOptions options = lx::raw::RawDecoder::defaultOptions();
     rc = decoder_->info(path, info);
     if (rc != lx::raw::Ok) {
@@ -197,15 +163,12 @@ void PhotoLoader::loadRaw(const QString& path, PhotoLoadResult& result,
 }
 
 PhotoLoadResult PhotoLoader::load(const QString& path, const std::function<void(const RawShootingFacts&)>& onRawFacts,
-                                  PictureSet set)
-{
+                                  PictureSet set) {
     PhotoLoadResult result;
     result.kind = photoKindOf(path);
     QImage working;
     switch (result.kind) {
-    case PhotoKind::Bitmap:
-        working = toOpaqueRgb32(readBitmap(path, result.error));
-        break;
+    case PhotoKind::Bitmap: working = toOpaqueRgb32(readBitmap(path, result.error)); break;
     case PhotoKind::Jpeg: {
         lx::jpeg::DecodeOptions options;
         if (set == PictureSet::PreviewsOnly)
@@ -213,8 +176,7 @@ PhotoLoadResult PhotoLoader::load(const QString& path, const std::function<void(
         auto decoded = lx::jpeg::decodeFile(path, options);
         result.error = decoded.error;
         if (set == PictureSet::PreviewsOnly) {
-            if (result.error.isEmpty())
-                result.pictures = makePicturesFromScaled(decoded.image, decoded.fullSize);
+            if (result.error.isEmpty()) result.pictures = makePicturesFromScaled(decoded.image, decoded.fullSize);
             return result;
         }
         working = std::move(decoded.image);
@@ -226,21 +188,17 @@ PhotoLoadResult PhotoLoader::load(const QString& path, const std::function<void(
         working = toOpaqueRgb32(std::move(tiff));
         break;
     }
-    case PhotoKind::Raw:
-        loadRaw(path, result, onRawFacts, working);
-        break;
+    case PhotoKind::Raw: loadRaw(path, result, onRawFacts, working); break;
     }
     if (result.error.isEmpty()) {
         result.pictures = makePictures(working);
-        if (set == PictureSet::PreviewsOnly)
-            result.pictures.full = QImage();
+        if (set == PictureSet::PreviewsOnly) result.pictures.full = QImage();
     }
     return result;
 }
 
-bool WritePictureFile(const QImage& picture, const QString& path, QString* error)
-{
+bool WritePictureFile(const QImage& picture, const QString& path, QString* error) {
     return lx::jpeg::encodeFile(picture, path, kJpegQuality, error);
 }
 
-} // namespace lx::picture
+}  // namespace lx::picture

@@ -30,8 +30,8 @@ PhotoKind photoKindOf(const QString& fileName);
 struct PhotoPictures {
     QImage thumbnail;
     QImage preview;
-    QImage full;    // empty when only the thumbnail and preview were asked for
-    QSize fullSize; // the size of the full-size picture, also when it was not kept
+    QImage full;     // empty when only the thumbnail and preview were asked for
+    QSize fullSize;  // the size of the full-size picture, also when it was not kept
     bool isEmpty() const { return thumbnail.isNull(); }
     void clear() { *this = PhotoPictures{}; }
 };
@@ -43,22 +43,22 @@ enum class PictureSet { WithFullSize, PreviewsOnly };
 // Warnings of the RAW path; the single recording window shows them under "Figyelem:", the group
 // recording turns them into entries of its error list.
 enum class RawMessage {
-    InfoLibrary,      // the information call found the library unusable
-    InfoUnreadable,   // the information call failed
-    DecodeLibrary,    // the second information call found the library unusable
-    DecodeInfoFailed, // the second information call failed
-    Interrupted,      // the decoding was stopped
-    BadRawData,       // the decoding failed
+    InfoLibrary,       // the information call found the library unusable
+    InfoUnreadable,    // the information call failed
+    DecodeLibrary,     // the second information call found the library unusable
+    DecodeInfoFailed,  // the second information call failed
+    Interrupted,       // the decoding was stopped
+    BadRawData,        // the decoding failed
 };
 QString rawMessageText(RawMessage m);
 
 // The decoder's shooting facts as the window's entries take them (each trimmed).
 struct RawShootingFacts {
-    QString iso;          // decimal text
-    QString exposureTime; // "%1.5f", decimal comma
-    QString aperture;     // "%6f"
-    QString focalLength;  // "%6f"
-    QString orientation;  // rotation + " degress"
+    QString iso;           // decimal text
+    QString exposureTime;  // "%1.5f", decimal comma
+    QString aperture;      // "%6f"
+    QString focalLength;   // "%6f"
+    QString orientation;   // rotation + " degress"
     QString dateTaken;
     QString make;
     QString model;
@@ -97,8 +97,7 @@ public:
     // Reads the file at path by its kind and makes its thumbnail and preview. onRawFacts, when set,
     // receives the RAW shooting facts as soon as the information call has given them (the window
     // fills its entries and runs the camera look-up there), before the decoding starts.
-    PhotoLoadResult load(const QString& path,
-                         const std::function<void(const RawShootingFacts&)>& onRawFacts = {},
+    PhotoLoadResult load(const QString& path, const std::function<void(const RawShootingFacts&)>& onRawFacts = {},
                          PictureSet set = PictureSet::WithFullSize);
 
     // Hooks used for the decoding; tests may replace them.
@@ -123,4 +122,4 @@ PhotoPictures makePicturesFromScaled(const QImage& scaled, QSize fullSize);
 // Writes a thumbnail or preview as a JPEG file of quality 90; the old file stays on failure.
 bool WritePictureFile(const QImage& picture, const QString& path, QString* error = nullptr);
 
-} // namespace lx::picture
+}  // namespace lx::picture

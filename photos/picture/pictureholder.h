@@ -63,4 +63,4 @@ private:
     QAction* stretch_;
 };
 
-} // namespace lx::picture
+}  // namespace lx::picture

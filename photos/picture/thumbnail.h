@@ -26,4 +26,4 @@ QImage MakeThumbnail(const QImage& picture, int limit);
 // MakeThumbnail on the full picture.
 QImage StretchTo(const QImage& picture, QSize target);
 
-} // namespace lx::picture
+}  // namespace lx::picture

@@ -13,17 +13,13 @@ namespace lx::picture {
 namespace {
 
 // libtiff's own warnings and error texts are not shown to anyone.
-int quietHandler(TIFF*, void*, const char*, const char*, va_list)
-{
-    return 1;
-}
+int quietHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
 struct TiffCloser {
     void operator()(TIFF* tif) const { TIFFClose(tif); }
 };
 
-TIFF* openQuietly(const QString& name)
-{
+TIFF* openQuietly(const QString& name) {
     TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(opts, quietHandler, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(opts, quietHandler, nullptr);
@@ -34,30 +30,24 @@ TIFF* openQuietly(const QString& name)
     return tif;
 }
 
-} // namespace
+}  // namespace
 
-void SwapRedBlue(int width, int height, uchar* firstPixel)
-{
-    if (width <= 0 || height <= 0 || !firstPixel)
-        return;
+void SwapRedBlue(int width, int height, uchar* firstPixel) {
+    if (width <= 0 || height <= 0 || !firstPixel) return;
     const qint64 count = qint64(width) * height;
     uchar* p = firstPixel;
-    for (qint64 i = 0; i < count; ++i, p += 4)
-        std::swap(p[0], p[2]);
+    for (qint64 i = 0; i < count; ++i, p += 4) std::swap(p[0], p[2]);
 }
 
-QImage ReadTiffIntoBitmap(const QString& name)
-{
+QImage ReadTiffIntoBitmap(const QString& name) {
     std::unique_ptr<TIFF, TiffCloser> tif(openQuietly(name));
-    if (!tif)
-        throw PictureError(QStringLiteral("Unable to open file '") + name + QStringLiteral("'"));
+    if (!tif) throw PictureError(QStringLiteral("Unable to open file '") + name + QStringLiteral("'"));
 
     uint32_t width = 0, height = 0;
     TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
     const QString sizeError = lx::jpeg::checkSize(width, height);
-    if (!sizeError.isEmpty())
-        throw PictureError(sizeError);
+    if (!sizeError.isEmpty()) throw PictureError(sizeError);
 
     // libtiff's RGBA pixels are R, G, B, A bytes in memory; after the swap below they are the
     // B, G, R, A bytes of a 32-bit picture on little-endian machines.
@@ -68,19 +58,15 @@ QImage ReadTiffIntoBitmap(const QString& name)
     image.fill(0);
 
     // Top-left origin because QImage rows lie top row first.
-    const int ok = TIFFReadRGBAImageOriented(tif.get(), width, height,
-                                             reinterpret_cast<uint32_t*>(image.bits()),
+    const int ok = TIFFReadRGBAImageOriented(tif.get(), width, height, reinterpret_cast<uint32_t*>(image.bits()),
                                              ORIENTATION_TOPLEFT, 0);
     tif.reset();
-    if (!ok)
-        throw PictureError(QStringLiteral("Unable to read TIFF image data of '") + name +
-                           QStringLiteral("'"));
+    if (!ok) throw PictureError(QStringLiteral("Unable to read TIFF image data of '") + name + QStringLiteral("'"));
     SwapRedBlue(int(width), int(height), image.bits());
     return image;
 }
 
-void LoadTiffIntoImage(const QString& name, QImage& holder)
-{
+void LoadTiffIntoImage(const QString& name, QImage& holder) {
     try {
         holder = ReadTiffIntoBitmap(name);
     } catch (...) {
@@ -88,4 +74,4 @@ void LoadTiffIntoImage(const QString& name, QImage& holder)
     }
 }
 
-} // namespace lx::picture
+}  // namespace lx::picture

@@ -32,4 +32,4 @@ void LoadTiffIntoImage(const QString& name, QImage& holder);
 // Exchanges byte 0 and byte 2 of each of width x height 4-byte pixels, in place.
 void SwapRedBlue(int width, int height, uchar* firstPixel);
 
-} // namespace lx::picture
+}  // namespace lx::picture

@@ -33,9 +33,9 @@ void FieldLink::recordChanged(const QString& f) {
 namespace {
 // Keys that change the text of an entry.
 bool isEditingKey(QKeyEvent* e) {
-    if (e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Undo) ||
-        e->matches(QKeySequence::Redo) || e->matches(QKeySequence::DeleteEndOfWord) ||
-        e->matches(QKeySequence::DeleteStartOfWord))
+    if (e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Undo)
+        || e->matches(QKeySequence::Redo) || e->matches(QKeySequence::DeleteEndOfWord)
+        || e->matches(QKeySequence::DeleteStartOfWord))
         return true;
     if (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete) return true;
     const QString t = e->text();
@@ -97,8 +97,8 @@ void DBEdit::reload() {
     if (link_.hasField()) {
         const Field f = link_.field();
         // The field's width limits the entry unless the window set a limit of its own.
-        if (mask().isNull() && f.dataType() == dbase::FieldType::Char &&
-            (maxLength() == kNoLimit || maxLength() == autoMaxLength_)) {
+        if (mask().isNull() && f.dataType() == dbase::FieldType::Char
+            && (maxLength() == kNoLimit || maxLength() == autoMaxLength_)) {
             setMaxLength(f.size());
             autoMaxLength_ = f.size();
         }
@@ -279,9 +279,7 @@ void DBText::reload() { setText(link_.hasField() ? link_.field().asString() : QS
 
 // ---- DBImage ---------------------------------------------------------------------------------------------
 
-DBImage::DBImage(QWidget* parent) : QLabel(parent), link_([this] { reload(); }) {
-    setAlignment(Qt::AlignCenter);
-}
+DBImage::DBImage(QWidget* parent) : QLabel(parent), link_([this] { reload(); }) { setAlignment(Qt::AlignCenter); }
 
 DBImage::~DBImage() { link_.setDataSource(nullptr); }
 void DBImage::setDataSource(DataSource* ds) { link_.setDataSource(ds); }
@@ -345,8 +343,7 @@ bool DBImage::setPicture(const QImage& image) {
 
 // ---- DBLookupComboBox ------------------------------------------------------------------------------------
 
-DBLookupComboBox::DBLookupComboBox(QWidget* parent)
-    : QComboBox(parent), link_([this] { reload(); }), listLink_(this) {
+DBLookupComboBox::DBLookupComboBox(QWidget* parent) : QComboBox(parent), link_([this] { reload(); }), listLink_(this) {
     setEditable(false);
     connect(this, qOverload<int>(&QComboBox::activated), this, &DBLookupComboBox::onActivated);
 }

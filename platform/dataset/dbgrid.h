@@ -39,6 +39,7 @@ class DBGridDelegate;
 class DBGridModel : public QAbstractTableModel {
     Q_OBJECT
     friend class DBGrid;
+
 public:
     explicit DBGridModel(DBGrid* grid);
     ~DBGridModel() override;
@@ -122,7 +123,7 @@ private:
     bool stale_ = false;
     bool committing_ = false;
     std::exception_ptr commitError_;  // raised by the cell text while a post takes it
-    bool writeFailed_ = false;  // the last cell text written by the view did not convert
+    bool writeFailed_ = false;        // the last cell text written by the view did not convert
     mutable QHash<Bookmark, QStringList> cache_;
 };
 

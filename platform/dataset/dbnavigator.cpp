@@ -5,8 +5,8 @@
 
 namespace lx {
 namespace {
-const char* const kGlyphs[DBNavigator::kButtonCount] = {
-    "|\u25C0", "\u25C0", "\u25B6", "\u25B6|", "+", "\u2212", "\u25B2", "\u2714", "\u2716", "\u21BB"};
+const char* const kGlyphs[DBNavigator::kButtonCount] = {"|\u25C0", "\u25C0", "\u25B6", "\u25B6|", "+",
+                                                        "\u2212",  "\u25B2", "\u2714", "\u2716",  "\u21BB"};
 }
 
 DBNavigator::DBNavigator(QWidget* parent) : QWidget(parent), link_(this) {

@@ -133,8 +133,8 @@ bool EditMask::isCompleteDisplay(const QString& display) const {
 
 bool EditMask::isEmptyText(const QString& text) const {
     // Position by position when the text has the entry's shape; otherwise by its characters.
-    const int freeCount = static_cast<int>(std::count_if(positions_.begin(), positions_.end(),
-                                                         [](const Pos& p) { return !p.literal; }));
+    const int freeCount =
+        static_cast<int>(std::count_if(positions_.begin(), positions_.end(), [](const Pos& p) { return !p.literal; }));
     const int shaped = saveLiterals_ ? positions_.size() : freeCount;
     if (!isNull() && text.size() == shaped) {
         int t = 0;
@@ -147,8 +147,8 @@ bool EditMask::isEmptyText(const QString& text) const {
     }
     for (QChar c : text) {
         if (c == u' ') continue;
-        const bool fixed = std::any_of(positions_.begin(), positions_.end(),
-                                       [c](const Pos& p) { return p.literal && p.ch == c; });
+        const bool fixed =
+            std::any_of(positions_.begin(), positions_.end(), [c](const Pos& p) { return p.literal && p.ch == c; });
         if (!fixed) return false;
     }
     return true;

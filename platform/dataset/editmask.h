@@ -52,7 +52,7 @@ public:
 private:
     struct Pos {
         bool literal = false;
-        QChar ch;          // fixed character, or the picture character of a free position
+        QChar ch;  // fixed character, or the picture character of a free position
         bool required = false;
     };
     QString source_;

@@ -3,7 +3,6 @@
 #include "platform/dataset/datasource.h"
 #include "platform/dbase/valuetext.h"
 
-
 namespace lx {
 
 using dbase::DbCode;
@@ -162,14 +161,12 @@ Table::~Table() {
     if (engine_->isOpen()) {
         try {
             engine_->close();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
 }
 
 void Table::checkActive() const {
-    if (!active())
-        throw DbError(tableName_, QStringLiteral("A tábla nincs megnyitva"), DbCode::InvalidHandle);
+    if (!active()) throw DbError(tableName_, QStringLiteral("A tábla nincs megnyitva"), DbCode::InvalidHandle);
 }
 
 void Table::setTableName(const QString& dbfPath) {
@@ -626,12 +623,13 @@ void Table::applyMasterLink(bool fireScroll) {
     if (!has) {
         masterEmpty_ = true;
     } else {
-        const QString expr = engine_->currentTag().isEmpty() ? QString() : engine_->tagExpression(engine_->currentTag());
+        const QString expr =
+            engine_->currentTag().isEmpty() ? QString() : engine_->tagExpression(engine_->currentTag());
         if (expr.compare(masterField_, Qt::CaseInsensitive) != 0)
-            throw DbError(tableName_,
-                          QStringLiteral("A(z) %1 mezőhöz kötött részlettáblának a mező szerinti index kell")
-                              .arg(masterField_),
-                          DbCode::NoSuchTag);
+            throw DbError(
+                tableName_,
+                QStringLiteral("A(z) %1 mezőhöz kötött részlettáblának a mező szerinti index kell").arg(masterField_),
+                DbCode::NoSuchTag);
         masterEmpty_ = false;
         engine_->setRange(key, key);
     }

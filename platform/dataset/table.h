@@ -9,8 +9,8 @@
 // before that. Every failure of the file layer raises
 // lx::dbase::DbError; text that does not convert to a number field raises lx::ConversionError.
 
-#include "platform/dbase/table.h"
 #include "platform/dataset/errors.h"
+#include "platform/dbase/table.h"
 
 #include <QByteArray>
 #include <QList>
@@ -49,9 +49,9 @@ public:
     // The field's text: text without its padding, numbers with the decimal comma, logical
     // "True"/"False", memo text; "" without a value or for pictures.
     QString asString() const;
-    qint64 asInteger() const;   // 0 without a value
-    double asFloat() const;     // 0 without a value
-    bool asBoolean() const;     // false without a value
+    qint64 asInteger() const;      // 0 without a value
+    double asFloat() const;        // 0 without a value
+    bool asBoolean() const;        // false without a value
     QByteArray asPicture() const;  // BMP bytes, empty without a picture
 
     // Converts the text to the field's kind by the rules of platform/dbase/valuetext.h, the same

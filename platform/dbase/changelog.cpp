@@ -18,8 +18,7 @@ constexpr char kMagic[8] = {'L', 'X', 'C', 'H', 'G', 'L', 'O', 'G'};
 constexpr int kHeader = 32;
 constexpr int kSlot = 16;
 
-bool preadAll(int fd, void* buf, size_t n, off_t off)
-{
+bool preadAll(int fd, void* buf, size_t n, off_t off) {
     auto* p = static_cast<char*>(buf);
     while (n > 0) {
         const ssize_t r = ::pread(fd, p, n, off);
@@ -32,8 +31,7 @@ bool preadAll(int fd, void* buf, size_t n, off_t off)
     return true;
 }
 
-bool pwriteAll(int fd, const void* buf, size_t n, off_t off)
-{
+bool pwriteAll(int fd, const void* buf, size_t n, off_t off) {
     auto* p = static_cast<const char*>(buf);
     while (n > 0) {
         const ssize_t r = ::pwrite(fd, p, n, off);
@@ -46,8 +44,7 @@ bool pwriteAll(int fd, const void* buf, size_t n, off_t off)
     return true;
 }
 
-uint32_t checkOf(uint32_t edit, uint32_t change, uint32_t rec)
-{
+uint32_t checkOf(uint32_t edit, uint32_t change, uint32_t rec) {
     uint64_t h = 0x9E3779B97F4A7C15ull ^ edit;
     h = (h ^ change) * 0xBF58476D1CE4E5B9ull;
     h = (h ^ rec) * 0x94D049BB133111EBull;
@@ -58,16 +55,15 @@ uint32_t checkOf(uint32_t edit, uint32_t change, uint32_t rec)
 
 ChangeLog::~ChangeLog() { close(); }
 
-QString ChangeLog::pathFor(const QString& dbfPath)
-{
+QString ChangeLog::pathFor(const QString& dbfPath) {
     const QFileInfo fi(dbfPath);
     const QString suffix = fi.suffix();
     const bool upper = !suffix.isEmpty() && suffix == suffix.toUpper();
-    return fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + (upper ? QStringLiteral(".CHG") : QStringLiteral(".chg"));
+    return fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName()
+           + (upper ? QStringLiteral(".CHG") : QStringLiteral(".chg"));
 }
 
-void ChangeLog::open(const QString& dbfPath, int dbfFd)
-{
+void ChangeLog::open(const QString& dbfPath, int dbfFd) {
     close();
     path_ = pathFor(dbfPath);
     struct stat st {};
@@ -77,16 +73,14 @@ void ChangeLog::open(const QString& dbfPath, int dbfFd)
     }
 }
 
-void ChangeLog::close()
-{
+void ChangeLog::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     writable_ = false;
     ready_ = false;
 }
 
-bool ChangeLog::ready(bool forWriting)
-{
+bool ChangeLog::ready(bool forWriting) {
     if (path_.isEmpty() || ino_ == 0) return false;
     if (ready_ && (writable_ || !forWriting)) return true;
     if (fd_ >= 0 && forWriting && !writable_) close();
@@ -117,8 +111,7 @@ bool ChangeLog::ready(bool forWriting)
     return true;
 }
 
-void ChangeLog::note(uint32_t edit, uint32_t change, uint32_t rec)
-{
+void ChangeLog::note(uint32_t edit, uint32_t change, uint32_t rec) {
     if (!ready(true)) return;
     unsigned char s[kSlot];
     qToLittleEndian<quint32>(edit, s);
@@ -128,8 +121,8 @@ void ChangeLog::note(uint32_t edit, uint32_t change, uint32_t rec)
     if (!pwriteAll(fd_, s, sizeof s, off_t(kHeader) + off_t(edit % kSlots) * kSlot)) ready_ = false;
 }
 
-bool ChangeLog::changedSince(uint32_t edit0, uint32_t change0, uint32_t edit1, uint32_t change1, std::vector<uint32_t>& recs)
-{
+bool ChangeLog::changedSince(uint32_t edit0, uint32_t change0, uint32_t edit1, uint32_t change1,
+                             std::vector<uint32_t>& recs) {
     recs.clear();
     const uint32_t count = edit1 - edit0;  // stamps wrap around
     if (count == 0) return true;
@@ -139,7 +132,8 @@ bool ChangeLog::changedSince(uint32_t edit0, uint32_t change0, uint32_t edit1, u
     const uint32_t first = (edit0 + 1) % kSlots;
     const uint32_t run = std::min(count, kSlots - first);
     if (!preadAll(fd_, buf.data(), size_t(run) * kSlot, off_t(kHeader) + off_t(first) * kSlot)) return false;
-    if (run < count && !preadAll(fd_, buf.data() + size_t(run) * kSlot, size_t(count - run) * kSlot, kHeader)) return false;
+    if (run < count && !preadAll(fd_, buf.data() + size_t(run) * kSlot, size_t(count - run) * kSlot, kHeader))
+        return false;
     const uint32_t span = change1 - change0;
     recs.reserve(count);
     for (uint32_t j = 0; j < count; ++j) {

@@ -7,8 +7,7 @@
 
 namespace lx::dbase::detail {
 
-Collation::Collation()
-{
+Collation::Collation() {
     UErrorCode status = U_ZERO_ERROR;
     coll_ = ucol_open("hu_HU", &status);
     if (U_FAILURE(status) || !coll_)
@@ -18,13 +17,11 @@ Collation::Collation()
     ucol_setStrength(coll_, UCOL_TERTIARY);
 }
 
-Collation::~Collation()
-{
+Collation::~Collation() {
     if (coll_) ucol_close(coll_);
 }
 
-std::unique_ptr<Collation> Collation::clone() const
-{
+std::unique_ptr<Collation> Collation::clone() const {
     UErrorCode status = U_ZERO_ERROR;
 #if U_ICU_VERSION_MAJOR_NUM >= 71
     UCollator* c = ucol_clone(coll_, &status);
@@ -36,8 +33,7 @@ std::unique_ptr<Collation> Collation::clone() const
     return std::unique_ptr<Collation>(new Collation(c));
 }
 
-void Collation::appendSortKey(const char16_t* text, int len, std::string& out) const
-{
+void Collation::appendSortKey(const char16_t* text, int len, std::string& out) const {
     const size_t start = out.size();
     size_t cap = size_t(len) * 4 + 16;
     for (;;) {
@@ -53,14 +49,12 @@ void Collation::appendSortKey(const char16_t* text, int len, std::string& out) c
     }
 }
 
-int Collation::compare(const QString& a, const QString& b) const
-{
+int Collation::compare(const QString& a, const QString& b) const {
     return int(ucol_strcoll(coll_, reinterpret_cast<const UChar*>(a.utf16()), int32_t(a.size()),
                             reinterpret_cast<const UChar*>(b.utf16()), int32_t(b.size())));
 }
 
-const Collation& hungarianCollation()
-{
+const Collation& hungarianCollation() {
     thread_local std::unique_ptr<Collation> coll;
     if (!coll) coll = std::make_unique<Collation>();
     return *coll;

@@ -21,8 +21,7 @@ public:
     std::unique_ptr<Collation> clone() const;
     // Appends the sort key of the UTF-16 text to out (without the terminating zero).
     void appendSortKey(const char16_t* text, int len, std::string& out) const;
-    void appendSortKey(const QString& text, std::string& out) const
-    {
+    void appendSortKey(const QString& text, std::string& out) const {
         appendSortKey(reinterpret_cast<const char16_t*>(text.utf16()), int(text.size()), out);
     }
     int compare(const QString& a, const QString& b) const;

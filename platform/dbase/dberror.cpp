@@ -3,8 +3,7 @@
 namespace lx::dbase {
 
 DbError::DbError(QString table, QString problem, DbCode code)
-    : table_(std::move(table)), problem_(std::move(problem)), code_(code)
-{
+    : table_(std::move(table)), problem_(std::move(problem)), code_(code) {
     message_ = table_.isEmpty() ? problem_ : table_ + QStringLiteral(": ") + problem_;
     utf8_ = message_.toUtf8();
 }

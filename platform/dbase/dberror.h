@@ -1,8 +1,8 @@
 #pragma once
 // The one exception type of the table engine ("database error").
 
-#include <QString>
 #include <QByteArray>
+#include <QString>
 #include <exception>
 
 namespace lx::dbase {
@@ -11,20 +11,20 @@ namespace lx::dbase {
 // messages are built from ("Hiba: DBIERR_NEEDEXCLACCESS !!!").
 enum class DbCode : int {
     General = 0,
-    InvalidParam = 0x2702,      // DBIERR_INVALIDPARAM
-    InvalidHandle = 0x2706,     // DBIERR_INVALIDHNDL
-    UnknownTableType = 0x2707,  // DBIERR_UNKNOWNTBLTYPE
-    NoSuchTable = 0x2728,       // DBIERR_NOSUCHTABLE
-    NeedExclusiveAccess = 0x280D, // DBIERR_NEEDEXCLACCESS
+    InvalidParam = 0x2702,         // DBIERR_INVALIDPARAM
+    InvalidHandle = 0x2706,        // DBIERR_INVALIDHNDL
+    UnknownTableType = 0x2707,     // DBIERR_UNKNOWNTBLTYPE
+    NoSuchTable = 0x2728,          // DBIERR_NOSUCHTABLE
+    NeedExclusiveAccess = 0x280D,  // DBIERR_NEEDEXCLACCESS
     // Further codes of our own (not tested by callers, but useful in logs).
-    Corrupt = 0x3001,           // damaged or foreign file
-    Locked = 0x3002,            // opened exclusively elsewhere / cannot get exclusive use
-    IoError = 0x3003,           // read or write failed
+    Corrupt = 0x3001,  // damaged or foreign file
+    Locked = 0x3002,   // opened exclusively elsewhere / cannot get exclusive use
+    IoError = 0x3003,  // read or write failed
     NoSuchField = 0x3004,
-    FilterSyntax = 0x3005,      // filter text refused
+    FilterSyntax = 0x3005,  // filter text refused
     NoSuchTag = 0x3006,
-    WrongState = 0x3007,        // e.g. setting a field while not editing
-    Conversion = 0x3008,        // a value that does not fit the field's kind
+    WrongState = 0x3007,  // e.g. setting a field while not editing
+    Conversion = 0x3008,  // a value that does not fit the field's kind
 };
 
 class DbError : public std::exception {

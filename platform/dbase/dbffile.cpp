@@ -1,7 +1,7 @@
 #include "platform/dbase/dbffile.h"
 
-#include "common/syserror.h"
 #include "common/cp1250.h"
+#include "common/syserror.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -25,8 +25,7 @@ namespace {
 // one process exclude each other too). It lies far beyond any real file content.
 constexpr off_t kWriteLockOffset = 0x7FFFFFF0;
 
-bool preadAll(int fd, void* buf, size_t n, off_t off)
-{
+bool preadAll(int fd, void* buf, size_t n, off_t off) {
     auto* p = static_cast<char*>(buf);
     while (n > 0) {
         ssize_t r = ::pread(fd, p, n, off);
@@ -35,13 +34,14 @@ bool preadAll(int fd, void* buf, size_t n, off_t off)
             return false;
         }
         if (r == 0) return false;
-        p += r; n -= size_t(r); off += r;
+        p += r;
+        n -= size_t(r);
+        off += r;
     }
     return true;
 }
 
-bool pwriteAll(int fd, const void* buf, size_t n, off_t off)
-{
+bool pwriteAll(int fd, const void* buf, size_t n, off_t off) {
     auto* p = static_cast<const char*>(buf);
     while (n > 0) {
         ssize_t r = ::pwrite(fd, p, n, off);
@@ -49,7 +49,9 @@ bool pwriteAll(int fd, const void* buf, size_t n, off_t off)
             if (errno == EINTR) continue;
             return false;
         }
-        p += r; n -= size_t(r); off += r;
+        p += r;
+        n -= size_t(r);
+        off += r;
     }
     return true;
 }
@@ -65,12 +67,9 @@ bool validFieldChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('
 
 }  // namespace
 
-void validateStructure(const QString& table, const QList<FieldDef>& fields)
-{
-    if (fields.isEmpty())
-        throw DbError(table, QStringLiteral("a táblának nincs mezője"), DbCode::InvalidParam);
-    if (fields.size() > kMaxFields)
-        throw DbError(table, QStringLiteral("túl sok mező"), DbCode::InvalidParam);
+void validateStructure(const QString& table, const QList<FieldDef>& fields) {
+    if (fields.isEmpty()) throw DbError(table, QStringLiteral("a táblának nincs mezője"), DbCode::InvalidParam);
+    if (fields.size() > kMaxFields) throw DbError(table, QStringLiteral("túl sok mező"), DbCode::InvalidParam);
     int recLen = 1;
     QStringList seen;
     for (const FieldDef& f : fields) {
@@ -85,23 +84,22 @@ void validateStructure(const QString& table, const QList<FieldDef>& fields)
         switch (f.type) {
         case FieldType::Char: ok = f.width >= 1 && f.width <= 254 && f.decimals == 0; break;
         case FieldType::Numeric:
-        case FieldType::Float: ok = f.width >= 1 && f.width <= 20 && f.decimals >= 0 && (f.decimals == 0 || f.decimals <= f.width - 2); break;
+        case FieldType::Float:
+            ok = f.width >= 1 && f.width <= 20 && f.decimals >= 0 && (f.decimals == 0 || f.decimals <= f.width - 2);
+            break;
         case FieldType::Logical: ok = f.width == 1 && f.decimals == 0; break;
         case FieldType::Memo:
         case FieldType::Picture: ok = f.width == 10 && f.decimals == 0; break;
         default: ok = false;
         }
-        if (!ok)
-            throw DbError(table, QStringLiteral("hibás mezőméret: %1").arg(name), DbCode::InvalidParam);
+        if (!ok) throw DbError(table, QStringLiteral("hibás mezőméret: %1").arg(name), DbCode::InvalidParam);
         recLen += f.width;
     }
-    if (recLen > 65535)
-        throw DbError(table, QStringLiteral("túl hosszú rekord"), DbCode::InvalidParam);
+    if (recLen > 65535) throw DbError(table, QStringLiteral("túl hosszú rekord"), DbCode::InvalidParam);
 }
 
 QByteArray buildDbfHeader(const QList<FieldDef>& fields, uint32_t recordCount, uint32_t changeStamp,
-                          MemoFormat memoFormat, uint32_t pairToken)
-{
+                          MemoFormat memoFormat, uint32_t pairToken) {
     const int n = int(fields.size());
     const int headerLen = 32 + 32 * n + 1;
     QByteArray h(headerLen, '\0');
@@ -136,15 +134,17 @@ QByteArray buildDbfHeader(const QList<FieldDef>& fields, uint32_t recordCount, u
     return h;
 }
 
-QByteArray buildDbtHeader(const QString& baseName, uint32_t nextBlock, MemoFormat format, uint32_t pairToken)
-{
+QByteArray buildDbtHeader(const QString& baseName, uint32_t nextBlock, MemoFormat format, uint32_t pairToken) {
     QByteArray h(kBlockSize, '\0');
     auto* p = reinterpret_cast<unsigned char*>(h.data());
     qToLittleEndian<quint32>(nextBlock, p);
     if (format == MemoFormat::DbaseIV) {
         const QByteArray name = baseName.toLatin1().left(8);
         std::memcpy(p + 8, name.constData(), size_t(name.size()));
-        p[16] = 0x00; p[17] = 0x00; p[18] = 0x02; p[19] = 0x01;
+        p[16] = 0x00;
+        p[17] = 0x00;
+        p[18] = 0x02;
+        p[19] = 0x01;
         qToLittleEndian<quint16>(kBlockSize, p + 20);
     }
     if (pairToken != 0) {
@@ -154,15 +154,13 @@ QByteArray buildDbtHeader(const QString& baseName, uint32_t nextBlock, MemoForma
     return h;
 }
 
-uint32_t newPairToken()
-{
+uint32_t newPairToken() {
     uint32_t t = 0;
     while (t == 0) t = QRandomGenerator::system()->generate();
     return t;
 }
 
-QByteArray encodeMemo(const QString& table, MemoFormat format, const QByteArray& data, uint32_t blockSize)
-{
+QByteArray encodeMemo(const QString& table, MemoFormat format, const QByteArray& data, uint32_t blockSize) {
     const bool iv = format == MemoFormat::DbaseIV;
     if (!iv) {
         blockSize = kBlockSize;
@@ -175,7 +173,10 @@ QByteArray encodeMemo(const QString& table, MemoFormat format, const QByteArray&
     QByteArray out(qsizetype(blocks * blockSize), '\0');
     auto* o = reinterpret_cast<unsigned char*>(out.data());
     if (iv) {
-        o[0] = 0xFF; o[1] = 0xFF; o[2] = 0x08; o[3] = 0x00;
+        o[0] = 0xFF;
+        o[1] = 0xFF;
+        o[2] = 0x08;
+        o[3] = 0x00;
         qToLittleEndian<quint32>(uint32_t(data.size() + 8), o + 4);
         o += 8;
     }
@@ -186,16 +187,18 @@ QByteArray encodeMemo(const QString& table, MemoFormat format, const QByteArray&
 }
 
 void parseDbfHeader(const QString& table, const unsigned char* data, size_t size, uint64_t fileSize,
-                    DbfHeaderInfo& info, std::vector<FieldLayout>& fields)
-{
+                    DbfHeaderInfo& info, std::vector<FieldLayout>& fields) {
     auto corrupt = [&](const QString& what) {
         return DbError(table, QStringLiteral("sérült vagy nem dBASE tábla (%1)").arg(what), DbCode::Corrupt);
     };
-    if (size < 32 || fileSize < 32)
-        throw corrupt(QStringLiteral("túl rövid fejléc"));
+    if (size < 32 || fileSize < 32) throw corrupt(QStringLiteral("túl rövid fejléc"));
     info.version = data[0];
     switch (info.version) {
-    case 0x03: case 0x83: case 0x8B: case 0x8E: case 0x04: break;
+    case 0x03:
+    case 0x83:
+    case 0x8B:
+    case 0x8E:
+    case 0x04: break;
     default:
         throw DbError(table, QStringLiteral("ismeretlen táblatípus (0x%1)").arg(info.version, 2, 16, QLatin1Char('0')),
                       DbCode::UnknownTableType);
@@ -208,60 +211,68 @@ void parseDbfHeader(const QString& table, const unsigned char* data, size_t size
     info.pairToken = qFromLittleEndian<quint32>(data + 24);
     if (info.headerLength < 33 || info.headerLength > fileSize || info.headerLength > size)
         throw corrupt(QStringLiteral("fejléchossz"));
-    if (info.recordLength < 1)
-        throw corrupt(QStringLiteral("rekordhossz"));
+    if (info.recordLength < 1) throw corrupt(QStringLiteral("rekordhossz"));
     fields.clear();
     int offset = 1;
     size_t pos = 32;
     for (;;) {
-        if (pos >= info.headerLength)
-            throw corrupt(QStringLiteral("a mezőlista a fejléc végén túl tart"));
+        if (pos >= info.headerLength) throw corrupt(QStringLiteral("a mezőlista a fejléc végén túl tart"));
         if (data[pos] == 0x0D) break;
-        if (pos + 32 > info.headerLength)
-            throw corrupt(QStringLiteral("a mezőlista a fejléc végén túl tart"));
-        if (fields.size() >= size_t(kMaxFields))
-            throw corrupt(QStringLiteral("túl sok mező"));
+        if (pos + 32 > info.headerLength) throw corrupt(QStringLiteral("a mezőlista a fejléc végén túl tart"));
+        if (fields.size() >= size_t(kMaxFields)) throw corrupt(QStringLiteral("túl sok mező"));
         const unsigned char* d = data + pos;
         int nameLen = 0;
         while (nameLen < 11 && d[nameLen] != 0) ++nameLen;
-        if (nameLen == 0 || nameLen > 10)
-            throw corrupt(QStringLiteral("mezőnév"));
+        if (nameLen == 0 || nameLen > 10) throw corrupt(QStringLiteral("mezőnév"));
         FieldLayout fl;
         fl.def.name = QString::fromLatin1(reinterpret_cast<const char*>(d), nameLen).trimmed().toUpper();
-        if (fl.def.name.isEmpty())
-            throw corrupt(QStringLiteral("mezőnév"));
+        if (fl.def.name.isEmpty()) throw corrupt(QStringLiteral("mezőnév"));
         fl.def.width = d[16];
         fl.def.decimals = d[17];
         bool ok = true;
         switch (d[11]) {
-        case 'C': fl.def.type = FieldType::Char; fl.def.decimals = 0; ok = fl.def.width >= 1; break;
-        case 'N': fl.def.type = FieldType::Numeric; ok = fl.def.width >= 1 && fl.def.width <= 20; break;
-        case 'F': fl.def.type = FieldType::Float; ok = fl.def.width >= 1 && fl.def.width <= 20; break;
-        case 'L': fl.def.type = FieldType::Logical; ok = fl.def.width == 1; break;
-        case 'M': fl.def.type = FieldType::Memo; ok = fl.def.width == 10; break;
-        case 'B': fl.def.type = FieldType::Picture; ok = fl.def.width == 10; break;
+        case 'C':
+            fl.def.type = FieldType::Char;
+            fl.def.decimals = 0;
+            ok = fl.def.width >= 1;
+            break;
+        case 'N':
+            fl.def.type = FieldType::Numeric;
+            ok = fl.def.width >= 1 && fl.def.width <= 20;
+            break;
+        case 'F':
+            fl.def.type = FieldType::Float;
+            ok = fl.def.width >= 1 && fl.def.width <= 20;
+            break;
+        case 'L':
+            fl.def.type = FieldType::Logical;
+            ok = fl.def.width == 1;
+            break;
+        case 'M':
+            fl.def.type = FieldType::Memo;
+            ok = fl.def.width == 10;
+            break;
+        case 'B':
+            fl.def.type = FieldType::Picture;
+            ok = fl.def.width == 10;
+            break;
         default:
             throw DbError(table, QStringLiteral("nem kezelt mezőtípus: %1 (%2)").arg(QChar(d[11])).arg(fl.def.name),
                           DbCode::UnknownTableType);
         }
-        if (!ok)
-            throw corrupt(QStringLiteral("mezőméret: %1").arg(fl.def.name));
+        if (!ok) throw corrupt(QStringLiteral("mezőméret: %1").arg(fl.def.name));
         fl.offset = offset;
         offset += fl.def.width;
         fields.push_back(fl);
         pos += 32;
     }
-    if (fields.empty())
-        throw corrupt(QStringLiteral("nincs mező"));
-    if (offset != info.recordLength)
-        throw corrupt(QStringLiteral("a rekordhossz nem egyezik a mezőkkel"));
+    if (fields.empty()) throw corrupt(QStringLiteral("nincs mező"));
+    if (offset != info.recordLength) throw corrupt(QStringLiteral("a rekordhossz nem egyezik a mezőkkel"));
     const uint64_t need = uint64_t(info.headerLength) + uint64_t(info.recordCount) * info.recordLength;
-    if (need > fileSize)
-        throw corrupt(QStringLiteral("a rekordszám nagyobb, mint amit a fájl tartalmaz"));
+    if (need > fileSize) throw corrupt(QStringLiteral("a rekordszám nagyobb, mint amit a fájl tartalmaz"));
 }
 
-QByteArray readBlobFromBytes(const QString& table, const unsigned char* data, size_t size, uint32_t block)
-{
+QByteArray readBlobFromBytes(const QString& table, const unsigned char* data, size_t size, uint32_t block) {
     uint32_t bs = kBlockSize;
     if (size >= 22) {
         const uint16_t v = qFromLittleEndian<quint16>(data + 20);
@@ -269,7 +280,8 @@ QByteArray readBlobFromBytes(const QString& table, const unsigned char* data, si
     }
     const uint64_t off = uint64_t(block) * bs;
     if (block == 0 || off + 8 > size)
-        throw DbError(table, QStringLiteral("a memó blokkszáma a memófájlon kívül esik (%1)").arg(block), DbCode::Corrupt);
+        throw DbError(table, QStringLiteral("a memó blokkszáma a memófájlon kívül esik (%1)").arg(block),
+                      DbCode::Corrupt);
     const unsigned char* h = data + off;
     if (!(h[0] == 0xFF && h[1] == 0xFF && h[2] == 0x08 && h[3] == 0x00))
         throw DbError(table, QStringLiteral("hibás memóblokk (%1)").arg(block), DbCode::Corrupt);
@@ -281,13 +293,11 @@ QByteArray readBlobFromBytes(const QString& table, const unsigned char* data, si
 
 DbfFile::~DbfFile() { close(); }
 
-void DbfFile::ioFail(const QString& what) const
-{
+void DbfFile::ioFail(const QString& what) const {
     throw DbError(table_, QStringLiteral("%1: %2").arg(what, errnoText()), DbCode::IoError);
 }
 
-void DbfFile::open(const QString& dbfPath, bool exclusive, bool readOnly)
-{
+void DbfFile::open(const QString& dbfPath, bool exclusive, bool readOnly) {
     close();
     recoverReplacement(dbfPath);
     const TableFiles files = resolveTableFiles(dbfPath);
@@ -305,8 +315,9 @@ void DbfFile::open(const QString& dbfPath, bool exclusive, bool readOnly)
     if (::flock(fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
         ::close(fd_);
         fd_ = -1;
-        throw DbError(table_, exclusive ? QStringLiteral("a tábla kizárólagos megnyitása nem sikerült: más is használja")
-                                         : QStringLiteral("a táblát más kizárólagosan használja"),
+        throw DbError(table_,
+                      exclusive ? QStringLiteral("a tábla kizárólagos megnyitása nem sikerült: más is használja")
+                                : QStringLiteral("a táblát más kizárólagosan használja"),
                       DbCode::Locked);
     }
     exclusive_ = exclusive;
@@ -326,7 +337,8 @@ void DbfFile::open(const QString& dbfPath, bool exclusive, bool readOnly)
             if (dbtFd_ < 0 && !readOnly)
                 dbtFd_ = ::open(QFile::encodeName(files.dbt).constData(), O_RDONLY | O_CLOEXEC);
             if (dbtFd_ < 0)
-                throw DbError(table_, QStringLiteral("a memófájl nem nyitható meg: %1").arg(errnoText()), DbCode::NoSuchTable);
+                throw DbError(table_, QStringLiteral("a memófájl nem nyitható meg: %1").arg(errnoText()),
+                              DbCode::NoSuchTable);
             unsigned char h[kPairMarkOffset + 8] = {};
             blockSize_ = kBlockSize;
             memoFormat_ = memoFormatOf(info_.version);
@@ -351,8 +363,7 @@ void DbfFile::open(const QString& dbfPath, bool exclusive, bool readOnly)
     }
 }
 
-void DbfFile::close()
-{
+void DbfFile::close() {
     if (dbtFd_ >= 0) ::close(dbtFd_);
     if (fd_ >= 0) ::close(fd_);  // releases flock and open-file-description locks
     dbtFd_ = -1;
@@ -361,8 +372,7 @@ void DbfFile::close()
     fields_.clear();
 }
 
-const DbfHeaderInfo& DbfFile::refreshHeader()
-{
+const DbfHeaderInfo& DbfFile::refreshHeader() {
     if (fields_.empty()) {
         // First read: the whole header and field list, then the file size. Writers put a record
         // in the file before they count it in the header, so a size taken after the header always
@@ -391,7 +401,8 @@ const DbfHeaderInfo& DbfFile::refreshHeader()
         struct stat st {};
         if (::fstat(fd_, &st) != 0) ioFail(QStringLiteral("olvasási hiba"));
         knownSize_ = uint64_t(st.st_size);
-        const uint64_t room = knownSize_ > info_.headerLength ? (knownSize_ - info_.headerLength) / info_.recordLength : 0;
+        const uint64_t room =
+            knownSize_ > info_.headerLength ? (knownSize_ - info_.headerLength) / info_.recordLength : 0;
         if (count > room) count = uint32_t(room);
     }
     info_.recordCount = count;
@@ -401,27 +412,22 @@ const DbfHeaderInfo& DbfFile::refreshHeader()
     return info_;
 }
 
-bool DbfFile::readRecord(uint32_t recno, char* buf) const
-{
+bool DbfFile::readRecord(uint32_t recno, char* buf) const {
     if (recno == 0 || recno > info_.recordCount) return false;
     const off_t off = off_t(info_.headerLength) + off_t(recno - 1) * info_.recordLength;
-    if (!preadAll(fd_, buf, size_t(info_.recordLength), off))
-        ioFail(QStringLiteral("olvasási hiba"));
+    if (!preadAll(fd_, buf, size_t(info_.recordLength), off)) ioFail(QStringLiteral("olvasási hiba"));
     return true;
 }
 
-uint32_t DbfFile::readRecords(uint32_t first, uint32_t count, char* buf) const
-{
+uint32_t DbfFile::readRecords(uint32_t first, uint32_t count, char* buf) const {
     if (first == 0 || first > info_.recordCount) return 0;
     count = std::min(count, info_.recordCount - first + 1);
     const off_t off = off_t(info_.headerLength) + off_t(first - 1) * info_.recordLength;
-    if (!preadAll(fd_, buf, size_t(count) * info_.recordLength, off))
-        ioFail(QStringLiteral("olvasási hiba"));
+    if (!preadAll(fd_, buf, size_t(count) * info_.recordLength, off)) ioFail(QStringLiteral("olvasási hiba"));
     return count;
 }
 
-void DbfFile::lockWrite()
-{
+void DbfFile::lockWrite() {
     if (lockDepth_++ > 0) return;
     headerFresh_ = false;
     if (exclusive_) return;  // nobody else can write
@@ -437,8 +443,7 @@ void DbfFile::lockWrite()
     }
 }
 
-void DbfFile::unlockWrite()
-{
+void DbfFile::unlockWrite() {
     if (lockDepth_ == 0 || --lockDepth_ > 0) return;
     headerFresh_ = false;
     if (exclusive_) return;
@@ -450,8 +455,7 @@ void DbfFile::unlockWrite()
     ::fcntl(fd_, F_OFD_SETLK, &fl);
 }
 
-void DbfFile::bumpStamps(uint32_t newCount, bool inPlace)
-{
+void DbfFile::bumpStamps(uint32_t newCount, bool inPlace) {
     // Called under the write lock right after the header was read.
     unsigned char head[24];
     std::memcpy(head, head_, sizeof head);
@@ -471,13 +475,11 @@ void DbfFile::bumpStamps(uint32_t newCount, bool inPlace)
     info_.editStamp = qFromLittleEndian<quint32>(head + 20);
 }
 
-uint32_t DbfFile::appendRecord(const char* buf)
-{
+uint32_t DbfFile::appendRecord(const char* buf) {
     WriteLock lock(*this);
     if (!headerFresh_) refreshHeader();
     const uint32_t n = info_.recordCount;
-    if (n == 0xFFFFFFFEu)
-        throw DbError(table_, QStringLiteral("a tábla megtelt"), DbCode::IoError);
+    if (n == 0xFFFFFFFEu) throw DbError(table_, QStringLiteral("a tábla megtelt"), DbCode::IoError);
     const off_t off = off_t(info_.headerLength) + off_t(n) * info_.recordLength;
     // Record and end marker first, then the count: a crash in between leaves the old count,
     // so the table stays readable and the half-written record is simply not there.
@@ -489,8 +491,7 @@ uint32_t DbfFile::appendRecord(const char* buf)
     return n + 1;
 }
 
-void DbfFile::writeRecord(uint32_t recno, const char* buf)
-{
+void DbfFile::writeRecord(uint32_t recno, const char* buf) {
     WriteLock lock(*this);
     if (!headerFresh_) refreshHeader();
     if (recno == 0 || recno > info_.recordCount)
@@ -500,8 +501,7 @@ void DbfFile::writeRecord(uint32_t recno, const char* buf)
     bumpStamps(info_.recordCount, true);
 }
 
-void DbfFile::writeDeleteFlag(uint32_t recno, char flag)
-{
+void DbfFile::writeDeleteFlag(uint32_t recno, char flag) {
     WriteLock lock(*this);
     if (!headerFresh_) refreshHeader();
     if (recno == 0 || recno > info_.recordCount)
@@ -511,8 +511,7 @@ void DbfFile::writeDeleteFlag(uint32_t recno, char flag)
     bumpStamps(info_.recordCount, true);
 }
 
-void DbfFile::setProductionIndexFlag(bool on)
-{
+void DbfFile::setProductionIndexFlag(bool on) {
     unsigned char now = 0;
     if (!preadAll(fd_, &now, 1, 28)) ioFail(QStringLiteral("olvasási hiba"));
     const unsigned char want = on ? 1 : 0;
@@ -520,10 +519,8 @@ void DbfFile::setProductionIndexFlag(bool on)
     if (!pwriteAll(fd_, &want, 1, 28)) ioFail(QStringLiteral("írási hiba"));
 }
 
-QByteArray DbfFile::readBlob(uint32_t block) const
-{
-    if (dbtFd_ < 0)
-        throw DbError(table_, QStringLiteral("nincs memófájl"), DbCode::Corrupt);
+QByteArray DbfFile::readBlob(uint32_t block) const {
+    if (dbtFd_ < 0) throw DbError(table_, QStringLiteral("nincs memófájl"), DbCode::Corrupt);
     struct stat st {};
     if (::fstat(dbtFd_, &st) != 0) ioFail(QStringLiteral("olvasási hiba"));
     const uint64_t size = uint64_t(st.st_size);
@@ -531,7 +528,8 @@ QByteArray DbfFile::readBlob(uint32_t block) const
     if (memoFormat_ == MemoFormat::DbaseIII) {
         // The text runs from the block to the first 0x1A.
         if (block == 0 || off >= size)
-            throw DbError(table_, QStringLiteral("a memó blokkszáma a memófájlon kívül esik (%1)").arg(block), DbCode::Corrupt);
+            throw DbError(table_, QStringLiteral("a memó blokkszáma a memófájlon kívül esik (%1)").arg(block),
+                          DbCode::Corrupt);
         QByteArray data;
         for (uint64_t at = off; at < size;) {
             const size_t n = size_t(std::min<uint64_t>(size - at, kBlockSize));
@@ -548,7 +546,8 @@ QByteArray DbfFile::readBlob(uint32_t block) const
         throw DbError(table_, QStringLiteral("a memó vége a memófájlon kívül esik (%1)").arg(block), DbCode::Corrupt);
     }
     if (block == 0 || off + 8 > size)
-        throw DbError(table_, QStringLiteral("a memó blokkszáma a memófájlon kívül esik (%1)").arg(block), DbCode::Corrupt);
+        throw DbError(table_, QStringLiteral("a memó blokkszáma a memófájlon kívül esik (%1)").arg(block),
+                      DbCode::Corrupt);
     unsigned char h[8];
     if (!preadAll(dbtFd_, h, 8, off_t(off))) ioFail(QStringLiteral("olvasási hiba"));
     if (!(h[0] == 0xFF && h[1] == 0xFF && h[2] == 0x08 && h[3] == 0x00))
@@ -561,10 +560,8 @@ QByteArray DbfFile::readBlob(uint32_t block) const
     return data;
 }
 
-uint32_t DbfFile::writeBlob(const QByteArray& data)
-{
-    if (dbtFd_ < 0)
-        throw DbError(table_, QStringLiteral("nincs memófájl"), DbCode::Corrupt);
+uint32_t DbfFile::writeBlob(const QByteArray& data) {
+    if (dbtFd_ < 0) throw DbError(table_, QStringLiteral("nincs memófájl"), DbCode::Corrupt);
     if (uint64_t(data.size()) + 10 > 0x7FFFFFF0u)
         throw DbError(table_, QStringLiteral("túl nagy memó"), DbCode::InvalidParam);
     const QByteArray out = encodeMemo(table_, memoFormat_, data, blockSize_);
@@ -581,8 +578,7 @@ uint32_t DbfFile::writeBlob(const QByteArray& data)
     if (::fstat(dbtFd_, &st) != 0) ioFail(QStringLiteral("olvasási hiba"));
     const uint64_t endBlock = std::max<uint64_t>((uint64_t(st.st_size) + blockSize_ - 1) / blockSize_, 1);
     if (next != endBlock) next = uint32_t(std::min<uint64_t>(endBlock, UINT32_MAX));
-    if (endBlock + blocks > UINT32_MAX)
-        throw DbError(table_, QStringLiteral("a memófájl megtelt"), DbCode::IoError);
+    if (endBlock + blocks > UINT32_MAX) throw DbError(table_, QStringLiteral("a memófájl megtelt"), DbCode::IoError);
     if (!pwriteAll(dbtFd_, out.constData(), size_t(out.size()), off_t(uint64_t(next) * blockSize_)))
         ioFail(QStringLiteral("írási hiba (memófájl)"));
     unsigned char nh[4];
@@ -591,8 +587,7 @@ uint32_t DbfFile::writeBlob(const QByteArray& data)
     return next;
 }
 
-bool DbfFile::tryUpgradeExclusive()
-{
+bool DbfFile::tryUpgradeExclusive() {
     if (exclusive_) return true;
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
         // A failed conversion may have dropped the shared lock: take it again.
@@ -603,8 +598,7 @@ bool DbfFile::tryUpgradeExclusive()
     return true;
 }
 
-void DbfFile::downgradeShared()
-{
+void DbfFile::downgradeShared() {
     if (!exclusive_) return;
     ::flock(fd_, LOCK_SH | LOCK_NB);
     exclusive_ = false;
@@ -616,8 +610,7 @@ namespace {
 
 QString journalPath(const QString& dbfPath) { return dbfPath + QStringLiteral(".replace"); }
 
-bool syncPath(const QString& path, bool dir = false)
-{
+bool syncPath(const QString& path, bool dir = false) {
     const int fd = ::open(QFile::encodeName(path).constData(), (dir ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
     if (fd < 0) return false;
     const bool ok = ::fsync(fd) == 0;
@@ -625,8 +618,7 @@ bool syncPath(const QString& path, bool dir = false)
     return ok;
 }
 
-bool renameFile(const QString& from, const QString& to)
-{
+bool renameFile(const QString& from, const QString& to) {
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
@@ -634,8 +626,7 @@ bool renameFile(const QString& from, const QString& to)
 
 namespace {
 
-QString indexFileOf(const TableFiles& f)
-{
+QString indexFileOf(const TableFiles& f) {
     if (!f.mdx.isEmpty()) return f.mdx;
     // A new index file is spelled ".MDX", as dBASE names it, whatever the table's own extension.
     const QFileInfo fi(f.dbf);
@@ -648,8 +639,7 @@ QString scratchPath(const QString& path) { return path + QStringLiteral(".tmp");
 
 QString indexFilePath(const QString& dbfPath) { return indexFileOf(resolveTableFiles(dbfPath)); }
 
-void recoverReplacement(const QString& dbfPath)
-{
+void recoverReplacement(const QString& dbfPath) {
     QString path = dbfPath;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".dbf");
     const TableFiles files = resolveTableFiles(path);
@@ -659,7 +649,8 @@ void recoverReplacement(const QString& dbfPath)
     const QStringList scratch = {files.dbf + QStringLiteral(".new"),
                                  files.dbt.isEmpty() ? QString() : files.dbt + QStringLiteral(".new"),
                                  scratchPath(journal), scratchPath(indexFileOf(files))};
-    const bool haveScratch = std::any_of(scratch.begin(), scratch.end(), [](const QString& f) { return !f.isEmpty() && QFileInfo::exists(f); });
+    const bool haveScratch = std::any_of(scratch.begin(), scratch.end(),
+                                         [](const QString& f) { return !f.isEmpty() && QFileInfo::exists(f); });
     if (!haveJournal && !haveScratch) return;
     // Only when nobody has the table open: a replacement may be running in another process.
     int probe = -1;
@@ -670,7 +661,12 @@ void recoverReplacement(const QString& dbfPath)
             return;
         }
     }
-    struct ProbeCloser { int fd; ~ProbeCloser() { if (fd >= 0) ::close(fd); } } closer{probe};
+    struct ProbeCloser {
+        int fd;
+        ~ProbeCloser() {
+            if (fd >= 0) ::close(fd);
+        }
+    } closer{probe};
     QFile j(journal);
     if (haveJournal) {
         // The journal names files of the table's own folder. Only the names count, so a folder
@@ -697,8 +693,7 @@ void recoverReplacement(const QString& dbfPath)
         if (!f.isEmpty()) QFile::remove(f);
 }
 
-void replaceFiles(const QString& dbfPath, const QString& dbtPath, const QString& newDbf, const QString& newDbt)
-{
+void replaceFiles(const QString& dbfPath, const QString& dbtPath, const QString& newDbf, const QString& newDbt) {
     const QString table = QFileInfo(dbfPath).completeBaseName();
     auto fail = [&](const QString& what) {
         throw DbError(table, QStringLiteral("%1: %2").arg(what, errnoText()), DbCode::IoError);
@@ -728,8 +723,7 @@ void replaceFiles(const QString& dbfPath, const QString& dbtPath, const QString&
     syncPath(dir, true);
 }
 
-void writeFileReplacing(const QString& table, const QString& path, const QByteArray& bytes)
-{
+void writeFileReplacing(const QString& table, const QString& path, const QByteArray& bytes) {
     const QString tmp = scratchPath(path);
     auto fail = [&](const QString& what) {
         const QString reason = errnoText();

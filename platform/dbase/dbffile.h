@@ -18,7 +18,7 @@ namespace lx::dbase::detail {
 constexpr int kBlockSize = 512;
 constexpr int kMaxFields = 255;
 constexpr unsigned char kLanguageDriver = 0xC8;  // Windows-1250
-constexpr size_t kScanBytes = 256u << 10;          // bytes read at a time by a record scan
+constexpr size_t kScanBytes = 256u << 10;        // bytes read at a time by a record scan
 
 // How a memo file stores its values. dBASE IV (version byte 0x8B, what this program creates): each
 // value is a block chain headed by FF FF 08 00 and its length. dBASE III (version 0x83): the text
@@ -100,8 +100,7 @@ public:
     // count), read a chunk of about kScanBytes at a time into buf. Safe from several threads with
     // one buffer each.
     template <class Fn>
-    void scanRecords(uint32_t first, uint32_t count, std::vector<char>& buf, Fn&& fn) const
-    {
+    void scanRecords(uint32_t first, uint32_t count, std::vector<char>& buf, Fn&& fn) const {
         const size_t len = size_t(info_.recordLength);
         const uint32_t per = uint32_t(std::max<size_t>(1, std::min<size_t>(count, kScanBytes / len)));
         buf.resize(size_t(per) * len);
@@ -163,6 +162,7 @@ class WriteLock {
 public:
     explicit WriteLock(DbfFile& f) : f_(f) { f_.lockWrite(); }
     ~WriteLock() { f_.unlockWrite(); }
+
 private:
     DbfFile& f_;
 };

@@ -14,8 +14,7 @@ namespace lx::dbase::detail {
 
 namespace {
 
-const std::array<unsigned char, 256>& foldTable()
-{
+const std::array<unsigned char, 256>& foldTable() {
     static const std::array<unsigned char, 256> table = [] {
         std::array<unsigned char, 256> t{};
         for (int b = 0; b < 256; ++b) {
@@ -70,13 +69,11 @@ struct Token {
 class Parser {
 public:
     Parser(const QString& table, const QString& text, const std::vector<FieldLayout>& fields)
-        : table_(table), text_(text), fields_(fields)
-    {
+        : table_(table), text_(text), fields_(fields) {
         tokenize();
     }
 
-    std::unique_ptr<FilterNode> parseAll()
-    {
+    std::unique_ptr<FilterNode> parseAll() {
         auto root = parseOr();
         if (cur().type != Token::End)
             fail(QStringLiteral("fölösleges szöveg a feltétel után: \"%1\"").arg(text_.mid(cur().pos).left(30)));
@@ -84,19 +81,20 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(const QString& problem) const
-    {
+    [[noreturn]] void fail(const QString& problem) const {
         throw DbError(table_, QStringLiteral("hibás szűrési feltétel: %1").arg(problem), DbCode::FilterSyntax);
     }
 
-    void tokenize()
-    {
+    void tokenize() {
         const QString& s = text_;
         int i = 0;
         const int n = int(s.size());
         while (i < n) {
             const QChar c = s[i];
-            if (c.isSpace()) { ++i; continue; }
+            if (c.isSpace()) {
+                ++i;
+                continue;
+            }
             Token t;
             t.pos = i;
             if (c == QLatin1Char('\'')) {
@@ -105,7 +103,11 @@ private:
                 bool closed = false;
                 while (i < n) {
                     if (s[i] == QLatin1Char('\'')) {
-                        if (i + 1 < n && s[i + 1] == QLatin1Char('\'')) { v += QLatin1Char('\''); i += 2; continue; }
+                        if (i + 1 < n && s[i + 1] == QLatin1Char('\'')) {
+                            v += QLatin1Char('\'');
+                            i += 2;
+                            continue;
+                        }
                         ++i;
                         closed = true;
                         break;
@@ -115,9 +117,10 @@ private:
                 if (!closed) fail(QStringLiteral("páratlan idézőjel"));
                 t.type = Token::String;
                 t.text = v;
-            } else if (c.isDigit() || ((c == QLatin1Char('-') || c == QLatin1Char('+')) && i + 1 < n && s[i + 1].isDigit()
-                                       && (tokens_.empty() || tokens_.back().type == Token::Oper
-                                           || tokens_.back().type == Token::LParen || tokens_.back().type == Token::Comma))) {
+            } else if (c.isDigit()
+                       || ((c == QLatin1Char('-') || c == QLatin1Char('+')) && i + 1 < n && s[i + 1].isDigit()
+                           && (tokens_.empty() || tokens_.back().type == Token::Oper
+                               || tokens_.back().type == Token::LParen || tokens_.back().type == Token::Comma))) {
                 // A bare number runs over digits, a comma or point between digits and an exponent;
                 // whether it is a number of its field is decided by the field's number rule. A comma
                 // not followed by a digit separates list items.
@@ -125,14 +128,19 @@ private:
                 int j = i + 1;
                 bool sep = false, exp = false;
                 while (j < n) {
-                    if (s[j].isDigit()) { ++j; continue; }
+                    if (s[j].isDigit()) {
+                        ++j;
+                        continue;
+                    }
                     if (!sep && !exp && (s[j] == QLatin1Char('.') || s[j] == QLatin1Char(',')) && digitAt(j + 1)) {
                         sep = true;
                         ++j;
                         continue;
                     }
                     if (!exp && (s[j] == QLatin1Char('e') || s[j] == QLatin1Char('E'))
-                        && (digitAt(j + 1) || ((j + 1 < n && (s[j + 1] == QLatin1Char('+') || s[j + 1] == QLatin1Char('-'))) && digitAt(j + 2)))) {
+                        && (digitAt(j + 1)
+                            || ((j + 1 < n && (s[j + 1] == QLatin1Char('+') || s[j + 1] == QLatin1Char('-')))
+                                && digitAt(j + 2)))) {
                         exp = true;
                         j += digitAt(j + 1) ? 1 : 2;
                         continue;
@@ -148,13 +156,24 @@ private:
                 t.type = Token::Ident;
                 t.text = s.mid(i, j - i);
                 i = j;
-            } else if (c == QLatin1Char('(')) { t.type = Token::LParen; ++i; }
-            else if (c == QLatin1Char(')')) { t.type = Token::RParen; ++i; }
-            else if (c == QLatin1Char(',')) { t.type = Token::Comma; ++i; }
-            else if (c == QLatin1Char('=') ) { t.type = Token::Oper; t.text = QStringLiteral("="); ++i; }
-            else if (c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('!')) {
+            } else if (c == QLatin1Char('(')) {
+                t.type = Token::LParen;
+                ++i;
+            } else if (c == QLatin1Char(')')) {
+                t.type = Token::RParen;
+                ++i;
+            } else if (c == QLatin1Char(',')) {
+                t.type = Token::Comma;
+                ++i;
+            } else if (c == QLatin1Char('=')) {
+                t.type = Token::Oper;
+                t.text = QStringLiteral("=");
+                ++i;
+            } else if (c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('!')) {
                 QString op(c);
-                if (i + 1 < n && (s[i + 1] == QLatin1Char('=') || (c == QLatin1Char('<') && s[i + 1] == QLatin1Char('>')))) op += s[i + 1];
+                if (i + 1 < n
+                    && (s[i + 1] == QLatin1Char('=') || (c == QLatin1Char('<') && s[i + 1] == QLatin1Char('>'))))
+                    op += s[i + 1];
                 if (op == QLatin1String("!")) fail(QStringLiteral("ismeretlen műveleti jel: !"));
                 t.type = Token::Oper;
                 t.text = op;
@@ -170,18 +189,19 @@ private:
     }
 
     const Token& cur() const { return tokens_[pos_]; }
-    bool isKeyword(const Token& t, const char* kw) const
-    {
+    bool isKeyword(const Token& t, const char* kw) const {
         return t.type == Token::Ident && t.text.compare(QLatin1String(kw), Qt::CaseInsensitive) == 0;
     }
-    bool acceptKeyword(const char* kw)
-    {
-        if (isKeyword(cur(), kw)) { ++pos_; return true; }
+    bool acceptKeyword(const char* kw) {
+        if (isKeyword(cur(), kw)) {
+            ++pos_;
+            return true;
+        }
         return false;
     }
 
-    std::unique_ptr<FilterNode> binary(FilterNode::Kind k, std::unique_ptr<FilterNode> a, std::unique_ptr<FilterNode> b)
-    {
+    std::unique_ptr<FilterNode> binary(FilterNode::Kind k, std::unique_ptr<FilterNode> a,
+                                       std::unique_ptr<FilterNode> b) {
         auto n = std::make_unique<FilterNode>();
         n->kind = k;
         n->a = std::move(a);
@@ -189,41 +209,35 @@ private:
         return n;
     }
 
-    std::unique_ptr<FilterNode> parseOr()
-    {
+    std::unique_ptr<FilterNode> parseOr() {
         auto left = parseXor();
         while (acceptKeyword("OR")) left = binary(FilterNode::Or, std::move(left), operand("OR", &Parser::parseXor));
         return left;
     }
-    std::unique_ptr<FilterNode> parseXor()
-    {
+    std::unique_ptr<FilterNode> parseXor() {
         auto left = parseAnd();
         while (acceptKeyword("XOR")) left = binary(FilterNode::Xor, std::move(left), operand("XOR", &Parser::parseAnd));
         return left;
     }
-    std::unique_ptr<FilterNode> parseAnd()
-    {
+    std::unique_ptr<FilterNode> parseAnd() {
         auto left = parseNot();
         while (acceptKeyword("AND")) left = binary(FilterNode::And, std::move(left), operand("AND", &Parser::parseNot));
         return left;
     }
-    std::unique_ptr<FilterNode> operand(const char* after, std::unique_ptr<FilterNode> (Parser::*next)())
-    {
+    std::unique_ptr<FilterNode> operand(const char* after, std::unique_ptr<FilterNode> (Parser::*next)()) {
         if (cur().type == Token::End || cur().type == Token::RParen)
             fail(QStringLiteral("hiányzik a feltétel a(z) %1 után").arg(QLatin1String(after)));
         return (this->*next)();
     }
     struct DepthGuard {
         int& d;
-        DepthGuard(int& depth, const Parser& p) : d(depth)
-        {
+        DepthGuard(int& depth, const Parser& p) : d(depth) {
             if (++d > 200) p.fail(QStringLiteral("túl mélyen egymásba ágyazott feltétel"));
         }
         ~DepthGuard() { --d; }
     };
 
-    std::unique_ptr<FilterNode> parseNot()
-    {
+    std::unique_ptr<FilterNode> parseNot() {
         DepthGuard guard(depth_, *this);
         if (acceptKeyword("NOT")) {
             auto n = std::make_unique<FilterNode>();
@@ -242,16 +256,14 @@ private:
         return parseCondition();
     }
 
-    const FieldLayout& lookupField(const Token& t)
-    {
+    const FieldLayout& lookupField(const Token& t) {
         const QString name = t.text.toUpper();
         for (const FieldLayout& f : fields_)
             if (f.def.name == name) return f;
         fail(QStringLiteral("ismeretlen mező: %1").arg(t.text));
     }
 
-    Constant readConstant(const FieldLayout& f, Op op, bool allowPrefix)
-    {
+    Constant readConstant(const FieldLayout& f, Op op, bool allowPrefix) {
         const Token t = cur();
         if (t.type != Token::String && t.type != Token::Number) {
             if (t.type == Token::End) fail(QStringLiteral("hiányzik az érték: %1").arg(f.def.name));
@@ -302,14 +314,12 @@ private:
             case TextRead::Value: break;
             }
             break;
-        default:
-            fail(QStringLiteral("memó vagy kép mezőre nem lehet szűrni: %1").arg(f.def.name));
+        default: fail(QStringLiteral("memó vagy kép mezőre nem lehet szűrni: %1").arg(f.def.name));
         }
         return c;
     }
 
-    std::unique_ptr<FilterNode> parseCondition()
-    {
+    std::unique_ptr<FilterNode> parseCondition() {
         if (++conditions_ > 1000) fail(QStringLiteral("túl sok feltétel"));
         const Token t = cur();
         if (t.type == Token::String)
@@ -333,7 +343,8 @@ private:
         if (isKeyword(cur(), "NOT")) {
             ++pos_;
             negate = true;
-            if (!isKeyword(cur(), "LIKE") && !isKeyword(cur(), "IN")) fail(QStringLiteral("NOT után LIKE vagy IN kell"));
+            if (!isKeyword(cur(), "LIKE") && !isKeyword(cur(), "IN"))
+                fail(QStringLiteral("NOT után LIKE vagy IN kell"));
         }
         if (f.def.isBlob()) fail(QStringLiteral("memó vagy kép mezőre nem lehet szűrni: %1").arg(f.def.name));
         if (acceptKeyword("LIKE")) {
@@ -351,8 +362,14 @@ private:
             ++pos_;
             for (;;) {
                 n->constants.push_back(readConstant(f, Op::Eq, false));
-                if (cur().type == Token::Comma) { ++pos_; continue; }
-                if (cur().type == Token::RParen) { ++pos_; break; }
+                if (cur().type == Token::Comma) {
+                    ++pos_;
+                    continue;
+                }
+                if (cur().type == Token::RParen) {
+                    ++pos_;
+                    break;
+                }
                 fail(QStringLiteral("hibás IN lista"));
             }
             return n;
@@ -363,13 +380,20 @@ private:
         }
         const QString op = cur().text;
         ++pos_;
-        if (op == QLatin1String("=")) n->op = Op::Eq;
-        else if (op == QLatin1String("<>") || op == QLatin1String("!=")) n->op = Op::Ne;
-        else if (op == QLatin1String("<")) n->op = Op::Lt;
-        else if (op == QLatin1String(">")) n->op = Op::Gt;
-        else if (op == QLatin1String("<=")) n->op = Op::Le;
-        else if (op == QLatin1String(">=")) n->op = Op::Ge;
-        else fail(QStringLiteral("ismeretlen műveleti jel: \"%1\"").arg(op));
+        if (op == QLatin1String("="))
+            n->op = Op::Eq;
+        else if (op == QLatin1String("<>") || op == QLatin1String("!="))
+            n->op = Op::Ne;
+        else if (op == QLatin1String("<"))
+            n->op = Op::Lt;
+        else if (op == QLatin1String(">"))
+            n->op = Op::Gt;
+        else if (op == QLatin1String("<="))
+            n->op = Op::Le;
+        else if (op == QLatin1String(">="))
+            n->op = Op::Ge;
+        else
+            fail(QStringLiteral("ismeretlen műveleti jel: \"%1\"").arg(op));
         n->kind = FilterNode::Cmp;
         n->constants.push_back(readConstant(f, n->op, true));
         return n;
@@ -391,8 +415,7 @@ struct Slice {
     size_t n;
 };
 
-Slice trimmedText(const char* rec, const FieldLayout& f)
-{
+Slice trimmedText(const char* rec, const FieldLayout& f) {
     const char* p = rec + f.offset;
     size_t n = size_t(f.def.width);
     while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
@@ -400,30 +423,29 @@ Slice trimmedText(const char* rec, const FieldLayout& f)
 }
 
 bool blankField(const char* rec, const FieldLayout& f) { return blankBytes(rec + f.offset, f.def.width); }
-bool storedNumber(const char* rec, const FieldLayout& f, double& v) { return parseStoredNumber(rec + f.offset, f.def.width, v); }
+bool storedNumber(const char* rec, const FieldLayout& f, double& v) {
+    return parseStoredNumber(rec + f.offset, f.def.width, v);
+}
 
 int storedBool(const char* rec, const FieldLayout& f)  // -1 none, 0 false, 1 true
 {
     return std::max(storedLogical(rec[f.offset]), -1);
 }
 
-bool bytesEqual(const char* a, const char* b, size_t n, bool ci)
-{
+bool bytesEqual(const char* a, const char* b, size_t n, bool ci) {
     if (!ci) return std::memcmp(a, b, n) == 0;
     for (size_t i = 0; i < n; ++i)
         if (foldCp1250(uint8_t(a[i])) != uint8_t(b[i])) return false;
     return true;
 }
 
-bool textEquals(Slice s, const Constant& c, bool ci)
-{
+bool textEquals(Slice s, const Constant& c, bool ci) {
     const std::string& k = ci ? c.folded : c.bytes;
     if (c.prefix) return s.n >= k.size() && bytesEqual(s.p, k.data(), k.size(), ci);
     return s.n == k.size() && bytesEqual(s.p, k.data(), k.size(), ci);
 }
 
-bool ordered(int cmp, Op op)
-{
+bool ordered(int cmp, Op op) {
     switch (op) {
     case Op::Eq: return cmp == 0;
     case Op::Ne: return cmp != 0;
@@ -435,23 +457,28 @@ bool ordered(int cmp, Op op)
     return false;
 }
 
-bool likeMatch(const unsigned char* s, size_t n, const unsigned char* p, size_t m, bool ci)
-{
+bool likeMatch(const unsigned char* s, size_t n, const unsigned char* p, size_t m, bool ci) {
     // Iterative matcher with backtracking on the last '%'.
     size_t si = 0, pi = 0, starP = SIZE_MAX, starS = 0;
     auto eq = [&](unsigned char a, unsigned char b) { return ci ? foldCp1250(a) == b : a == b; };
     while (si < n) {
-        if (pi < m && (p[pi] == '_' || (p[pi] != '%' && eq(s[si], p[pi])))) { ++si; ++pi; }
-        else if (pi < m && p[pi] == '%') { starP = pi++; starS = si; }
-        else if (starP != SIZE_MAX) { pi = starP + 1; si = ++starS; }
-        else return false;
+        if (pi < m && (p[pi] == '_' || (p[pi] != '%' && eq(s[si], p[pi])))) {
+            ++si;
+            ++pi;
+        } else if (pi < m && p[pi] == '%') {
+            starP = pi++;
+            starS = si;
+        } else if (starP != SIZE_MAX) {
+            pi = starP + 1;
+            si = ++starS;
+        } else
+            return false;
     }
     while (pi < m && p[pi] == '%') ++pi;
     return pi == m;
 }
 
-bool compareOne(const char* rec, const FieldLayout& f, Op op, const Constant& c, bool ci)
-{
+bool compareOne(const char* rec, const FieldLayout& f, Op op, const Constant& c, bool ci) {
     switch (f.def.type) {
     case FieldType::Char: {
         if ((op == Op::Eq || op == Op::Ne) && !ci && !c.prefix) {
@@ -484,13 +511,11 @@ bool compareOne(const char* rec, const FieldLayout& f, Op op, const Constant& c,
         if (b < 0) return op == Op::Ne;
         return ordered(b - int(c.boolean), op);
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
-bool evalNode(const FilterNode& n, const char* rec, bool ci)
-{
+bool evalNode(const FilterNode& n, const char* rec, bool ci) {
     switch (n.kind) {
     case FilterNode::And: return evalNode(*n.a, rec, ci) && evalNode(*n.b, rec, ci);
     case FilterNode::Or: return evalNode(*n.a, rec, ci) || evalNode(*n.b, rec, ci);
@@ -501,7 +526,10 @@ bool evalNode(const FilterNode& n, const char* rec, bool ci)
     case FilterNode::In: {
         bool any = false;
         for (const Constant& c : n.constants)
-            if (compareOne(rec, n.field, Op::Eq, c, ci)) { any = true; break; }
+            if (compareOne(rec, n.field, Op::Eq, c, ci)) {
+                any = true;
+                break;
+            }
         return any != n.negate;
     }
     case FilterNode::Like: {
@@ -518,8 +546,7 @@ bool evalNode(const FilterNode& n, const char* rec, bool ci)
 }  // namespace
 
 std::shared_ptr<const FilterProgram> FilterProgram::compile(const QString& table, const QString& text,
-                                                            const std::vector<FieldLayout>& fields)
-{
+                                                            const std::vector<FieldLayout>& fields) {
     std::shared_ptr<FilterProgram> prog(new FilterProgram);
     if (text.trimmed().isEmpty()) return prog;
     Parser p(table, text, fields);
@@ -527,8 +554,7 @@ std::shared_ptr<const FilterProgram> FilterProgram::compile(const QString& table
     return prog;
 }
 
-std::vector<FilterProgram::Equality> FilterProgram::requiredEqualities() const
-{
+std::vector<FilterProgram::Equality> FilterProgram::requiredEqualities() const {
     std::vector<Equality> out;
     std::vector<const FilterNode*> todo;
     if (root_) todo.push_back(root_.get());
@@ -546,8 +572,7 @@ std::vector<FilterProgram::Equality> FilterProgram::requiredEqualities() const
     return out;
 }
 
-bool FilterProgram::matches(const char* record, bool caseInsensitive) const
-{
+bool FilterProgram::matches(const char* record, bool caseInsensitive) const {
     return !root_ || evalNode(*root_, record, caseInsensitive);
 }
 

@@ -21,16 +21,18 @@ using namespace detail;
 namespace {
 
 // Calls fn(record) for every record of the file that is not deleted.
-void scanFile(const QString& dbfPath, const QString& fieldName, const std::function<void(const char*, const FieldLayout&)>& fn)
-{
+void scanFile(const QString& dbfPath, const QString& fieldName,
+              const std::function<void(const char*, const FieldLayout&)>& fn) {
     DbfFile file;
     file.open(dbfPath, false, true);
     const FieldLayout* field = nullptr;
     for (const FieldLayout& f : file.layout())
         if (f.def.name == fieldName.trimmed().toUpper()) field = &f;
-    if (!field) throw DbError(file.tableName(), QStringLiteral("nincs ilyen mező: %1").arg(fieldName), DbCode::NoSuchField);
+    if (!field)
+        throw DbError(file.tableName(), QStringLiteral("nincs ilyen mező: %1").arg(fieldName), DbCode::NoSuchField);
     if (field->def.isBlob())
-        throw DbError(file.tableName(), QStringLiteral("memó vagy kép mező nem számlálható: %1").arg(field->def.name), DbCode::InvalidParam);
+        throw DbError(file.tableName(), QStringLiteral("memó vagy kép mező nem számlálható: %1").arg(field->def.name),
+                      DbCode::InvalidParam);
     std::vector<char> buf;
     file.scanRecords(1, file.recordCount(), buf, [&](uint32_t, const char* p) {
         if (p[0] != '*') fn(p, *field);
@@ -40,8 +42,7 @@ void scanFile(const QString& dbfPath, const QString& fieldName, const std::funct
 bool isBlank(const char* p, int w) { return blankBytes(p, w); }
 bool number(const char* p, int w, double& v) { return parseStoredNumber(p, w, v); }
 
-QString text(const char* p, int w)
-{
+QString text(const char* p, int w) {
     while (w > 0 && (p[w - 1] == ' ' || p[w - 1] == '\0')) --w;
     return lx::fromCp1250(std::string_view(p, size_t(w)));
 }
@@ -50,15 +51,17 @@ bool parseBound(const QString& s, const FieldDef& f, double& v) { return readNum
 
 }  // namespace
 
-QList<GroupCount> groupCounts(const QString& dbfPath, const QString& fieldName)
-{
+QList<GroupCount> groupCounts(const QString& dbfPath, const QString& fieldName) {
     std::map<double, qint64> numbers;
     QHash<QString, qint64> texts;
     qint64 trues = 0, falses = 0;
     const FieldDef* def = nullptr;
     FieldDef kept;
     scanFile(dbfPath, fieldName, [&](const char* rec, const FieldLayout& f) {
-        if (!def) { kept = f.def; def = &kept; }
+        if (!def) {
+            kept = f.def;
+            def = &kept;
+        }
         const char* p = rec + f.offset;
         if (isBlank(p, f.def.width)) return;
         switch (f.def.type) {
@@ -91,13 +94,13 @@ QList<GroupCount> groupCounts(const QString& dbfPath, const QString& fieldName)
     } else {
         for (auto it = texts.cbegin(); it != texts.cend(); ++it) out.append({it.key(), it.value()});
         const Collation& coll = hungarianCollation();
-        std::sort(out.begin(), out.end(), [&](const GroupCount& a, const GroupCount& b) { return coll.compare(a.value, b.value) < 0; });
+        std::sort(out.begin(), out.end(),
+                  [&](const GroupCount& a, const GroupCount& b) { return coll.compare(a.value, b.value) < 0; });
     }
     return out;
 }
 
-qint64 countBetween(const QString& dbfPath, const QString& fieldName, const QString& lo, const QString& hi)
-{
+qint64 countBetween(const QString& dbfPath, const QString& fieldName, const QString& lo, const QString& hi) {
     qint64 n = 0;
     bool checked = false;
     double dlo = 0, dhi = 0;
@@ -120,8 +123,7 @@ qint64 countBetween(const QString& dbfPath, const QString& fieldName, const QStr
     return n;
 }
 
-qint64 countBetween(const QString& dbfPath, const QString& fieldName, double lo, double hi)
-{
+qint64 countBetween(const QString& dbfPath, const QString& fieldName, double lo, double hi) {
     qint64 n = 0;
     scanFile(dbfPath, fieldName, [&](const char* rec, const FieldLayout& f) {
         if (!f.def.isNumber())
@@ -132,9 +134,6 @@ qint64 countBetween(const QString& dbfPath, const QString& fieldName, double lo,
     return n;
 }
 
-qint64 distinctCount(const QString& dbfPath, const QString& field)
-{
-    return groupCounts(dbfPath, field).size();
-}
+qint64 distinctCount(const QString& dbfPath, const QString& field) { return groupCounts(dbfPath, field).size(); }
 
 }  // namespace lx::dbase

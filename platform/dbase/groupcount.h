@@ -10,7 +10,7 @@
 namespace lx::dbase {
 
 struct GroupCount {
-    QString value;   // field text of the group (see Table::asString)
+    QString value;     // field text of the group (see Table::asString)
     qint64 count = 0;  // records holding that value
 };
 

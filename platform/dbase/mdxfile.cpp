@@ -34,8 +34,7 @@ struct NodeRef {
 
 }  // namespace
 
-void mdxNumberKey(const char* text, int width, char out[12])
-{
+void mdxNumberKey(const char* text, int width, char out[12]) {
     std::memset(out, 0, 12);
     out[0] = 0x34;
     out[1] = 0x01;
@@ -48,9 +47,12 @@ void mdxNumberKey(const char* text, int width, char out[12])
     bool dot = false;
     for (int i = b; i < e; ++i) {
         const char c = text[i];
-        if (c == '.' && !dot) dot = true;
-        else if (c >= '0' && c <= '9') (dot ? fracPart : intPart).push_back(c);
-        else return;  // unreadable: zero
+        if (c == '.' && !dot)
+            dot = true;
+        else if (c >= '0' && c <= '9')
+            (dot ? fracPart : intPart).push_back(c);
+        else
+            return;  // unreadable: zero
     }
     size_t lead = 0;
     while (lead < intPart.size() && intPart[lead] == '0') ++lead;
@@ -74,10 +76,10 @@ void mdxNumberKey(const char* text, int width, char out[12])
     }
 }
 
-QByteArray buildMdx(const QString& tableName, const std::vector<MdxTagSource>& tags, const MdxStamp& stamp)
-{
+QByteArray buildMdx(const QString& tableName, const std::vector<MdxTagSource>& tags, const MdxStamp& stamp) {
     if (tags.size() > size_t(kMdxMaxTags))
-        throw DbError(tableName, QStringLiteral("túl sok index (legfeljebb %1)").arg(kMdxMaxTags), DbCode::InvalidParam);
+        throw DbError(tableName, QStringLiteral("túl sok index (legfeljebb %1)").arg(kMdxMaxTags),
+                      DbCode::InvalidParam);
     for (const MdxTagSource& t : tags) {
         if (t.keyLength <= 0 || keysPerNode(itemLengthFor(t.keyLength)) < 2)
             throw DbError(tableName, QStringLiteral("túl hosszú indexkulcs: %1").arg(t.name), DbCode::InvalidParam);
@@ -118,7 +120,8 @@ QByteArray buildMdx(const QString& tableName, const std::vector<MdxTagSource>& t
                 qToLittleEndian<quint32>(recs[at], item);
                 std::memcpy(item + 4, keyOf(recs[at]), size_t(t.keyLength));
             }
-            level.push_back({page, std::string(reinterpret_cast<const char*>(p + 8 + (n - 1) * size_t(itemLen) + 4), size_t(t.keyLength))});
+            level.push_back({page, std::string(reinterpret_cast<const char*>(p + 8 + (n - 1) * size_t(itemLen) + 4),
+                                               size_t(t.keyLength))});
         }
         if (level.empty()) level.push_back({newNode().first, std::string()});  // an empty leaf
         while (level.size() > 1) {
@@ -203,8 +206,7 @@ QByteArray buildMdx(const QString& tableName, const std::vector<MdxTagSource>& t
     return out;
 }
 
-bool parseMdx(const unsigned char* data, size_t size, MdxInfo& info)
-{
+bool parseMdx(const unsigned char* data, size_t size, MdxInfo& info) {
     info = MdxInfo{};
     if (size < size_t(kHeaderPages * kPage) || data[0] != 2) return false;
     const int pagesPerBlock = qFromLittleEndian<quint16>(data + 20);
@@ -216,7 +218,8 @@ bool parseMdx(const unsigned char* data, size_t size, MdxInfo& info)
     info.blockBytes = blockBytes;
     if (std::memcmp(data + 48, kStampMagic, 4) == 0) {
         info.hasStamp = true;
-        info.stamp = MdxStamp{qFromLittleEndian<quint32>(data + 52), qFromLittleEndian<quint32>(data + 56), qFromLittleEndian<quint32>(data + 60)};
+        info.stamp = MdxStamp{qFromLittleEndian<quint32>(data + 52), qFromLittleEndian<quint32>(data + 56),
+                              qFromLittleEndian<quint32>(data + 60)};
     }
     for (int i = 0; i < count; ++i) {
         const unsigned char* e = data + kTagTable + i * kTagEntry;
@@ -259,8 +262,7 @@ struct Walker {
     uint64_t entries = 0;
     bool stopped = false;
 
-    bool node(uint32_t page, int depth)
-    {
+    bool node(uint32_t page, int depth) {
         if (depth > kMaxDepth || page < uint32_t(kHeaderPages)) return false;
         if (uint64_t(page) * kPage + uint64_t(info.blockBytes) > size) return false;
         if (!seen.insert(page).second) return false;  // a loop or a shared node
@@ -273,7 +275,8 @@ struct Walker {
             for (uint32_t i = 0; i < n; ++i) {
                 const unsigned char* it = p + 8 + size_t(i) * item;
                 if (++entries > maxEntries) return false;
-                if (!fn(std::string_view(reinterpret_cast<const char*>(it + 4), size_t(tag.keyLength)), qFromLittleEndian<quint32>(it))) {
+                if (!fn(std::string_view(reinterpret_cast<const char*>(it + 4), size_t(tag.keyLength)),
+                        qFromLittleEndian<quint32>(it))) {
                     stopped = true;
                     return true;
                 }
@@ -291,8 +294,7 @@ struct Walker {
 }  // namespace
 
 bool walkMdxTag(const unsigned char* data, size_t size, const MdxInfo& info, const MdxTagInfo& tag, uint64_t maxEntries,
-                const std::function<bool(std::string_view key, uint32_t rec)>& fn)
-{
+                const std::function<bool(std::string_view key, uint32_t rec)>& fn) {
     Walker w{data, size, info, tag, maxEntries, fn, {}, 0, false};
     return w.node(tag.rootPage, 0);
 }

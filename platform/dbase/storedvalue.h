@@ -9,8 +9,7 @@
 namespace lx::dbase::detail {
 
 // True when every byte of the field is a blank or a zero byte (the field has no value).
-inline bool blankBytes(const char* p, int width)
-{
+inline bool blankBytes(const char* p, int width) {
     for (int i = 0; i < width; ++i)
         if (p[i] != ' ' && p[i] != '\0') return false;
     return true;
@@ -18,8 +17,7 @@ inline bool blankBytes(const char* p, int width)
 
 // Parses a stored number ("  -12.5000", "+3"); false for blank or unreadable text ("nan" and
 // "inf" included: no field holds them).
-inline bool parseStoredNumber(const char* p, int width, double& v)
-{
+inline bool parseStoredNumber(const char* p, int width, double& v) {
     int b = 0, e = width;
     while (b < e && p[b] == ' ') ++b;
     while (e > b && p[e - 1] == ' ') --e;
@@ -32,12 +30,19 @@ inline bool parseStoredNumber(const char* p, int width, double& v)
 
 // The stored byte of a logical field: 1 true ('T', 'Y'), 0 false ('F', 'N'), -1 no value (blank,
 // '?', zero byte), -2 anything else.
-inline int storedLogical(char c)
-{
+inline int storedLogical(char c) {
     switch (c) {
-    case 'T': case 't': case 'Y': case 'y': return 1;
-    case 'F': case 'f': case 'N': case 'n': return 0;
-    case ' ': case '?': case '\0': return -1;
+    case 'T':
+    case 't':
+    case 'Y':
+    case 'y': return 1;
+    case 'F':
+    case 'f':
+    case 'N':
+    case 'n': return 0;
+    case ' ':
+    case '?':
+    case '\0': return -1;
     default: return -2;
     }
 }

@@ -19,14 +19,16 @@ enum class FieldType : char {
 };
 
 struct FieldDef {
-    QString name;       // up to 10 characters, stored upper-case
+    QString name;  // up to 10 characters, stored upper-case
     FieldType type = FieldType::Char;
-    int width = 0;      // Char: 1..254; Numeric: 1..20; Float: 1..20; Logical 1; Memo/Picture 10
+    int width = 0;  // Char: 1..254; Numeric: 1..20; Float: 1..20; Logical 1; Memo/Picture 10
     int decimals = 0;
 
     static FieldDef text(const QString& name, int width) { return {name, FieldType::Char, width, 0}; }
     static FieldDef integer(const QString& name, int digits = 11) { return {name, FieldType::Numeric, digits, 0}; }
-    static FieldDef number(const QString& name, int width = 20, int decimals = 4) { return {name, FieldType::Float, width, decimals}; }
+    static FieldDef number(const QString& name, int width = 20, int decimals = 4) {
+        return {name, FieldType::Float, width, decimals};
+    }
     static FieldDef logical(const QString& name) { return {name, FieldType::Logical, 1, 0}; }
     static FieldDef memo(const QString& name) { return {name, FieldType::Memo, 10, 0}; }
     static FieldDef picture(const QString& name) { return {name, FieldType::Picture, 10, 0}; }

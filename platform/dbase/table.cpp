@@ -1,7 +1,7 @@
 #include "platform/dbase/table.h"
 
-#include "common/syserror.h"
 #include "common/cp1250.h"
+#include "common/syserror.h"
 #include "platform/dbase/changelog.h"
 #include "platform/dbase/collation.h"
 #include "platform/dbase/dbffile.h"
@@ -29,17 +29,13 @@ using namespace detail;
 namespace {
 
 // The key expression of a tag named after a field of the table (that field); empty otherwise.
-QString fieldTagExpression(const QString& tagName, const QList<FieldDef>& fields)
-{
+QString fieldTagExpression(const QString& tagName, const QList<FieldDef>& fields) {
     for (const FieldDef& f : fields)
         if (f.name.compare(tagName, Qt::CaseInsensitive) == 0) return f.name.toUpper();
     return {};
 }
 
-bool isBmp(const QByteArray& b)
-{
-    return b.size() >= 26 && b[0] == 'B' && b[1] == 'M';
-}
+bool isBmp(const QByteArray& b) { return b.size() >= 26 && b[0] == 'B' && b[1] == 'M'; }
 
 }  // namespace
 
@@ -81,66 +77,56 @@ struct Table::Impl {
     QString name() const { return file.isOpen() ? file.tableName() : QStringLiteral("(zárt tábla)"); }
     [[noreturn]] void fail(const QString& problem, DbCode code) const { throw DbError(name(), problem, code); }
 
-    void requireOpen() const
-    {
+    void requireOpen() const {
         if (!file.isOpen()) fail(QStringLiteral("a tábla nincs megnyitva"), DbCode::InvalidHandle);
     }
-    void requireBrowse() const
-    {
+    void requireBrowse() const {
         if (state != EditState::Browse) fail(QStringLiteral("a rekord szerkesztés alatt áll"), DbCode::WrongState);
     }
-    void requireEditing() const
-    {
+    void requireEditing() const {
         requireOpen();
         if (state == EditState::Browse) fail(QStringLiteral("a rekord nincs szerkesztés alatt"), DbCode::WrongState);
     }
 
-    int fieldIndexOf(const QString& n) const
-    {
+    int fieldIndexOf(const QString& n) const {
         auto exact = fieldIdx.constFind(n);
         if (exact != fieldIdx.constEnd()) return *exact;
         auto it = fieldIdx.constFind(n.trimmed().toUpper());
         return it == fieldIdx.constEnd() ? -1 : *it;
     }
-    const FieldLayout& layoutOf(const QString& n) const
-    {
+    const FieldLayout& layoutOf(const QString& n) const {
         requireOpen();
         const int i = fieldIndexOf(n);
         if (i < 0) fail(QStringLiteral("nincs ilyen mező: %1").arg(n), DbCode::NoSuchField);
         return file.layout()[size_t(i)];
     }
 
-    const char* buffer() const
-    {
+    const char* buffer() const {
         if (state != EditState::Browse) return edit.data();
         if (cur != 0) return rec.data();
         return blank.data();
     }
 
     // ---- records -------------------------------------------------------------------------
-    bool read(uint32_t r, std::string& out) const
-    {
+    bool read(uint32_t r, std::string& out) const {
         out.resize(size_t(file.recordLength()));
         return file.readRecord(r, out.data());
     }
 
-    bool visibleRecord(const char* data) const
-    {
+    bool visibleRecord(const char* data) const {
         if (data[0] == '*' && !showDeleted) return false;
         if (filtered && program && !program->alwaysTrue() && !program->matches(data, caseInsensitive)) return false;
         return true;
     }
 
-    bool inRange(const char* data) const
-    {
+    bool inRange(const char* data) const {
         if (!hasRange || curTag < 0) return true;
         std::string key;
         tags[size_t(curTag)]->expression().keyFor(data, hungarianCollation(), key);
         return key >= rangeFrom && key <= rangeTo;
     }
 
-    bool visible(uint32_t r, std::string& tmp) const
-    {
+    bool visible(uint32_t r, std::string& tmp) const {
         if (!read(r, tmp)) return false;
         return visibleRecord(tmp.data()) && inRange(tmp.data());
     }
@@ -151,8 +137,7 @@ struct Table::Impl {
 
     // Next visible record in the current order after (forward) or before `from`; from = 0 starts at
     // the edge. Returns 0 when there is none.
-    uint32_t step(uint32_t from, bool forward) const
-    {
+    uint32_t step(uint32_t from, bool forward) const {
         std::string tmp;
         if (curTag < 0) {
             const uint32_t n = file.recordCount();
@@ -172,9 +157,12 @@ struct Table::Impl {
             it = forward ? lo : hi;
         } else {
             const std::string_view k = t.keyOf(*it);
-            if (hasRange && k < std::string_view(rangeFrom)) it = forward ? lo : lo;
-            else if (hasRange && k > std::string_view(rangeTo)) it = forward ? hi : hi;
-            else if (forward) ++it;
+            if (hasRange && k < std::string_view(rangeFrom))
+                it = forward ? lo : lo;
+            else if (hasRange && k > std::string_view(rangeTo))
+                it = forward ? hi : hi;
+            else if (forward)
+                ++it;
         }
         if (forward) {
             for (; it != hi; ++it)
@@ -188,8 +176,7 @@ struct Table::Impl {
         return 0;
     }
 
-    void setCurrent(uint32_t r)
-    {
+    void setCurrent(uint32_t r) {
         cur = r;
         if (r == 0 || !read(r, rec)) {
             cur = 0;
@@ -197,16 +184,14 @@ struct Table::Impl {
         }
     }
 
-    void goFirst()
-    {
+    void goFirst() {
         setCurrent(step(0, true));
         bof = true;
         eof = cur == 0;
     }
 
     // ---- file sync and tags ------------------------------------------------------------------
-    void buildTags()
-    {
+    void buildTags() {
         const uint32_t count = file.recordCount();
         if (tags.size() > 1 && count > 20000) {
             std::vector<std::exception_ptr> errors(tags.size());
@@ -229,8 +214,7 @@ struct Table::Impl {
         }
     }
 
-    void markSynced()
-    {
+    void markSynced() {
         const DbfHeaderInfo& i = file.info();
         syncedChange = i.changeStamp;
         syncedEdit = i.editStamp;
@@ -240,8 +224,7 @@ struct Table::Impl {
     // Brings tags up to date with writes of other openers. True when the file changed. Records
     // changed in place are learnt from the change log and re-read one by one, appended ones are
     // read from the old count on; when the log cannot tell, the tags are built from the file.
-    bool syncFile()
-    {
+    bool syncFile() {
         const DbfHeaderInfo& i = file.refreshHeader();
         if (i.changeStamp == syncedChange && i.recordCount == syncedCount && i.editStamp == syncedEdit) return false;
         if (!tags.empty()) {
@@ -266,13 +249,11 @@ struct Table::Impl {
 
     // Notes in the change log, under the write lock and before the write, that the next in-place
     // write changes record r. Not needed while nobody else can have the table open.
-    void noteInPlace(uint32_t r)
-    {
+    void noteInPlace(uint32_t r) {
         if (!file.exclusive()) changes.note(file.info().editStamp + 1, file.info().changeStamp + 1, r);
     }
 
-    int tagIndexOf(const QString& n) const
-    {
+    int tagIndexOf(const QString& n) const {
         const QString u = n.trimmed().toUpper();
         for (size_t i = 0; i < tags.size(); ++i)
             if (tags[i]->name() == u) return int(i);
@@ -280,23 +261,22 @@ struct Table::Impl {
     }
 
     // Adds a tag to those asked for; an expression given for a name already there replaces its own.
-    void askTag(const TagDef& t)
-    {
+    void askTag(const TagDef& t) {
         const QString u = t.name.trimmed().toUpper();
         auto it = std::find_if(askedTags.begin(), askedTags.end(), [&](const TagDef& a) { return a.name == u; });
-        if (it == askedTags.end()) askedTags.push_back(TagDef{u, t.expression.trimmed()});
-        else if (!t.expression.trimmed().isEmpty()) it->expression = t.expression.trimmed();
+        if (it == askedTags.end())
+            askedTags.push_back(TagDef{u, t.expression.trimmed()});
+        else if (!t.expression.trimmed().isEmpty())
+            it->expression = t.expression.trimmed();
     }
 
-    QString askedExpression(const QString& upperName) const
-    {
+    QString askedExpression(const QString& upperName) const {
         for (const TagDef& a : askedTags)
             if (a.name == upperName) return a.expression;
         return {};
     }
 
-    int ensureTag(const QString& n, const QString& expression)
-    {
+    int ensureTag(const QString& n, const QString& expression) {
         const QString u = n.trimmed().toUpper();
         int idx = tagIndexOf(u);
         if (idx >= 0) return idx;
@@ -313,22 +293,19 @@ struct Table::Impl {
         return int(tags.size()) - 1;
     }
 
-    void putTags(uint32_t r, const char* data)
-    {
+    void putTags(uint32_t r, const char* data) {
         for (auto& t : tags) t->put(r, data, hungarianCollation());
     }
 
     // A search text as a stored key reads: Windows-1250, trailing blanks dropped.
-    static QString keyTextOf(const QString& key)
-    {
+    static QString keyTextOf(const QString& key) {
         std::string raw = lx::toCp1250(key);
         while (!raw.empty() && raw.back() == ' ') raw.pop_back();
         return lx::fromCp1250(raw);
     }
 
     // ---- field text ----------------------------------------------------------------------
-    uint32_t blockOf(const FieldLayout& f, const char* data) const
-    {
+    uint32_t blockOf(const FieldLayout& f, const char* data) const {
         const char* p = data + f.offset;
         if (blankBytes(p, f.def.width)) return 0;
         uint64_t v = 0;
@@ -338,7 +315,8 @@ struct Table::Impl {
             if (c == ' ' || c == '\0') {
                 if (digit) {
                     for (int j = i; j < f.def.width; ++j)
-                        if (p[j] != ' ' && p[j] != '\0') fail(QStringLiteral("hibás memó hivatkozás: %1").arg(f.def.name), DbCode::Corrupt);
+                        if (p[j] != ' ' && p[j] != '\0')
+                            fail(QStringLiteral("hibás memó hivatkozás: %1").arg(f.def.name), DbCode::Corrupt);
                     break;
                 }
                 continue;
@@ -351,8 +329,7 @@ struct Table::Impl {
         return uint32_t(v);
     }
 
-    QByteArray blobBytes(const FieldLayout& f) const
-    {
+    QByteArray blobBytes(const FieldLayout& f) const {
         const int idx = fieldIndexOf(f.def.name);
         if (state != EditState::Browse) {
             auto it = pendingBlobs.find(idx);
@@ -363,8 +340,7 @@ struct Table::Impl {
         return file.readBlob(b);
     }
 
-    std::optional<double> number(const FieldLayout& f) const
-    {
+    std::optional<double> number(const FieldLayout& f) const {
         const char* p = buffer() + f.offset;
         if (blankBytes(p, f.def.width)) return std::nullopt;
         double v = 0;
@@ -373,16 +349,14 @@ struct Table::Impl {
         return v;
     }
 
-    std::optional<bool> logical(const FieldLayout& f) const
-    {
+    std::optional<bool> logical(const FieldLayout& f) const {
         const int v = storedLogical(buffer()[f.offset]);
         if (v == -2) fail(QStringLiteral("hibás logikai érték a mezőben: %1").arg(f.def.name), DbCode::Corrupt);
         if (v < 0) return std::nullopt;
         return v == 1;
     }
 
-    void writeField(const FieldLayout& f, const QByteArray& bytes, bool rightAlign)
-    {
+    void writeField(const FieldLayout& f, const QByteArray& bytes, bool rightAlign) {
         char* p = edit.data() + f.offset;
         std::memset(p, ' ', size_t(f.def.width));
         const qsizetype n = std::min<qsizetype>(bytes.size(), f.def.width);
@@ -390,25 +364,25 @@ struct Table::Impl {
     }
 
     // A whole number as sign and digits ("-0012"): written exactly, without leading zeros.
-    void writeWholeNumber(const FieldLayout& f, const std::string& plain)
-    {
+    void writeWholeNumber(const FieldLayout& f, const std::string& plain) {
         const bool neg = !plain.empty() && plain[0] == '-';
         size_t b = neg ? 1 : 0;
         while (b + 1 < plain.size() && plain[b] == '0') ++b;
         QByteArray s = QByteArray::fromStdString(plain.substr(b));
         if (neg && s != "0") s.prepend('-');
         if (s.size() > f.def.width)
-            fail(QStringLiteral("a szám nem fér el a mezőben: %1 (%2)").arg(QString::fromLatin1(s), f.def.name), DbCode::Conversion);
+            fail(QStringLiteral("a szám nem fér el a mezőben: %1 (%2)").arg(QString::fromLatin1(s), f.def.name),
+                 DbCode::Conversion);
         writeField(f, s, true);
     }
 
-    void writeNumber(const FieldLayout& f, double v)
-    {
+    void writeNumber(const FieldLayout& f, double v) {
         if (!std::isfinite(v)) fail(QStringLiteral("érvénytelen szám: %1").arg(f.def.name), DbCode::Conversion);
         QByteArray s = QByteArray::number(v, 'f', f.def.decimals);
         if (s == "-0" || (s.startsWith("-0.") && s.count('0') == s.size() - 2)) s.remove(0, 1);
         if (s.size() > f.def.width)
-            fail(QStringLiteral("a szám nem fér el a mezőben: %1 (%2)").arg(QString::fromLatin1(s), f.def.name), DbCode::Conversion);
+            fail(QStringLiteral("a szám nem fér el a mezőben: %1 (%2)").arg(QString::fromLatin1(s), f.def.name),
+                 DbCode::Conversion);
         writeField(f, s, true);
     }
 
@@ -422,15 +396,15 @@ struct Table::Impl {
     // True when the index file matches the table: stamps and record count, every tag there with
     // its key layout, each tree sound and holding one key per record in the order of the tag in
     // memory, and a sample of the keys equal to the keys of their records.
-    bool mdxMatches(const QByteArray& bytes, const MdxInfo& info) const
-    {
+    bool mdxMatches(const QByteArray& bytes, const MdxInfo& info) const {
         const uint32_t count = file.recordCount();
         const MdxStamp want{file.info().changeStamp, file.info().editStamp, count};
         if (!info.hasStamp || !(info.stamp == want)) return false;
         const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
         std::string tmp;
         for (const auto& t : tags) {
-            auto it = std::find_if(info.tags.begin(), info.tags.end(), [&](const MdxTagInfo& m) { return m.name == t->name(); });
+            auto it = std::find_if(info.tags.begin(), info.tags.end(),
+                                   [&](const MdxTagInfo& m) { return m.name == t->name(); });
             if (it == info.tags.end()) return false;
             const KeyExpression& e = t->expression();
             if (it->keyType != e.storedType() || it->keyLength != e.storedLength()
@@ -441,26 +415,26 @@ struct Table::Impl {
             bool ok = true;
             std::string key(size_t(it->keyLength), '\0');
             auto mine = t->begin();
-            const bool sound = walkMdxTag(data, size_t(bytes.size()), info, *it, count, [&](std::string_view k, uint32_t rec) {
-                if (rec == 0 || rec > count) return ok = false;
-                // A file whose keys stand in another order than the tag's is written again.
-                if (mine == t->end() || mine->rec != rec) return ok = false;
-                ++mine;
-                if (n++ % step == 0) {
-                    if (!read(rec, tmp)) return ok = false;
-                    e.storedKey(tmp.data(), key.data());
-                    if (k != std::string_view(key)) return ok = false;
-                }
-                return true;
-            });
+            const bool sound =
+                walkMdxTag(data, size_t(bytes.size()), info, *it, count, [&](std::string_view k, uint32_t rec) {
+                    if (rec == 0 || rec > count) return ok = false;
+                    // A file whose keys stand in another order than the tag's is written again.
+                    if (mine == t->end() || mine->rec != rec) return ok = false;
+                    ++mine;
+                    if (n++ % step == 0) {
+                        if (!read(rec, tmp)) return ok = false;
+                        e.storedKey(tmp.data(), key.data());
+                        if (k != std::string_view(key)) return ok = false;
+                    }
+                    return true;
+                });
             if (!sound || !ok || n != count) return false;
         }
         return true;
     }
 
     // Writes the index file from the tags; call with the tags in step with the file.
-    void writeMdx()
-    {
+    void writeMdx() {
         if (tags.empty()) return;
         WriteLock lock(file);
         syncFile();
@@ -478,13 +452,16 @@ struct Table::Impl {
             keyOf[i] = [&keys, i, len](uint32_t rec) { return keys[i].data() + size_t(rec - 1) * len; };
         }
         file.scanRecords(1, count, scratch, [&](uint32_t r, const char* data) {
-            for (size_t i = 0; i < tags.size(); ++i) tags[i]->expression().storedKey(data, const_cast<char*>(keyOf[i](r)));
+            for (size_t i = 0; i < tags.size(); ++i)
+                tags[i]->expression().storedKey(data, const_cast<char*>(keyOf[i](r)));
         });
         for (size_t i = 0; i < tags.size(); ++i) {
             const KeyExpression& e = tags[i]->expression();
-            sources.push_back(MdxTagSource{tags[i]->name(), e.text(), e.storedType(), e.storedLength(), &orders[i], &keyOf[i]});
+            sources.push_back(
+                MdxTagSource{tags[i]->name(), e.text(), e.storedType(), e.storedLength(), &orders[i], &keyOf[i]});
         }
-        const QByteArray bytes = buildMdx(file.tableName(), sources, MdxStamp{file.info().changeStamp, file.info().editStamp, count});
+        const QByteArray bytes =
+            buildMdx(file.tableName(), sources, MdxStamp{file.info().changeStamp, file.info().editStamp, count});
         writeFileReplacing(name(), indexFilePath(file.path()), bytes);
         file.setProductionIndexFlag(true);
         mdxDirty = false;
@@ -492,8 +469,7 @@ struct Table::Impl {
 
     // Index files may be written as a side effect of open and close: a failure there leaves the
     // table usable from its records and the old file (known stale) in place.
-    void writeMdxQuietly()
-    {
+    void writeMdxQuietly() {
         try {
             writeMdx();
         } catch (const DbError& e) {
@@ -509,20 +485,17 @@ struct Table::Impl {
 // ---- open / close ----------------------------------------------------------------------------
 
 Table::Table() : d(std::make_unique<Impl>()) { d->q = this; }
-Table::~Table()
-{
+Table::~Table() {
     try {
         close();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
-void Table::open(const QString& dbfPath, OpenMode mode, const QList<TagDef>& tags, bool selectFirstTag)
-{
+void Table::open(const QString& dbfPath, OpenMode mode, const QList<TagDef>& tags, bool selectFirstTag) {
     close();
     if (!QFileInfo(dbfPath).isAbsolute())
-        throw DbError(QFileInfo(dbfPath).completeBaseName(), QStringLiteral("a tábla útvonala nem abszolút: %1").arg(dbfPath),
-                      DbCode::InvalidParam);
+        throw DbError(QFileInfo(dbfPath).completeBaseName(),
+                      QStringLiteral("a tábla útvonala nem abszolút: %1").arg(dbfPath), DbCode::InvalidParam);
     d->file.open(dbfPath, mode == OpenMode::Exclusive);
     d->changes.open(d->file.path(), d->file.fd());
     // A failed open leaves the tags asked for as they were.
@@ -531,7 +504,8 @@ void Table::open(const QString& dbfPath, OpenMode mode, const QList<TagDef>& tag
     try {
         d->mode = mode;
         d->fieldIdx.clear();
-        for (int i = 0; i < int(d->file.layout().size()); ++i) d->fieldIdx.insert(d->file.layout()[size_t(i)].def.name, i);
+        for (int i = 0; i < int(d->file.layout().size()); ++i)
+            d->fieldIdx.insert(d->file.layout()[size_t(i)].def.name, i);
         d->blank.assign(size_t(d->file.recordLength()), ' ');
         d->program = FilterProgram::compile(d->name(), d->filterText, d->file.layout());
         for (const TagDef& t : tags) d->askTag(t);
@@ -545,7 +519,8 @@ void Table::open(const QString& dbfPath, OpenMode mode, const QList<TagDef>& tag
         if (!mdxPath.isEmpty()) {
             QFile f(mdxPath);
             if (f.open(QIODevice::ReadOnly) && f.size() < (qint64(1) << 31)) mdxBytes = f.readAll();
-            haveMdx = parseMdx(reinterpret_cast<const unsigned char*>(mdxBytes.constData()), size_t(mdxBytes.size()), mdx);
+            haveMdx =
+                parseMdx(reinterpret_cast<const unsigned char*>(mdxBytes.constData()), size_t(mdxBytes.size()), mdx);
         }
         auto parsesHere = [&](const QString& expr) {
             try {
@@ -565,7 +540,8 @@ void Table::open(const QString& dbfPath, OpenMode mode, const QList<TagDef>& tag
                     if (m.name == s.name && parsesHere(m.expression)) expr = m.expression;
             }
             if (expr.isEmpty()) d->fail(QStringLiteral("ismeretlen index: %1").arg(s.name), DbCode::NoSuchTag);
-            d->tags.push_back(std::make_unique<TagIndex>(s.name, KeyExpression::parse(d->name(), expr, d->file.layout())));
+            d->tags.push_back(
+                std::make_unique<TagIndex>(s.name, KeyExpression::parse(d->name(), expr, d->file.layout())));
         }
         if (haveMdx) {
             for (const MdxTagInfo& m : mdx.tags) {
@@ -573,7 +549,8 @@ void Table::open(const QString& dbfPath, OpenMode mode, const QList<TagDef>& tag
                 QString expr = fieldTagExpression(m.name, d->file.fields());
                 if (expr.isEmpty()) expr = m.expression;
                 if (!parsesHere(expr)) continue;
-                d->tags.push_back(std::make_unique<TagIndex>(m.name.toUpper(), KeyExpression::parse(d->name(), expr, d->file.layout())));
+                d->tags.push_back(std::make_unique<TagIndex>(m.name.toUpper(),
+                                                             KeyExpression::parse(d->name(), expr, d->file.layout())));
             }
         }
         d->buildTags();
@@ -582,15 +559,14 @@ void Table::open(const QString& dbfPath, OpenMode mode, const QList<TagDef>& tag
         if (d->tags.empty() && mdxPath.isEmpty()) {
             try {
                 d->file.setProductionIndexFlag(false);  // the header must not promise a missing file
-            } catch (const DbError&) {
-            }
+            } catch (const DbError&) {}
         } else if (!d->tags.empty()) {
-            if (!haveMdx || !d->mdxMatches(mdxBytes, mdx)) d->writeMdxQuietly();
+            if (!haveMdx || !d->mdxMatches(mdxBytes, mdx))
+                d->writeMdxQuietly();
             else {
                 try {
                     d->file.setProductionIndexFlag(true);
-                } catch (const DbError&) {
-                }
+                } catch (const DbError&) {}
             }
         }
         d->curTag = d->currentTagName.isEmpty() ? -1 : d->tagIndexOf(d->currentTagName);
@@ -606,8 +582,7 @@ void Table::open(const QString& dbfPath, OpenMode mode, const QList<TagDef>& tag
     }
 }
 
-void Table::close()
-{
+void Table::close() {
     if (d->file.isOpen() && d->mdxDirty) d->writeMdxQuietly();
     d->mdxDirty = false;
     d->state = EditState::Browse;
@@ -626,7 +601,9 @@ void Table::close()
 bool Table::isOpen() const { return d->file.isOpen(); }
 OpenMode Table::openMode() const { return d->mode; }
 QString Table::path() const { return d->file.path(); }
-QString Table::tableName() const { return d->file.isOpen() ? d->file.tableName() : QFileInfo(d->file.path()).completeBaseName(); }
+QString Table::tableName() const {
+    return d->file.isOpen() ? d->file.tableName() : QFileInfo(d->file.path()).completeBaseName();
+}
 
 const QList<FieldDef>& Table::fields() const { return d->file.fields(); }
 int Table::fieldIndex(const QString& name) const { return d->fieldIndexOf(name); }
@@ -635,16 +612,14 @@ const FieldDef& Table::field(const QString& name) const { return d->layoutOf(nam
 
 // ---- cursor ------------------------------------------------------------------------------------
 
-void Table::first()
-{
+void Table::first() {
     d->requireOpen();
     d->requireBrowse();
     d->syncFile();
     d->goFirst();
 }
 
-void Table::last()
-{
+void Table::last() {
     d->requireOpen();
     d->requireBrowse();
     d->syncFile();
@@ -653,8 +628,7 @@ void Table::last()
     d->bof = d->cur == 0;
 }
 
-void Table::next()
-{
+void Table::next() {
     d->requireOpen();
     d->requireBrowse();
     const uint32_t r = d->step(d->cur, true);
@@ -668,8 +642,7 @@ void Table::next()
     d->bof = false;
 }
 
-void Table::prior()
-{
+void Table::prior() {
     d->requireOpen();
     d->requireBrowse();
     const uint32_t r = d->cur == 0 ? 0 : d->step(d->cur, false);
@@ -688,8 +661,7 @@ bool Table::bof() const { return d->bof; }
 bool Table::isEmpty() const { return !d->file.isOpen() || d->step(0, true) == 0; }
 Bookmark Table::recNo() const { return d->state == EditState::Insert ? 0 : d->cur; }
 
-bool Table::gotoBookmark(Bookmark b)
-{
+bool Table::gotoBookmark(Bookmark b) {
     d->requireOpen();
     d->requireBrowse();
     d->syncFile();
@@ -700,8 +672,7 @@ bool Table::gotoBookmark(Bookmark b)
     return true;
 }
 
-qint64 Table::recordCount()
-{
+qint64 Table::recordCount() {
     d->requireOpen();
     d->syncFile();
     qint64 n = 0;
@@ -736,8 +707,7 @@ qint64 Table::recordCount()
 
 qint64 Table::physicalRecordCount() const { return d->file.isOpen() ? d->file.recordCount() : 0; }
 
-qint64 Table::liveRecordCount()
-{
+qint64 Table::liveRecordCount() {
     d->requireOpen();
     d->syncFile();
     qint64 n = 0;
@@ -747,8 +717,7 @@ qint64 Table::liveRecordCount()
     return n;
 }
 
-bool Table::locate(const QString& fieldName, const QString& value, bool caseInsensitive)
-{
+bool Table::locate(const QString& fieldName, const QString& value, bool caseInsensitive) {
     d->requireOpen();
     d->requireBrowse();
     const FieldLayout& f = d->layoutOf(fieldName);
@@ -771,8 +740,7 @@ bool Table::locate(const QString& fieldName, const QString& value, bool caseInse
 
 // ---- field access ------------------------------------------------------------------------------
 
-bool Table::isNull(const QString& name) const
-{
+bool Table::isNull(const QString& name) const {
     const FieldLayout& f = d->layoutOf(name);
     if (f.def.isBlob() && d->state != EditState::Browse) {
         auto it = d->pendingBlobs.find(d->fieldIndexOf(name));
@@ -781,8 +749,7 @@ bool Table::isNull(const QString& name) const
     return blankBytes(d->buffer() + f.offset, f.def.width);
 }
 
-QString Table::asString(const QString& name) const
-{
+QString Table::asString(const QString& name) const {
     const FieldLayout& f = d->layoutOf(name);
     switch (f.def.type) {
     case FieldType::Char: {
@@ -806,8 +773,7 @@ QString Table::asString(const QString& name) const
     return {};
 }
 
-std::optional<qint64> Table::asInteger(const QString& name) const
-{
+std::optional<qint64> Table::asInteger(const QString& name) const {
     const FieldLayout& f = d->layoutOf(name);
     if (f.def.isNumber()) {
         const auto v = d->number(f);
@@ -834,8 +800,7 @@ std::optional<qint64> Table::asInteger(const QString& name) const
     d->fail(QStringLiteral("nem egész szám: \"%1\" (%2)").arg(s.trimmed(), f.def.name), DbCode::Conversion);
 }
 
-std::optional<double> Table::asFloat(const QString& name) const
-{
+std::optional<double> Table::asFloat(const QString& name) const {
     const FieldLayout& f = d->layoutOf(name);
     if (f.def.isNumber()) return d->number(f);
     const QString s = asString(name);
@@ -848,28 +813,27 @@ std::optional<double> Table::asFloat(const QString& name) const
     d->fail(QStringLiteral("nem szám: \"%1\" (%2)").arg(s.trimmed(), f.def.name), DbCode::Conversion);
 }
 
-std::optional<bool> Table::asBool(const QString& name) const
-{
+std::optional<bool> Table::asBool(const QString& name) const {
     const FieldLayout& f = d->layoutOf(name);
     if (f.def.type != FieldType::Logical)
         d->fail(QStringLiteral("nem logikai mező: %1").arg(f.def.name), DbCode::Conversion);
     return d->logical(f);
 }
 
-QString Table::memo(const QString& name) const
-{
+QString Table::memo(const QString& name) const {
     const FieldLayout& f = d->layoutOf(name);
     if (f.def.type == FieldType::Char) return asString(name);
     if (f.def.type != FieldType::Memo) d->fail(QStringLiteral("nem memó mező: %1").arg(f.def.name), DbCode::Conversion);
     return lx::fromCp1250(d->blobBytes(f));
 }
 
-QByteArray Table::picture(const QString& name) const
-{
+QByteArray Table::picture(const QString& name) const {
     const FieldLayout& f = d->layoutOf(name);
-    if (f.def.type != FieldType::Picture) d->fail(QStringLiteral("nem kép mező: %1").arg(f.def.name), DbCode::Conversion);
+    if (f.def.type != FieldType::Picture)
+        d->fail(QStringLiteral("nem kép mező: %1").arg(f.def.name), DbCode::Conversion);
     QByteArray b = d->blobBytes(f);
-    if (!b.isEmpty() && !isBmp(b)) d->fail(QStringLiteral("a kép mező tartalma nem BMP kép: %1").arg(f.def.name), DbCode::Corrupt);
+    if (!b.isEmpty() && !isBmp(b))
+        d->fail(QStringLiteral("a kép mező tartalma nem BMP kép: %1").arg(f.def.name), DbCode::Corrupt);
     return b;
 }
 
@@ -877,8 +841,7 @@ QByteArray Table::picture(const QString& name) const
 
 EditState Table::state() const { return d->state; }
 
-void Table::append()
-{
+void Table::append() {
     d->requireOpen();
     d->requireBrowse();
     d->edit.assign(size_t(d->file.recordLength()), ' ');
@@ -886,8 +849,7 @@ void Table::append()
     d->state = EditState::Insert;
 }
 
-void Table::edit()
-{
+void Table::edit() {
     d->requireOpen();
     d->requireBrowse();
     if (d->cur == 0) d->fail(QStringLiteral("nincs aktuális rekord"), DbCode::WrongState);
@@ -897,8 +859,7 @@ void Table::edit()
     d->state = EditState::Edit;
 }
 
-void Table::post()
-{
+void Table::post() {
     d->requireEditing();
     Impl& m = *d;
     WriteLock lock(m.file);
@@ -935,54 +896,51 @@ void Table::post()
     m.pendingBlobs.clear();
 }
 
-void Table::cancel()
-{
+void Table::cancel() {
     d->state = EditState::Browse;
     d->pendingBlobs.clear();
     d->edit.clear();
 }
 
-void Table::setString(const QString& name, const QString& value)
-{
+void Table::setString(const QString& name, const QString& value) {
     d->requireEditing();
     const FieldLayout& f = d->layoutOf(name);
     switch (f.def.type) {
-    case FieldType::Char:
-        d->writeField(f, lx::toCp1250Bytes(value), false);
-        return;
+    case FieldType::Char: d->writeField(f, lx::toCp1250Bytes(value), false); return;
     case FieldType::Numeric:
     case FieldType::Float: {
         double v = 0;
         std::string plain;
         switch (readNumberText(value, f.def, v, &plain)) {
         case TextRead::Blank: setNull(name); return;
-        case TextRead::Refused: d->fail(QStringLiteral("nem szám: \"%1\" (%2)").arg(value, f.def.name), DbCode::Conversion);
+        case TextRead::Refused:
+            d->fail(QStringLiteral("nem szám: \"%1\" (%2)").arg(value, f.def.name), DbCode::Conversion);
         case TextRead::Value: break;
         }
-        if (isWholeNumberField(f.def)) d->writeWholeNumber(f, plain);
-        else d->writeNumber(f, v);
+        if (isWholeNumberField(f.def))
+            d->writeWholeNumber(f, plain);
+        else
+            d->writeNumber(f, v);
         return;
     }
     case FieldType::Logical: {
         bool b = false;
         switch (readLogicalText(value, b)) {
         case TextRead::Blank: setNull(name); return;
-        case TextRead::Refused: d->fail(QStringLiteral("nem logikai érték: \"%1\" (%2)").arg(value, f.def.name), DbCode::Conversion);
+        case TextRead::Refused:
+            d->fail(QStringLiteral("nem logikai érték: \"%1\" (%2)").arg(value, f.def.name), DbCode::Conversion);
         case TextRead::Value: break;
         }
         setBool(name, b);
         return;
     }
-    case FieldType::Memo:
-        setMemo(name, value);
-        return;
+    case FieldType::Memo: setMemo(name, value); return;
     case FieldType::Picture:
         d->fail(QStringLiteral("kép mezőbe nem írható szöveg: %1").arg(f.def.name), DbCode::Conversion);
     }
 }
 
-void Table::setInteger(const QString& name, qint64 value)
-{
+void Table::setInteger(const QString& name, qint64 value) {
     d->requireEditing();
     const FieldLayout& f = d->layoutOf(name);
     if (!f.def.isNumber()) {
@@ -996,32 +954,31 @@ void Table::setInteger(const QString& name, qint64 value)
     }
 }
 
-void Table::setFloat(const QString& name, double value)
-{
+void Table::setFloat(const QString& name, double value) {
     d->requireEditing();
     const FieldLayout& f = d->layoutOf(name);
     if (!f.def.isNumber()) d->fail(QStringLiteral("nem szám mező: %1").arg(f.def.name), DbCode::Conversion);
     d->writeNumber(f, value);
 }
 
-void Table::setBool(const QString& name, bool value)
-{
+void Table::setBool(const QString& name, bool value) {
     d->requireEditing();
     const FieldLayout& f = d->layoutOf(name);
-    if (f.def.type != FieldType::Logical) d->fail(QStringLiteral("nem logikai mező: %1").arg(f.def.name), DbCode::Conversion);
+    if (f.def.type != FieldType::Logical)
+        d->fail(QStringLiteral("nem logikai mező: %1").arg(f.def.name), DbCode::Conversion);
     d->edit[size_t(f.offset)] = value ? 'T' : 'F';
 }
 
-void Table::setNull(const QString& name)
-{
+void Table::setNull(const QString& name) {
     d->requireEditing();
     const FieldLayout& f = d->layoutOf(name);
-    if (f.def.isBlob()) d->pendingBlobs[d->fieldIndexOf(name)] = QByteArray();
-    else d->writeField(f, QByteArray(), false);
+    if (f.def.isBlob())
+        d->pendingBlobs[d->fieldIndexOf(name)] = QByteArray();
+    else
+        d->writeField(f, QByteArray(), false);
 }
 
-void Table::setMemo(const QString& name, const QString& text)
-{
+void Table::setMemo(const QString& name, const QString& text) {
     d->requireEditing();
     const FieldLayout& f = d->layoutOf(name);
     if (f.def.type == FieldType::Char) {
@@ -1032,17 +989,17 @@ void Table::setMemo(const QString& name, const QString& text)
     d->pendingBlobs[d->fieldIndexOf(name)] = lx::toCp1250Bytes(text);
 }
 
-void Table::setPicture(const QString& name, const QByteArray& bmp)
-{
+void Table::setPicture(const QString& name, const QByteArray& bmp) {
     d->requireEditing();
     const FieldLayout& f = d->layoutOf(name);
-    if (f.def.type != FieldType::Picture) d->fail(QStringLiteral("nem kép mező: %1").arg(f.def.name), DbCode::Conversion);
-    if (!bmp.isEmpty() && !isBmp(bmp)) d->fail(QStringLiteral("a kép nem BMP formátumú: %1").arg(f.def.name), DbCode::Conversion);
+    if (f.def.type != FieldType::Picture)
+        d->fail(QStringLiteral("nem kép mező: %1").arg(f.def.name), DbCode::Conversion);
+    if (!bmp.isEmpty() && !isBmp(bmp))
+        d->fail(QStringLiteral("a kép nem BMP formátumú: %1").arg(f.def.name), DbCode::Conversion);
     d->pendingBlobs[d->fieldIndexOf(name)] = bmp;
 }
 
-void Table::deleteRecord()
-{
+void Table::deleteRecord() {
     d->requireOpen();
     if (d->state == EditState::Insert) {
         cancel();
@@ -1073,14 +1030,12 @@ void Table::deleteRecord()
     d->bof = r == 0;
 }
 
-bool Table::isDeleted() const
-{
+bool Table::isDeleted() const {
     if (d->state != EditState::Browse || d->cur == 0) return false;
     return !d->rec.empty() && d->rec[0] == '*';
 }
 
-void Table::recall()
-{
+void Table::recall() {
     d->requireOpen();
     d->requireBrowse();
     if (d->cur == 0) d->fail(QStringLiteral("nincs aktuális rekord"), DbCode::WrongState);
@@ -1093,8 +1048,7 @@ void Table::recall()
     d->read(d->cur, d->rec);
 }
 
-void Table::recallAll()
-{
+void Table::recallAll() {
     d->requireOpen();
     d->requireBrowse();
     WriteLock lock(d->file);
@@ -1110,8 +1064,7 @@ void Table::recallAll()
     if (d->cur != 0) d->read(d->cur, d->rec);
 }
 
-void Table::setShowDeleted(bool on)
-{
+void Table::setShowDeleted(bool on) {
     d->showDeleted = on;
     if (d->file.isOpen() && d->state == EditState::Browse && d->cur != 0) {
         std::string tmp;
@@ -1121,8 +1074,7 @@ void Table::setShowDeleted(bool on)
 
 bool Table::showDeleted() const { return d->showDeleted; }
 
-void Table::Impl::reopenAfterReplace(bool exclusive)
-{
+void Table::Impl::reopenAfterReplace(bool exclusive) {
     const QString p = file.path();
     changes.close();
     file.close();
@@ -1134,8 +1086,7 @@ void Table::Impl::reopenAfterReplace(bool exclusive)
     goFirst();
 }
 
-void Table::Impl::rebuildFiles(bool keepRecords)
-{
+void Table::Impl::rebuildFiles(bool keepRecords) {
     const QString dbf = file.path();
     const QString dbt = file.dbtPath();
     const QString newDbf = dbf + QStringLiteral(".new");
@@ -1174,7 +1125,8 @@ void Table::Impl::rebuildFiles(bool keepRecords)
                 if (b == 0) continue;
                 const QByteArray chain = encodeMemo(name(), format, file.readBlob(b), kBlockSize);
                 if (memoOut.write(chain) != chain.size())
-                    fail(QStringLiteral("az új memófájl nem írható: %1").arg(lx::fileErrorText(memoOut)), DbCode::IoError);
+                    fail(QStringLiteral("az új memófájl nem írható: %1").arg(lx::fileErrorText(memoOut)),
+                         DbCode::IoError);
                 const QByteArray num = QByteArray::number(nextBlock).rightJustified(f.def.width, ' ');
                 std::memcpy(tmp.data() + f.offset, num.constData(), size_t(f.def.width));
                 nextBlock += uint32_t(chain.size() / kBlockSize);
@@ -1187,12 +1139,14 @@ void Table::Impl::rebuildFiles(bool keepRecords)
         // Final header with the record count.
         out.seek(0);
         out.write(buildDbfHeader(file.fields(), kept, stamp, format, token));
-        if (!out.flush()) fail(QStringLiteral("az új táblafájl nem írható: %1").arg(lx::fileErrorText(out)), DbCode::IoError);
+        if (!out.flush())
+            fail(QStringLiteral("az új táblafájl nem írható: %1").arg(lx::fileErrorText(out)), DbCode::IoError);
         out.close();
         if (!newDbt.isEmpty()) {
             memoOut.seek(0);
             memoOut.write(buildDbtHeader(QFileInfo(dbf).completeBaseName(), nextBlock, format, token));
-            if (!memoOut.flush()) fail(QStringLiteral("az új memófájl nem írható: %1").arg(lx::fileErrorText(memoOut)), DbCode::IoError);
+            if (!memoOut.flush())
+                fail(QStringLiteral("az új memófájl nem írható: %1").arg(lx::fileErrorText(memoOut)), DbCode::IoError);
             memoOut.close();
         }
         replaceFiles(dbf, dbt, newDbf, newDbt);
@@ -1202,8 +1156,7 @@ void Table::Impl::rebuildFiles(bool keepRecords)
     }
 }
 
-void Table::pack()
-{
+void Table::pack() {
     d->requireOpen();
     if (d->state != EditState::Browse) cancel();
     if (!d->file.exclusive())
@@ -1213,13 +1166,13 @@ void Table::pack()
     d->writeMdxQuietly();
 }
 
-void Table::empty()
-{
+void Table::empty() {
     d->requireOpen();
     if (d->state != EditState::Browse) cancel();
     const bool wasExclusive = d->file.exclusive();
     if (!d->file.tryUpgradeExclusive())
-        d->fail(QStringLiteral("az ürítéshez kizárólagos használat kell: más is használja a táblát"), DbCode::NeedExclusiveAccess);
+        d->fail(QStringLiteral("az ürítéshez kizárólagos használat kell: más is használja a táblát"),
+                DbCode::NeedExclusiveAccess);
     try {
         d->rebuildFiles(false);
     } catch (...) {
@@ -1232,21 +1185,18 @@ void Table::empty()
 
 // ---- tags --------------------------------------------------------------------------------------
 
-QStringList Table::tagNames() const
-{
+QStringList Table::tagNames() const {
     QStringList out;
     for (const auto& t : d->tags) out << t->name();
     return out;
 }
 
-void Table::addTag(const QString& name, const QString& expression)
-{
+void Table::addTag(const QString& name, const QString& expression) {
     d->requireOpen();
     d->ensureTag(name, expression);
 }
 
-void Table::selectTag(const QString& name)
-{
+void Table::selectTag(const QString& name) {
     d->requireOpen();
     d->requireBrowse();
     d->hasRange = false;
@@ -1262,8 +1212,7 @@ void Table::selectTag(const QString& name)
 
 QString Table::currentTag() const { return d->curTag < 0 ? QString() : d->tags[size_t(d->curTag)]->name(); }
 
-QString Table::tagExpression(const QString& name) const
-{
+QString Table::tagExpression(const QString& name) const {
     const int i = d->tagIndexOf(name);
     if (i >= 0) return d->tags[size_t(i)]->expression().text();
     const QString asked = d->askedExpression(name.trimmed().toUpper());
@@ -1271,8 +1220,7 @@ QString Table::tagExpression(const QString& name) const
     return d->file.isOpen() ? fieldTagExpression(name.trimmed(), d->file.fields()) : QString();
 }
 
-void Table::regenerateTags()
-{
+void Table::regenerateTags() {
     d->requireOpen();
     d->requireBrowse();
     d->file.refreshHeader();
@@ -1281,8 +1229,7 @@ void Table::regenerateTags()
     d->writeMdx();
 }
 
-bool Table::findKey(const QString& key)
-{
+bool Table::findKey(const QString& key) {
     d->requireOpen();
     d->requireBrowse();
     if (d->curTag < 0) d->fail(QStringLiteral("nincs kiválasztott index a kereséshez"), DbCode::NoSuchTag);
@@ -1304,8 +1251,7 @@ bool Table::findKey(const QString& key)
     return false;
 }
 
-bool Table::findNearest(const QString& key)
-{
+bool Table::findNearest(const QString& key) {
     d->requireOpen();
     d->requireBrowse();
     if (d->curTag < 0) d->fail(QStringLiteral("nincs kiválasztott index a kereséshez"), DbCode::NoSuchTag);
@@ -1334,8 +1280,7 @@ bool Table::findNearest(const QString& key)
     return false;
 }
 
-bool Table::keyExists(const QString& tag, const QString& key)
-{
+bool Table::keyExists(const QString& tag, const QString& key) {
     d->requireOpen();
     d->syncFile();
     const int idx = d->ensureTag(tag, QString());
@@ -1345,13 +1290,13 @@ bool Table::keyExists(const QString& tag, const QString& key)
     std::string tmp;
     const QString want = t.expression().numeric() ? QString() : d->keyTextOf(key);
     for (auto it = t.lowerBound(k), hi = t.upperBound(k); it != hi; ++it)
-        if (d->read(it->rec, tmp) && tmp[0] != '*' && (t.expression().numeric() || t.expression().keyText(tmp.data()) == want))
+        if (d->read(it->rec, tmp) && tmp[0] != '*'
+            && (t.expression().numeric() || t.expression().keyText(tmp.data()) == want))
             return true;
     return false;
 }
 
-void Table::setRange(const QString& from, const QString& to)
-{
+void Table::setRange(const QString& from, const QString& to) {
     d->requireOpen();
     d->requireBrowse();
     if (d->curTag < 0) d->fail(QStringLiteral("tartomány csak kiválasztott indexen adható meg"), DbCode::NoSuchTag);
@@ -1366,8 +1311,7 @@ void Table::setRange(const QString& from, const QString& to)
     d->goFirst();
 }
 
-void Table::cancelRange()
-{
+void Table::cancelRange() {
     if (!d->hasRange) return;
     d->hasRange = false;
     if (d->file.isOpen() && d->state == EditState::Browse && d->cur == 0) d->goFirst();
@@ -1377,8 +1321,7 @@ bool Table::hasRange() const { return d->hasRange; }
 
 // ---- filter ------------------------------------------------------------------------------------
 
-void Table::setFilter(const QString& expression)
-{
+void Table::setFilter(const QString& expression) {
     if (d->file.isOpen()) {
         d->requireBrowse();
         auto prog = FilterProgram::compile(d->name(), expression, d->file.layout());
@@ -1396,8 +1339,7 @@ void Table::setFilter(const QString& expression)
 
 QString Table::filter() const { return d->filterText; }
 
-void Table::setFiltered(bool on)
-{
+void Table::setFiltered(bool on) {
     d->filtered = on;
     if (d->file.isOpen() && d->state == EditState::Browse) {
         d->syncFile();
@@ -1407,8 +1349,7 @@ void Table::setFiltered(bool on)
 
 bool Table::filtered() const { return d->filtered; }
 
-void Table::setFilterCaseInsensitive(bool on)
-{
+void Table::setFilterCaseInsensitive(bool on) {
     const bool changed = on != d->caseInsensitive;
     d->caseInsensitive = on;
     if (changed && d->filtered && d->file.isOpen() && d->state == EditState::Browse) d->goFirst();
@@ -1416,16 +1357,14 @@ void Table::setFilterCaseInsensitive(bool on)
 
 bool Table::filterCaseInsensitive() const { return d->caseInsensitive; }
 
-void Table::checkFilter(const QString& expression) const
-{
+void Table::checkFilter(const QString& expression) const {
     d->requireOpen();
     FilterProgram::compile(d->name(), expression, d->file.layout());
 }
 
 // ---- sharing -----------------------------------------------------------------------------------
 
-bool Table::refresh()
-{
+bool Table::refresh() {
     d->requireOpen();
     const bool changed = d->syncFile();
     if (d->state == EditState::Browse && d->cur != 0) {
@@ -1445,11 +1384,11 @@ bool Table::refresh()
     return changed;
 }
 
-quint64 Table::changeStamp()
-{
+quint64 Table::changeStamp() {
     d->requireOpen();
     d->file.refreshHeader();
-    return (quint64(d->file.info().editStamp) << 32) ^ quint64(d->file.info().changeStamp) ^ (quint64(d->file.recordCount()) << 16);
+    return (quint64(d->file.info().editStamp) << 32) ^ quint64(d->file.info().changeStamp)
+           ^ (quint64(d->file.recordCount()) << 16);
 }
 
 }  // namespace lx::dbase

@@ -65,8 +65,8 @@ public:
     void prior();  // before the first: bof() and the cursor stays on the first one
     bool eof() const;
     bool bof() const;
-    bool isEmpty() const;          // no visible record (through filter and range)
-    Bookmark recNo() const;        // physical number of the current record, 0 when none
+    bool isEmpty() const;    // no visible record (through filter and range)
+    Bookmark recNo() const;  // physical number of the current record, 0 when none
     Bookmark bookmark() const { return recNo(); }
     // Makes that record current when it exists and is visible; returns false otherwise and the
     // position is unchanged.

@@ -16,20 +16,21 @@ namespace {
 
 // Numbers order by value, as dBASE readers order them; a field without a value (or with text that
 // is not a number) orders as 0, which is also what the index file stores for it.
-void appendNumberKey(double v, std::string& out)
-{
+void appendNumberKey(double v, std::string& out) {
     if (v == 0) v = 0.0;  // -0 and 0 are one key
     uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
-    if (bits >> 63) bits = ~bits;
-    else bits |= uint64_t(1) << 63;
+    if (bits >> 63)
+        bits = ~bits;
+    else
+        bits |= uint64_t(1) << 63;
     for (int i = 7; i >= 0; --i) out.push_back(char((bits >> (8 * i)) & 0xFF));
 }
 
 }  // namespace
 
-KeyExpression KeyExpression::parse(const QString& table, const QString& expression, const std::vector<FieldLayout>& fields)
-{
+KeyExpression KeyExpression::parse(const QString& table, const QString& expression,
+                                   const std::vector<FieldLayout>& fields) {
     KeyExpression k;
     k.text_ = expression.trimmed().toUpper();
     const QStringList parts = k.text_.split(QLatin1Char('+'));
@@ -39,15 +40,15 @@ KeyExpression KeyExpression::parse(const QString& table, const QString& expressi
         if (name.isEmpty() || it == fields.end())
             throw DbError(table, QStringLiteral("hibás indexkifejezés: \"%1\"").arg(expression), DbCode::NoSuchTag);
         if (it->def.isBlob())
-            throw DbError(table, QStringLiteral("memó mezőre nem lehet indexet építeni: %1").arg(name), DbCode::NoSuchTag);
+            throw DbError(table, QStringLiteral("memó mezőre nem lehet indexet építeni: %1").arg(name),
+                          DbCode::NoSuchTag);
         k.parts_.push_back(*it);
     }
     k.numeric_ = k.parts_.size() == 1 && k.parts_[0].def.isNumber();
     return k;
 }
 
-QString KeyExpression::keyText(const char* record) const
-{
+QString KeyExpression::keyText(const char* record) const {
     std::string raw;
     for (const FieldLayout& f : parts_) raw.append(record + f.offset, size_t(f.def.width));
     size_t n = raw.size();
@@ -60,8 +61,7 @@ QString KeyExpression::keyText(const char* record) const
     return lx::fromCp1250(std::string_view(raw.data(), n));
 }
 
-void KeyExpression::keyFor(const char* record, const Collation& coll, std::string& out) const
-{
+void KeyExpression::keyFor(const char* record, const Collation& coll, std::string& out) const {
     out.clear();
     if (numeric_) {
         const FieldLayout& f = parts_[0];
@@ -84,8 +84,8 @@ void KeyExpression::keyFor(const char* record, const Collation& coll, std::strin
     appendTextKey(buf, raw, n, coll, out);
 }
 
-void KeyExpression::appendTextKey(const char16_t* text, const char* raw, int n, const Collation& coll, std::string& out)
-{
+void KeyExpression::appendTextKey(const char16_t* text, const char* raw, int n, const Collation& coll,
+                                  std::string& out) {
     // The collation key orders the keys. It tells every two Windows-1250 texts apart except those
     // that differ in characters the collation ignores (control characters, soft hyphen, unused
     // code points); a text holding such a character gets a zero byte and the text itself appended,
@@ -101,16 +101,14 @@ void KeyExpression::appendTextKey(const char16_t* text, const char* raw, int n, 
     }
 }
 
-int KeyExpression::storedLength() const
-{
+int KeyExpression::storedLength() const {
     if (numeric_) return 12;
     int n = 0;
     for (const FieldLayout& f : parts_) n += f.def.width;
     return n;
 }
 
-void KeyExpression::storedKey(const char* record, char* out) const
-{
+void KeyExpression::storedKey(const char* record, char* out) const {
     if (numeric_) {
         mdxNumberKey(record + parts_[0].offset, parts_[0].def.width, out);
         return;
@@ -121,8 +119,7 @@ void KeyExpression::storedKey(const char* record, char* out) const
     }
 }
 
-bool KeyExpression::searchKey(const QString& text, const Collation& coll, std::string& out) const
-{
+bool KeyExpression::searchKey(const QString& text, const Collation& coll, std::string& out) const {
     out.clear();
     if (numeric_) {
         double v = 0;
@@ -138,10 +135,8 @@ bool KeyExpression::searchKey(const QString& text, const Collation& coll, std::s
     return true;
 }
 
-uint32_t KeyArena::add(std::string_view key)
-{
-    if (key.size() > kChunk)
-        throw DbError(QString(), QStringLiteral("túl hosszú indexkulcs"), DbCode::General);
+uint32_t KeyArena::add(std::string_view key) {
+    if (key.size() > kChunk) throw DbError(QString(), QStringLiteral("túl hosszú indexkulcs"), DbCode::General);
     if (chunks_.empty() || used_ + key.size() > kChunk) {
         if (chunks_.size() >= (size_t(1) << (32 - kChunkBits)))
             throw DbError(QString(), QStringLiteral("az index túl nagy"), DbCode::General);
@@ -155,16 +150,14 @@ uint32_t KeyArena::add(std::string_view key)
     return off;
 }
 
-void KeyArena::clear()
-{
+void KeyArena::clear() {
     chunks_.clear();
     chunks_.shrink_to_fit();
     used_ = kChunk;
     bytes_ = 0;
 }
 
-void KeyArena::swap(KeyArena& o) noexcept
-{
+void KeyArena::swap(KeyArena& o) noexcept {
     chunks_.swap(o.chunks_);
     std::swap(used_, o.used_);
     std::swap(bytes_, o.bytes_);
@@ -172,8 +165,7 @@ void KeyArena::swap(KeyArena& o) noexcept
 
 TagIndex::TagIndex(QString name, KeyExpression expr) : name_(std::move(name)), expr_(std::move(expr)) {}
 
-void TagIndex::clear()
-{
+void TagIndex::clear() {
     blocks_.clear();
     blocks_.shrink_to_fit();
     arena_.clear();
@@ -183,8 +175,7 @@ void TagIndex::clear()
     size_ = 0;
 }
 
-void TagIndex::build(const DbfFile& file, uint32_t count, const Collation& coll)
-{
+void TagIndex::build(const DbfFile& file, uint32_t count, const Collation& coll) {
     clear();
     byRec_.reserve(size_t(count) + count / 4 + 16);  // room for appends without regrowing
     byRec_.assign(count, Slot{});
@@ -208,8 +199,7 @@ void TagIndex::build(const DbfFile& file, uint32_t count, const Collation& coll)
     }
 }
 
-TagIndex::Iter TagIndex::lower(const TagProbe& p) const
-{
+TagIndex::Iter TagIndex::lower(const TagProbe& p) const {
     const Less less{&arena_};
     // First block whose last entry is not below the probe.
     auto bit = std::partition_point(blocks_.begin(), blocks_.end(),
@@ -219,8 +209,7 @@ TagIndex::Iter TagIndex::lower(const TagProbe& p) const
     return Iter(&blocks_, size_t(bit - blocks_.begin()), size_t(it - bit->begin()));
 }
 
-TagIndex::Iter TagIndex::upper(const TagProbe& p) const
-{
+TagIndex::Iter TagIndex::upper(const TagProbe& p) const {
     const Less less{&arena_};
     auto bit = std::partition_point(blocks_.begin(), blocks_.end(),
                                     [&](const std::vector<TagEntry>& blk) { return !less(p, blk.back()); });
@@ -229,8 +218,7 @@ TagIndex::Iter TagIndex::upper(const TagProbe& p) const
     return Iter(&blocks_, size_t(bit - blocks_.begin()), size_t(it - bit->begin()));
 }
 
-TagIndex::Iter TagIndex::find(uint32_t rec) const
-{
+TagIndex::Iter TagIndex::find(uint32_t rec) const {
     if (!contains(rec)) return end();
     const Slot& s = byRec_[rec - 1];
     Iter it = lower(TagProbe{arena_.view(s.off, s.len), rec});
@@ -238,8 +226,7 @@ TagIndex::Iter TagIndex::find(uint32_t rec) const
     return it;
 }
 
-void TagIndex::insertEntry(const TagEntry& e)
-{
+void TagIndex::insertEntry(const TagEntry& e) {
     const Less less{&arena_};
     ++size_;
     if (blocks_.empty()) {
@@ -260,8 +247,7 @@ void TagIndex::insertEntry(const TagEntry& e)
     }
 }
 
-void TagIndex::eraseEntry(const TagProbe& p)
-{
+void TagIndex::eraseEntry(const TagProbe& p) {
     Iter it = lower(p);
     if (it == end() || it->rec != p.rec) return;
     auto& blk = blocks_[it.b_];
@@ -270,8 +256,7 @@ void TagIndex::eraseEntry(const TagProbe& p)
     --size_;
 }
 
-void TagIndex::remove(uint32_t rec)
-{
+void TagIndex::remove(uint32_t rec) {
     if (!contains(rec)) return;
     const Slot s = byRec_[rec - 1];
     eraseEntry(TagProbe{arena_.view(s.off, s.len), rec});
@@ -279,8 +264,7 @@ void TagIndex::remove(uint32_t rec)
     byRec_[rec - 1] = Slot{};
 }
 
-void TagIndex::put(uint32_t rec, const char* record, const Collation& coll)
-{
+void TagIndex::put(uint32_t rec, const char* record, const Collation& coll) {
     std::string key;
     expr_.keyFor(record, coll, key);
     if (contains(rec)) {
@@ -296,8 +280,7 @@ void TagIndex::put(uint32_t rec, const char* record, const Collation& coll)
     if (garbage_ > (1u << 20) && garbage_ > arena_.bytes() / 2) compact();
 }
 
-void TagIndex::compact()
-{
+void TagIndex::compact() {
     KeyArena fresh;
     for (auto& blk : blocks_)
         for (TagEntry& e : blk) {

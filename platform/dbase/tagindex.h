@@ -7,8 +7,8 @@
 
 #include <QString>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,7 +60,9 @@ public:
     const char* at(uint32_t off) const { return chunks_[off >> kChunkBits].get() + (off & (kChunk - 1)); }
     std::string_view view(uint32_t off, uint32_t len) const { return std::string_view(at(off), len); }
     size_t bytes() const { return bytes_; }
-    bool full(size_t extra) const { return (chunks_.size() + 1) >= (size_t(1) << (32 - kChunkBits)) && used_ + extra > kChunk; }
+    bool full(size_t extra) const {
+        return (chunks_.size() + 1) >= (size_t(1) << (32 - kChunkBits)) && used_ + extra > kChunk;
+    }
     void clear();
     void swap(KeyArena& o) noexcept;
 
@@ -88,8 +90,7 @@ public:
     struct Less {
         const KeyArena* arena;
         std::string_view k(const TagEntry& e) const { return arena->view(e.off, e.len); }
-        static bool lt(std::string_view a, uint32_t ra, std::string_view b, uint32_t rb)
-        {
+        static bool lt(std::string_view a, uint32_t ra, std::string_view b, uint32_t rb) {
             const int c = a.compare(b);
             return c < 0 || (c == 0 && ra < rb);
         }
@@ -105,15 +106,19 @@ public:
         Iter() = default;
         const TagEntry& operator*() const { return (*blocks_)[b_][i_]; }
         const TagEntry* operator->() const { return &(*blocks_)[b_][i_]; }
-        Iter& operator++()
-        {
-            if (++i_ >= (*blocks_)[b_].size()) { ++b_; i_ = 0; }
+        Iter& operator++() {
+            if (++i_ >= (*blocks_)[b_].size()) {
+                ++b_;
+                i_ = 0;
+            }
             return *this;
         }
-        Iter& operator--()
-        {
-            if (i_ == 0) { --b_; i_ = (*blocks_)[b_].size() - 1; }
-            else --i_;
+        Iter& operator--() {
+            if (i_ == 0) {
+                --b_;
+                i_ = (*blocks_)[b_].size() - 1;
+            } else
+                --i_;
             return *this;
         }
         bool operator==(const Iter& o) const { return b_ == o.b_ && i_ == o.i_; }
@@ -146,7 +151,10 @@ public:
 private:
     static constexpr uint32_t kAbsent = UINT32_MAX;
     static constexpr size_t kBlock = 512;
-    struct Slot { uint32_t off = 0; uint32_t len = kAbsent; };
+    struct Slot {
+        uint32_t off = 0;
+        uint32_t len = kAbsent;
+    };
     Iter lower(const TagProbe& p) const;
     Iter upper(const TagProbe& p) const;
     void insertEntry(const TagEntry& e);

@@ -15,8 +15,7 @@ bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 }  // namespace
 
-TextRead readNumberText(const QString& text, bool wholeNumber, double& value, std::string* plain)
-{
+TextRead readNumberText(const QString& text, bool wholeNumber, double& value, std::string* plain) {
     const QString t = lx::trimControl(text);
     if (t.isEmpty()) return TextRead::Blank;
     const qsizetype n = t.size();
@@ -51,8 +50,7 @@ TextRead readNumberText(const QString& text, bool wholeNumber, double& value, st
     return TextRead::Value;
 }
 
-TextRead readLogicalText(const QString& text, bool& value)
-{
+TextRead readLogicalText(const QString& text, bool& value) {
     const QString t = lx::trimControl(text).toLower();
     if (t.isEmpty()) return TextRead::Blank;
     static const char* const yes[] = {"true", "t", "igen", "i", "yes", "y", "1"};
@@ -70,8 +68,7 @@ TextRead readLogicalText(const QString& text, bool& value)
     return TextRead::Refused;
 }
 
-QString numberText(double v, const FieldDef& f)
-{
+QString numberText(double v, const FieldDef& f) {
     if (v == 0) v = 0.0;  // "-0" is shown as "0"
     if (isWholeNumberField(f) && std::abs(v) < 9.0e15 && v == std::trunc(v)) return QString::number(qint64(v));
     QString s = QString::number(v, 'g', 15);

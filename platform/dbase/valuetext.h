@@ -27,8 +27,7 @@ inline bool isWholeNumberField(const FieldDef& f) { return f.type == FieldType::
 // Reads number text. On Value, `value` is the number (always finite) and, when asked, `plain` its
 // ASCII form with a decimal point ("-12.5e3"; a whole number as sign and digits).
 TextRead readNumberText(const QString& text, bool wholeNumber, double& value, std::string* plain = nullptr);
-inline TextRead readNumberText(const QString& text, const FieldDef& f, double& value, std::string* plain = nullptr)
-{
+inline TextRead readNumberText(const QString& text, const FieldDef& f, double& value, std::string* plain = nullptr) {
     return readNumberText(text, isWholeNumberField(f), value, plain);
 }
 

@@ -15,8 +15,8 @@
 #include <memory>
 #include <mutex>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 namespace lx::jpeg {
 namespace {
@@ -30,10 +30,7 @@ constexpr J_COLOR_SPACE kRgb32Space = JCS_EXT_ARGB;
 constexpr J_COLOR_SPACE kRgb32InSpace = JCS_EXT_XRGB;
 #endif
 
-QString noMemoryText()
-{
-    return QStringLiteral("Nincs elég memória a kép megnyitásához !!!");
-}
+QString noMemoryText() { return QStringLiteral("Nincs elég memória a kép megnyitásához !!!"); }
 
 // Error manager: a fatal codec error jumps back to the caller with its text; warnings are dropped.
 struct ErrorManager {
@@ -42,21 +39,18 @@ struct ErrorManager {
     char message[JMSG_LENGTH_MAX];
 };
 
-extern "C" void onFatalError(j_common_ptr cinfo)
-{
+extern "C" void onFatalError(j_common_ptr cinfo) {
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
     (*cinfo->err->format_message)(cinfo, err->message);
     std::longjmp(err->jump, 1);
 }
 
-extern "C" void onMessage(j_common_ptr cinfo)
-{
+extern "C" void onMessage(j_common_ptr cinfo) {
     // Warnings (for example a file that ends early) are not printed; the picture decoded so far is
     // kept and the codec fills the rest.
 }
 
-void initErrors(ErrorManager& err)
-{
+void initErrors(ErrorManager& err) {
     jpeg_std_error(&err.pub);
     err.pub.error_exit = onFatalError;
     err.pub.output_message = onMessage;
@@ -68,30 +62,27 @@ struct DecodeState {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     const DecodeOptions* options = nullptr;
-    jpeg_source_mgr* source = nullptr; // when set, read through it instead of from memory
+    jpeg_source_mgr* source = nullptr;  // when set, read through it instead of from memory
     int orientation = 1;
-    QSize fullSize; // upright, at full scale
+    QSize fullSize;  // upright, at full scale
     QImage image;
     QString error;
     JSAMPLE* cmykRow = nullptr;
 };
 
 // Sets the smallest scale n/8 whose output covers `need` (stored orientation) in both directions.
-void chooseScale(jpeg_decompress_struct& cinfo, QSize need)
-{
+void chooseScale(jpeg_decompress_struct& cinfo, QSize need) {
     cinfo.scale_denom = 8;
     for (unsigned num = 1; num <= 8; ++num) {
         cinfo.scale_num = num;
         jpeg_calc_output_dimensions(&cinfo);
-        if (qint64(cinfo.output_width) >= need.width() && qint64(cinfo.output_height) >= need.height())
-            return;
+        if (qint64(cinfo.output_width) >= need.width() && qint64(cinfo.output_height) >= need.height()) return;
     }
     cinfo.scale_num = 1;
     cinfo.scale_denom = 1;
 }
 
-void cmykRowToRgb32(const JSAMPLE* src, QRgb* dst, JDIMENSION width, bool inverted)
-{
+void cmykRowToRgb32(const JSAMPLE* src, QRgb* dst, JDIMENSION width, bool inverted) {
     for (JDIMENSION x = 0; x < width; ++x) {
         int c = src[4 * x], m = src[4 * x + 1], y = src[4 * x + 2], k = src[4 * x + 3];
         if (!inverted) {
@@ -111,7 +102,7 @@ void cmykRowToRgb32(const JSAMPLE* src, QRgb* dst, JDIMENSION width, bool invert
 struct FileSource {
     jpeg_source_mgr pub;
     QFile* file;
-    QByteArray head; // served first
+    QByteArray head;  // served first
     bool headServed = false;
     bool anyData = false;
     std::unique_ptr<JOCTET[]> chunk;
@@ -123,8 +114,7 @@ const JOCTET kEndMarker[2] = {0xFF, JPEG_EOI};
 extern "C" void fileInit(j_decompress_ptr) {}
 extern "C" void fileTerm(j_decompress_ptr) {}
 
-extern "C" boolean fileFill(j_decompress_ptr cinfo)
-{
+extern "C" boolean fileFill(j_decompress_ptr cinfo) {
     auto* src = reinterpret_cast<FileSource*>(cinfo->src);
     qint64 n = 0;
     if (!src->headServed) {
@@ -132,14 +122,12 @@ extern "C" boolean fileFill(j_decompress_ptr cinfo)
         n = src->head.size();
         src->pub.next_input_byte = reinterpret_cast<const JOCTET*>(src->head.constData());
     } else {
-        if (!src->chunk)
-            src->chunk.reset(new JOCTET[kChunkBytes]);
+        if (!src->chunk) src->chunk.reset(new JOCTET[kChunkBytes]);
         n = src->file->read(reinterpret_cast<char*>(src->chunk.get()), kChunkBytes);
         src->pub.next_input_byte = src->chunk.get();
     }
     if (n <= 0) {
-        if (!src->anyData)
-            ERREXIT(cinfo, JERR_INPUT_EMPTY);
+        if (!src->anyData) ERREXIT(cinfo, JERR_INPUT_EMPTY);
         WARNMS(cinfo, JWRN_JPEG_EOF);
         src->pub.next_input_byte = kEndMarker;
         n = 2;
@@ -149,11 +137,9 @@ extern "C" boolean fileFill(j_decompress_ptr cinfo)
     return TRUE;
 }
 
-extern "C" void fileSkip(j_decompress_ptr cinfo, long count)
-{
+extern "C" void fileSkip(j_decompress_ptr cinfo, long count) {
     auto* src = &cinfo->src[0];
-    if (count <= 0)
-        return;
+    if (count <= 0) return;
     while (count > long(src->bytes_in_buffer)) {
         count -= long(src->bytes_in_buffer);
         fileFill(cinfo);
@@ -162,8 +148,7 @@ extern "C" void fileSkip(j_decompress_ptr cinfo, long count)
     src->bytes_in_buffer -= size_t(count);
 }
 
-bool runDecode(DecodeState* s, const unsigned char* data, unsigned long size)
-{
+bool runDecode(DecodeState* s, const unsigned char* data, unsigned long size) {
     s->cinfo.err = &s->err.pub;
     initErrors(s->err);
     if (setjmp(s->err.jump)) {
@@ -198,7 +183,7 @@ bool runDecode(DecodeState* s, const unsigned char* data, unsigned long size)
     if (s->options->coverSize) {
         const QSize need = s->options->coverSize(s->fullSize);
         if (need.isValid() && !need.isEmpty())
-            chooseScale(s->cinfo, uprightSize(need, orientation)); // a quarter turn swaps the sides back
+            chooseScale(s->cinfo, uprightSize(need, orientation));  // a quarter turn swaps the sides back
     }
     jpeg_start_decompress(&s->cinfo);
 
@@ -210,8 +195,7 @@ bool runDecode(DecodeState* s, const unsigned char* data, unsigned long size)
         jpeg_destroy_decompress(&s->cinfo);
         return false;
     }
-    if (cmyk)
-        s->cmykRow = new JSAMPLE[size_t(width) * 4];
+    if (cmyk) s->cmykRow = new JSAMPLE[size_t(width) * 4];
 
     while (s->cinfo.output_scanline < height) {
         const JDIMENSION y = s->cinfo.output_scanline;
@@ -240,8 +224,7 @@ struct EncodeState {
     QString error;
 };
 
-bool runEncode(EncodeState* s, const QImage* img, int quality)
-{
+bool runEncode(EncodeState* s, const QImage* img, int quality) {
     s->cinfo.err = &s->err.pub;
     initErrors(s->err);
     if (setjmp(s->err.jump)) {
@@ -270,7 +253,7 @@ bool runEncode(EncodeState* s, const QImage* img, int quality)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -286,9 +269,8 @@ struct BufferCache {
     size_t capacity = 0;
 };
 
-BufferCache& bufferCache()
-{
-    static BufferCache* cache = new BufferCache; // never destroyed: buffers may be released late
+BufferCache& bufferCache() {
+    static BufferCache* cache = new BufferCache;  // never destroyed: buffers may be released late
     return *cache;
 }
 
@@ -297,8 +279,7 @@ struct LargeBuffer {
     size_t capacity;
 };
 
-void releaseLargeBuffer(void* info)
-{
+void releaseLargeBuffer(void* info) {
     auto* buffer = static_cast<LargeBuffer*>(info);
     BufferCache& cache = bufferCache();
     {
@@ -314,8 +295,7 @@ void releaseLargeBuffer(void* info)
     delete buffer;
 }
 
-LargeBuffer* takeLargeBuffer(size_t bytes)
-{
+LargeBuffer* takeLargeBuffer(size_t bytes) {
     const size_t capacity = (bytes + kHugePage - 1) / kHugePage * kHugePage;
     BufferCache& cache = bufferCache();
     void* stale = nullptr;
@@ -334,60 +314,43 @@ LargeBuffer* takeLargeBuffer(size_t bytes)
     }
     std::free(stale);
     void* data = nullptr;
-    if (posix_memalign(&data, kHugePage, capacity) != 0)
-        return nullptr;
+    if (posix_memalign(&data, kHugePage, capacity) != 0) return nullptr;
 #ifdef MADV_HUGEPAGE
     madvise(data, capacity, MADV_HUGEPAGE);
 #endif
     return new LargeBuffer{data, capacity};
 }
 
-} // namespace
+}  // namespace
 
-QImage makeImage(int width, int height, QImage::Format format)
-{
-    if (!checkSize(width, height).isEmpty())
-        return {};
+QImage makeImage(int width, int height, QImage::Format format) {
+    if (!checkSize(width, height).isEmpty()) return {};
     const int depth = QImage(1, 1, format).depth();
     const qsizetype bytesPerLine = ((qsizetype(width) * depth + 31) / 32) * 4;
     const size_t bytes = size_t(bytesPerLine) * size_t(height);
-    if (depth == 0 || bytes < kLargeImage)
-        return QImage(width, height, format);
+    if (depth == 0 || bytes < kLargeImage) return QImage(width, height, format);
     LargeBuffer* buffer = takeLargeBuffer(bytes);
-    if (!buffer)
-        return {};
+    if (!buffer) return {};
     QImage image(static_cast<uchar*>(buffer->data), width, height, bytesPerLine, format, releaseLargeBuffer, buffer);
-    if (image.isNull())
-        releaseLargeBuffer(buffer);
+    if (image.isNull()) releaseLargeBuffer(buffer);
     return image;
 }
 
-QString tooLargeText()
-{
-    return QStringLiteral("Túl nagy a kép mérete !!!");
-}
+QString tooLargeText() { return QStringLiteral("Túl nagy a kép mérete !!!"); }
 
-QString damagedJpegText()
-{
-    return QStringLiteral("Hibás vagy sérült JPEG fájl !!!");
-}
+QString damagedJpegText() { return QStringLiteral("Hibás vagy sérült JPEG fájl !!!"); }
 
-QString checkSize(qint64 width, qint64 height)
-{
-    if (width <= 0 || height <= 0)
-        return QStringLiteral("Hibás a kép mérete !!!");
-    if (width * height > kMaxPixels)
-        return tooLargeText();
+QString checkSize(qint64 width, qint64 height) {
+    if (width <= 0 || height <= 0) return QStringLiteral("Hibás a kép mérete !!!");
+    if (width * height > kMaxPixels) return tooLargeText();
     return {};
 }
 
 namespace {
 
 // Reads the orientation (tag 0x0112) of the first directory of an EXIF block's TIFF structure.
-int orientationFromTiff(const uchar* tiff, qsizetype size)
-{
-    if (size < 8)
-        return 1;
+int orientationFromTiff(const uchar* tiff, qsizetype size) {
+    if (size < 8) return 1;
     bool big;
     if (tiff[0] == 'I' && tiff[1] == 'I')
         big = false;
@@ -399,19 +362,15 @@ int orientationFromTiff(const uchar* tiff, qsizetype size)
         return big ? quint32(tiff[at]) << 8 | tiff[at + 1] : quint32(tiff[at + 1]) << 8 | tiff[at];
     };
     auto u32 = [&](qsizetype at) -> quint32 { return big ? u16(at) << 16 | u16(at + 2) : u16(at + 2) << 16 | u16(at); };
-    if (u16(2) != 42)
-        return 1;
+    if (u16(2) != 42) return 1;
     const qint64 ifd = u32(4);
-    if (ifd < 8 || ifd + 2 > size)
-        return 1;
+    if (ifd < 8 || ifd + 2 > size) return 1;
     const qint64 count = u16(qsizetype(ifd));
     for (qint64 i = 0; i < count; ++i) {
         const qint64 e = ifd + 2 + 12 * i;
-        if (e + 12 > size)
-            break;
-        if (u16(qsizetype(e)) != 0x0112)
-            continue;
-        if (u16(qsizetype(e + 2)) != 3 || u32(qsizetype(e + 4)) < 1) // one SHORT, held in the entry
+        if (e + 12 > size) break;
+        if (u16(qsizetype(e)) != 0x0112) continue;
+        if (u16(qsizetype(e + 2)) != 3 || u32(qsizetype(e + 4)) < 1)  // one SHORT, held in the entry
             return 1;
         const quint32 value = u16(qsizetype(e + 8));
         return value >= 1 && value <= 8 ? int(value) : 1;
@@ -419,29 +378,25 @@ int orientationFromTiff(const uchar* tiff, qsizetype size)
     return 1;
 }
 
-} // namespace
+}  // namespace
 
-int exifOrientation(const QByteArray& bytes)
-{
+int exifOrientation(const QByteArray& bytes) {
     const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
     const qsizetype size = bytes.size();
-    if (size < 4 || data[0] != 0xFF || data[1] != 0xD8)
-        return 1;
+    if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) return 1;
     // The segments before the image data, each FF xx and a length that counts itself.
     qsizetype at = 2;
     while (at + 4 <= size) {
-        if (data[at] != 0xFF)
-            return 1;
+        if (data[at] != 0xFF) return 1;
         const uchar marker = data[at + 1];
-        if (marker == 0xFF) { // fill byte
+        if (marker == 0xFF) {  // fill byte
             ++at;
             continue;
         }
-        if (marker == 0xDA || marker == 0xD9) // image data or end: no EXIF block before it
+        if (marker == 0xDA || marker == 0xD9)  // image data or end: no EXIF block before it
             return 1;
         const qsizetype length = qsizetype(data[at + 2]) << 8 | data[at + 3];
-        if (length < 2 || at + 2 + length > size)
-            return 1;
+        if (length < 2 || at + 2 + length > size) return 1;
         const uchar* body = data + at + 4;
         const qsizetype bodySize = length - 2;
         if (marker == 0xE1 && bodySize >= 6 && std::memcmp(body, "Exif\0\0", 6) == 0)
@@ -451,21 +406,17 @@ int exifOrientation(const QByteArray& bytes)
     return 1;
 }
 
-QSize uprightSize(QSize stored, int orientation)
-{
+QSize uprightSize(QSize stored, int orientation) {
     return orientation >= 5 && orientation <= 8 ? stored.transposed() : stored;
 }
 
-QImage orientUpright(const QImage& stored, int orientation)
-{
-    if (stored.isNull() || orientation < 2 || orientation > 8)
-        return stored;
+QImage orientUpright(const QImage& stored, int orientation) {
+    if (stored.isNull() || orientation < 2 || orientation > 8) return stored;
     const QImage src = stored.depth() == 32 ? stored : stored.convertToFormat(QImage::Format_RGB32);
     const int w = src.width(), h = src.height();
     const QSize size = uprightSize(src.size(), orientation);
     QImage out = makeImage(size.width(), size.height(), src.format());
-    if (out.isNull())
-        return out;
+    if (out.isNull()) return out;
     const auto* base = reinterpret_cast<const uchar*>(src.constBits());
     const qsizetype stride = src.bytesPerLine();
     auto srcRow = [&](int y) { return reinterpret_cast<const quint32*>(base + stride * y); };
@@ -486,8 +437,8 @@ QImage orientUpright(const QImage& stored, int orientation)
     }
     // Columns become rows. Upright pixel (x, y) comes from stored column sx(y), row sy(x); tiles keep
     // the reads within a few cache lines.
-    const bool fromRight = orientation == 7 || orientation == 8; // sx = w - 1 - y, else y
-    const bool fromBottom = orientation == 6 || orientation == 7; // sy = h - 1 - x, else x
+    const bool fromRight = orientation == 7 || orientation == 8;   // sx = w - 1 - y, else y
+    const bool fromBottom = orientation == 6 || orientation == 7;  // sy = h - 1 - x, else x
     constexpr int kTile = 64;
     const int W = size.width(), H = size.height();
     for (int ty = 0; ty < H; ty += kTile) {
@@ -497,8 +448,7 @@ QImage orientUpright(const QImage& stored, int orientation)
             for (int y = ty; y < yEnd; ++y) {
                 const int sx = fromRight ? w - 1 - y : y;
                 auto* to = reinterpret_cast<quint32*>(out.scanLine(y));
-                for (int x = tx; x < xEnd; ++x)
-                    to[x] = srcRow(fromBottom ? h - 1 - x : x)[sx];
+                for (int x = tx; x < xEnd; ++x) to[x] = srcRow(fromBottom ? h - 1 - x : x)[sx];
             }
         }
     }
@@ -507,8 +457,7 @@ QImage orientUpright(const QImage& stored, int orientation)
 
 namespace {
 
-DecodeResult finishDecode(DecodeState& state, bool ok, const DecodeOptions& options)
-{
+DecodeResult finishDecode(DecodeState& state, bool ok, const DecodeOptions& options) {
     DecodeResult result;
     result.orientation = state.orientation;
     if (!ok) {
@@ -517,15 +466,13 @@ DecodeResult finishDecode(DecodeState& state, bool ok, const DecodeOptions& opti
     }
     result.fullSize = state.fullSize;
     result.image = options.upright ? orientUpright(state.image, state.orientation) : std::move(state.image);
-    if (result.image.isNull())
-        result.error = noMemoryText();
+    if (result.image.isNull()) result.error = noMemoryText();
     return result;
 }
 
-} // namespace
+}  // namespace
 
-DecodeResult decode(const QByteArray& bytes, const DecodeOptions& options)
-{
+DecodeResult decode(const QByteArray& bytes, const DecodeOptions& options) {
     if (bytes.isEmpty()) {
         DecodeResult result;
         result.error = damagedJpegText();
@@ -540,8 +487,7 @@ DecodeResult decode(const QByteArray& bytes, const DecodeOptions& options)
     return finishDecode(*state, ok, options);
 }
 
-DecodeResult decodeFile(const QString& path, const DecodeOptions& options)
-{
+DecodeResult decodeFile(const QString& path, const DecodeOptions& options) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         DecodeResult result;
@@ -573,72 +519,60 @@ DecodeResult decodeFile(const QString& path, const DecodeOptions& options)
     return finishDecode(*state, ok, options);
 }
 
-QByteArray encode(const QImage& img, int quality, QString* error)
-{
+QByteArray encode(const QImage& img, int quality, QString* error) {
     auto fail = [error](const QString& text) {
-        if (error)
-            *error = text;
+        if (error) *error = text;
         return QByteArray();
     };
-    if (img.isNull())
-        return fail(QStringLiteral("Nincs menthető kép !!!"));
+    if (img.isNull()) return fail(QStringLiteral("Nincs menthető kép !!!"));
     const QString sizeError = checkSize(img.width(), img.height());
-    if (!sizeError.isEmpty())
-        return fail(sizeError);
-    if (quality < 1 || quality > 100)
-        return fail(QStringLiteral("Hibás JPEG minőség: %1 !!!").arg(quality));
+    if (!sizeError.isEmpty()) return fail(sizeError);
+    if (quality < 1 || quality > 100) return fail(QStringLiteral("Hibás JPEG minőség: %1 !!!").arg(quality));
 
     // Any 32-bit layout is written from its colour bytes; the fourth byte is ignored.
     QImage source = img;
     switch (img.format()) {
     case QImage::Format_RGB32:
     case QImage::Format_ARGB32:
-    case QImage::Format_ARGB32_Premultiplied:
-        break;
+    case QImage::Format_ARGB32_Premultiplied: break;
     default:
         source = img.convertToFormat(QImage::Format_RGB32);
-        if (source.isNull())
-            return fail(noMemoryText());
+        if (source.isNull()) return fail(noMemoryText());
     }
 
     auto state = std::make_unique<EncodeState>();
     std::memset(&state->cinfo, 0, sizeof state->cinfo);
-    if (!runEncode(state.get(), &source, quality))
-        return fail(state->error);
+    if (!runEncode(state.get(), &source, quality)) return fail(state->error);
     QByteArray bytes(reinterpret_cast<const char*>(state->out), qsizetype(state->outSize));
     std::free(state->out);
     return bytes;
 }
 
-bool encodeFile(const QImage& img, const QString& path, int quality, QString* error)
-{
+bool encodeFile(const QImage& img, const QString& path, int quality, QString* error) {
     QString why;
     const QByteArray bytes = encode(img, quality, &why);
     if (bytes.isEmpty()) {
-        if (error)
-            *error = why;
+        if (error) *error = why;
         return false;
     }
     // Written beside the target and renamed over it once complete.
     const QFileInfo target(path);
     QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
     auto writeFailed = [&] {
-        if (error)
-            *error = QStringLiteral("A fájl nem írható: %1 !!!").arg(QDir::toNativeSeparators(path));
+        if (error) *error = QStringLiteral("A fájl nem írható: %1 !!!").arg(QDir::toNativeSeparators(path));
         return false;
     };
-    if (!temp.open())
-        return writeFailed();
-    if (temp.write(bytes) != bytes.size() || !temp.flush())
-        return writeFailed();
-    temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                        QFileDevice::ReadOther);
+    if (!temp.open()) return writeFailed();
+    if (temp.write(bytes) != bytes.size() || !temp.flush()) return writeFailed();
+    temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                        | QFileDevice::ReadOther);
     temp.close();
     if (std::rename(QFile::encodeName(temp.fileName()).constData(),
-                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+                    QFile::encodeName(target.absoluteFilePath()).constData())
+        != 0)
         return writeFailed();
     temp.setAutoRemove(false);
     return true;
 }
 
-} // namespace lx::jpeg
+}  // namespace lx::jpeg

@@ -22,10 +22,10 @@ QString damagedJpegText();
 
 // Pictures and sizes are upright unless DecodeOptions::upright asks for the stored layout.
 struct DecodeResult {
-    QImage image;        // Format_RGB32; null on failure
-    QSize fullSize;      // the picture's size at full scale (also when it was decoded smaller)
-    int orientation = 1; // the file's EXIF orientation (1 ... 8; 1 when it has none)
-    QString error;       // why the picture could not be read (a message for the user); empty on success
+    QImage image;         // Format_RGB32; null on failure
+    QSize fullSize;       // the picture's size at full scale (also when it was decoded smaller)
+    int orientation = 1;  // the file's EXIF orientation (1 ... 8; 1 when it has none)
+    QString error;        // why the picture could not be read (a message for the user); empty on success
     bool ok() const { return !image.isNull(); }
 };
 
@@ -73,4 +73,4 @@ QString checkSize(qint64 width, qint64 height);
 // similar size. Null when the size is refused or the memory is not there.
 QImage makeImage(int width, int height, QImage::Format format);
 
-} // namespace lx::jpeg
+}  // namespace lx::jpeg

@@ -10,17 +10,12 @@
 namespace lx::raw {
 namespace {
 
-int rotationOf(int flip)
-{
+int rotationOf(int flip) {
     switch (flip) {
-    case 3:
-        return 180;
-    case 5:
-        return 270;
-    case 6:
-        return 90;
-    default:
-        return 0;
+    case 3: return 180;
+    case 5: return 270;
+    case 6: return 90;
+    default: return 0;
     }
 }
 
@@ -29,11 +24,9 @@ struct ProgressContext {
     bool stopped = false;
 };
 
-int onProgress(void* data, LibRaw_progress stage, int iteration, int expected)
-{
+int onProgress(void* data, LibRaw_progress stage, int iteration, int expected) {
     auto* ctx = static_cast<ProgressContext*>(data);
-    if (!ctx || !ctx->hooks || !ctx->hooks->progress)
-        return 0;
+    if (!ctx || !ctx->hooks || !ctx->hooks->progress) return 0;
     try {
         if (ctx->hooks->progress(int(stage), expected, iteration)) {
             ctx->stopped = true;
@@ -49,40 +42,32 @@ int onProgress(void* data, LibRaw_progress stage, int iteration, int expected)
 // LibRaw reports damaged data on stderr by default; the result code says enough.
 void quietDataError(void*, const char*, const int) {}
 
-} // namespace
+}  // namespace
 
-RawDecoder::RawDecoder() : raw_(std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE))
-{
+RawDecoder::RawDecoder() : raw_(std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE)) {
     raw_->set_dataerror_handler(quietDataError, nullptr);
 }
 
 RawDecoder::~RawDecoder() = default;
 
-QString RawDecoder::checkLibrary()
-{
+QString RawDecoder::checkLibrary() {
     const int runtime = LibRaw::versionNumber();
     if ((runtime >> 8) != (LIBRAW_VERSION >> 8))
         return QStringLiteral("LibRaw %1 is not the version this program was built with (%2)")
             .arg(QString::fromLatin1(LibRaw::version()), QStringLiteral(LIBRAW_VERSION_STR));
-    if (LibRaw::cameraCount() <= 0)
-        return QStringLiteral("LibRaw knows no cameras");
+    if (LibRaw::cameraCount() <= 0) return QStringLiteral("LibRaw knows no cameras");
     return {};
 }
 
-DecodeOptions RawDecoder::defaultOptions()
-{
-    return DecodeOptions{};
-}
+DecodeOptions RawDecoder::defaultOptions() { return DecodeOptions{}; }
 
-int RawDecoder::fail(int code, const QString& text)
-{
+int RawDecoder::fail(int code, const QString& text) {
     error_ = text;
     raw_->recycle();
     return code;
 }
 
-int RawDecoder::openChecked(const QString& path)
-{
+int RawDecoder::openChecked(const QString& path) {
     raw_->recycle();
     error_.clear();
     const int rc = raw_->open_file(QFile::encodeName(path).constData());
@@ -91,18 +76,14 @@ int RawDecoder::openChecked(const QString& path)
     const auto& s = raw_->imgdata.sizes;
     // Refuse absurd sizes before LibRaw allocates anything for the pixels.
     QString sizeError = lx::jpeg::checkSize(s.raw_width, s.raw_height);
-    if (sizeError.isEmpty())
-        sizeError = lx::jpeg::checkSize(s.width, s.height);
-    if (!sizeError.isEmpty())
-        return fail(Failed, sizeError);
+    if (sizeError.isEmpty()) sizeError = lx::jpeg::checkSize(s.width, s.height);
+    if (!sizeError.isEmpty()) return fail(Failed, sizeError);
     return Ok;
 }
 
-int RawDecoder::info(const QString& path, RawInfo& out)
-{
+int RawDecoder::info(const QString& path, RawInfo& out) {
     out = RawInfo{};
-    if (const int rc = openChecked(path); rc != Ok)
-        return rc;
+    if (const int rc = openChecked(path); rc != Ok) return rc;
     raw_->adjust_sizes_info_only();
     const auto& d = raw_->imgdata;
     out.iso = int(d.other.iso_speed + 0.5f);
@@ -120,11 +101,9 @@ int RawDecoder::info(const QString& path, RawInfo& out)
     return Ok;
 }
 
-int RawDecoder::decode(const QString& path, DecodeOptions& options, const Hooks& hooks, QImage& picture)
-{
+int RawDecoder::decode(const QString& path, DecodeOptions& options, const Hooks& hooks, QImage& picture) {
     picture = QImage();
-    if (const int rc = openChecked(path); rc != Ok)
-        return rc;
+    if (const int rc = openChecked(path); rc != Ok) return rc;
 
     ProgressContext progress{&hooks};
     raw_->set_progress_handler(onProgress, &progress);
@@ -139,31 +118,26 @@ int RawDecoder::decode(const QString& path, DecodeOptions& options, const Hooks&
     auto& params = raw_->imgdata.params;
     params.use_camera_wb = options.cameraWhiteBalance ? 1 : 0;
     params.output_bps = 8;
-    params.output_color = 1; // sRGB
+    params.output_color = 1;  // sRGB
 
     int rc = raw_->unpack();
-    if (rc != LIBRAW_SUCCESS)
-        return finish(rc, {});
+    if (rc != LIBRAW_SUCCESS) return finish(rc, {});
 
     try {
         if (hooks.afterUnpack) {
             rc = raw_->raw2image();
-            if (rc != LIBRAW_SUCCESS)
-                return finish(rc, {});
+            if (rc != LIBRAW_SUCCESS) return finish(rc, {});
             const auto& s = raw_->imgdata.sizes;
-            hooks.afterUnpack(options, s.iwidth, s.iheight,
-                              reinterpret_cast<const quint16*>(raw_->imgdata.image));
+            hooks.afterUnpack(options, s.iwidth, s.iheight, reinterpret_cast<const quint16*>(raw_->imgdata.image));
         }
-        if (hooks.beforeProcess)
-            hooks.beforeProcess();
+        if (hooks.beforeProcess) hooks.beforeProcess();
     } catch (...) {
         return finish(LIBRAW_UNSPECIFIED_ERROR, QStringLiteral("A decoding hook failed"));
     }
     params.user_sat = options.level > 0 ? options.level : -1;
 
     rc = raw_->dcraw_process();
-    if (rc != LIBRAW_SUCCESS || progress.stopped)
-        return finish(rc, {});
+    if (rc != LIBRAW_SUCCESS || progress.stopped) return finish(rc, {});
 
     int width = 0, height = 0, colors = 0, bps = 0;
     raw_->get_mem_image_format(&width, &height, &colors, &bps);
@@ -178,12 +152,11 @@ int RawDecoder::decode(const QString& path, DecodeOptions& options, const Hooks&
         return finish(LIBRAW_UNSPECIFIED_ERROR, QStringLiteral("Not enough memory for the decoded picture"));
     // The decoder writes the rows straight into the picture.
     rc = raw_->copy_mem_image(out.bits(), int(out.bytesPerLine()), 0);
-    if (rc != LIBRAW_SUCCESS)
-        return finish(rc, {});
+    if (rc != LIBRAW_SUCCESS) return finish(rc, {});
     raw_->set_progress_handler(nullptr, nullptr);
     raw_->recycle();
     picture = colors == 3 ? std::move(out) : out.convertToFormat(QImage::Format_RGB888);
     return Ok;
 }
 
-} // namespace lx::raw
+}  // namespace lx::raw

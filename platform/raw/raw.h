@@ -24,14 +24,14 @@ enum ResultCode : int {
 // What the information call reports about a file.
 struct RawInfo {
     int iso = 0;
-    float exposureTime = 0; // seconds
-    float aperture = 0;     // f-number
-    float focalLength = 0;  // millimetres
-    int rotation = 0;       // degrees clockwise needed to show the picture upright
-    QString date;           // "yyyy:MM:dd hh:mm:ss", empty when the file has none
+    float exposureTime = 0;  // seconds
+    float aperture = 0;      // f-number
+    float focalLength = 0;   // millimetres
+    int rotation = 0;        // degrees clockwise needed to show the picture upright
+    QString date;            // "yyyy:MM:dd hh:mm:ss", empty when the file has none
     QString make;
     QString model;
-    int width = 0; // size of the picture that decode() delivers
+    int width = 0;  // size of the picture that decode() delivers
     int height = 0;
 };
 
@@ -81,4 +81,4 @@ private:
     QString error_;
 };
 
-} // namespace lx::raw
+}  // namespace lx::raw

@@ -28,8 +28,7 @@ ReportPreview::ReportPreview(const Document& doc, QWidget* parent)
 
     view_ = new QPrintPreviewWidget(printer_.get(), this);
     view_->setObjectName(QStringLiteral("pages"));
-    connect(view_, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter* p) { printDocument(doc_, *p); });
+    connect(view_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) { printDocument(doc_, *p); });
     connect(view_, &QPrintPreviewWidget::previewChanged, this, [this] { updatePageLabel(); });
 
     auto* bar = new QToolBar(this);
@@ -67,8 +66,8 @@ ReportPreview::ReportPreview(const Document& doc, QWidget* parent)
            [this] { zoomIn(); });
     button(QStringLiteral("zoomOut"), QStringLiteral("Kicsinyítés -"), QStringLiteral("Kicsinyítés"),
            QStyle::SP_CustomBase, [this] { zoomOut(); });
-    button(QStringLiteral("fitWidth"), QStringLiteral("Oldalszélesség"), QStringLiteral("Igazítás az oldal szélességéhez"),
-           QStyle::SP_CustomBase, [this] { fitToWidth(); });
+    button(QStringLiteral("fitWidth"), QStringLiteral("Oldalszélesség"),
+           QStringLiteral("Igazítás az oldal szélességéhez"), QStyle::SP_CustomBase, [this] { fitToWidth(); });
     button(QStringLiteral("fitPage"), QStringLiteral("Teljes oldal"), QStringLiteral("A teljes oldal látszik"),
            QStyle::SP_CustomBase, [this] { fitInView(); });
     bar->addSeparator();
@@ -112,8 +111,7 @@ void ReportPreview::fitToWidth() { view_->fitToWidth(); }
 void ReportPreview::fitInView() { view_->fitInView(); }
 
 void ReportPreview::updatePageLabel() {
-    if (pageLabel_)
-        pageLabel_->setText(QStringLiteral("%1 / %2 oldal").arg(view_->currentPage()).arg(pageCount()));
+    if (pageLabel_) pageLabel_->setText(QStringLiteral("%1 / %2 oldal").arg(view_->currentPage()).arg(pageCount()));
 }
 
 bool ReportPreview::printPages() {

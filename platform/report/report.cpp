@@ -90,10 +90,12 @@ void FieldText::place(BuildContext& ctx, const QPointF& origin) const {
     ctx.page->items << textItem(origin, text, true);
 }
 
-SysData::SysData(QString name, const QRectF& rectMm, SysDataKind kind) : Element(std::move(name), rectMm), kind_(kind) {}
+SysData::SysData(QString name, const QRectF& rectMm, SysDataKind kind)
+    : Element(std::move(name), rectMm), kind_(kind) {}
 
 void SysData::place(BuildContext& ctx, const QPointF& origin) const {
-    const QString text = kind_ == SysDataKind::PageNumber ? QString::number(ctx.page->number) : lx::huDateTime(ctx.printed);
+    const QString text =
+        kind_ == SysDataKind::PageNumber ? QString::number(ctx.page->number) : lx::huDateTime(ctx.printed);
     ctx.page->items << textItem(origin, text, false);
 }
 
@@ -189,8 +191,14 @@ void Picture::place(BuildContext& ctx, const QPointF& origin) const {
     int srcX = 0, srcY = 0, offX = 0, offY = 0;
     const int cutW = std::min(w, boxW), cutH = std::min(h, boxH);
     if (centered_) {
-        if (w > boxW) srcX = (w - boxW) / 2; else offX = (boxW - w) / 2;
-        if (h > boxH) srcY = (h - boxH) / 2; else offY = (boxH - h) / 2;
+        if (w > boxW)
+            srcX = (w - boxW) / 2;
+        else
+            offX = (boxW - w) / 2;
+        if (h > boxH)
+            srcY = (h - boxH) / 2;
+        else
+            offY = (boxH - h) / 2;
     }
     PageItem it;
     it.kind = PageItem::Kind::Picture;
@@ -268,8 +276,7 @@ Picture* Band::addPicture(const QString& name, const QRectF& r, bool centered) {
     return adopt(std::make_unique<Picture>(name, r, centered));
 }
 
-Picture* Band::addPicture(const QString& name, const QRectF& r, lx::Table* table, const QString& field,
-                          bool centered) {
+Picture* Band::addPicture(const QString& name, const QRectF& r, lx::Table* table, const QString& field, bool centered) {
     return adopt(std::make_unique<Picture>(name, r, table, field, centered));
 }
 
@@ -439,8 +446,8 @@ bool Report::exportPdf(const QString& path, QString* error) const {
         QPdfWriter writer(&file);
         constexpr int dpi = 600;
         writer.setResolution(dpi);
-        writer.setPageLayout(QPageLayout(pageSizeOf(document_.paperSize), QPageLayout::Portrait,
-                                         QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+        writer.setPageLayout(QPageLayout(pageSizeOf(document_.paperSize), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                         QPageLayout::Millimeter));
         writer.setTitle(document_.title);
         QPainter painter;
         if (!painter.begin(&writer)) {

@@ -21,10 +21,10 @@ inline constexpr const char* kDriveRamDisk = "RamDisk";
 struct MountEntry {
     int major = 0;
     int minor = 0;
-    QString root;       // the mounted folder of the file system
-    QString mountPoint; // where it is mounted
-    QString fsType;     // e.g. ext4, vfat, nfs4, fuse.sshfs
-    QString source;     // e.g. /dev/sdb1, server:/export
+    QString root;        // the mounted folder of the file system
+    QString mountPoint;  // where it is mounted
+    QString fsType;      // e.g. ext4, vfat, nfs4, fuse.sshfs
+    QString source;      // e.g. /dev/sdb1, server:/export
 };
 
 // Parses the text of a mountinfo file; octal escapes (\040 for a blank) are decoded.
@@ -39,15 +39,15 @@ struct DriveFacts {
     QString mountPoint;
     QString fsType;
     QString source;
-    QString label;       // file-system label, empty when it has none
-    QString typeWord;    // kDriveNoRoot when not found
+    QString label;     // file-system label, empty when it has none
+    QString typeWord;  // kDriveNoRoot when not found
     bool removable = false;
     quint64 blockSize = 0;
     quint64 totalBlocks = 0;
-    quint64 freeBlocks = 0; // blocks available to the user
+    quint64 freeBlocks = 0;  // blocks available to the user
     quint64 totalBytes = 0;
     quint64 freeBytes = 0;
-    quint32 serial = 0;     // file-system id
+    quint32 serial = 0;  // file-system id
 };
 
 // Looks drives up. The root (empty for the real system) is put in front of every file that is
@@ -64,4 +64,4 @@ private:
     QString root_;
 };
 
-} // namespace lx::shell
+}  // namespace lx::shell

@@ -39,14 +39,11 @@ TEST(DiaryEntryCheck, TimeThenTextAreCheckedInOrder) {
         const char* text;
         QString problem;
     } cases[] = {
-        {"  :  ", "Fogorvos", dm::kTimeRequired},
-        {"  :  ", "", dm::kTimeRequired},        // the time is checked first
-        {"9 :30", "Fogorvos", dm::kTimeFormat},   // one position left blank
-        {"09:3 ", "Fogorvos", dm::kTimeFormat},
-        {" 9:30", "Fogorvos", dm::kTimeFormat},
-        {"09:30", "   ", dm::kTextRequired},
-        {"09:30", "", dm::kTextRequired},
-        {"25:99", "Fogorvos", QString()},         // the digits are taken whatever their value
+        {"  :  ", "Fogorvos", dm::kTimeRequired}, {"  :  ", "", dm::kTimeRequired},  // the time is checked first
+        {"9 :30", "Fogorvos", dm::kTimeFormat},                                      // one position left blank
+        {"09:3 ", "Fogorvos", dm::kTimeFormat},   {" 9:30", "Fogorvos", dm::kTimeFormat},
+        {"09:30", "   ", dm::kTextRequired},      {"09:30", "", dm::kTextRequired},
+        {"25:99", "Fogorvos", QString()},  // the digits are taken whatever their value
         {"09:30", " Fogorvos ", QString()},
     };
     for (const Case& c : cases)
@@ -175,7 +172,8 @@ TEST_F(DiaryWindowsTest, EntriesAreAddedModifiedMarkedDoneAndDeletedWithTheirMes
         w->show();
         chooseDay(w, day);
         // An empty day refuses modify, delete and done.
-        boxes.expect(lx::MsgKind::Warning, dm::kNoEntry).expect(lx::MsgKind::Warning, dm::kNoEntry)
+        boxes.expect(lx::MsgKind::Warning, dm::kNoEntry)
+            .expect(lx::MsgKind::Warning, dm::kNoEntry)
             .expect(lx::MsgKind::Warning, dm::kNoEntry);
         click(w->BitBtn2);
         click(w->BitBtn3);
@@ -354,11 +352,12 @@ TEST_F(DiaryWindowsTest, SearchRunsOverTheWholeDiaryInTextOrderAndGivesTheTagAnd
 }
 
 TEST_F(DiaryWindowsTest, DueListShowsTheUndoneEntriesAndTheViewPrintsTheSheet) {
-    addRows(QStringLiteral("Hinaplo"),
-            {{{"DAT", "2026.12.16"}, {"TIME", "10:00"}, {"SZOV", "Posta"}, {"LEIR", "csomag\r\nlevél\r\n"}, {"OK", "F"}},
-             {{"DAT", "2026.12.16"}, {"TIME", "08:00"}, {"SZOV", "Bank"}, {"OK", "T"}},
-             {{"DAT", "2026.12.16"}, {"TIME", "14:30"}, {"SZOV", "Árvíztűrő tükörfúrógép"}},
-             {{"DAT", "2026.12.17"}, {"TIME", "12:00"}, {"SZOV", "Ebéd"}}});
+    addRows(
+        QStringLiteral("Hinaplo"),
+        {{{"DAT", "2026.12.16"}, {"TIME", "10:00"}, {"SZOV", "Posta"}, {"LEIR", "csomag\r\nlevél\r\n"}, {"OK", "F"}},
+         {{"DAT", "2026.12.16"}, {"TIME", "08:00"}, {"SZOV", "Bank"}, {"OK", "T"}},
+         {{"DAT", "2026.12.16"}, {"TIME", "14:30"}, {"SZOV", "Árvíztűrő tükörfúrógép"}},
+         {{"DAT", "2026.12.17"}, {"TIME", "12:00"}, {"SZOV", "Ebéd"}}});
     auto& d = module();
     const QString pdf = QDir(dir).filePath(QStringLiteral("diary-sheet.pdf"));
 
@@ -421,8 +420,8 @@ TEST_F(DiaryWindowsTest, DueListShowsTheUndoneEntriesAndTheViewPrintsTheSheet) {
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(30000));
     const QString page = QString::fromUtf8(text.readAllStandardOutput());
-    for (const char* part : {"Tárolt határidő napló bejegyzés", "Dátum:", "2026.12.16", "Időpont:", "10:00", "OK:",
-                             "False", "Szöveg:", "Posta", "Leírás:", "csomag", "levél"})
+    for (const char* part : {"Tárolt határidő napló bejegyzés", "Dátum:", "2026.12.16", "Időpont:", "10:00",
+                             "OK:", "False", "Szöveg:", "Posta", "Leírás:", "csomag", "levél"})
         EXPECT_TRUE(page.contains(QString::fromUtf8(part))) << part << "\n" << page.toStdString();
     if (const QString keep = qEnvironmentVariable("LX_DIARY_SHEET"); !keep.isEmpty()) {
         QFile::remove(keep);
@@ -439,7 +438,9 @@ namespace {
 TEST_F(DiaryWindowsTest, EveryWindowShowsItsCaptionsAndButtonsWhole) {
     const QString today = lx::huDate(QDate::currentDate());
     addRows(QStringLiteral("Hinaplo"),
-            {{{"DAT", today}, {"TIME", "09:30"}, {"SZOV", "Fogorvos – Árvíztűrő tükörfúrógép"},
+            {{{"DAT", today},
+              {"TIME", "09:30"},
+              {"SZOV", "Fogorvos – Árvíztűrő tükörfúrógép"},
               {"LEIR", "Időpont egyeztetve.\r\nHozni: TAJ-kártya, beutaló.\r\n"}},
              {{"DAT", today}, {"TIME", "14:00"}, {"SZOV", "Posta: csomag feladása"}, {"OK", "T"}}});
     auto& d = module();

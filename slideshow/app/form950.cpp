@@ -18,10 +18,10 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "common/launch_token.h"
 #include "common/numtext.h"
 #include "common/ui/msgbox.h"
 #include "platform/jpeg/jpeg.h"
-#include "common/launch_token.h"
 #include "slideshow/core/effects.h"
 #include "slideshow/core/numerics.h"
 
@@ -34,53 +34,44 @@ const char* const kNoPictures = "A könyvtárban nincs fotó fájl !!!";
 
 }  // namespace
 
-std::function<void()>& TForm950::EndProgramHandler()
-{
+std::function<void()>& TForm950::EndProgramHandler() {
     static std::function<void()> handler = [] {
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     };
     return handler;
 }
 
-const QStringList& TForm950::PictureExtensions()
-{
+const QStringList& TForm950::PictureExtensions() {
     // Bitmaps, icons and JPEG. Enhanced and Windows metafiles (emf, wmf) have no decoder on this
     // platform and are left out, so the show never picks a file it cannot draw.
     static const QStringList ext{"bmp", "ico", "jpg", "jpeg"};
     return ext;
 }
 
-QSize TForm950::FitSize(QSize size, QSize box)
-{
-    if (size.isEmpty() || box.isEmpty() || (size.width() <= box.width() && size.height() <= box.height()))
-        return size;
+QSize TForm950::FitSize(QSize size, QSize box) {
+    if (size.isEmpty() || box.isEmpty() || (size.width() <= box.width() && size.height() <= box.height())) return size;
     const qint64 w = size.width(), h = size.height();
     if (box.height() * w > box.width() * h)  // the width is what limits it
         return QSize(box.width(), std::max(1, int((h * box.width() + w / 2) / w)));
     return QSize(std::max(1, int((w * box.height() + h / 2) / h)), box.height());
 }
 
-QSize TForm950::ShowSize() const
-{
+QSize TForm950::ShowSize() const {
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!s)
-        return QSize();
+    if (!s) return QSize();
     return (QSizeF(s->geometry().size()) * s->devicePixelRatio()).toSize();
 }
 
-QImage TForm950::LoadPictureFile(const QString& path, QString* error, QSize fitInto)
-{
+QImage TForm950::LoadPictureFile(const QString& path, QString* error, QSize fitInto) {
     const QString ext = QFileInfo(path).suffix().toLower();
     if (ext == "jpg" || ext == "jpeg") {
         // A camera photo is far larger than any screen: it is decoded at the smallest scale that
         // still covers the size it is shown at, and the engine works at that size.
         lx::jpeg::DecodeOptions options;
-        if (!fitInto.isEmpty())
-            options.coverSize = [fitInto](QSize full) { return FitSize(full, fitInto); };
+        if (!fitInto.isEmpty()) options.coverSize = [fitInto](QSize full) { return FitSize(full, fitInto); };
         lx::jpeg::DecodeResult r = lx::jpeg::decodeFile(path, options);
         if (!r.ok()) {
-            if (error)
-                *error = r.error;
+            if (error) *error = r.error;
             return {};
         }
         const QSize shown = FitSize(r.fullSize, fitInto);
@@ -92,19 +83,16 @@ QImage TForm950::LoadPictureFile(const QString& path, QString* error, QSize fitI
         QImageReader reader(path, ext.toLatin1());
         reader.setDecideFormatFromContent(false);
         QImage img = reader.read();
-        if (img.isNull() && error)
-            *error = reader.errorString();
+        if (img.isNull() && error) *error = reader.errorString();
         return img;
     }
-    if (error)
-        *error = QStringLiteral("Ismeretlen képfájl típus !!!");
+    if (error) *error = QStringLiteral("Ismeretlen képfájl típus !!!");
     return {};
 }
 
 TForm950::TForm950(const QStringList& args, std::optional<std::uint32_t> seed, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint)
-{
+                          | Qt::WindowCloseButtonHint) {
     setWindowTitle(QStringLiteral("Vexo - Orvanta:"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     setFixedSize(763, 748);
@@ -157,20 +145,17 @@ TForm950::TForm950(const QStringList& args, std::optional<std::uint32_t> seed, Q
     FormCreate(args, seed);
 }
 
-TForm950::~TForm950()
-{
+TForm950::~TForm950() {
     timer_.stop();
     if (view_) {
         view_->OnStart = nullptr;
         view_->OnStop = nullptr;
         view_->StopTransition();
-        if (fullScreen_)
-            delete view_;  // a top-level window is not deleted with the form
+        if (fullScreen_) delete view_;  // a top-level window is not deleted with the form
     }
 }
 
-void TForm950::FormCreate(const QStringList& args, std::optional<std::uint32_t> seed)
-{
+void TForm950::FormCreate(const QStringList& args, std::optional<std::uint32_t> seed) {
     // Start-up checks, in this order; the first failing one ends the program.
     QString failure;
     if (args.isEmpty())
@@ -181,8 +166,7 @@ void TForm950::FormCreate(const QStringList& args, std::optional<std::uint32_t> 
         failure = QStringLiteral("Hibás paraméterezés !!!");
     else {
         const QString folder = lx::trimControl(args[0]);
-        if (!folder.isEmpty() && !QFileInfo(folder).isDir())
-            failure = QStringLiteral("Könyvtár nem található !!!");
+        if (!folder.isEmpty() && !QFileInfo(folder).isDir()) failure = QStringLiteral("Könyvtár nem található !!!");
     }
     if (!failure.isEmpty()) {
         lx::msg::error(failure);
@@ -196,48 +180,38 @@ void TForm950::FormCreate(const QStringList& args, std::optional<std::uint32_t> 
         Randomize();
     styleIndex_ = view_->Style() - 1;  // style 0 selects nothing
     LoadFolder(lx::trimControl(args[0]));
-    if (!ended_)
-        UpdateTimer();
+    if (!ended_) UpdateTimer();
 }
 
-void TForm950::FormShow()
-{
+void TForm950::FormShow() {
     styleMode_ = 1;  // "Randomly"
     view_->SetBgPicture(QImage());
     statusLabel_->setText(QString::fromUtf8(kStatusText));
 }
 
-void TForm950::showEvent(QShowEvent* e)
-{
+void TForm950::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (!shownOnce_) {
         shownOnce_ = true;
-        if (QScreen* s = screen())
-            move(s->availableGeometry().center() - rect().center());
+        if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
     }
     FormShow();
 }
 
-void TForm950::EndProgram()
-{
-    if (ended_)
-        return;
+void TForm950::EndProgram() {
+    if (ended_) return;
     ended_ = true;
     timer_.stop();
-    if (auto& h = EndProgramHandler())
-        h();
+    if (auto& h = EndProgramHandler()) h();
 }
 
-void TForm950::LoadFolder(const QString& path)
-{
-    if (path == folderPath_)
-        return;
+void TForm950::LoadFolder(const QString& path) {
+    if (path == folderPath_) return;
     QStringList found;
     const QDir dir(path);
     const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& fi : entries)
-        if (PictureExtensions().contains(fi.suffix().toLower()))
-            found << fi.fileName();
+        if (PictureExtensions().contains(fi.suffix().toLower())) found << fi.fileName();
     if (found.isEmpty()) {
         lx::msg::error(QString::fromUtf8(kNoPictures));
         EndProgram();
@@ -245,22 +219,19 @@ void TForm950::LoadFolder(const QString& path)
     }
     pictureList_ = found;
     QString folder = path;
-    if (folder.size() > 1 && (folder.endsWith('/') || folder.endsWith('\\')))
-        folder.chop(1);
+    if (folder.size() > 1 && (folder.endsWith('/') || folder.endsWith('\\'))) folder.chop(1);
     folderPath_ = folder;
     PickNextPicture();
 }
 
-void TForm950::PickNextPicture()
-{
+void TForm950::PickNextPicture() {
     nextName_.clear();
     // A picture that cannot be read (damaged, or removed while the show runs) is dropped from the
     // list and another one is drawn; the show ends only when none is left.
     while (!pictureList_.isEmpty()) {
         const int count = static_cast<int>(pictureList_.size());
         int i = Random(count);
-        while (count >= 2 && pictureList_[i] == shownName_)
-            i = Random(count);
+        while (count >= 2 && pictureList_[i] == shownName_) i = Random(count);
         const QString name = pictureList_[i];
         const QImage img = LoadPictureFile(QDir(folderPath_).filePath(name), nullptr, ShowSize());
         if (img.isNull()) {
@@ -278,22 +249,17 @@ void TForm950::PickNextPicture()
     }
 }
 
-void TForm950::ShowNextPicture()
-{
+void TForm950::ShowNextPicture() {
     timer_.stop();
-    if (pictureList_.isEmpty() || ended_)
-        return;
-    if (view_->Busy())
-        view_->StopTransition();
+    if (pictureList_.isEmpty() || ended_) return;
+    if (view_->Busy()) view_->StopTransition();
     switch (styleMode_) {
     case 0: styleIndex_ = (styleIndex_ + 1) % kEffectCount; break;
     case 1: styleIndex_ = Random(kEffectCount); break;
     default: break;
     }
-    if (styleIndex_ + 1 != view_->Style())
-        view_->SetStyle(styleIndex_ + 1);
-    if (nextName_.isEmpty())
-        return;  // nothing readable was loaded
+    if (styleIndex_ + 1 != view_->Style()) view_->SetStyle(styleIndex_ + 1);
+    if (nextName_.isEmpty()) return;  // nothing readable was loaded
     shownName_ = nextName_;
     try {
         view_->StartTransition();
@@ -308,8 +274,7 @@ void TForm950::ShowNextPicture()
     }
 }
 
-void TForm950::UpdateTimer()
-{
+void TForm950::UpdateTimer() {
     const bool on = !view_->Busy() && !view_->Manual() && !pictureList_.isEmpty() && !ended_;
     if (!on)
         timer_.stop();
@@ -317,8 +282,7 @@ void TForm950::UpdateTimer()
         timer_.start();
 }
 
-void TForm950::TransitionViewStart()
-{
+void TForm950::TransitionViewStart() {
     UpdateTimer();
     PickNextPicture();
 }
@@ -329,8 +293,7 @@ void TForm950::TimerTimer() { ShowNextPicture(); }
 
 void TForm950::TransitionViewDblClick() { SetFullScreen(!fullScreen_); }
 
-void TForm950::SetFullScreen(bool on)
-{
+void TForm950::SetFullScreen(bool on) {
     if (on && !fullScreen_) {
         view_->setFocus();
         viewLayout_->removeWidget(view_);
@@ -358,8 +321,7 @@ void TForm950::SetFullScreen(bool on)
     }
 }
 
-void TForm950::FormKeyDown(QKeyEvent* e)
-{
+void TForm950::FormKeyDown(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape && fullScreen_) {
         SetFullScreen(false);
         e->accept();
@@ -372,8 +334,7 @@ void TForm950::FormKeyDown(QKeyEvent* e)
 
 void TForm950::keyPressEvent(QKeyEvent* e) { FormKeyDown(e); }
 
-bool TForm950::eventFilter(QObject* watched, QEvent* e)
-{
+bool TForm950::eventFilter(QObject* watched, QEvent* e) {
     // The window sees every key first, also while the picture area is a full-screen window.
     if (watched == view_ && e->type() == QEvent::KeyPress) {
         FormKeyDown(static_cast<QKeyEvent*>(e));
@@ -382,15 +343,13 @@ bool TForm950::eventFilter(QObject* watched, QEvent* e)
     return QDialog::eventFilter(watched, e);
 }
 
-void TForm950::reject()
-{
+void TForm950::reject() {
     // Esc reaches here only through the dialog's own handling; it ends the program like other keys.
     EndProgram();
     QDialog::reject();
 }
 
-void TForm950::closeEvent(QCloseEvent* e)
-{
+void TForm950::closeEvent(QCloseEvent* e) {
     timer_.stop();
     view_->StopTransition();
     EndProgram();

@@ -4,14 +4,12 @@
 #include "common/ui/msgbox.h"
 #include "slideshow/app/form950.h"
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();  // the program itself
     slidora::TForm950 form(args);
-    if (form.Ended())
-        return 0;
+    if (form.Ended()) return 0;
     lx::MessageService::setParentWindow(&form);
     form.show();
     return app.exec();

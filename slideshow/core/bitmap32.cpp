@@ -7,8 +7,7 @@
 
 namespace slidora {
 
-std::uint32_t TBitmap32::NewHandle()
-{
+std::uint32_t TBitmap32::NewHandle() {
     static std::atomic<std::uint32_t> counter{0x1000};
     std::uint32_t v = counter.fetch_add(1, std::memory_order_relaxed);
     // Spread consecutive values over all bits (murmur finaliser), never 0.
@@ -22,18 +21,12 @@ std::uint32_t TBitmap32::NewHandle()
 
 TBitmap32::TBitmap32() : handle_(NewHandle()) {}
 
-TBitmap32::TBitmap32(int width, int height, std::uint32_t fill) : handle_(NewHandle())
-{
-    SetSize(width, height, fill);
-}
+TBitmap32::TBitmap32(int width, int height, std::uint32_t fill) : handle_(NewHandle()) { SetSize(width, height, fill); }
 
 TBitmap32::TBitmap32(const TBitmap32& other)
-    : width_(other.width_), height_(other.height_), pixels_(other.pixels_), handle_(NewHandle())
-{
-}
+    : width_(other.width_), height_(other.height_), pixels_(other.pixels_), handle_(NewHandle()) {}
 
-TBitmap32& TBitmap32::operator=(const TBitmap32& other)
-{
+TBitmap32& TBitmap32::operator=(const TBitmap32& other) {
     if (this != &other) {
         width_ = other.width_;
         height_ = other.height_;
@@ -43,8 +36,7 @@ TBitmap32& TBitmap32::operator=(const TBitmap32& other)
     return *this;
 }
 
-void TBitmap32::SetSize(int width, int height, std::uint32_t fill)
-{
+void TBitmap32::SetSize(int width, int height, std::uint32_t fill) {
     if (width <= 0 || height <= 0) {
         Clear();
         return;
@@ -54,8 +46,7 @@ void TBitmap32::SetSize(int width, int height, std::uint32_t fill)
     pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), fill);
 }
 
-void TBitmap32::Clear()
-{
+void TBitmap32::Clear() {
     width_ = height_ = 0;
     pixels_.clear();
     pixels_.shrink_to_fit();
@@ -64,14 +55,12 @@ void TBitmap32::Clear()
 
 void TBitmap32::Fill(std::uint32_t color) { std::fill(pixels_.begin(), pixels_.end(), color); }
 
-void TBitmap32::ExcludeClipRect(int left, int top, int right, int bottom)
-{
+void TBitmap32::ExcludeClipRect(int left, int top, int right, int bottom) {
     TRegion base = clip_ ? std::move(*clip_) : TRegion::Rect(0, 0, width_, height_);
     clip_ = base - TRegion::Rect(left, top, right, bottom);
 }
 
-void TBitmap32::Assign(const QImage& image, std::uint32_t background)
-{
+void TBitmap32::Assign(const QImage& image, std::uint32_t background) {
     if (image.isNull()) {
         Clear();
         return;
@@ -87,20 +76,17 @@ void TBitmap32::Assign(const QImage& image, std::uint32_t background)
     for (int y = 0; y < height_; ++y) {
         const auto* line = reinterpret_cast<const std::uint32_t*>(canvas.constScanLine(y));
         std::uint32_t* dst = ScanLine(y);
-        for (int x = 0; x < width_; ++x)
-            dst[x] = line[x] & 0x00ffffffu;
+        for (int x = 0; x < width_; ++x) dst[x] = line[x] & 0x00ffffffu;
     }
 }
 
-QImage TBitmap32::ToImage() const
-{
+QImage TBitmap32::ToImage() const {
     QImage img;
     CopyToImage(img);
     return img;
 }
 
-void TBitmap32::CopyToImage(QImage& img) const
-{
+void TBitmap32::CopyToImage(QImage& img) const {
     if (Empty()) {
         img = QImage();
         return;
@@ -111,8 +97,7 @@ void TBitmap32::CopyToImage(QImage& img) const
     for (int y = 0; y < height_; ++y) {
         auto* line = reinterpret_cast<std::uint32_t*>(img.scanLine(y));
         const std::uint32_t* src = ScanLine(y);
-        for (int x = 0; x < width_; ++x)
-            line[x] = src[x] | 0xff000000u;
+        for (int x = 0; x < width_; ++x) line[x] = src[x] | 0xff000000u;
     }
 }
 

@@ -46,8 +46,7 @@ public:
     std::uint32_t* Bits() { return pixels_.data(); }
     const std::uint32_t* Bits() const { return pixels_.data(); }
     std::uint32_t* ScanLine(int y) { return pixels_.data() + static_cast<size_t>(height_ - 1 - y) * width_; }
-    const std::uint32_t* ScanLine(int y) const
-    {
+    const std::uint32_t* ScanLine(int y) const {
         return pixels_.data() + static_cast<size_t>(height_ - 1 - y) * width_;
     }
     std::uint32_t Pixel(int x, int y) const { return ScanLine(y)[x]; }
@@ -96,10 +95,9 @@ private:
 
 // Colour helpers: a TColor-like 0x00BBGGRR value (as colours are written in the window's settings)
 // and the bitmap pixel 0x00RRGGBB.
-constexpr std::uint32_t PixelFromRgb(int r, int g, int b)
-{
+constexpr std::uint32_t PixelFromRgb(int r, int g, int b) {
     return (static_cast<std::uint32_t>(r & 255) << 16) | (static_cast<std::uint32_t>(g & 255) << 8)
-        | static_cast<std::uint32_t>(b & 255);
+           | static_cast<std::uint32_t>(b & 255);
 }
 
 }  // namespace slidora

@@ -2,12 +2,12 @@
 // names, effects.h for how to write and register one).
 #pragma once
 
-#include "slideshow/core/effects.h"
 #include "slideshow/core/effect_list.h"
+#include "slideshow/core/effects.h"
 
 namespace slidora {
 
-#define SLIDORA_EFFECT(style, proc, name, file) \
+#define SLIDORA_EFFECT(style, proc, name, file)                                                                        \
     void proc(TBitmap32& Screen, const TBitmap32& Image, int W, int H, int X, int Y, int Progress);
 SLIDORA_EFFECT_LIST
 #undef SLIDORA_EFFECT

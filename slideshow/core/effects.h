@@ -69,6 +69,6 @@ void ProgressExtent(int W, int H, int P, int& X, int& Y);
 
 #define SLIDORA_CONCAT_IMPL(a, b) a##b
 #define SLIDORA_CONCAT(a, b) SLIDORA_CONCAT_IMPL(a, b)
-#define SLIDORA_REGISTER_EFFECT(style, proc)                                                     \
-    [[maybe_unused]] static const bool SLIDORA_CONCAT(slidora_registered_, __LINE__) =           \
+#define SLIDORA_REGISTER_EFFECT(style, proc)                                                                           \
+    [[maybe_unused]] static const bool SLIDORA_CONCAT(slidora_registered_, __LINE__) =                                 \
         ::slidora::RegisterEffect((style), static_cast<::slidora::TEffectProc>(&(proc)))

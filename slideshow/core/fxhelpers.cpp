@@ -8,15 +8,13 @@ namespace slidora {
 
 // ---- TComplexRegion ---------------------------------------------------------------------------
 
-void TComplexRegion::Clear()
-{
+void TComplexRegion::Clear() {
     rects_.clear();
     rects_.shrink_to_fit();
     bounds_ = {INT_MAX, INT_MAX, -INT_MAX, -INT_MAX};
 }
 
-void TComplexRegion::AddRect(int left, int top, int right, int bottom)
-{
+void TComplexRegion::AddRect(int left, int top, int right, int bottom) {
     if (rects_.size() == rects_.capacity())
         rects_.reserve(rects_.capacity() + 500);  // grows by 500 rectangles at a time
     rects_.push_back({left, top, right, bottom});
@@ -26,17 +24,14 @@ void TComplexRegion::AddRect(int left, int top, int right, int bottom)
     bounds_.Bottom = std::max(bounds_.Bottom, bottom);
 }
 
-std::optional<TRegion> TComplexRegion::CreateRegion() const
-{
-    if (rects_.empty())
-        return std::nullopt;
+std::optional<TRegion> TComplexRegion::CreateRegion() const {
+    if (rects_.empty()) return std::nullopt;
     return TRegion::FromRects(rects_);
 }
 
 // ---- region builders --------------------------------------------------------------------------
 
-std::optional<TRegion> BarRegion(int XP, int YP, int W, int H, int HorzKind, int VertKind)
-{
+std::optional<TRegion> BarRegion(int XP, int YP, int W, int H, int HorzKind, int VertKind) {
     TComplexRegion rgn;
     const int b = std::min(W, H) / 50 + 1;
     if (HorzKind >= 1 && HorzKind <= 5) {
@@ -86,8 +81,7 @@ std::optional<TRegion> BarRegion(int XP, int YP, int W, int H, int HorzKind, int
     return rgn.CreateRegion();
 }
 
-std::optional<TRegion> ShredRegion(int XP, int YP, int W, int H, int HorzKind, int VertKind)
-{
+std::optional<TRegion> ShredRegion(int XP, int YP, int W, int H, int HorzKind, int VertKind) {
     TComplexRegion rgn;
     const int e = std::min(W, H) / 200 + 1;
     if (HorzKind >= 1 && HorzKind <= 4) {
@@ -133,8 +127,7 @@ std::optional<TRegion> ShredRegion(int XP, int YP, int W, int H, int HorzKind, i
     return rgn.CreateRegion();
 }
 
-std::optional<TRegion> SpeckleRegion(int XP, int YP, int W, int H, int HorzKind, int VertKind)
-{
+std::optional<TRegion> SpeckleRegion(int XP, int YP, int W, int H, int HorzKind, int VertKind) {
     TComplexRegion rgn;
     auto keep = [](int i, int k) {
         const int v = Random(i);
@@ -152,8 +145,7 @@ std::optional<TRegion> SpeckleRegion(int XP, int YP, int W, int H, int HorzKind,
             else
                 rgn.AddRect(0, y, XP, y + s);
             for (int i = n; i >= 1; --i) {
-                if (!keep(i, k))
-                    continue;
+                if (!keep(i, k)) continue;
                 if (HorzKind == 1)
                     rgn.AddRect(W - XP - i * s, y, W - XP - i * s + s, y + s);
                 else
@@ -173,8 +165,7 @@ std::optional<TRegion> SpeckleRegion(int XP, int YP, int W, int H, int HorzKind,
             else
                 rgn.AddRect(x, 0, x + s, YP);
             for (int i = n; i >= 1; --i) {
-                if (!keep(i, k))
-                    continue;
+                if (!keep(i, k)) continue;
                 if (VertKind == 1)
                     rgn.AddRect(x, H - YP - i * s, x + s, H - YP - i * s + s);
                 else
@@ -185,10 +176,8 @@ std::optional<TRegion> SpeckleRegion(int XP, int YP, int W, int H, int HorzKind,
     return rgn.CreateRegion();
 }
 
-TRegion SweepRegion(int CX, int CY, int R, int Steps, double Start, double End)
-{
-    if (Steps <= 0)
-        return {};  // no step: no pie (and no division by zero)
+TRegion SweepRegion(int CX, int CY, int R, int Steps, double Start, double End) {
+    if (Steps <= 0) return {};  // no step: no pie (and no division by zero)
     std::vector<TPoint> pts;
     pts.reserve(static_cast<size_t>(Steps) + 1);
     pts.push_back({CX, CY});
@@ -200,8 +189,7 @@ TRegion SweepRegion(int CX, int CY, int R, int Steps, double Start, double End)
     return TRegion::Polygon(pts);
 }
 
-TRegion PolygonRegion(std::span<const int> coords)
-{
+TRegion PolygonRegion(std::span<const int> coords) {
     const size_t n = (coords.size() + 1) / 2;
     std::vector<TPoint> pts(n);
     for (size_t i = 0; i < n; ++i) {
@@ -211,8 +199,7 @@ TRegion PolygonRegion(std::span<const int> coords)
     return TRegion::Polygon(pts);
 }
 
-void RotatePoints(std::span<TPoint> points, int OX, int OY, double angle)
-{
+void RotatePoints(std::span<TPoint> points, int OX, int OY, double angle) {
     const double s = std::sin(angle), c = std::cos(angle);
     for (TPoint& p : points) {
         const double dx = p.X - OX, dy = p.Y - OY;
@@ -229,12 +216,10 @@ namespace {
 // of the steps 0 ... xb - 1 wraps, the steps in [xa, xb) where the coordinate lies inside form one
 // span: [xa, xb) is narrowed to it and the answer is true. False when a sum would wrap (the caller
 // then checks every pixel).
-bool RotatedSpan(std::uint32_t start, std::int32_t step, int offset, int limit, int& xa, int& xb)
-{
+bool RotatedSpan(std::uint32_t start, std::int32_t step, int offset, int limit, int& xa, int& xb) {
     const std::int64_t a = static_cast<std::int32_t>(start);
     const std::int64_t last = a + static_cast<std::int64_t>(step) * (xb > 0 ? xb - 1 : 0);
-    if (last < INT32_MIN || last > INT32_MAX)
-        return false;
+    if (last < INT32_MIN || last > INT32_MAX) return false;
     // floor(sum / 65536) + offset in [0, limit)  <=>  lo <= sum < hi
     const std::int64_t lo = (0 - static_cast<std::int64_t>(offset)) * 65536;
     const std::int64_t hi = (static_cast<std::int64_t>(limit) - offset) * 65536;
@@ -262,12 +247,10 @@ bool RotatedSpan(std::uint32_t start, std::int32_t step, int offset, int limit, 
 
 }  // namespace
 
-void RotateImage(TBitmap32& Screen, const TBitmap32& Image, int PX, int PY, double theta)
-{
+void RotateImage(TBitmap32& Screen, const TBitmap32& Image, int PX, int PY, double theta) {
     const int W = std::min(Screen.Width(), Image.Width());
     const int H = std::min(Screen.Height(), Image.Height());
-    if (W <= 0 || H <= 0)
-        return;
+    if (W <= 0 || H <= 0) return;
     const std::int32_t S = DTrunc(std::sin(-theta) * 65536.0);
     const std::int32_t C = DTrunc(std::cos(-theta) * 65536.0);
     // 32-bit products that wrap; computed unsigned to stay well defined.
@@ -319,15 +302,15 @@ void RotateImage(TBitmap32& Screen, const TBitmap32& Image, int PX, int PY, doub
     }
 }
 
-void BlendRect(TBitmap32& Screen, const TBitmap32& Image, int Percent, int left, int top, int width, int height)
-{
+void BlendRect(TBitmap32& Screen, const TBitmap32& Image, int Percent, int left, int top, int width, int height) {
     const int w = MulDiv(256, Percent, 100);
     const int x0 = std::max(0, left), y0 = std::max(0, top);
-    const long long rx = std::min<long long>(static_cast<long long>(left) + width, std::min(Screen.Width(), Image.Width()));
-    const long long ry = std::min<long long>(static_cast<long long>(top) + height, std::min(Screen.Height(), Image.Height()));
+    const long long rx =
+        std::min<long long>(static_cast<long long>(left) + width, std::min(Screen.Width(), Image.Width()));
+    const long long ry =
+        std::min<long long>(static_cast<long long>(top) + height, std::min(Screen.Height(), Image.Height()));
     const int x1 = static_cast<int>(rx), y1 = static_cast<int>(ry);
-    if (x0 >= x1 || y0 >= y1)
-        return;
+    if (x0 >= x1 || y0 >= y1) return;
     // The change of a byte depends only on n - c: tabulate it once.
     std::uint8_t delta[511];
     for (int d = -255; d <= 255; ++d)
@@ -343,11 +326,9 @@ void BlendRect(TBitmap32& Screen, const TBitmap32& Image, int Percent, int left,
     }
 }
 
-std::vector<int> ShadeColumnOffsets(int depth, int count)
-{
+std::vector<int> ShadeColumnOffsets(int depth, int count) {
     std::vector<int> off;
-    if (count < 2 || depth <= 0)
-        return off;
+    if (count < 2 || depth <= 0) return off;
     off.resize(static_cast<size_t>(count));
     int current = -depth;
     const int m = count / 2;
@@ -356,8 +337,7 @@ std::vector<int> ShadeColumnOffsets(int depth, int count)
         for (int i = 1; i <= count; ++i) {
             off[static_cast<size_t>(i - 1)] = current;
             current += c;
-            if (i == m)
-                c = -c;
+            if (i == m) c = -c;
         }
     } else {
         const int c = m / depth;
@@ -376,11 +356,9 @@ std::vector<int> ShadeColumnOffsets(int depth, int count)
     return off;
 }
 
-std::vector<int> ShadeRowOffsets(int depth, int count)
-{
+std::vector<int> ShadeRowOffsets(int depth, int count) {
     std::vector<int> off;
-    if (count < 2 || depth <= 0)
-        return off;
+    if (count < 2 || depth <= 0) return off;
     off.resize(static_cast<size_t>(count));
     const int m = count / 2;
     int d, e;
@@ -407,42 +385,33 @@ std::vector<int> ShadeRowOffsets(int depth, int count)
 }
 
 namespace {
-inline void AddClamped(std::uint32_t& px, int offset)
-{
+inline void AddClamped(std::uint32_t& px, int offset) {
     auto* b = reinterpret_cast<std::uint8_t*>(&px);
-    for (int k = 0; k < 3; ++k)
-        b[k] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(b[k]) + offset, 0, 255));
+    for (int k = 0; k < 3; ++k) b[k] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(b[k]) + offset, 0, 255));
 }
 }  // namespace
 
-void ShadeColumns(TBitmap32& bmp, int depth, int first, int count)
-{
+void ShadeColumns(TBitmap32& bmp, int depth, int first, int count) {
     const std::vector<int> off = ShadeColumnOffsets(depth, count);
-    if (off.empty())
-        return;
+    if (off.empty()) return;
     for (int y = 0; y < bmp.Height(); ++y) {
         std::uint32_t* row = bmp.ScanLine(y);
         for (int i = 0; i < count; ++i) {
             const long long x = static_cast<long long>(first) + i;
-            if (x >= 0 && x < bmp.Width())
-                AddClamped(row[x], off[static_cast<size_t>(i)]);
+            if (x >= 0 && x < bmp.Width()) AddClamped(row[x], off[static_cast<size_t>(i)]);
         }
     }
 }
 
-void ShadeRows(TBitmap32& bmp, int depth, int first, int count)
-{
+void ShadeRows(TBitmap32& bmp, int depth, int first, int count) {
     const std::vector<int> off = ShadeRowOffsets(depth, count);
-    if (off.empty())
-        return;
+    if (off.empty()) return;
     // Rows first + count - 1 down to first: the band's bottom row takes the first offset.
     for (int i = 0; i < count; ++i) {
         const long long y = static_cast<long long>(first) + count - 1 - i;
-        if (y < 0 || y >= bmp.Height())
-            continue;
+        if (y < 0 || y >= bmp.Height()) continue;
         std::uint32_t* row = bmp.ScanLine(static_cast<int>(y));
-        for (int x = 0; x < bmp.Width(); ++x)
-            AddClamped(row[x], off[static_cast<size_t>(i)]);
+        for (int x = 0; x < bmp.Width(); ++x) AddClamped(row[x], off[static_cast<size_t>(i)]);
     }
 }
 

@@ -49,8 +49,7 @@ std::optional<TRegion> SpeckleRegion(int XP, int YP, int W, int H, int HorzKind,
 TRegion SweepRegion(int CX, int CY, int R, int Steps, double Start, double End);
 // A polygon (winding rule) of the pairs x1, y1, x2, y2, ...; an odd count's last x pairs with y = 0.
 TRegion PolygonRegion(std::span<const int> coords);
-inline TRegion PolygonRegion(std::initializer_list<int> coords)
-{
+inline TRegion PolygonRegion(std::initializer_list<int> coords) {
     return PolygonRegion(std::span<const int>(coords.begin(), coords.size()));
 }
 // Turns the points in place about (OX, OY) by `angle` radians (clockwise on screen for angle > 0).
@@ -61,8 +60,7 @@ void RotateImage(TBitmap32& Screen, const TBitmap32& Image, int PX, int PY, doub
 // Moves the blue, green and red bytes of a rectangle of Screen toward Image by Percent.
 void BlendRect(TBitmap32& Screen, const TBitmap32& Image, int Percent, int left, int top, int width, int height);
 // One blend step of a byte toward n with weight w (0 ... 256), as BlendRect does it.
-inline std::uint8_t BlendByte(std::uint8_t c, std::uint8_t n, int w)
-{
+inline std::uint8_t BlendByte(std::uint8_t c, std::uint8_t n, int w) {
     const std::int32_t d = w * (static_cast<std::int32_t>(n) - static_cast<std::int32_t>(c));
     return static_cast<std::uint8_t>((c + (static_cast<std::uint32_t>(d) >> 8)) & 255u);
 }

@@ -24,18 +24,15 @@ constexpr std::uint32_t NextSeed(std::uint32_t seed) { return seed * 134775813u 
 
 // The value Random(n) yields for a seed that has already been advanced. n is taken as an unsigned
 // 32-bit multiplier: the product of seed and n is taken unsigned, 64 bits wide, and its high half is the result.
-constexpr std::int32_t RangeFromSeed(std::uint32_t seed, std::int32_t n)
-{
-    return static_cast<std::int32_t>(
-        (static_cast<std::uint64_t>(seed) * static_cast<std::uint32_t>(n)) >> 32);
+constexpr std::int32_t RangeFromSeed(std::uint32_t seed, std::int32_t n) {
+    return static_cast<std::int32_t>((static_cast<std::uint64_t>(seed) * static_cast<std::uint32_t>(n)) >> 32);
 }
 
 // A generator with its own seed and the process-wide generator's sequence.
 class TRandomGen {
 public:
     constexpr explicit TRandomGen(std::uint32_t seed = 0) : seed_(seed) {}
-    std::int32_t Random(std::int32_t n)
-    {
+    std::int32_t Random(std::int32_t n) {
         seed_ = NextSeed(seed_);
         return RangeFromSeed(seed_, n);
     }

@@ -51,8 +51,7 @@ public:
     static TRegion Rect(int left, int top, int right, int bottom);
     static TRegion Rect(const TRect& r) { return Rect(r.Left, r.Top, r.Right, r.Bottom); }
     static TRegion Polygon(std::span<const TPoint> points);
-    static TRegion Polygon(std::initializer_list<TPoint> points)
-    {
+    static TRegion Polygon(std::initializer_list<TPoint> points) {
         return Polygon(std::span<const TPoint>(points.begin(), points.size()));
     }
     static TRegion Ellipse(int left, int top, int right, int bottom);
@@ -89,8 +88,7 @@ public:
         int End;
     };
     const std::vector<Band>& Bands() const { return bands_; }
-    std::span<const int> BandSpans(const Band& b) const
-    {
+    std::span<const int> BandSpans(const Band& b) const {
         return {spans_.data() + b.Begin, static_cast<size_t>(b.End - b.Begin)};
     }
 

@@ -21,12 +21,10 @@ namespace slidora {
 namespace {
 
 // The part both bitmaps and the stated size have in common: the effects never reach past it.
-int CommonWidth(const TBitmap32& Screen, const TBitmap32& Image, int W)
-{
+int CommonWidth(const TBitmap32& Screen, const TBitmap32& Image, int W) {
     return std::max(0, std::min({W, Screen.Width(), Image.Width()}));
 }
-int CommonHeight(const TBitmap32& Screen, const TBitmap32& Image, int H)
-{
+int CommonHeight(const TBitmap32& Screen, const TBitmap32& Image, int H) {
     return std::max(0, std::min({H, Screen.Height(), Image.Height()}));
 }
 
@@ -34,8 +32,7 @@ int CommonHeight(const TBitmap32& Screen, const TBitmap32& Image, int H)
 
 // ---- cross-fade -----------------------------------------------------------------------------------
 
-void Fade(TBitmap32& Screen, const TBitmap32& Image, int W, int H, int X, int Y, int Progress)
-{
+void Fade(TBitmap32& Screen, const TBitmap32& Image, int W, int H, int X, int Y, int Progress) {
     BlendRect(Screen, Image, Progress, 0, 0, W, H);
 }
 SLIDORA_REGISTER_EFFECT(119, Fade);
@@ -43,26 +40,22 @@ SLIDORA_REGISTER_EFFECT(119, Fade);
 // ---- pivots: the new picture turns into place about a corner -------------------------------------
 // The angle runs from a right angle at progress 0 to none at 100.
 
-void PivotFromTopLeft(TBitmap32& Screen, const TBitmap32& Image, int W, int H, int X, int Y, int Progress)
-{
+void PivotFromTopLeft(TBitmap32& Screen, const TBitmap32& Image, int W, int H, int X, int Y, int Progress) {
     RotateImage(Screen, Image, -1, -1, (100 - Progress) * std::numbers::pi / 200);
 }
 SLIDORA_REGISTER_EFFECT(120, PivotFromTopLeft);
 
-void PivotFromBottomLeft(TBitmap32& Screen, const TBitmap32& Image, int W, int H, int X, int Y, int Progress)
-{
+void PivotFromBottomLeft(TBitmap32& Screen, const TBitmap32& Image, int W, int H, int X, int Y, int Progress) {
     RotateImage(Screen, Image, -1, H, (Progress - 100) * std::numbers::pi / 200);
 }
 SLIDORA_REGISTER_EFFECT(121, PivotFromBottomLeft);
 
-void PivotFromTopRight(TBitmap32& Screen, const TBitmap32& Image, int W, int H, int X, int Y, int Progress)
-{
+void PivotFromTopRight(TBitmap32& Screen, const TBitmap32& Image, int W, int H, int X, int Y, int Progress) {
     RotateImage(Screen, Image, W, -1, (Progress - 100) * std::numbers::pi / 200);
 }
 SLIDORA_REGISTER_EFFECT(122, PivotFromTopRight);
 
-void PivotFromBottomRight(TBitmap32& Screen, const TBitmap32& Image, int W, int H, int X, int Y, int Progress)
-{
+void PivotFromBottomRight(TBitmap32& Screen, const TBitmap32& Image, int W, int H, int X, int Y, int Progress) {
     RotateImage(Screen, Image, W, H, (100 - Progress) * std::numbers::pi / 200);
 }
 SLIDORA_REGISTER_EFFECT(123, PivotFromBottomRight);
@@ -72,8 +65,7 @@ SLIDORA_REGISTER_EFFECT(123, PivotFromBottomRight);
 // The view zooms into the centre of the starting frame, so it turns into ever coarser blocks,
 // cross-fades to the new picture at the coarsest point (41 ... 59) and zooms back out of the new
 // picture. The central rectangle (xs, ys, sw, sh) is what fills the view.
-void Pixelate(TBitmap32& Screen, const TBitmap32& Image, int W, int H, int X, int Y, int Progress)
-{
+void Pixelate(TBitmap32& Screen, const TBitmap32& Image, int W, int H, int X, int Y, int Progress) {
     const TBitmap32* source = &Screen;
     int k, x, y;
     if (Progress <= 50) {
@@ -111,8 +103,7 @@ SLIDORA_REGISTER_EFFECT(168, Pixelate);
 // Each pixel, row or column draws exactly one number per frame from the transition's fixed seed, in
 // the same order every frame.
 
-void Dissolve(TBitmap32& Screen, const TBitmap32& Image, int W, int H, int X, int Y, int Progress)
-{
+void Dissolve(TBitmap32& Screen, const TBitmap32& Image, int W, int H, int X, int Y, int Progress) {
     const int w = CommonWidth(Screen, Image, W), h = CommonHeight(Screen, Image, H);
     TRandomGen rng(Image.Handle());
     for (int y = h - 1; y >= 0; --y) {  // memory order: bottom row first
@@ -127,8 +118,7 @@ void Dissolve(TBitmap32& Screen, const TBitmap32& Image, int W, int H, int X, in
 }
 SLIDORA_REGISTER_EFFECT(169, Dissolve);
 
-void RandomBarsHorizontal(TBitmap32& Screen, const TBitmap32& Image, int W, int H, int X, int Y, int Progress)
-{
+void RandomBarsHorizontal(TBitmap32& Screen, const TBitmap32& Image, int W, int H, int X, int Y, int Progress) {
     const int w = CommonWidth(Screen, Image, W), h = CommonHeight(Screen, Image, H);
     TRandomGen rng(Image.Handle());
     for (int y = h - 1; y >= 0; --y)  // bottom row first
@@ -137,19 +127,16 @@ void RandomBarsHorizontal(TBitmap32& Screen, const TBitmap32& Image, int W, int 
 }
 SLIDORA_REGISTER_EFFECT(170, RandomBarsHorizontal);
 
-void RandomBarsVertical(TBitmap32& Screen, const TBitmap32& Image, int W, int H, int X, int Y, int Progress)
-{
+void RandomBarsVertical(TBitmap32& Screen, const TBitmap32& Image, int W, int H, int X, int Y, int Progress) {
     const int w = CommonWidth(Screen, Image, W), h = CommonHeight(Screen, Image, H);
     TRandomGen rng(Image.Handle());
     // Draw the columns' numbers first, left to right, then copy row by row (kinder to the cache).
     std::vector<std::uint8_t> take(static_cast<size_t>(w));
-    for (int x = 0; x < w; ++x)
-        take[static_cast<size_t>(x)] = rng.Random(100) < Progress;
+    for (int x = 0; x < w; ++x) take[static_cast<size_t>(x)] = rng.Random(100) < Progress;
     for (int y = 0; y < h; ++y) {
         std::uint32_t* s = Screen.ScanLine(y);
         const std::uint32_t* n = Image.ScanLine(y);
-        for (int x = 0; x < w; ++x)
-            s[x] = take[static_cast<size_t>(x)] ? n[x] : s[x];
+        for (int x = 0; x < w; ++x) s[x] = take[static_cast<size_t>(x)] ? n[x] : s[x];
     }
 }
 SLIDORA_REGISTER_EFFECT(171, RandomBarsVertical);
@@ -159,13 +146,11 @@ SLIDORA_REGISTER_EFFECT(171, RandomBarsVertical);
 // The new picture's channels replace the old ones one at a time (a third of the progress each), in
 // an order drawn from the transition's fixed seed. Channel indices are byte positions in the pixel:
 // 0 blue, 1 green, 2 red.
-void ChannelMix(TBitmap32& Screen, const TBitmap32& Image, int W, int H, int X, int Y, int Progress)
-{
+void ChannelMix(TBitmap32& Screen, const TBitmap32& Image, int W, int H, int X, int Y, int Progress) {
     TRandomGen rng(Image.Handle());
     const int c1 = rng.Random(3);
     int c2;
-    do
-        c2 = rng.Random(3);
+    do c2 = rng.Random(3);
     while (c2 == c1);
     const int c3 = 3 - c1 - c2;
 
@@ -191,8 +176,7 @@ void ChannelMix(TBitmap32& Screen, const TBitmap32& Image, int W, int H, int X, 
         auto* s = reinterpret_cast<std::uint8_t*>(Screen.ScanLine(y));
         const auto* n = reinterpret_cast<const std::uint8_t*>(Image.ScanLine(y));
         for (int x = 0; x < cw; ++x, s += 4, n += 4) {
-            for (int i = 0; i < ncopied; ++i)
-                s[copied[i]] = n[copied[i]];
+            for (int i = 0; i < ncopied; ++i) s[copied[i]] = n[copied[i]];
             s[blended] = BlendByte(s[blended], n[blended], w);
         }
     }

@@ -6,8 +6,7 @@
 namespace slidora {
 namespace {
 
-void PlaceholderEffect(TBitmap32& Screen, const TBitmap32& Image, int W, int H, int X, int Y, int Progress)
-{
+void PlaceholderEffect(TBitmap32& Screen, const TBitmap32& Image, int W, int H, int X, int Y, int Progress) {
     Blt(Screen, 0, 0, X, H, Image, 0, 0);
 }
 

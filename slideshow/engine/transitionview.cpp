@@ -5,8 +5,8 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 
@@ -29,9 +29,7 @@ constexpr int kTimerMaxPeriod = 1000000;
 class TransitionEvent : public QEvent {
 public:
     TransitionEvent(Type t, std::uint64_t generation, int progress)
-        : QEvent(t), generation(generation), progress(progress)
-    {
-    }
+        : QEvent(t), generation(generation), progress(progress) {}
     std::uint64_t generation;
     int progress;
 };
@@ -41,17 +39,14 @@ std::uint32_t ToPixel(const QColor& c) { return PixelFromRgb(c.red(), c.green(),
 // True on a control's stepping thread.
 thread_local bool tl_steppingThread = false;
 
-std::int64_t NowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+std::int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
 }  // namespace
 
-TCustomTransitionView::TCustomTransitionView(QWidget* parent) : QWidget(parent)
-{
+TCustomTransitionView::TCustomTransitionView(QWidget* parent) : QWidget(parent) {
     clockStart_ = NowMs();
     setAttribute(Qt::WA_OpaquePaintEvent);  // we paint every pixel; nothing is erased first
     resize(100, 100);
@@ -59,8 +54,7 @@ TCustomTransitionView::TCustomTransitionView(QWidget* parent) : QWidget(parent)
     frameColor_ = palette().color(QPalette::Mid);
 }
 
-TCustomTransitionView::~TCustomTransitionView()
-{
+TCustomTransitionView::~TCustomTransitionView() {
     destroying_ = true;
     StopTransition();
     StopTimer();
@@ -70,127 +64,94 @@ std::uint32_t TCustomTransitionView::Tick() const { return static_cast<std::uint
 
 // ---- setters ------------------------------------------------------------------------------------
 
-void TCustomTransitionView::SetPicture(const QImage& picture)
-{
+void TCustomTransitionView::SetPicture(const QImage& picture) {
     picture_ = picture;
-    if (destroying_)
-        return;
-    if (!IsPictureEmpty() && autoSize_)
-        ApplyAutoSize();
+    if (destroying_) return;
+    if (!IsPictureEmpty() && autoSize_) ApplyAutoSize();
     DoChange();
 }
 
-void TCustomTransitionView::SetBgPicture(const QImage& picture)
-{
+void TCustomTransitionView::SetBgPicture(const QImage& picture) {
     bgPicture_ = picture;
     if (bgMode_ != bmNone) {
-        if (oldFromBackground_ && oldBitmap_)
-            RenderOldBackground();
+        if (oldFromBackground_ && oldBitmap_) RenderOldBackground();
         update();
     }
 }
 
-void TCustomTransitionView::SetBgMode(TBackgroundMode mode)
-{
-    if (mode == bgMode_)
-        return;
+void TCustomTransitionView::SetBgMode(TBackgroundMode mode) {
+    if (mode == bgMode_) return;
     bgMode_ = mode;
     if (!bgPicture_.isNull()) {
-        if (oldFromBackground_ && oldBitmap_)
-            RenderOldBackground();
+        if (oldFromBackground_ && oldBitmap_) RenderOldBackground();
         update();
     }
 }
 
-void TCustomTransitionView::SetColor(const QColor& c)
-{
-    if (c == color_)
-        return;
+void TCustomTransitionView::SetColor(const QColor& c) {
+    if (c == color_) return;
     color_ = c;
     update();
 }
 
-void TCustomTransitionView::SetFrameColor(const QColor& c)
-{
-    if (c == frameColor_)
-        return;
+void TCustomTransitionView::SetFrameColor(const QColor& c) {
+    if (c == frameColor_) return;
     frameColor_ = c;
-    if (frameWidth_ > 0 && !screenBitmap_.Empty())
-        update();
+    if (frameWidth_ > 0 && !screenBitmap_.Empty()) update();
 }
 
-void TCustomTransitionView::SetFrameWidth(int w)
-{
+void TCustomTransitionView::SetFrameWidth(int w) {
     w = std::max(w, 0);
-    if (w == frameWidth_)
-        return;
+    if (w == frameWidth_) return;
     frameWidth_ = w;
-    if (autoSize_)
-        ApplyAutoSize();
+    if (autoSize_) ApplyAutoSize();
     if (!screenBitmap_.Empty()) {
         CalcScreenRect();
         update();
     }
 }
 
-void TCustomTransitionView::SetCenter(bool v)
-{
-    if (v == center_)
-        return;
+void TCustomTransitionView::SetCenter(bool v) {
+    if (v == center_) return;
     center_ = v;
     CalcScreenRect();
-    if (!screenBitmap_.Empty())
-        update();
+    if (!screenBitmap_.Empty()) update();
 }
 
-void TCustomTransitionView::SetStretch(bool v)
-{
-    if (v == stretch_)
-        return;
+void TCustomTransitionView::SetStretch(bool v) {
+    if (v == stretch_) return;
     stretch_ = v;
     CalcScreenRect();
-    if (!screenBitmap_.Empty())
-        update();
+    if (!screenBitmap_.Empty()) update();
 }
 
-void TCustomTransitionView::SetProportional(bool v)
-{
-    if (v == proportional_)
-        return;
+void TCustomTransitionView::SetProportional(bool v) {
+    if (v == proportional_) return;
     proportional_ = v;
     CalcScreenRect();
-    if (!screenBitmap_.Empty())
-        update();
+    if (!screenBitmap_.Empty()) update();
 }
 
-void TCustomTransitionView::SetAutoSize(bool v)
-{
+void TCustomTransitionView::SetAutoSize(bool v) {
     autoSize_ = v;
-    if (v)
-        ApplyAutoSize();
+    if (v) ApplyAutoSize();
 }
 
-bool TCustomTransitionView::CanAutoSize(int& newWidth, int& newHeight) const
-{
-    if (IsPictureEmpty())
-        return true;
+bool TCustomTransitionView::CanAutoSize(int& newWidth, int& newHeight) const {
+    if (IsPictureEmpty()) return true;
     // A child widget has no border of its own here: outer and client sizes are equal.
     newWidth = picture_.width() + 2 * frameWidth_;
     newHeight = picture_.height() + 2 * frameWidth_;
     return true;
 }
 
-void TCustomTransitionView::ApplyAutoSize()
-{
+void TCustomTransitionView::ApplyAutoSize() {
     int w = width(), h = height();
-    if (CanAutoSize(w, h) && (w != width() || h != height()))
-        resize(w, h);
+    if (CanAutoSize(w, h) && (w != width() || h != height())) resize(w, h);
 }
 
-void TCustomTransitionView::SetStyle(int v)
-{
-    if (v == style_ || v < 0 || v > kEffectCount)
-        return;
+void TCustomTransitionView::SetStyle(int v) {
+    if (v == style_ || v < 0 || v > kEffectCount) return;
     style_ = v;
     if (busy_ && manual_ && !stopping_) {
         RenderFrame();
@@ -198,21 +159,17 @@ void TCustomTransitionView::SetStyle(int v)
     }
 }
 
-QString TCustomTransitionView::StyleName() const
-{
+QString TCustomTransitionView::StyleName() const {
     const int s = style_;
     return s == 0 ? QStringLiteral("Custom") : QString::fromLatin1(TransitionEffects[s - 1].Name);
 }
 
-void TCustomTransitionView::SetStyleName(const QString& name)
-{
+void TCustomTransitionView::SetStyleName(const QString& name) {
     const int s = StyleFromName(name);
-    if (s >= 0)
-        SetStyle(s);
+    if (s >= 0) SetStyle(s);
 }
 
-void TCustomTransitionView::SetStep(int v)
-{
+void TCustomTransitionView::SetStep(int v) {
     v = static_cast<std::uint16_t>(v);
     if (v == 0)
         v = 1;
@@ -221,10 +178,8 @@ void TCustomTransitionView::SetStep(int v)
     step_ = v;
 }
 
-void TCustomTransitionView::SetManual(bool v)
-{
-    if (v == manual_)
-        return;
+void TCustomTransitionView::SetManual(bool v) {
+    if (v == manual_) return;
     manual_ = v;
     StopTimer();
     if (!busy_)
@@ -233,43 +188,35 @@ void TCustomTransitionView::SetManual(bool v)
         AnimateTransition();
 }
 
-int TCustomTransitionView::GetStyleNames(QStringList& strings) const
-{
+int TCustomTransitionView::GetStyleNames(QStringList& strings) const {
     strings.reserve(strings.size() + kEffectCount);
-    for (const TEffect& e : TransitionEffects)
-        strings.append(QString::fromLatin1(e.Name));
+    for (const TEffect& e : TransitionEffects) strings.append(QString::fromLatin1(e.Name));
     return kEffectCount;
 }
 
-QRect TCustomTransitionView::WorkRect() const
-{
+QRect TCustomTransitionView::WorkRect() const {
     std::lock_guard lock(frameLock_);
     return workRect_;
 }
 
-QRect TCustomTransitionView::ScreenRect() const
-{
+QRect TCustomTransitionView::ScreenRect() const {
     std::lock_guard lock(frameLock_);
     return screenRect_;
 }
 
-TBitmap32 TCustomTransitionView::ScreenSnapshot() const
-{
+TBitmap32 TCustomTransitionView::ScreenSnapshot() const {
     std::lock_guard lock(frameLock_);
     return screenBitmap_;
 }
 
 // ---- the transition -----------------------------------------------------------------------------
 
-void TCustomTransitionView::StartTransition()
-{
-    if (IsPictureEmpty() || busy_)
-        return;
+void TCustomTransitionView::StartTransition() {
+    if (IsPictureEmpty() || busy_) return;
     busy_ = true;
     try {
         PrepareTransition();
-        if (!manual_ && !stopping_)
-            AnimateTransition();
+        if (!manual_ && !stopping_) AnimateTransition();
     } catch (...) {
         StopTimer();
         {
@@ -282,8 +229,7 @@ void TCustomTransitionView::StartTransition()
     }
 }
 
-void TCustomTransitionView::PrepareTransition()
-{
+void TCustomTransitionView::PrepareTransition() {
     ++generation_;
     const int W = picture_.width(), H = picture_.height();
     {
@@ -315,23 +261,19 @@ void TCustomTransitionView::PrepareTransition()
     DoStart(*newBitmap_, *oldBitmap_);
 }
 
-void TCustomTransitionView::AnimateTransition()
-{
+void TCustomTransitionView::AnimateTransition() {
     lastTick_ = Tick();
-    if (threaded_ && StartTimer())
-        return;
+    if (threaded_ && StartTimer()) return;
     // No timer (not threaded, or it could not start): step in a message-pumping loop.
     RunLoop();
 }
 
-void TCustomTransitionView::RunLoop()
-{
+void TCustomTransitionView::RunLoop() {
     QPointer<TCustomTransitionView> self(this);
     const std::uint64_t gen = generation_;
     for (;;) {
         const bool more = NextStep();
-        if (!more || manual_ || stopping_ || !busy_ || gen != generation_)
-            break;
+        if (!more || manual_ || stopping_ || !busy_ || gen != generation_) break;
         // Wait Delay ms, handling the application's messages meanwhile.
         const int delay = delay_;
         if (delay > 0) {
@@ -341,17 +283,13 @@ void TCustomTransitionView::RunLoop()
         } else {
             QCoreApplication::processEvents();
         }
-        if (!self)
-            return;  // destroyed by a handler while we waited
-        if (manual_ || stopping_ || !busy_ || gen != generation_)
-            break;
+        if (!self) return;  // destroyed by a handler while we waited
+        if (manual_ || stopping_ || !busy_ || gen != generation_) break;
     }
-    if (busy_ && gen == generation_ && (stopping_ || !manual_))
-        FinishTransition();
+    if (busy_ && gen == generation_ && (stopping_ || !manual_)) FinishTransition();
 }
 
-bool TCustomTransitionView::NextStep()
-{
+bool TCustomTransitionView::NextStep() {
     int step = step_;
     const std::uint32_t now = Tick();
     const int delay = delay_;
@@ -368,11 +306,9 @@ bool TCustomTransitionView::NextStep()
     return reverse_ ? progress_ != 0 : progress_ != 100;
 }
 
-void TCustomTransitionView::SetProgress(int value)
-{
+void TCustomTransitionView::SetProgress(int value) {
     value = std::clamp(value, 0, 100);
-    if (!busy_ || value == progress_)
-        return;
+    if (!busy_ || value == progress_) return;
     progress_ = value;
     RenderFrame();
     if (tl_steppingThread) {
@@ -380,16 +316,13 @@ void TCustomTransitionView::SetProgress(int value)
         QCoreApplication::postEvent(this, new TransitionEvent(kProgressEvent, generation_, value));
         return;
     }
-    if (isVisible())
-        repaint(ScreenRect());
+    if (isVisible()) repaint(ScreenRect());
     DoProgress();
 }
 
-void TCustomTransitionView::RenderFrame()
-{
+void TCustomTransitionView::RenderFrame() {
     std::lock_guard lock(frameLock_);
-    if (!oldBitmap_ || !newBitmap_)
-        return;
+    if (!oldBitmap_ || !newBitmap_) return;
     TBitmap32& screen = screenBitmap_;
     TBitmap32& fresh = *newBitmap_;
     const int W = oldBitmap_->Width(), H = oldBitmap_->Height();
@@ -413,8 +346,7 @@ void TCustomTransitionView::RenderFrame()
     SyncDisplay();
 }
 
-void TCustomTransitionView::FinishTransition()
-{
+void TCustomTransitionView::FinishTransition() {
     busy_ = false;
     ++generation_;  // anything still queued for this transition is stale from now on
     {
@@ -422,17 +354,13 @@ void TCustomTransitionView::FinishTransition()
         newBitmap_.reset();
         oldBitmap_.reset();
     }
-    if (destroying_)
-        return;
-    if (!stopping_)
-        DoComplete();
+    if (destroying_) return;
+    if (!stopping_) DoComplete();
     DoStop();
 }
 
-void TCustomTransitionView::StopTransition()
-{
-    if (!busy_ || stopping_)
-        return;
+void TCustomTransitionView::StopTransition() {
+    if (!busy_ || stopping_) return;
     stopping_ = true;
     try {
         StopTimer();
@@ -444,14 +372,11 @@ void TCustomTransitionView::StopTransition()
     stopping_ = false;
 }
 
-void TCustomTransitionView::ClearScreen()
-{
-    if (busy_)
-        return;
+void TCustomTransitionView::ClearScreen() {
+    if (busy_) return;
     {
         std::lock_guard lock(frameLock_);
-        if (screenBitmap_.Empty())
-            return;
+        if (screenBitmap_.Empty()) return;
         screenBitmap_.Clear();
         display_ = QImage();
         workRect_ = QRect();
@@ -462,23 +387,18 @@ void TCustomTransitionView::ClearScreen()
 
 // ---- the timer ----------------------------------------------------------------------------------
 
-bool TCustomTransitionView::StartTimer()
-{
-    if (timerRunning_)
-        return true;
+bool TCustomTransitionView::StartTimer() {
+    if (timerRunning_) return true;
     StopTimer();  // joins a thread that ended on its own
     int delay = delay_;
-    if (kTimerMaxPeriod < delay)
-        delay = kTimerMaxPeriod;
+    if (kTimerMaxPeriod < delay) delay = kTimerMaxPeriod;
     timerResolution_ = delay / 10;
     if (timerResolution_ < kTimerMinPeriod) {
         timerResolution_ = kTimerMinPeriod;
-        if (delay < kTimerMinPeriod)
-            delay = kTimerMinPeriod;
+        if (delay < kTimerMinPeriod) delay = kTimerMinPeriod;
     }
     delay_ = delay;
-    if (delay == 0)
-        return false;
+    if (delay == 0) return false;
     timerStop_ = false;
     timerRunning_ = true;
     try {
@@ -490,8 +410,7 @@ bool TCustomTransitionView::StartTimer()
     return true;
 }
 
-void TCustomTransitionView::TimerThread(std::uint64_t generation, int period)
-{
+void TCustomTransitionView::TimerThread(std::uint64_t generation, int period) {
     tl_steppingThread = true;
     auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(period);
     for (;;) {
@@ -499,12 +418,10 @@ void TCustomTransitionView::TimerThread(std::uint64_t generation, int period)
             std::unique_lock lk(timerMutex_);
             timerWake_.wait_until(lk, next, [this] { return timerStop_.load(); });
         }
-        if (timerStop_)
-            break;
+        if (timerStop_) break;
         next += std::chrono::milliseconds(period);
         const auto now = std::chrono::steady_clock::now();
-        if (next < now)
-            next = now;  // far behind: exact timing makes up with a larger step
+        if (next < now) next = now;  // far behind: exact timing makes up with a larger step
         bool more;
         try {
             more = NextStep();
@@ -520,8 +437,7 @@ void TCustomTransitionView::TimerThread(std::uint64_t generation, int period)
     timerRunning_ = false;
 }
 
-void TCustomTransitionView::StopTimer()
-{
+void TCustomTransitionView::StopTimer() {
     if (timer_.joinable()) {
         {
             std::lock_guard lk(timerMutex_);
@@ -539,8 +455,7 @@ void TCustomTransitionView::StopTimer()
 
 // ---- layout and painting ------------------------------------------------------------------------
 
-void TCustomTransitionView::CalcScreenRect()
-{
+void TCustomTransitionView::CalcScreenRect() {
     std::lock_guard lock(frameLock_);
     const int CW = width() - 2 * frameWidth_;
     const int CH = height() - 2 * frameWidth_;
@@ -563,15 +478,12 @@ void TCustomTransitionView::CalcScreenRect()
     else
         r.translate(frameWidth_, frameWidth_);
     screenRect_ = r;
-    if (oldFromBackground_ && oldBitmap_)
-        RenderOldBackground();
+    if (oldFromBackground_ && oldBitmap_) RenderOldBackground();
 }
 
-void TCustomTransitionView::RenderOldBackground()
-{
+void TCustomTransitionView::RenderOldBackground() {
     std::lock_guard lock(frameLock_);
-    if (!oldBitmap_)
-        return;
+    if (!oldBitmap_) return;
     const QRect sr = screenRect_;
     if (sr.width() <= 0 || sr.height() <= 0) {
         oldBitmap_->Fill(ToPixel(color_));
@@ -588,19 +500,15 @@ void TCustomTransitionView::RenderOldBackground()
         bg.Assign(tmp);
         Str(*oldBitmap_, 0, 0, oldBitmap_->Width(), oldBitmap_->Height(), bg, 0, 0, bg.Width(), bg.Height());
     }
-    if (busy_ && manual_ && !stopping_)
-        RenderFrame();
+    if (busy_ && manual_ && !stopping_) RenderFrame();
 }
 
-void TCustomTransitionView::SyncDisplay()
-{
+void TCustomTransitionView::SyncDisplay() {
     screenBitmap_.CopyToImage(display_);  // into the same buffer every frame
 }
 
-void TCustomTransitionView::PaintBackground(QPainter& canvas, const QRect& rect)
-{
-    if (rect.isEmpty())
-        return;
+void TCustomTransitionView::PaintBackground(QPainter& canvas, const QRect& rect) {
+    if (rect.isEmpty()) return;
     const QImage& g = bgPicture_;
     if (g.isNull() || g.width() == 0 || g.height() == 0 || bgMode_ == bmNone) {
         canvas.fillRect(rect, color_);
@@ -614,13 +522,10 @@ void TCustomTransitionView::PaintBackground(QPainter& canvas, const QRect& rect)
         const int left = box.left() - ((box.left() - rect.left()) % g.width());
         const int top = box.top() - ((box.top() - rect.top()) % g.height());
         for (int y = top; y <= box.bottom(); y += g.height())
-            for (int x = left; x <= box.right(); x += g.width())
-                canvas.drawImage(x, y, g);
+            for (int x = left; x <= box.right(); x += g.width()) canvas.drawImage(x, y, g);
         break;
     }
-    case bmStretched:
-        canvas.drawImage(rect, g);
-        break;
+    case bmStretched: canvas.drawImage(rect, g); break;
     case bmCentered: {
         const QRect img((rect.width() - g.width()) / 2, (rect.height() - g.height()) / 2, g.width(), g.height());
         canvas.drawImage(img.topLeft(), g);
@@ -628,27 +533,23 @@ void TCustomTransitionView::PaintBackground(QPainter& canvas, const QRect& rect)
         canvas.fillRect(rect, color_);
         break;
     }
-    default:
-        canvas.fillRect(rect, color_);
+    default: canvas.fillRect(rect, color_);
     }
     canvas.restore();
 }
 
-void TCustomTransitionView::DrawFrameImage(QPainter& canvas)
-{
+void TCustomTransitionView::DrawFrameImage(QPainter& canvas) {
     canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);  // nearest pixel
     canvas.drawImage(screenRect_, display_, display_.rect());
 }
 
-void TCustomTransitionView::PaintScreen(QPainter& canvas)
-{
+void TCustomTransitionView::PaintScreen(QPainter& canvas) {
     std::lock_guard lock(frameLock_);
     if (screenBitmap_.Empty()) {
         PaintBackground(canvas, rect());
         return;
     }
-    if (!screenRect_.isEmpty())
-        DrawFrameImage(canvas);
+    if (!screenRect_.isEmpty()) DrawFrameImage(canvas);
     QRect frame = screenRect_;
     if (frameWidth_ > 0) {
         frame.adjust(-frameWidth_, -frameWidth_, frameWidth_, frameWidth_);
@@ -665,8 +566,7 @@ void TCustomTransitionView::PaintScreen(QPainter& canvas)
     canvas.restore();
 }
 
-void TCustomTransitionView::paintEvent(QPaintEvent* e)
-{
+void TCustomTransitionView::paintEvent(QPaintEvent* e) {
     std::lock_guard lock(frameLock_);
     QPainter p(this);
     if (!screenBitmap_.Empty() && screenRect_.contains(e->rect()))
@@ -675,42 +575,32 @@ void TCustomTransitionView::paintEvent(QPaintEvent* e)
         PaintScreen(p);
 }
 
-void TCustomTransitionView::resizeEvent(QResizeEvent* e)
-{
+void TCustomTransitionView::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     CalcScreenRect();
-    if (!screenBitmap_.Empty())
-        update();
+    if (!screenBitmap_.Empty()) update();
 }
 
-void TCustomTransitionView::mouseDoubleClickEvent(QMouseEvent* e)
-{
+void TCustomTransitionView::mouseDoubleClickEvent(QMouseEvent* e) {
     QWidget::mouseDoubleClickEvent(e);
-    if (OnDblClick)
-        OnDblClick(this);
+    if (OnDblClick) OnDblClick(this);
 }
 
-void TCustomTransitionView::enterEvent(QEnterEvent* e)
-{
+void TCustomTransitionView::enterEvent(QEnterEvent* e) {
     QWidget::enterEvent(e);
-    if (OnMouseEnter)
-        OnMouseEnter(this);
+    if (OnMouseEnter) OnMouseEnter(this);
 }
 
-void TCustomTransitionView::leaveEvent(QEvent* e)
-{
+void TCustomTransitionView::leaveEvent(QEvent* e) {
     QWidget::leaveEvent(e);
-    if (OnMouseLeave)
-        OnMouseLeave(this);
+    if (OnMouseLeave) OnMouseLeave(this);
 }
 
-bool TCustomTransitionView::event(QEvent* e)
-{
+bool TCustomTransitionView::event(QEvent* e) {
     if (e->type() == kCompleteEvent || e->type() == kProgressEvent) {
         auto* te = static_cast<TransitionEvent*>(e);
         // A message of a transition that was stopped or replaced meanwhile is ignored.
-        if (!busy_ || te->generation != generation_)
-            return true;
+        if (!busy_ || te->generation != generation_) return true;
         if (e->type() == kProgressEvent) {
             update(ScreenRect());
             DoProgress();
@@ -725,13 +615,29 @@ bool TCustomTransitionView::event(QEvent* e)
 
 // ---- events -------------------------------------------------------------------------------------
 
-void TCustomTransitionView::DoChange() { if (OnChange) OnChange(this); }
-void TCustomTransitionView::DoProgress() { if (OnProgress) OnProgress(this); }
-void TCustomTransitionView::DoCustomDraw(TBitmap32& pic, TBitmap32& scr) { if (OnCustomDraw) OnCustomDraw(this, pic, scr); }
-void TCustomTransitionView::DoBeforeNewFrame(TBitmap32& pic, TBitmap32& scr) { if (OnBeforeNewFrame) OnBeforeNewFrame(this, pic, scr); }
-void TCustomTransitionView::DoAfterNewFrame(TBitmap32& pic, TBitmap32& scr) { if (OnAfterNewFrame) OnAfterNewFrame(this, pic, scr); }
-void TCustomTransitionView::DoComplete() { if (OnComplete) OnComplete(this); }
-void TCustomTransitionView::DoStart(TBitmap32& pic, TBitmap32& scr) { if (OnStart) OnStart(this, pic, scr); }
-void TCustomTransitionView::DoStop() { if (OnStop) OnStop(this); }
+void TCustomTransitionView::DoChange() {
+    if (OnChange) OnChange(this);
+}
+void TCustomTransitionView::DoProgress() {
+    if (OnProgress) OnProgress(this);
+}
+void TCustomTransitionView::DoCustomDraw(TBitmap32& pic, TBitmap32& scr) {
+    if (OnCustomDraw) OnCustomDraw(this, pic, scr);
+}
+void TCustomTransitionView::DoBeforeNewFrame(TBitmap32& pic, TBitmap32& scr) {
+    if (OnBeforeNewFrame) OnBeforeNewFrame(this, pic, scr);
+}
+void TCustomTransitionView::DoAfterNewFrame(TBitmap32& pic, TBitmap32& scr) {
+    if (OnAfterNewFrame) OnAfterNewFrame(this, pic, scr);
+}
+void TCustomTransitionView::DoComplete() {
+    if (OnComplete) OnComplete(this);
+}
+void TCustomTransitionView::DoStart(TBitmap32& pic, TBitmap32& scr) {
+    if (OnStart) OnStart(this, pic, scr);
+}
+void TCustomTransitionView::DoStop() {
+    if (OnStop) OnStop(this);
+}
 
 }  // namespace slidora

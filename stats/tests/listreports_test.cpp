@@ -50,7 +50,6 @@ QImage scannedPicture() {
     return img;
 }
 
-
 class ListReportsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -116,17 +115,45 @@ struct LayoutCase {
     int underlinedCaptions;  // in the first row
 };
 
-#define LX_CASE(N) #N, [](TDataModule2* d) -> ListReport* { return new TQuickReport##N(d); }, \
-                   []() -> ListReport* { return QuickReport##N; }
+#define LX_CASE(N)                                                                                                     \
+#N, [](TDataModule2                                                                                                \
+           * d) -> ListReport* { return new TQuickReport##N(d); }, []() -> ListReport* { return QuickReport##N; }
 
 const LayoutCase kLayouts[] = {
     {LX_CASE(91), "tbl_T_Kamera", "Kamera Adatok Listája", "Tárolt Kamera Adatai", "LEIRAS", {129.4, 135.7}, true, 2},
     {LX_CASE(99), "tbl_T_Optika", "Optika Adatok Listája", "Tárolt Optika Adatai", "LEIRAS", {129.4, 201.3}, true, 2},
-    {LX_CASE(103), "tbl_T_Rvaku", "Rendszervaku Adatok Listája", "Tárolt Rendszervaku Adatai", "LEIRAS", {129.4, 188.6}, true, 2},
-    {LX_CASE(107), "tbl_T_Svaku", "Stúdióvaku Adatok Listája", "Tárolt Stúdióvaku Adatai", "LEIRAS", {129.4, 188.6}, true, 2},
-    {LX_CASE(111), "tbl_T_Mufenyl", "Műfénylámpa Adatok Listája", "Tárolt Műfénylámpa Adatai", "LEIRAS", {129.4, 201.3}, true, 2},
-    {LX_CASE(115), "tbl_T_Egyebvil", "Egyéb Világítási Eszköz Adatok Listája", "Tárolt Egyéb Világítási Eszköz Adatai",
-     "LEIRAS", {129.4, 220.4}, true, 2},
+    {LX_CASE(103),
+     "tbl_T_Rvaku",
+     "Rendszervaku Adatok Listája",
+     "Tárolt Rendszervaku Adatai",
+     "LEIRAS",
+     {129.4, 188.6},
+     true,
+     2},
+    {LX_CASE(107),
+     "tbl_T_Svaku",
+     "Stúdióvaku Adatok Listája",
+     "Tárolt Stúdióvaku Adatai",
+     "LEIRAS",
+     {129.4, 188.6},
+     true,
+     2},
+    {LX_CASE(111),
+     "tbl_T_Mufenyl",
+     "Műfénylámpa Adatok Listája",
+     "Tárolt Műfénylámpa Adatai",
+     "LEIRAS",
+     {129.4, 201.3},
+     true,
+     2},
+    {LX_CASE(115),
+     "tbl_T_Egyebvil",
+     "Egyéb Világítási Eszköz Adatok Listája",
+     "Tárolt Egyéb Világítási Eszköz Adatai",
+     "LEIRAS",
+     {129.4, 220.4},
+     true,
+     2},
     {LX_CASE(95), "tbl_T_Esem", "Esemény Adatok Listája", "Tárolt Esemény Adatai", "LEIR", {178.1, 220.4}, false, 1},
     {LX_CASE(119), "tbl_Album", "Album Adatok Listája", "Tárolt Album Adatai", "LEIRAS", {180.2, 226.7}, false, 1},
     {LX_CASE(89), "tbl_Cimtar", "Címtár Adatok Listája", "", "LEIRAS", {178.1, 156.9}, false, 1},
@@ -207,8 +234,14 @@ TEST_F(ListReportsTest, EachLayoutIsBoundToItsTableAndFitsItsBand) {
 
 TEST_F(ListReportsTest, CameraListPrintsTheFilteredRecordsOnePerPageInIndexOrder) {
     const QString longText = QString("Hosszú leírás, amely nem fér el a dobozban. ").repeated(200) + "VÉGE";
-    fill("T_Kamera.DBF", {{{"GYARTO", "Nikon"}, {"NEV", "D850"}, {"GYARTOPNEV", "NikonD850"}, {"PIXELSZAM", "45,7"},
-                           {"RAW", "T"}, {"ISOMIN", "64"}, {"LEIRAS", longText}, {"FOTO", ""}},
+    fill("T_Kamera.DBF", {{{"GYARTO", "Nikon"},
+                           {"NEV", "D850"},
+                           {"GYARTOPNEV", "NikonD850"},
+                           {"PIXELSZAM", "45,7"},
+                           {"RAW", "T"},
+                           {"ISOMIN", "64"},
+                           {"LEIRAS", longText},
+                           {"FOTO", ""}},
                           {{"GYARTO", "Canon"}, {"NEV", "R5"}, {"GYARTOPNEV", "CanonR5"}},
                           {{"GYARTO", "Nikon"}, {"NEV", "D3"}, {"GYARTOPNEV", "NikonD3"}, {"LEIRAS", "Rövid.\r\n"}}});
     lx::Table* cams = module().tbl_T_Kamera;
@@ -266,9 +299,9 @@ TEST_F(ListReportsTest, CameraListPrintsTheFilteredRecordsOnePerPageInIndexOrder
 // The one-record printout: the caller limits the table to the record, writes the one-record title,
 // prints, and writes the list title back; until then the title stays.
 TEST_F(ListReportsTest, OneRecordPrintKeepsItsTitleUntilTheCallerSetsItBack) {
-    fill("Album.dbf", {{{"NEV", "Nyár"}, {"LHDAT", "2024.06.01"}, {"AZONOSITO", "0042"}, {"FOTOKSZ", "12"},
-                        {"LEIRAS", "Balaton"}},
-                       {{"NEV", "Tél"}, {"LHDAT", "2024.12.24"}, {"AZONOSITO", "0007"}, {"FOTOKSZ", "3"}}});
+    fill("Album.dbf",
+         {{{"NEV", "Nyár"}, {"LHDAT", "2024.06.01"}, {"AZONOSITO", "0042"}, {"FOTOKSZ", "12"}, {"LEIRAS", "Balaton"}},
+          {{"NEV", "Tél"}, {"LHDAT", "2024.12.24"}, {"AZONOSITO", "0007"}, {"FOTOKSZ", "3"}}});
     TQuickReport119 report(&module());
     lx::Table* albums = module().tbl_Album;
     albums->setFilter("NEV = 'Tél'");

@@ -17,25 +17,24 @@ namespace lx::test {
 namespace {
 
 // Folders of the catalogue, and among them those that hold windows.
-const QStringList kCatalogue{"data",    "app",     "catalog", "forms",       "recording", "browse",
-                             "records", "stats",   "photos",  "maintenance", "slideshow"};
-const QStringList kWindowFolders{"app",    "catalog", "forms", "recording",
-                                 "browse", "records", "stats", "maintenance"};
+const QStringList kCatalogue{"data",    "app",   "catalog", "forms",       "recording", "browse",
+                             "records", "stats", "photos",  "maintenance", "slideshow"};
+const QStringList kWindowFolders{"app", "catalog", "forms", "recording", "browse", "records", "stats", "maintenance"};
 const QStringList kSlidoraMayUse{"slideshow", "common", "platform/jpeg"};
 const QStringList kWindowSystemModules{"QtGui", "QtWidgets", "QtPrintSupport"};
 
 struct Include {
     int line;
-    QString written;   // between the quotes or brackets
-    bool angled;       // <...>
-    QString project;   // the included file relative to the root; empty when not ours
+    QString written;  // between the quotes or brackets
+    bool angled;      // <...>
+    QString project;  // the included file relative to the root; empty when not ours
 };
 
 struct Source {
     QString path;  // relative to the root
     QList<Include> includes;
-    QSet<QString> windows;    // TFormN classes the file declares or defines
-    QSet<QString> declares;   // TFormN classes the file declares (a window header)
+    QSet<QString> windows;   // TFormN classes the file declares or defines
+    QSet<QString> declares;  // TFormN classes the file declares (a window header)
 };
 
 bool under(const QString& path, const QString& folder) { return path.startsWith(folder + QLatin1Char('/')); }
@@ -124,7 +123,8 @@ QList<IncludeViolation> checkIncludeDirections(const QString& rootPath, const QS
     QList<IncludeViolation> out;
     for (const Source& s : sources) {
         const bool test = isTestSource(s.path);
-        const bool textServices = under(s.path, QStringLiteral("common")) && !under(s.path, QStringLiteral("common/ui")) && !test;
+        const bool textServices =
+            under(s.path, QStringLiteral("common")) && !under(s.path, QStringLiteral("common/ui")) && !test;
         for (const Include& inc : s.includes) {
             const QString written = inc.angled ? QLatin1Char('<') + inc.written + QLatin1Char('>')
                                                : QLatin1Char('"') + inc.written + QLatin1Char('"');

@@ -15,7 +15,7 @@
 namespace lx::test {
 
 struct IncludeViolation {
-    QString file;     // relative to the source root
+    QString file;  // relative to the source root
     int line = 0;
     QString include;  // as written, with its quotes or brackets
     QString rule;

@@ -30,8 +30,8 @@ std::string listed(const QList<lx::test::IncludeViolation>& list) {
 }  // namespace
 
 TEST(IncludeDirections, SourceTreeKeepsThem) {
-    ASSERT_TRUE(QFileInfo::exists(qtHeaders() + "/QtWidgets/QWidget")) << "Qt headers not found in "
-                                                                         << qtHeaders().toStdString();
+    ASSERT_TRUE(QFileInfo::exists(qtHeaders() + "/QtWidgets/QWidget"))
+        << "Qt headers not found in " << qtHeaders().toStdString();
     const auto found = lx::test::checkIncludeDirections(QStringLiteral(LUMIDEX_SOURCE_DIR), qtHeaders());
     EXPECT_TRUE(found.isEmpty()) << listed(found);
 }
@@ -53,8 +53,9 @@ TEST(IncludeDirections, PlantedWrongIncludesAreFoundWithFileAndLine) {
     write(root, "tests/support/testsupport.h", "#pragma once\n");
     write(root, "catalog/form12.h", "#pragma once\n#include <QDialog>\nclass TForm12 : public QDialog {\n};\n");
     write(root, "records/form30.h", "#pragma once\nclass TForm12;\nclass TForm30 : public QDialog {\n};\n");
-    write(root, "catalog/form12.cpp", "#include \"catalog/form12.h\"\n#include \"data/datamodule.h\"\n"
-                                      "void TForm12::FormShow() {}\n");
+    write(root, "catalog/form12.cpp",
+          "#include \"catalog/form12.h\"\n#include \"data/datamodule.h\"\n"
+          "void TForm12::FormShow() {}\n");
     write(root, "catalog/tests/form12_test.cpp", "#include \"catalog/form12.h\"\n#include \"records/form30.h\"\n");
     write(root, "app/startup.cpp", "#include \"catalog/form12.h\"\n#include \"records/form30.h\"\n");
     write(root, "slideshow/app/main.cpp", "#include \"common/ui/msgbox.h\"\n#include \"platform/jpeg/jpeg.h\"\n");
@@ -66,10 +67,12 @@ TEST(IncludeDirections, PlantedWrongIncludesAreFoundWithFileAndLine) {
     write(root, "platform/dataset/grid.cpp", "#include <QWidget>\n#include \"../../photos/picture/thumbnail.h\"\n");
     write(root, "data/datamodule.cpp", "#include \"data/datamodule.h\"\n#include \"catalog/form12.h\"\n");
     write(root, "slideshow/app/form950.cpp", "#include \"common/hufmt.h\"\n#include \"data/schema.h\"\n");
-    write(root, "common/hufmt.cpp", "#include \"common/hufmt.h\"\n#include <QImage>\n#include <QtWidgets/QLabel>\n"
-                                    "#include \"common/ui/msgbox.h\"\n#include <QString>\n");
-    write(root, "records/form30.cpp", "#include \"records/form30.h\"\n#include \"catalog/form12.h\"\n"
-                                      "void TForm30::FormShow() {}\n");
+    write(root, "common/hufmt.cpp",
+          "#include \"common/hufmt.h\"\n#include <QImage>\n#include <QtWidgets/QLabel>\n"
+          "#include \"common/ui/msgbox.h\"\n#include <QString>\n");
+    write(root, "records/form30.cpp",
+          "#include \"records/form30.h\"\n#include \"catalog/form12.h\"\n"
+          "void TForm30::FormShow() {}\n");
 
     const auto found = lx::test::checkIncludeDirections(root, qtHeaders());
     QStringList where;

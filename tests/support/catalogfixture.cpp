@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "common/fileutil.h"
 #include "data/album.h"
 #include "data/datadir.h"
 #include "data/schema.h"
-#include "common/fileutil.h"
 #include "forms/windowregistry.h"
 #include "platform/dbase/table.h"
 
@@ -67,7 +67,8 @@ void CatalogTest::TearDown() {
 void CatalogTest::addRows(const QString& table, const QList<Row>& rows) {
     if (module_) {
         lx::Table* t = module_->table(QStringLiteral("tbl_") + table);
-        if (!t && table.size() > 5 && table[4] == QLatin1Char('_')) t = module_->table(QStringLiteral("tbl_") + table.mid(5));
+        if (!t && table.size() > 5 && table[4] == QLatin1Char('_'))
+            t = module_->table(QStringLiteral("tbl_") + table.mid(5));
         ASSERT_TRUE(t && t->active()) << "no open table " << table.toStdString();
         for (const Row& row : rows) {
             t->append();
@@ -91,8 +92,7 @@ void CatalogTest::addRows(const QString& table, const QList<Row>& rows) {
 void CatalogTest::makeAlbum(const QString& id, const QString& name, const QList<Row>& photos) {
     lx::data::createAlbumTables(dir, id);
     QDir().mkpath(lx::data::AlbumFolder(dir, id));
-    addRows(QStringLiteral("Album"), {{{"NEV", name}, {"AZONOSITO", id},
-                                       {"FOTOKSZ", QString::number(photos.size())}}});
+    addRows(QStringLiteral("Album"), {{{"NEV", name}, {"AZONOSITO", id}, {"FOTOKSZ", QString::number(photos.size())}}});
     if (!photos.isEmpty()) {
         const QString path = fileOf(dir, id + QStringLiteral("_Foto"));
         ASSERT_FALSE(path.isEmpty());

@@ -38,8 +38,7 @@ ScriptedMessages::ScriptedMessages() {
 
 ScriptedMessages::~ScriptedMessages() {
     lx::MessageService::setHandler(previous_);
-    for (const Step& s : script_)
-        ADD_FAILURE() << "expected message box never shown: " << s.textPart.toStdString();
+    for (const Step& s : script_) ADD_FAILURE() << "expected message box never shown: " << s.textPart.toStdString();
 }
 
 ScriptedMessages& ScriptedMessages::expect(const QString& textPart, lx::MsgAnswer a) {

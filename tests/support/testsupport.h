@@ -2,8 +2,8 @@
 // Shared pieces for the test programs: fixture paths, temporary directories and a scripted
 // answerer for message boxes.
 
-#include <QString>
 #include <QDialog>
+#include <QString>
 #include <QTemporaryDir>
 
 #include <deque>
@@ -43,8 +43,7 @@ public:
     ScriptedMessages& operator=(const ScriptedMessages&) = delete;
 
     ScriptedMessages& expect(const QString& textPart, lx::MsgAnswer answer = lx::MsgAnswer::Ok);
-    ScriptedMessages& expect(lx::MsgKind kind, const QString& textPart,
-                             lx::MsgAnswer answer = lx::MsgAnswer::Ok);
+    ScriptedMessages& expect(lx::MsgKind kind, const QString& textPart, lx::MsgAnswer answer = lx::MsgAnswer::Ok);
 
     // Every box shown so far, in order.
     const std::vector<lx::MsgRecord>& shown() const { return shown_; }

@@ -54,14 +54,10 @@ const int kProgress[] = {10, 50, 90};
 constexpr std::uint32_t kHandle = 0x5EED1234u;
 constexpr std::uint32_t kRandSeed = 0x0C0FFEE5u;
 
-void fail(const QString& text)
-{
-    std::fprintf(stderr, "slidora_contactsheet: %s\n", qPrintable(text));
-}
+void fail(const QString& text) { std::fprintf(stderr, "slidora_contactsheet: %s\n", qPrintable(text)); }
 
 // Reads a picture; a JPEG upright and at the smallest scale that still covers `frame`.
-std::optional<QImage> loadPicture(const QString& path, QSize frame)
-{
+std::optional<QImage> loadPicture(const QString& path, QSize frame) {
     const QString ext = QFileInfo(path).suffix().toLower();
     if (ext == "jpg" || ext == "jpeg") {
         lx::jpeg::DecodeOptions options;
@@ -84,8 +80,7 @@ std::optional<QImage> loadPicture(const QString& path, QSize frame)
 
 // One frame as the engine composes it: the starting frame, then the effect with X and Y measured
 // along the longer side exactly.
-TBitmap32 renderFrame(int style, const TBitmap32& oldPic, const TBitmap32& newPic, int P)
-{
+TBitmap32 renderFrame(int style, const TBitmap32& oldPic, const TBitmap32& newPic, int P) {
     const int W = oldPic.Width(), H = oldPic.Height();
     int X, Y;
     slidora::ProgressExtent(W, H, P, X, Y);
@@ -95,18 +90,16 @@ TBitmap32 renderFrame(int style, const TBitmap32& oldPic, const TBitmap32& newPi
     return screen;
 }
 
-QImage makeSheet(const QString& family, const TBitmap32& oldPic, const TBitmap32& newPic)
-{
+QImage makeSheet(const QString& family, const TBitmap32& oldPic, const TBitmap32& newPic) {
     std::vector<int> styles;
     for (const EffectInfo& e : kEffects)
-        if (family == QLatin1String(e.family))
-            styles.push_back(e.style);
+        if (family == QLatin1String(e.family)) styles.push_back(e.style);
 
     const int W = oldPic.Width(), H = oldPic.Height();
     const int gap = 8, label = 18, perRow = 2;
-    const int cellW = 3 * W + 2 * gap;                  // one effect: three frames side by side
+    const int cellW = 3 * W + 2 * gap;  // one effect: three frames side by side
     const int cellH = label + H;
-    const int header = label + H / 2 + gap + label;     // title, the two pictures, column captions
+    const int header = label + H / 2 + gap + label;  // title, the two pictures, column captions
     const int rows = (static_cast<int>(styles.size()) + perRow - 1) / perRow;
     const int sheetW = gap + perRow * (cellW + 2 * gap);
     const int sheetH = gap + header + rows * (cellH + gap) + gap;
@@ -141,19 +134,18 @@ QImage makeSheet(const QString& family, const TBitmap32& oldPic, const TBitmap32
         const int x0 = gap + static_cast<int>(i % perRow) * (cellW + 2 * gap);
         const int y0 = y + static_cast<int>(i / perRow) * (cellH + gap);
         QString name = QString("%1  %2").arg(style).arg(QString::fromUtf8(slidora::TransitionEffects[style - 1].Name));
-        if (!slidora::IsEffectRegistered(style))
-            name += "  (placeholder: not built yet)";
+        if (!slidora::IsEffectRegistered(style)) name += "  (placeholder: not built yet)";
         p.drawText(QRect(x0, y0, cellW, label), Qt::AlignLeft | Qt::AlignVCenter,
                    p.fontMetrics().elidedText(name, Qt::ElideRight, cellW));
         for (int k = 0; k < 3; ++k)
-            p.drawImage(QPoint(x0 + k * (W + gap), y0 + label), renderFrame(style, oldPic, newPic, kProgress[k]).ToImage());
+            p.drawImage(QPoint(x0 + k * (W + gap), y0 + label),
+                        renderFrame(style, oldPic, newPic, kProgress[k]).ToImage());
     }
     p.end();
     return sheet;
 }
 
-bool writePng(const QImage& img, const QString& path)
-{
+bool writePng(const QImage& img, const QString& path) {
     QSaveFile file(path);  // the old sheet stays whole unless the new one is written completely
     if (!file.open(QIODevice::WriteOnly) || !img.save(&file, "PNG") || !file.commit()) {
         fail(QString("cannot write %1: %2").arg(path, file.errorString()));
@@ -162,20 +154,16 @@ bool writePng(const QImage& img, const QString& path)
     return true;
 }
 
-int usage()
-{
-    std::fprintf(stderr,
-                 "usage: slidora_contactsheet FAMILY [OUTPUT-DIR] [--size WxH] [--pictures OLD NEW]\n"
-                 "  FAMILY: blocks, shapes, strips, pixels or all\n");
+int usage() {
+    std::fprintf(stderr, "usage: slidora_contactsheet FAMILY [OUTPUT-DIR] [--size WxH] [--pictures OLD NEW]\n"
+                         "  FAMILY: blocks, shapes, strips, pixels or all\n");
     return 2;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
     QStringList args = app.arguments().mid(1);
@@ -206,11 +194,9 @@ int main(int argc, char** argv)
             positional << args[i];
         }
     }
-    if (positional.isEmpty() || positional.size() > 2)
-        return usage();
+    if (positional.isEmpty() || positional.size() > 2) return usage();
     family = positional[0].toLower();
-    if (positional.size() == 2)
-        outDir = positional[1];
+    if (positional.size() == 2) outDir = positional[1];
     if (family != "all" && !kFamilies.contains(family)) {
         fail("unknown family " + positional[0]);
         return usage();
@@ -221,8 +207,7 @@ int main(int argc, char** argv)
     }
 
     const std::optional<QImage> oldImg = loadPicture(oldPath, QSize(W, H)), newImg = loadPicture(newPath, QSize(W, H));
-    if (!oldImg || !newImg)
-        return 1;
+    if (!oldImg || !newImg) return 1;
     TBitmap32 oldPic, newPic;
     oldPic.Assign(oldImg->scaled(W, H, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     newPic.Assign(newImg->scaled(W, H, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
@@ -231,8 +216,7 @@ int main(int argc, char** argv)
     const QStringList todo = family == "all" ? kFamilies : QStringList{family};
     for (const QString& f : todo) {
         const QString path = QDir(outDir).filePath("contactsheet-" + f + ".png");
-        if (!writePng(makeSheet(f, oldPic, newPic), path))
-            return 1;
+        if (!writePng(makeSheet(f, oldPic, newPic), path)) return 1;
         std::printf("%s\n", qPrintable(path));
     }
     return 0;

@@ -10,8 +10,7 @@
 #include <cstdio>
 #include <exception>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 2 || args[1].startsWith(QLatin1Char('-'))) {
@@ -22,10 +21,9 @@ int main(int argc, char** argv)
     }
     try {
         const lx::data::DataDirReport r = lx::data::makeDataDirectory(args[1]);
-        for (const QString& f : r.created)
-            std::printf("created %s\n", qPrintable(f));
-        std::printf("%lld file(s) created, %lld table(s) already present\n",
-                    static_cast<long long>(r.created.size()), static_cast<long long>(r.kept.size()));
+        for (const QString& f : r.created) std::printf("created %s\n", qPrintable(f));
+        std::printf("%lld file(s) created, %lld table(s) already present\n", static_cast<long long>(r.created.size()),
+                    static_cast<long long>(r.kept.size()));
         return 0;
     } catch (const lx::dbase::DbError& e) {
         std::fprintf(stderr, "lumidex-mkdata: %s\n", qPrintable(e.message()));

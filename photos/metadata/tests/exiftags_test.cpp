@@ -30,7 +30,11 @@ TEST(ExifTagTables, RowsNamesAndCaptions) {
     EXPECT_EQ(gps[0x17].TagName, "GPSDestBearingkRef");
     EXPECT_EQ(gps[0x1E].TagName, "GPSDifferential");
 
-    struct Case { quint16 tag; int kind; const char* caption; };
+    struct Case {
+        quint16 tag;
+        int kind;
+        const char* caption;
+    };
     const Case cases[] = {
         {0x9003, MainDirectory, "Date Time Original"}, {0x8827, MainDirectory, "ISOSpeed Ratings"},
         {0xA002, MainDirectory, "Exif Image Width"},   {0x829D, MainDirectory, "FNumber"},
@@ -53,7 +57,8 @@ TEST(ExifTagTables, LookupByTagAndName) {
     EXPECT_EQ(FindTagRow(0x0002, MainDirectory).TagName, "InteroperabilityVersion");
     EXPECT_EQ(TableRowOfName("focallengthIN35mmfilm"), TableRowOfName("FocalLengthin35mmFilm"));
     EXPECT_EQ(TableRowOfName("Unknown"), -1);
-    EXPECT_EQ(FindTagRow(0x0112, MainDirectory).ValueList, "1:Normal,3:Rotated 180°,6:CounterClockwise 90°,8:Clockwise 90°");
+    EXPECT_EQ(FindTagRow(0x0112, MainDirectory).ValueList,
+              "1:Normal,3:Rotated 180°,6:CounterClockwise 90°,8:Clockwise 90°");
     EXPECT_EQ(ValueListText(FindTagRow(0x0112, MainDirectory).ValueList, 6), "CounterClockwise 90°");
     EXPECT_EQ(ValueListText(FindTagRow(0x0112, MainDirectory).ValueList, 2), "");
 }
@@ -95,7 +100,8 @@ TEST(ExifValueFormatting, ComponentsListsAndPatterns) {
         {"unknown type", be({1, 2}), 13, true, {}, nullptr, "0"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FormatValueText(c.raw, c.type, c.pattern, c.list, c.bigEndian), QString::fromUtf8(c.expected)) << c.what;
+        EXPECT_EQ(FormatValueText(c.raw, c.type, c.pattern, c.list, c.bigEndian), QString::fromUtf8(c.expected))
+            << c.what;
 
     // at most 128 components
     const QString many = FormatValueText(QByteArray(300, '\1'), tBYTE, {}, nullptr, true);
@@ -129,7 +135,11 @@ TEST(ExifValueFormatting, FractionValueAndPrintableText) {
 
 TEST(ExifValueDecoders, Texts) {
     TImageInfo info(nullptr, 255);
-    struct Case { ValueDecoder d; QString in; const char* out; };
+    struct Case {
+        ValueDecoder d;
+        QString in;
+        const char* out;
+    };
     const Case cases[] = {
         {ShutterSpeedText, "6906891/1000000", "0,0083 sec (1/120)"},
         {ShutterSpeedText, "0/1", "1,0000 sec"},

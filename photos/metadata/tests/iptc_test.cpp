@@ -61,7 +61,11 @@ protected:
 }  // namespace
 
 TEST(IptcLists, MergeCommaLists) {
-    struct Case { const char* oldList; const char* newList; const char* merged; };
+    struct Case {
+        const char* oldList;
+        const char* newList;
+        const char* merged;
+    };
     const Case cases[] = {
         {"", "Budapest", "Budapest"},
         {"Budapest", "bridge, river", "Budapest,bridge,river"},
@@ -73,7 +77,8 @@ TEST(IptcLists, MergeCommaLists) {
         {"x", "", "x"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MergeCommaLists(QString::fromUtf8(c.oldList), QString::fromUtf8(c.newList)), QString::fromUtf8(c.merged))
+        EXPECT_EQ(MergeCommaLists(QString::fromUtf8(c.oldList), QString::fromUtf8(c.newList)),
+                  QString::fromUtf8(c.merged))
             << c.oldList << " + " << c.newList;
 }
 
@@ -114,13 +119,16 @@ TEST_F(Iptc, DatasetsBecomeItemsWithMergedLists) {
 TEST_F(Iptc, ParseStaysInsideTheIptcResource) {
     const QByteArray iim = dataset(2, 5, "Title") + dataset(2, 25, "one");
     // a later resource whose bytes look like datasets
-    const QByteArray other = resource(0x0425, QByteArray("\0\0", 2) + dataset(2, 90, "Nowhere") + dataset(2, 25, "two"));
+    const QByteArray other =
+        resource(0x0425, QByteArray("\0\0", 2) + dataset(2, 90, "Nowhere") + dataset(2, 25, "two"));
     const QByteArray before = resource(0x03ED, QByteArray(16, '\x1C'));  // resolution info, odd bytes
     TPhotoMeta meta;
     EXPECT_EQ(readIptc(meta, test::jpeg({app13(before + resource(0x0404, iim) + other)})),
               QStringList({"Object name: Title", "Keywords: one"}));
     // a length running past the resource is cut at its end
-    const QByteArray cut("\x1C\x02\x05\x01\x00" "abc", 8);
+    const QByteArray cut("\x1C\x02\x05\x01\x00"
+                         "abc",
+                         8);
     QByteArray res = resource(0x0404, dataset(2, 90, toCp1250Bytes("Pécs")) + cut) + other;
     EXPECT_EQ(readIptc(meta, test::jpeg({app13(res)})), QStringList({"City: Pécs", "Object name: abc"}));
     // the signature without an IPTC resource: nothing
@@ -203,8 +211,8 @@ TEST_F(Iptc, ItemNamesFromTheDataDirectory) {
     TIptcReader::LoadItemCaptionsFromDataDir(dir.file("nothing-here"));
     TIptcReader::LoadItemCaptions(dir.file("missing.txt"));
 
-    QByteArray iim = dataset(2, 90, "Tihany") + dataset(2, 80, toCp1250Bytes("Kovács")) +
-                     dataset(2, 25, toCp1250Bytes("tó")) + dataset(2, 5, "T");
+    QByteArray iim = dataset(2, 90, "Tihany") + dataset(2, 80, toCp1250Bytes("Kovács"))
+                     + dataset(2, 25, toCp1250Bytes("tó")) + dataset(2, 5, "T");
     TPhotoMeta meta;
     EXPECT_EQ(readIptc(meta, test::jpeg({app13(resource(0x0404, iim))})),
               QStringList({"Település: Tihany", "ByLine: Kovács", "Kulcsszavak=ez is: tó", "Object name: T"}));

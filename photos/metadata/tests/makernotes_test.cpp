@@ -82,7 +82,10 @@ Listed read(const QByteArray& jpg) {
 }  // namespace
 
 TEST(MakerNotes, TablesHaveTheirRows) {
-    struct Case { MakerTableId id; size_t rows; };
+    struct Case {
+        MakerTableId id;
+        size_t rows;
+    };
     const Case cases[] = {{MakerTableId::NikonType1, 11}, {MakerTableId::NikonType3, 28}, {MakerTableId::Olympus, 33},
                           {MakerTableId::Casio, 26},      {MakerTableId::CasioQvc, 45},   {MakerTableId::Fujifilm, 18},
                           {MakerTableId::Canon, 16},      {MakerTableId::Seiko, 12},      {MakerTableId::Sanyo, 6},
@@ -102,23 +105,23 @@ TEST(MakerNotes, NikonNewerLayoutCountsOffsetsFromItsOwnHeader) {
         const int dirSize = 2 + 12 * 7 + 4;
         const quint32 quality = 8 + dirSize, lens = quality + 8, color = lens + 32;
         n += makerDirectory(b, {
-            {0x0001, tUNDEFINED, 4, QByteArray("0200")},
-            {0x0002, tSHORT, 2, b.u16({0, 200})},
-            {0x0004, tASCII, 8, {}, nullptr, quality},
-            {0x000A, tRATIONAL, 1, {}, nullptr, 0},  // a skipped row
-            {0x0084, tRATIONAL, 4, {}, nullptr, lens},
-            {0x008D, tASCII, 7, {}, nullptr, color},
-            {0x1234, tSHORT, 1, b.u16({1})},  // not in the table
-        });
+                                   {0x0001, tUNDEFINED, 4, QByteArray("0200")},
+                                   {0x0002, tSHORT, 2, b.u16({0, 200})},
+                                   {0x0004, tASCII, 8, {}, nullptr, quality},
+                                   {0x000A, tRATIONAL, 1, {}, nullptr, 0},  // a skipped row
+                                   {0x0084, tRATIONAL, 4, {}, nullptr, lens},
+                                   {0x008D, tASCII, 7, {}, nullptr, color},
+                                   {0x1234, tSHORT, 1, b.u16({1})},  // not in the table
+                               });
         n += QByteArray("FINE   \0", 8);
         n += b.rationals({{58, 10}, {232, 10}, {28, 10}, {50, 10}});
         n += QByteArray("MODE2 \0", 7);
         return n;
     };
     const Listed got = read(makerJpeg(true, "NIKON CORPORATION", "0220", note));
-    EXPECT_EQ(got.makerLines, QStringList({"Family ID = \"0200\"", "ISO Speed = 0, 200", "Quality = \"FINE   \"",
-                                           "Lens information = 5,8-23,2(mm)  F2,8-F5,0",
-                                           "Color Mode = Mode 2 (Adobe RGB)"}));
+    EXPECT_EQ(got.makerLines,
+              QStringList({"Family ID = \"0200\"", "ISO Speed = 0, 200", "Quality = \"FINE   \"",
+                           "Lens information = 5,8-23,2(mm)  F2,8-F5,0", "Color Mode = Mode 2 (Adobe RGB)"}));
     // maker items come before the MakerNote item in the list but never in a kind-0 listing
     EXPECT_EQ(got.mainLines, QStringList({"Make = NIKON CORPORATION", "Exif Version = \"0220\"",
                                           "Maker Note = \"Nikon\"", "Color Space = sRGB", "Exif Offset = 56"}));
@@ -130,19 +133,20 @@ TEST(MakerNotes, NikonOlderLayoutAndMixedCaseMake) {
         const NoteMaker note = [&](quint32 at) {
             QByteArray n("Nikon\0\x01\0", 8);
             const int dirSize = 2 + 12 * 5 + 4;
-            n += makerDirectory(b, {
-                {0x0002, tASCII, 4, QByteArray("ab\0", 3)},  // the first row is listed like any other
-                {0x0003, tSHORT, 1, b.u16({6})},
-                {0x0009, tSHORT, 1, b.u16({1})},
-                {0x000B, tSHORT, 1, b.u16({1})},
-                {0x0008, tRATIONAL, 1, {}, nullptr, at + 8 + dirSize},  // counted from the TIFF header
-            });
+            n += makerDirectory(
+                b, {
+                       {0x0002, tASCII, 4, QByteArray("ab\0", 3)},  // the first row is listed like any other
+                       {0x0003, tSHORT, 1, b.u16({6})},
+                       {0x0009, tSHORT, 1, b.u16({1})},
+                       {0x000B, tSHORT, 1, b.u16({1})},
+                       {0x0008, tRATIONAL, 1, {}, nullptr, at + 8 + dirSize},  // counted from the TIFF header
+                   });
             n += b.rationals({{3, 2}});
             return n;
         };
         const Listed got = read(makerJpeg(be, "Nikon", "0210", note));
-        EXPECT_EQ(got.makerLines, QStringList({"FamilyID = \"ab\"", "Quality = SXGA Fine", "Converter = Used",
-                                               "Focus = 3/2"}));
+        EXPECT_EQ(got.makerLines,
+                  QStringList({"FamilyID = \"ab\"", "Quality = SXGA Fine", "Converter = Used", "Focus = 3/2"}));
         // "0220" with the same note takes the newer layout, which this note does not have
         const Listed newer = read(makerJpeg(be, "NIKON", "0220", note));
         EXPECT_NE(newer.makerLines, got.makerLines);
@@ -156,18 +160,19 @@ TEST(MakerNotes, FujifilmNoteIsReadInIntelOrderInsideMotorolaFile) {
         QByteArray n("FUJIFILM", 8);
         intel.put(n, 12, 4);
         const int dirSize = 2 + 12 * 4 + 4;
-        n += makerDirectory(intel, {
-            {0x0000, tUNDEFINED, 4, QByteArray("0130")},  // tag 0: never an item
-            {0x1000, tASCII, 8, {}, nullptr, quint32(12 + dirSize)},  // counted from the note's start
-            {0x1001, tSHORT, 1, intel.u16({3})},
-            {0x1031, tSHORT, 1, intel.u16({512})},
-        });
+        n += makerDirectory(
+            intel, {
+                       {0x0000, tUNDEFINED, 4, QByteArray("0130")},              // tag 0: never an item
+                       {0x1000, tASCII, 8, {}, nullptr, quint32(12 + dirSize)},  // counted from the note's start
+                       {0x1001, tSHORT, 1, intel.u16({3})},
+                       {0x1031, tSHORT, 1, intel.u16({512})},
+                   });
         n += QByteArray("NORMAL \0", 8);
         return n;
     };
     const Listed got = read(makerJpeg(true, "FUJIFILM", "0220", note));
-    EXPECT_EQ(got.makerLines, QStringList({"Quality = \"NORMAL \"", "Sharpness = Normal",
-                                           "PictureMode = Shutter prior AE"}));
+    EXPECT_EQ(got.makerLines,
+              QStringList({"Quality = \"NORMAL \"", "Sharpness = Normal", "PictureMode = Shutter prior AE"}));
     // the file's own order is back for the tags after the note
     EXPECT_TRUE(got.mainLines.contains("Color Space = sRGB"));
 }
@@ -178,11 +183,11 @@ TEST(MakerNotes, CanonSettingListsBecomeSubItems) {
         const int dirSize = 2 + 12 * 4 + 4;
         const quint32 s1 = at + dirSize, s2 = s1 + 2 * 33, cf = s2 + 2 * 19;
         QByteArray n = makerDirectory(b, {
-            {0x0001, tSHORT, 33, {}, nullptr, s1},
-            {0x0004, tSHORT, 19, {}, nullptr, s2},
-            {0x0006, tASCII, 4, QByteArray("IMG\0", 4)},
-            {0x000F, tSHORT, 4, {}, nullptr, cf},
-        });
+                                             {0x0001, tSHORT, 33, {}, nullptr, s1},
+                                             {0x0004, tSHORT, 19, {}, nullptr, s2},
+                                             {0x0006, tASCII, 4, QByteArray("IMG\0", 4)},
+                                             {0x000F, tSHORT, 4, {}, nullptr, cf},
+                                         });
         QByteArray v1;
         for (int i = 0; i < 33; ++i) {
             int v = 0;
@@ -207,8 +212,8 @@ TEST(MakerNotes, CanonSettingListsBecomeSubItems) {
     ASSERT_TRUE(meta.ReadImageMetadataFromBytes(makerJpeg(false, "Canon", "0220", note), "c.jpg"));
     const Listed got = read(makerJpeg(false, "Canon", "0220", note));
     const QStringList expected = {
-        "Macro mode = Macro", "Self Timer =  10", "Image Size = Small", "Contrast = Low", "CCD ISO = 100",
-        "Long focal =  711", "Short focal =  30583", "Focal Units =  30583", "Flash Details =  30583",
+        "Macro mode = Macro", "Self Timer =  10",     "Image Size = Small",   "Contrast = Low",         "CCD ISO = 100",
+        "Long focal =  711",  "Short focal =  30583", "Focal Units =  30583", "Flash Details =  30583",
     };
     for (const QString& line : expected) EXPECT_TRUE(got.makerLines.contains(line)) << line.toStdString();
     EXPECT_FALSE(got.makerLines.join('|').contains("Compression Rate"));
@@ -262,12 +267,22 @@ TEST(MakerNotes, DamagedOrUnknownNotesDoNotStopTheMainWalk) {
         {"entries past the note's end", "OLYMPUS",
          [&](quint32) {
              QByteArray n("OLYMP\0\x01\0", 8);
-             return n + makerDirectory(b, {{0x0201, tSHORT, 1, b.u16({3})}, {0x0202, tSHORT, 1, b.u16({1})}}, 40).left(28);
+             return n
+                    + makerDirectory(b, {{0x0201, tSHORT, 1, b.u16({3})}, {0x0202, tSHORT, 1, b.u16({1})}}, 40)
+                          .left(28);
          },
          2},
         {"note shorter than its header", "FUJIFILM", [&](quint32) { return QByteArray("FUJIFILM", 8); }, 0},
-        {"unknown make", "Leica", [&](quint32) { return makerDirectory(b, {{0x0001, tSHORT, 1, b.u16({1})}}); }, 0},
-        {"empty make", "", [&](quint32) { return makerDirectory(b, {{0x0001, tSHORT, 1, b.u16({1})}}); }, 0},
+        {"unknown make", "Leica",
+         [&](quint32) {
+             return makerDirectory(b, {{0x0001, tSHORT, 1, b.u16({1})}});
+         },
+         0},
+        {"empty make", "",
+         [&](quint32) {
+             return makerDirectory(b, {{0x0001, tSHORT, 1, b.u16({1})}});
+         },
+         0},
         {"huge value sizes", "Canon",
          [&](quint32) {
              return makerDirectory(b, {{0x0006, tASCII, 0x7FFFFFFF, {}, nullptr, 0xFFFFFF00},

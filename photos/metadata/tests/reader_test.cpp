@@ -79,11 +79,21 @@ TEST(MetadataReader, ListsItemsInDirectoryOrderInBothByteOrders) {
         EXPECT_EQ(meta.StatusText(), "<none>");
         EXPECT_EQ(meta.IptcInfo(), nullptr);
         const QStringList expected = {
-            "Make = Maker", "Model = Cam 1", "Orientation = CounterClockwise 90°", "XResolution = 72,00",
-            "Exposure Time = 1/60 sec", "FNumber = F2,8", "ISOSpeed Ratings = 200",
-            "Date Time Original = 2024:05:06 07:08:09", "Exposure Bias Value = -2/3", "Flash = On, auto mode",
-            "Exif Image Width = 640", "Exif Offset = 118",
-            "GPSLatitude Ref = N", "GPSLatitude = 47 Degrees 30 Minutes 7 Seconds", "GPSDifferential = 1",
+            "Make = Maker",
+            "Model = Cam 1",
+            "Orientation = CounterClockwise 90°",
+            "XResolution = 72,00",
+            "Exposure Time = 1/60 sec",
+            "FNumber = F2,8",
+            "ISOSpeed Ratings = 200",
+            "Date Time Original = 2024:05:06 07:08:09",
+            "Exposure Bias Value = -2/3",
+            "Flash = On, auto mode",
+            "Exif Image Width = 640",
+            "Exif Offset = 118",
+            "GPSLatitude Ref = N",
+            "GPSLatitude = 47 Degrees 30 Minutes 7 Seconds",
+            "GPSDifferential = 1",
             "GPSInfo = 264",
             "Software = Ed1",
         };
@@ -119,7 +129,10 @@ TEST(MetadataReader, ReadsFilesByExtension) {
     EXPECT_EQ(meta.ExifInfo()->Count(), 17);
     EXPECT_TRUE(meta.ReadImageMetadata(dir.file("b.jpe")));
 
-    struct Case { const char* name; const char* status; };
+    struct Case {
+        const char* name;
+        const char* status;
+    };
     const Case failures[] = {
         {"c.png", "Not an EXIF file"},
         {"d.jpg", "Not an EXIF file"},
@@ -224,7 +237,8 @@ TEST(MetadataReader, DamagedStructuresGiveFewerItems) {
                   {0x8825, tLONG, 1, {}, nullptr, 0xFFFFFFF0},
                   {0x0110, tASCII, 2, test::ascii("X")}}};
         ASSERT_TRUE(meta.ReadImageMetadataFromBytes(test::jpeg({test::exifSegment(t.build(main))}), "a.jpg"));
-        EXPECT_EQ(lines(meta), QStringList({"Make = M", "Exif Offset = 2147483632", "GPSInfo = 4294967280", "Model = X"}));
+        EXPECT_EQ(lines(meta),
+                  QStringList({"Make = M", "Exif Offset = 2147483632", "GPSInfo = 4294967280", "Model = X"}));
     }
     {
         SCOPED_TRACE("value beyond the block is cut");
@@ -285,8 +299,9 @@ TEST(MetadataReader, TextValues) {
     QByteArray comment("ASCII\0\0\0", 8);
     comment += "  hello world \t";
     Ifd main{{
-        {0x010E, tASCII, 61, test::ascii("0123456789012345678901234567890123456789012345678901234567890"
-                                         "")},
+        {0x010E, tASCII, 61,
+         test::ascii("0123456789012345678901234567890123456789012345678901234567890"
+                     "")},
         {0x013B, tASCII, 4, QByteArray("a\0b\0", 4)},
         {0x9286, tUNDEFINED, quint32(comment.size()), comment},
         {0x9000, tUNDEFINED, 4, QByteArray("0230")},
@@ -347,9 +362,9 @@ TEST(MetadataReader, TextsPaddedWithZeroBytes) {
             }};
             TPhotoMeta meta;
             ASSERT_TRUE(meta.ReadImageMetadataFromBytes(test::jpeg({test::exifSegment(t.build(main))}), "a.jpg"));
-            EXPECT_EQ(lines(meta), QStringList({QStringLiteral("Make = ") + c.shownMake,
-                                                QStringLiteral("Model = ") + c.shownModel,
-                                                QStringLiteral("Artist = ") + c.shownArtist}));
+            EXPECT_EQ(lines(meta),
+                      QStringList({QStringLiteral("Make = ") + c.shownMake, QStringLiteral("Model = ") + c.shownModel,
+                                   QStringLiteral("Artist = ") + c.shownArtist}));
             EXPECT_EQ(meta.ExifInfo()->CameraMake, c.shownMake);
             EXPECT_EQ(meta.ExifInfo()->CameraModel, c.shownModel);
         }

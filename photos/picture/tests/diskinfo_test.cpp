@@ -7,8 +7,7 @@
 
 using lx::picture::TDiskInfo;
 
-TEST(TDiskInfo, GivesLabelAndTypeOfThePathsDrive)
-{
+TEST(TDiskInfo, GivesLabelAndTypeOfThePathsDrive) {
     lx::test::TempDir dir;
     ASSERT_TRUE(lx::test::makeFakeMachine(dir.path()));
     TDiskInfo disk(dir.path());
@@ -35,8 +34,7 @@ TEST(TDiskInfo, GivesLabelAndTypeOfThePathsDrive)
     EXPECT_EQ(disk.TotalDiskSpace(), 0u);
 }
 
-TEST(TDiskInfo, DriveTypeIsWorkedOutOnEveryRead)
-{
+TEST(TDiskInfo, DriveTypeIsWorkedOutOnEveryRead) {
     lx::test::TempDir dir;
     ASSERT_TRUE(lx::test::makeFakeMachine(dir.path()));
     TDiskInfo disk(dir.path());
@@ -46,5 +44,5 @@ TEST(TDiskInfo, DriveTypeIsWorkedOutOnEveryRead)
     ASSERT_TRUE(lx::test::writeMountInfo(dir.path(), "22 1 8:2 / / rw - ext4 /dev/sda2 rw\n"
                                                      "40 22 0:60 / /mnt/nas rw - tmpfs tmpfs rw\n"));
     EXPECT_EQ(disk.DriveType(), "RamDisk");
-    EXPECT_EQ(disk.FileSystemType(), "nfs4"); // the other values stay until the next setDrive
+    EXPECT_EQ(disk.FileSystemType(), "nfs4");  // the other values stay until the next setDrive
 }

@@ -17,13 +17,11 @@ using namespace lx::picture;
 namespace {
 
 // Answers the file dialog with a path, or cancels it when the path is empty.
-lx::test::ScriptedModals::Action choose(const QString& path)
-{
+lx::test::ScriptedModals::Action choose(const QString& path) {
     return [path](QDialog* d) {
         auto* fd = qobject_cast<QFileDialog*>(d);
         EXPECT_NE(fd, nullptr);
-        if (path.isEmpty() || !fd)
-            return int(QDialog::Rejected);
+        if (path.isEmpty() || !fd) return int(QDialog::Rejected);
         fd->selectFile(path);
         return int(QDialog::Accepted);
     };
@@ -35,8 +33,7 @@ struct Fixture {
     PhotoLoader loader;
     PhotoLoadState state;
 
-    Fixture()
-    {
+    Fixture() {
         QImage img(900, 600, QImage::Format_RGB32);
         img.fill(Qt::yellow);
         EXPECT_TRUE(lx::jpeg::encodeFile(img, dir.file("elso.jpg"), 90));
@@ -48,21 +45,19 @@ struct Fixture {
         EXPECT_TRUE(junk.open(QIODevice::WriteOnly));
         junk.write("not a picture");
     }
-    LoadPhotoOutcome run(const QString& path)
-    {
+    LoadPhotoOutcome run(const QString& path) {
         lx::test::ScriptedModals modals;
         modals.then(choose(path));
         return LoadPhotoFile(*dialog, loader, state);
     }
 };
 
-} // namespace
+}  // namespace
 
-TEST(LoadPhotoFile, ChosenJpegFillsStateAndKeepsTheCurrentFolder)
-{
+TEST(LoadPhotoFile, ChosenJpegFillsStateAndKeepsTheCurrentFolder) {
     Fixture f;
     const QString cwd = QDir::currentPath();
-    lx::test::ScriptedMessages boxes; // no box expected
+    lx::test::ScriptedMessages boxes;  // no box expected
     EXPECT_EQ(f.run(f.dir.file("elso.jpg")), LoadPhotoOutcome::Chosen);
     EXPECT_EQ(f.state.ChosenPath, f.dir.file("elso.jpg"));
     EXPECT_EQ(f.state.ChosenName, "elso.jpg");
@@ -72,8 +67,7 @@ TEST(LoadPhotoFile, ChosenJpegFillsStateAndKeepsTheCurrentFolder)
     EXPECT_EQ(QDir::currentPath(), cwd);
 }
 
-TEST(LoadPhotoFile, CancelLeavesAnEarlierChoiceUntouched)
-{
+TEST(LoadPhotoFile, CancelLeavesAnEarlierChoiceUntouched) {
     Fixture f;
     ASSERT_EQ(f.run(f.dir.file("elso.jpg")), LoadPhotoOutcome::Chosen);
     const qint64 key = f.state.pictures.thumbnail.cacheKey();
@@ -82,8 +76,7 @@ TEST(LoadPhotoFile, CancelLeavesAnEarlierChoiceUntouched)
     EXPECT_EQ(f.state.pictures.thumbnail.cacheKey(), key);
 }
 
-TEST(LoadPhotoFile, AFileThatGivesNoPictureEmptiesTheEarlierPictures)
-{
+TEST(LoadPhotoFile, AFileThatGivesNoPictureEmptiesTheEarlierPictures) {
     Fixture f;
     ASSERT_EQ(f.run(f.dir.file("elso.jpg")), LoadPhotoOutcome::Chosen);
 
@@ -112,8 +105,7 @@ TEST(LoadPhotoFile, AFileThatGivesNoPictureEmptiesTheEarlierPictures)
     }
 }
 
-TEST(LoadPhotoFile, RawFileSetsCameraAndSidecarNames)
-{
+TEST(LoadPhotoFile, RawFileSetsCameraAndSidecarNames) {
     Fixture f;
     lx::test::ScriptedMessages boxes;
     RawShootingFacts seen;
@@ -127,15 +119,14 @@ TEST(LoadPhotoFile, RawFileSetsCameraAndSidecarNames)
                             }),
               LoadPhotoOutcome::Chosen);
     EXPECT_EQ(f.state.PhotoMake, "Canon");
-    EXPECT_EQ(f.state.PhotoModel, "EOS 5D"); // the decoder drops the maker from the model
+    EXPECT_EQ(f.state.PhotoModel, "EOS 5D");  // the decoder drops the maker from the model
     EXPECT_EQ(makeWhenCalled, "Canon");
     EXPECT_EQ(seen.iso, "400");
     EXPECT_EQ(f.state.SidecarName, "IMG_1.CR2.thm");
     EXPECT_EQ(f.state.pictures.full.size(), QSize(64, 48));
 }
 
-TEST(LoadPhotoFile, DialogOffersTheFilterListInOrder)
-{
+TEST(LoadPhotoFile, DialogOffersTheFilterListInOrder) {
     const QStringList filters = photoFileFilters();
     ASSERT_EQ(filters.size(), 18);
     EXPECT_EQ(filters[0], "Minden fájl (*.*)");

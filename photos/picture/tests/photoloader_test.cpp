@@ -14,24 +14,21 @@ using namespace lx::picture;
 
 namespace {
 
-QImage solid(int w, int h, QColor c)
-{
+QImage solid(int w, int h, QColor c) {
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(c);
     return img;
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
+void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
 
-} // namespace
+}  // namespace
 
-TEST(PhotoLoader, KindComesFromTheExactUpperCasedExtension)
-{
+TEST(PhotoLoader, KindComesFromTheExactUpperCasedExtension) {
     struct Case {
         const char* name;
         PhotoKind kind;
@@ -42,12 +39,10 @@ TEST(PhotoLoader, KindComesFromTheExactUpperCasedExtension)
         {"/a/b.tiff", PhotoKind::Raw},      {"/a/b.png", PhotoKind::Raw},    {"/a/b.nef", PhotoKind::Raw},
         {"/a/noextension", PhotoKind::Raw}, {"/a.jpg/b", PhotoKind::Raw},    {"/a/b.tif.nef", PhotoKind::Raw},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(photoKindOf(c.name), c.kind) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(photoKindOf(c.name), c.kind) << c.name;
 }
 
-TEST(PhotoLoader, JpegBitmapAndTiffGiveAllThreePictures)
-{
+TEST(PhotoLoader, JpegBitmapAndTiffGiveAllThreePictures) {
     lx::test::TempDir dir;
     ASSERT_TRUE(lx::jpeg::encodeFile(solid(500, 400, Qt::darkGreen), dir.file("a.JPG"), 90));
     ASSERT_TRUE(solid(1200, 300, Qt::red).save(dir.file("b.bmp"), "BMP"));
@@ -77,8 +72,7 @@ TEST(PhotoLoader, JpegBitmapAndTiffGiveAllThreePictures)
     }
 }
 
-TEST(PhotoLoader, TiffPicturesAreOpaqueAndAFailedTiffGivesNothingSilently)
-{
+TEST(PhotoLoader, TiffPicturesAreOpaqueAndAFailedTiffGivesNothingSilently) {
     // Arbitro.tiff is named .tiff, which is not a TIFF by its extension; copy it to .tif.
     lx::test::TempDir dir;
     ASSERT_TRUE(QFile::copy(lx::test::photo("Arbitro.tiff"), dir.file("arbitro.tif")));
@@ -98,8 +92,7 @@ TEST(PhotoLoader, TiffPicturesAreOpaqueAndAFailedTiffGivesNothingSilently)
     EXPECT_TRUE(r.messages.empty());
 }
 
-TEST(PhotoLoader, DamagedOrOversizedFilesGiveAnErrorAndNoPictures)
-{
+TEST(PhotoLoader, DamagedOrOversizedFilesGiveAnErrorAndNoPictures) {
     lx::test::TempDir dir;
     writeBytes(dir.file("junk.jpg"), "definitely not a jpeg");
     writeBytes(dir.file("half.bmp"), QByteArray("BM") + QByteArray(20, '\0'));
@@ -109,8 +102,7 @@ TEST(PhotoLoader, DamagedOrOversizedFilesGiveAnErrorAndNoPictures)
     huge[0] = 'B';
     huge[1] = 'M';
     auto put32 = [&](int at, quint32 v) {
-        for (int i = 0; i < 4; ++i)
-            huge[at + i] = char((v >> (8 * i)) & 0xFF);
+        for (int i = 0; i < 4; ++i) huge[at + i] = char((v >> (8 * i)) & 0xFF);
     };
     put32(10, 54);
     put32(14, 40);
@@ -141,8 +133,7 @@ TEST(PhotoLoader, DamagedOrOversizedFilesGiveAnErrorAndNoPictures)
     }
 }
 
-TEST(PhotoLoader, RawFileGivesFactsAndPictures)
-{
+TEST(PhotoLoader, RawFileGivesFactsAndPictures) {
     lx::test::TempDir dir;
     lx::test::DngParams params;
     params.width = 400;
@@ -172,8 +163,7 @@ TEST(PhotoLoader, RawFileGivesFactsAndPictures)
     EXPECT_EQ(r.pictures.preview.size(), QSize(300, 400));
 }
 
-TEST(PhotoLoader, RawFailuresGiveAMessageAndNoPictures)
-{
+TEST(PhotoLoader, RawFailuresGiveAMessageAndNoPictures) {
     lx::test::TempDir dir;
     ASSERT_TRUE(QFile::copy(lx::test::photo("no_exif.jpg"), dir.file("photo.jpeg")));
     ASSERT_TRUE(lx::test::writeDng(dir.file("a.dng"), {}));
@@ -206,8 +196,7 @@ TEST(PhotoLoader, RawFailuresGiveAMessageAndNoPictures)
     EXPECT_EQ(r.pictures.isEmpty(), !r.messages.empty());
 }
 
-TEST(PhotoLoader, MaxSampleHookSetsTheLevelOnlyWhenUnset)
-{
+TEST(PhotoLoader, MaxSampleHookSetsTheLevelOnlyWhenUnset) {
     const quint16 samples[] = {5, 0, 9, 0, 700, 3, 2, 1};
     struct Case {
         int before, after;
@@ -219,13 +208,12 @@ TEST(PhotoLoader, MaxSampleHookSetsTheLevelOnlyWhenUnset)
         EXPECT_EQ(o.level, c.after) << c.before;
     }
     lx::raw::DecodeOptions o;
-    RawMaxSampleHook(o, 1, 1, samples); // first pixel only
+    RawMaxSampleHook(o, 1, 1, samples);  // first pixel only
     EXPECT_EQ(o.level, 9);
     EXPECT_FALSE(RawProgressCallback(1, 10, 5, nullptr));
 }
 
-TEST(PhotoLoader, RawFactsFormatting)
-{
+TEST(PhotoLoader, RawFactsFormatting) {
     struct Case {
         float exposure, aperture, focal;
         int rotation;
@@ -256,8 +244,7 @@ TEST(PhotoLoader, RawFactsFormatting)
     }
 }
 
-TEST(PhotoLoader, PictureFilesAreJpegsOfTheirPicture)
-{
+TEST(PhotoLoader, PictureFilesAreJpegsOfTheirPicture) {
     lx::test::TempDir dir;
     PhotoLoader loader;
     const PhotoLoadResult r = loader.load(lx::test::photo("DSCN0010.jpg"));
@@ -272,10 +259,8 @@ TEST(PhotoLoader, PictureFilesAreJpegsOfTheirPicture)
 
 // A camera JPEG is stored as the sensor saw it; its EXIF orientation says how to turn it. All three
 // pictures come out upright, by either road (with the full-size picture or only the previews).
-TEST(PhotoLoader, JpegPicturesAreTurnedUprightByTheirOrientation)
-{
-    if (lx::test::exiftoolPath().isEmpty())
-        GTEST_SKIP() << "exiftool is not installed";
+TEST(PhotoLoader, JpegPicturesAreTurnedUprightByTheirOrientation) {
+    if (lx::test::exiftoolPath().isEmpty()) GTEST_SKIP() << "exiftool is not installed";
     lx::test::TempDir dir;
     const QSize upright(1000, 750);
     auto name = [](int o) { return QStringLiteral("o%1.JPG").arg(o); };
@@ -310,14 +295,13 @@ TEST(PhotoLoader, JpegPicturesAreTurnedUprightByTheirOrientation)
 
 // The previews-only road decodes a JPEG at a reduced scale; the sizes must be exactly those that
 // the full decode gives, for every shape of photo.
-TEST(PhotoLoader, ScaledDecodingGivesTheSizesOfTheFullDecode)
-{
+TEST(PhotoLoader, ScaledDecodingGivesTheSizesOfTheFullDecode) {
     lx::test::TempDir dir;
     const QSize sizes[] = {
         {6000, 4000}, {4000, 6000}, {4032, 3024}, {3024, 4032}, {5184, 3456}, {3000, 2000}, {2592, 1944},
-        {1920, 1080}, {1366, 768}, {1401, 1400}, {1400, 1401}, {1001, 1000}, {701, 700}, {700, 701},
-        {700, 700}, {640, 480}, {338, 169}, {170, 169}, {169, 170}, {169, 120}, {9000, 17}, {17, 9000},
-        {5000, 1}, {1, 5000}, {1403, 937}, {2999, 1999}, {7, 7},
+        {1920, 1080}, {1366, 768},  {1401, 1400}, {1400, 1401}, {1001, 1000}, {701, 700},   {700, 701},
+        {700, 700},   {640, 480},   {338, 169},   {170, 169},   {169, 170},   {169, 120},   {9000, 17},
+        {17, 9000},   {5000, 1},    {1, 5000},    {1403, 937},  {2999, 1999}, {7, 7},
     };
     PhotoLoader loader;
     for (const QSize& size : sizes) {

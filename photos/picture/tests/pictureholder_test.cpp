@@ -8,8 +8,7 @@
 using lx::picture::PictureFitPopup;
 using lx::picture::PictureHolder;
 
-TEST(PictureFitPopup, ItemsToggleCentringAndStretchingIndependently)
-{
+TEST(PictureFitPopup, ItemsToggleCentringAndStretchingIndependently) {
     PictureHolder holder;
     PictureFitPopup popup(&holder);
     ASSERT_EQ(popup.menu()->actions().size(), 2);
@@ -39,8 +38,7 @@ TEST(PictureFitPopup, ItemsToggleCentringAndStretchingIndependently)
     EXPECT_FALSE(holder.stretch());
 }
 
-TEST(PictureHolder, DrawsAtTheCornerCentredOrStretched)
-{
+TEST(PictureHolder, DrawsAtTheCornerCentredOrStretched) {
     PictureHolder holder;
     holder.resize(100, 100);
     QImage red(10, 10, QImage::Format_RGB32);
@@ -67,8 +65,7 @@ TEST(PictureHolder, DrawsAtTheCornerCentredOrStretched)
     }
 }
 
-TEST(PictureHolder, AutoSizeFollowsThePicture)
-{
+TEST(PictureHolder, AutoSizeFollowsThePicture) {
     PictureHolder holder;
     holder.setAutoSize(true);
     QImage img(300, 200, QImage::Format_RGB32);

@@ -18,10 +18,8 @@ using lx::picture::ReadTiffIntoBitmap;
 namespace {
 
 // Writes a small TIFF with one strip per row; `setup` sets the tags that differ between cases.
-void writeTiff(const QString& path, int w, int h, int samples, int bits,
-               const std::function<void(TIFF*)>& setup,
-               const std::function<std::vector<uint8_t>(int row)>& rowBytes)
-{
+void writeTiff(const QString& path, int w, int h, int samples, int bits, const std::function<void(TIFF*)>& setup,
+               const std::function<std::vector<uint8_t>(int row)>& rowBytes) {
     TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
     ASSERT_NE(tif, nullptr);
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(w));
@@ -40,8 +38,7 @@ void writeTiff(const QString& path, int w, int h, int samples, int bits,
 }
 
 // Rows: top half red, bottom half blue.
-std::vector<uint8_t> rgbRow(int w, int y, int h)
-{
+std::vector<uint8_t> rgbRow(int w, int y, int h) {
     std::vector<uint8_t> row;
     for (int x = 0; x < w; ++x) {
         if (y < h / 2)
@@ -53,19 +50,20 @@ std::vector<uint8_t> rgbRow(int w, int y, int h)
 }
 
 // B, G, R, A bytes of one pixel of a 32-bit picture.
-std::array<int, 4> bytesAt(const QImage& img, int x, int y)
-{
+std::array<int, 4> bytesAt(const QImage& img, int x, int y) {
     const uchar* p = img.constScanLine(y) + 4 * x;
     return {p[0], p[1], p[2], p[3]};
 }
 
 // A grey TIFF written by hand with its directory before the image rows (one row per strip), so
 // that cutting the file loses rows but keeps the directory. Top half 200, bottom half 50.
-QByteArray greyTiffDirectoryFirst(int w, int h)
-{
+QByteArray greyTiffDirectoryFirst(int w, int h) {
     QByteArray out;
     auto u16 = [&](int v) { out.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
-    auto u32 = [&](quint32 v) { u16(int(v & 0xFFFF)); u16(int(v >> 16)); };
+    auto u32 = [&](quint32 v) {
+        u16(int(v & 0xFFFF));
+        u16(int(v >> 16));
+    };
     const int entries = 9;
     const quint32 ifdSize = 2 + entries * 12 + 4;
     const quint32 offsetsAt = 8 + ifdSize, countsAt = offsetsAt + 4 * h, dataAt = countsAt + 4 * h;
@@ -88,19 +86,15 @@ QByteArray greyTiffDirectoryFirst(int w, int h)
     entry(278, 4, 1, 1);
     entry(279, 4, quint32(h), countsAt);
     u32(0);
-    for (int y = 0; y < h; ++y)
-        u32(dataAt + quint32(y * w));
-    for (int y = 0; y < h; ++y)
-        u32(quint32(w));
-    for (int y = 0; y < h; ++y)
-        out.append(QByteArray(w, char(y < h / 2 ? 200 : 50)));
+    for (int y = 0; y < h; ++y) u32(dataAt + quint32(y * w));
+    for (int y = 0; y < h; ++y) u32(quint32(w));
+    for (int y = 0; y < h; ++y) out.append(QByteArray(w, char(y < h / 2 ? 200 : 50)));
     return out;
 }
 
-} // namespace
+}  // namespace
 
-TEST(TiffRead, KindsOfTiffLoadUpright)
-{
+TEST(TiffRead, KindsOfTiffLoadUpright) {
     lx::test::TempDir dir;
     const int w = 20, h = 10;
     auto none = [](TIFF*) {};
@@ -108,46 +102,53 @@ TEST(TiffRead, KindsOfTiffLoadUpright)
     struct Case {
         const char* name;
         std::function<void()> write;
-        std::array<int, 4> top, bottom; // expected B, G, R, A bytes
+        std::array<int, 4> top, bottom;  // expected B, G, R, A bytes
     };
     const Case cases[] = {
-        {"rgb.tif", [&] { writeTiff(dir.file("rgb.tif"), w, h, 3, 8, none, rgb); },
-         {0, 10, 220, 255}, {230, 10, 0, 255}},
+        {"rgb.tif",
+         [&] { writeTiff(dir.file("rgb.tif"), w, h, 3, 8, none, rgb); },
+         {0, 10, 220, 255},
+         {230, 10, 0, 255}},
         {"deflate.tif",
          [&] {
-             writeTiff(dir.file("deflate.tif"), w, h, 3, 8,
-                       [](TIFF* t) { TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE); }, rgb);
+             writeTiff(
+                 dir.file("deflate.tif"), w, h, 3, 8,
+                 [](TIFF* t) { TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE); }, rgb);
          },
-         {0, 10, 220, 255}, {230, 10, 0, 255}},
+         {0, 10, 220, 255},
+         {230, 10, 0, 255}},
         {"rgba.tif",
          [&] {
-             writeTiff(dir.file("rgba.tif"), w, h, 4, 8,
-                       [](TIFF* t) {
-                           uint16_t extra = EXTRASAMPLE_UNASSALPHA;
-                           TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &extra);
-                       },
-                       [&](int y) {
-                           std::vector<uint8_t> row;
-                           for (int x = 0; x < w; ++x)
-                               row.insert(row.end(), {200, 100, 0, uint8_t(y < h / 2 ? 255 : 0)});
-                           return row;
-                       });
+             writeTiff(
+                 dir.file("rgba.tif"), w, h, 4, 8,
+                 [](TIFF* t) {
+                     uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+                     TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &extra);
+                 },
+                 [&](int y) {
+                     std::vector<uint8_t> row;
+                     for (int x = 0; x < w; ++x) row.insert(row.end(), {200, 100, 0, uint8_t(y < h / 2 ? 255 : 0)});
+                     return row;
+                 });
          },
-         {0, 100, 200, 255}, {0, 0, 0, 0}}, // premultiplied, like libtiff's raster
+         {0, 100, 200, 255},
+         {0, 0, 0, 0}},  // premultiplied, like libtiff's raster
         {"palette.tif",
          [&] {
-             writeTiff(dir.file("palette.tif"), w, h, 1, 8,
-                       [](TIFF* t) {
-                           TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
-                           static std::vector<uint16_t> r(256, 0), g(256, 0), b(256, 0);
-                           r[1] = 0xFFFF;
-                           b[2] = 0xFFFF;
-                           g[2] = 0x8080;
-                           TIFFSetField(t, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
-                       },
-                       [&](int y) { return std::vector<uint8_t>(size_t(w), uint8_t(y < h / 2 ? 1 : 2)); });
+             writeTiff(
+                 dir.file("palette.tif"), w, h, 1, 8,
+                 [](TIFF* t) {
+                     TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
+                     static std::vector<uint16_t> r(256, 0), g(256, 0), b(256, 0);
+                     r[1] = 0xFFFF;
+                     b[2] = 0xFFFF;
+                     g[2] = 0x8080;
+                     TIFFSetField(t, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
+                 },
+                 [&](int y) { return std::vector<uint8_t>(size_t(w), uint8_t(y < h / 2 ? 1 : 2)); });
          },
-         {0, 0, 255, 255}, {255, 128, 0, 255}},
+         {0, 0, 255, 255},
+         {255, 128, 0, 255}},
     };
     for (const auto& c : cases) {
         c.write();
@@ -158,14 +159,12 @@ TEST(TiffRead, KindsOfTiffLoadUpright)
     }
 }
 
-TEST(TiffRead, SamplePhotosLoad)
-{
+TEST(TiffRead, SamplePhotosLoad) {
     EXPECT_EQ(ReadTiffIntoBitmap(lx::test::photo("Arbitro.tiff")).size(), QSize(174, 38));
     EXPECT_EQ(ReadTiffIntoBitmap(lx::test::photo("BSG1.tiff")).size(), QSize(635, 348));
 }
 
-TEST(TiffRead, TruncatedFilesLoadWhatTheyHoldOrNothing)
-{
+TEST(TiffRead, TruncatedFilesLoadWhatTheyHoldOrNothing) {
     lx::test::TempDir dir;
     const int w = 16, h = 16;
     const QByteArray whole = greyTiffDirectoryFirst(w, h);
@@ -179,7 +178,7 @@ TEST(TiffRead, TruncatedFilesLoadWhatTheyHoldOrNothing)
     const QImage img = ReadTiffIntoBitmap(cutPath);
     ASSERT_EQ(img.size(), QSize(w, h));
     EXPECT_EQ(bytesAt(img, 0, 0), (std::array<int, 4>{200, 200, 200, 255}));
-    EXPECT_NE(bytesAt(img, 0, h - 1), (std::array<int, 4>{50, 50, 50, 255})); // never read
+    EXPECT_NE(bytesAt(img, 0, h - 1), (std::array<int, 4>{50, 50, 50, 255}));  // never read
 
     // Cut inside the directory: the file does not open.
     QFile head(dir.file("head.tif"));
@@ -191,8 +190,7 @@ TEST(TiffRead, TruncatedFilesLoadWhatTheyHoldOrNothing)
     EXPECT_TRUE(holder.isNull());
 }
 
-TEST(TiffRead, FailuresRaiseATextAndEmptyTheHolder)
-{
+TEST(TiffRead, FailuresRaiseATextAndEmptyTheHolder) {
     lx::test::TempDir dir;
     const QString missing = dir.file("nincs.tif");
     try {
@@ -203,8 +201,9 @@ TEST(TiffRead, FailuresRaiseATextAndEmptyTheHolder)
     }
 
     // 12-bit RGB is a TIFF that libtiff's RGBA reader cannot decode at all.
-    writeTiff(dir.file("rgb12.tif"), 8, 8, 3, 12, [](TIFF*) {},
-              [](int) { return std::vector<uint8_t>(8 * 3 * 12 / 8, 0x55); });
+    writeTiff(
+        dir.file("rgb12.tif"), 8, 8, 3, 12, [](TIFF*) {},
+        [](int) { return std::vector<uint8_t>(8 * 3 * 12 / 8, 0x55); });
     // Text instead of a TIFF.
     QFile junk(dir.file("junk.tif"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
@@ -240,8 +239,7 @@ TEST(TiffRead, FailuresRaiseATextAndEmptyTheHolder)
     }
 }
 
-TEST(TiffRead, SwapRedBlueExchangesBytesZeroAndTwo)
-{
+TEST(TiffRead, SwapRedBlueExchangesBytesZeroAndTwo) {
     std::vector<uchar> px = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     lx::picture::SwapRedBlue(3, 1, px.data());
     EXPECT_EQ(px, (std::vector<uchar>{3, 2, 1, 4, 7, 6, 5, 8, 11, 10, 9, 12}));

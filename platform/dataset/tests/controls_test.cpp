@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QFocusEvent>
 #include <QFile>
+#include <QFocusEvent>
 #include <QTest>
 #include <QToolButton>
 
@@ -31,14 +31,14 @@ void leave(QWidget* w) {
 class ControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        table.setTableName(t::makeTable(dir.file("T_Kamera.dbf"),
-                                        {FieldDef::text("NEV", 20), FieldDef::number("ZOOM"),
-                                         FieldDef::integer("ISOMIN", 5), FieldDef::logical("USB"),
-                                         FieldDef::memo("LEIRAS"), FieldDef::text("TAROLDAT", 10),
-                                         FieldDef::picture("FOTO")},
-                                        {{"A100", "3", "100", "T", "", "2024.01.05"},
-                                         {"B200", "10,5", "200", "F", "", ""},
-                                         {"C300", "", "", "", "", ""}}));
+        table.setTableName(
+            t::makeTable(dir.file("T_Kamera.dbf"),
+                         {FieldDef::text("NEV", 20), FieldDef::number("ZOOM"), FieldDef::integer("ISOMIN", 5),
+                          FieldDef::logical("USB"), FieldDef::memo("LEIRAS"), FieldDef::text("TAROLDAT", 10),
+                          FieldDef::picture("FOTO")},
+                         {{"A100", "3", "100", "T", "", "2024.01.05"},
+                          {"B200", "10,5", "200", "F", "", ""},
+                          {"C300", "", "", "", "", ""}}));
         table.setIndexName("NEV");
         table.open();
         source.setDataSet(&table);
@@ -165,8 +165,8 @@ TEST_F(ControlsTest, NavigatorHookRefusingLeavesTheRecord) {
     lx::DBEdit* name = edit("NEV");
     lx::DBNavigator nav(&window);
     nav.setDataSource(&source);
-    nav.setVisibleButtons({NavButton::First, NavButton::Prior, NavButton::Next, NavButton::Last,
-                           NavButton::Post, NavButton::Cancel});
+    nav.setVisibleButtons(
+        {NavButton::First, NavButton::Prior, NavButton::Next, NavButton::Last, NavButton::Post, NavButton::Cancel});
     nav.setHints({"Első rekord|Első rekord !", "Előző rekord|Előző rekord !"});
     EXPECT_EQ(nav.button(NavButton::First)->toolTip(), "Első rekord");
     EXPECT_EQ(nav.button(NavButton::First)->statusTip(), "Első rekord !");
@@ -176,8 +176,8 @@ TEST_F(ControlsTest, NavigatorHookRefusingLeavesTheRecord) {
     std::vector<NavButton> asked;
     nav.setBeforeAction([&](NavButton b) {
         asked.push_back(b);
-        const bool move = b == NavButton::First || b == NavButton::Prior || b == NavButton::Next ||
-                          b == NavButton::Last;
+        const bool move =
+            b == NavButton::First || b == NavButton::Prior || b == NavButton::Next || b == NavButton::Last;
         return !(move && table.state() == DataSetState::Edit);
     });
     QTest::keyClicks(name, "X");
@@ -268,8 +268,8 @@ TEST_F(ControlsTest, CheckBoxMemoTextAndImage) {
 TEST(LookupComboBox, OffersTheListTableAndStoresTheChosenValue) {
     t::TempDir dir;
     Table types;
-    types.setTableName(t::makeTable(dir.file("T_Tip.dbf"), {FieldDef::text("TIP", 30)},
-                                    {{"Portré"}, {"Akt"}, {"Tájkép"}}));
+    types.setTableName(
+        t::makeTable(dir.file("T_Tip.dbf"), {FieldDef::text("TIP", 30)}, {{"Portré"}, {"Akt"}, {"Tájkép"}}));
     types.setIndexName("TIP");
     types.open();
     Table photos;
@@ -331,8 +331,8 @@ TEST(LookupComboBox, AListTableThatCannotBeReadIsReportedByTheList) {
     // the list, which stays empty and usable.
     CapturedErrors errors;
     t::TempDir dir;
-    const QString path = t::makeTable(dir.file("T_Tip.dbf"), {FieldDef::text("TIP", 30)},
-                                      {{"Portré"}, {"Akt"}, {"Tájkép"}});
+    const QString path =
+        t::makeTable(dir.file("T_Tip.dbf"), {FieldDef::text("TIP", 30)}, {{"Portré"}, {"Akt"}, {"Tájkép"}});
     Table types;
     types.setTableName(path);
     types.open();

@@ -21,7 +21,7 @@ TEST(EditMask, ParsesOptionsAndTranslatesThePicture) {
         {"99:99", true, u'_', 5, "00:00;_"},
         {"999,9;1;_", true, u'_', 5, "000,0;_"},
         {"9999999;0; ", false, u' ', 7, "0000000; "},
-        {"00/00;1;_", true, u'_', 5, "99.99;_"},    // required digits, Hungarian date separator
+        {"00/00;1;_", true, u'_', 5, "99.99;_"},       // required digits, Hungarian date separator
         {"\\9\\;L;0;*", false, u'*', 3, "\\9\\;A;*"},  // escaped picture characters are fixed
     };
     for (const Case& c : cases) {

@@ -31,11 +31,10 @@ void clickRow(lx::DBGrid& g, int row) {
 class GridTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        table.setTableName(t::makeTable(dir.file("T_Szuro.dbf"),
-                                        {FieldDef::text("GYARTO", 20), FieldDef::text("TIP", 20),
-                                         FieldDef::integer("ATMERO", 4)},
-                                        {{"Hoya", "UV", "52"}, {"B+W", "Pol", "58"}, {"Hoya", "ND8", "67"},
-                                         {"Cokin", "Grad", "77"}}));
+        table.setTableName(
+            t::makeTable(dir.file("T_Szuro.dbf"),
+                         {FieldDef::text("GYARTO", 20), FieldDef::text("TIP", 20), FieldDef::integer("ATMERO", 4)},
+                         {{"Hoya", "UV", "52"}, {"B+W", "Pol", "58"}, {"Hoya", "ND8", "67"}, {"Cokin", "Grad", "77"}}));
         table.setIndexName("TIP");
         table.open();
         source.setDataSet(&table);
@@ -162,8 +161,7 @@ TEST(GridMasterDetail, DetailGridFollowsTheMaster) {
     Table master, detail;
     master.setTableName(t::makeTable(dir.file("Foto.dbf"), {FieldDef::text("CIM", 60)}, {{"A"}, {"B"}}));
     master.setIndexName("CIM");
-    detail.setTableName(t::makeTable(dir.file("Foto_kateg.dbf"),
-                                     {FieldDef::text("CIM", 60), FieldDef::text("KAT", 30)},
+    detail.setTableName(t::makeTable(dir.file("Foto_kateg.dbf"), {FieldDef::text("CIM", 60), FieldDef::text("KAT", 30)},
                                      {{"A", "egy"}, {"B", "ketto"}, {"B", "harom"}}));
     detail.setIndexName("CIM");
     DataSource ms(&master), ds(&detail);

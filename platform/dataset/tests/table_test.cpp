@@ -12,10 +12,10 @@ namespace {
 
 // Types: NEV text, DB integer, SULY float, OK logical.
 QString typesTable(const t::TempDir& dir) {
-    return t::makeTable(dir.file("Types.dbf"),
-                        {FieldDef::text("NEV", 20), FieldDef::integer("DB", 6), FieldDef::number("SULY"),
-                         FieldDef::logical("OK")},
-                        {{"Cecil", "3", "1,5", "T"}, {"alma", "1", "", "F"}, {"Bela", "2", "2,25", ""}});
+    return t::makeTable(
+        dir.file("Types.dbf"),
+        {FieldDef::text("NEV", 20), FieldDef::integer("DB", 6), FieldDef::number("SULY"), FieldDef::logical("OK")},
+        {{"Cecil", "3", "1,5", "T"}, {"alma", "1", "", "F"}, {"Bela", "2", "2,25", ""}});
 }
 
 struct Counter {
@@ -165,7 +165,7 @@ TEST_F(TableTest, TextToNumberConversionNamesTheField) {
     const Case cases[] = {
         {"SULY", "12,5", true, "12,5"},  {"SULY", " 3 ", true, "3"},      {"SULY", "", true, ""},
         {"SULY", "1.5", false, nullptr}, {"SULY", "abc", false, nullptr}, {"SULY", ",", false, nullptr},
-        {"DB", "12", true, "12"},        {"DB", "1,5", false, nullptr},  {"DB", "x1", false, nullptr},
+        {"DB", "12", true, "12"},        {"DB", "1,5", false, nullptr},   {"DB", "x1", false, nullptr},
         {"OK", "True", true, "True"},    {"OK", "nope", false, nullptr},
     };
     for (const Case& c : cases) {
@@ -224,8 +224,8 @@ TEST(TableState, ClosedTableRefusesMovesAndKeepsBinding) {
 class MasterDetailTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        master.setTableName(t::makeTable(dir.file("Foto.dbf"), {FieldDef::text("CIM", 60)},
-                                         {{"Nyar"}, {"Osz"}, {"Tel"}}));
+        master.setTableName(
+            t::makeTable(dir.file("Foto.dbf"), {FieldDef::text("CIM", 60)}, {{"Nyar"}, {"Osz"}, {"Tel"}}));
         master.setIndexName("CIM");
         detail.setTableName(t::makeTable(dir.file("Foto_kszo.dbf"),
                                          {FieldDef::text("CIM", 60), FieldDef::text("KSZO", 30)},

@@ -25,42 +25,74 @@ struct Case {
 class ValueTextTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        path = t::makeTable(dir.file("Ertek.dbf"),
-                            {FieldDef::text("NEV", 10), FieldDef::integer("DB", 6), FieldDef::number("SULY"),
-                             FieldDef::logical("OK")},
-                            {{"x", "", "", ""}});
+        path = t::makeTable(
+            dir.file("Ertek.dbf"),
+            {FieldDef::text("NEV", 10), FieldDef::integer("DB", 6), FieldDef::number("SULY"), FieldDef::logical("OK")},
+            {{"x", "", "", ""}});
         entry.setTableName(path);
         entry.open();
         engine.open(path, lx::dbase::OpenMode::Shared, {"DB", "SULY"});
     }
     t::TempDir dir;
     QString path;
-    lx::Table entry;           // the entries' way: Field::setAsString
-    lx::dbase::Table engine;   // Table::setString, filters, tags
+    lx::Table entry;          // the entries' way: Field::setAsString
+    lx::dbase::Table engine;  // Table::setString, filters, tags
 };
 
 TEST_F(ValueTextTest, EveryPathAcceptsAndRefusesTheSameTexts) {
     const Case cases[] = {
         // Decimal numbers: the decimal comma only.
-        {"SULY", "12,5", "12,5"},      {"SULY", " 3 ", "3"},          {"SULY", "-0,25", "-0,25"},
-        {"SULY", "+7", "7"},           {"SULY", ",5", "0,5"},         {"SULY", "5,", "5"},
-        {"SULY", "1,5e3", "1500"},     {"SULY", "\t2,5\n", "2,5"},    {"SULY", "-0", "0"},
-        {"SULY", "", ""},              {"SULY", "1.5", kRefused},     {"SULY", "1 000", kRefused},
-        {"SULY", "1,2,3", kRefused},   {"SULY", ",", kRefused},       {"SULY", "nan", kRefused},
-        {"SULY", "inf", kRefused},     {"SULY", "-inf", kRefused},    {"SULY", "1e999", kRefused},
-        {"SULY", "0x10", kRefused},    {"SULY", "12a", kRefused},     {"SULY", "1e", kRefused},
+        {"SULY", "12,5", "12,5"},
+        {"SULY", " 3 ", "3"},
+        {"SULY", "-0,25", "-0,25"},
+        {"SULY", "+7", "7"},
+        {"SULY", ",5", "0,5"},
+        {"SULY", "5,", "5"},
+        {"SULY", "1,5e3", "1500"},
+        {"SULY", "\t2,5\n", "2,5"},
+        {"SULY", "-0", "0"},
+        {"SULY", "", ""},
+        {"SULY", "1.5", kRefused},
+        {"SULY", "1 000", kRefused},
+        {"SULY", "1,2,3", kRefused},
+        {"SULY", ",", kRefused},
+        {"SULY", "nan", kRefused},
+        {"SULY", "inf", kRefused},
+        {"SULY", "-inf", kRefused},
+        {"SULY", "1e999", kRefused},
+        {"SULY", "0x10", kRefused},
+        {"SULY", "12a", kRefused},
+        {"SULY", "1e", kRefused},
         {"SULY", QStringLiteral("\u0663"), kRefused},  // a digit, but not 0-9
         // Whole numbers: digits only.
-        {"DB", "12", "12"},            {"DB", "-17", "-17"},          {"DB", "+5", "5"},
-        {"DB", "007", "7"},            {"DB", "", ""},                {"DB", "1,5", kRefused},
-        {"DB", "1e3", kRefused},       {"DB", "12.0", kRefused},      {"DB", "- 3", kRefused},
+        {"DB", "12", "12"},
+        {"DB", "-17", "-17"},
+        {"DB", "+5", "5"},
+        {"DB", "007", "7"},
+        {"DB", "", ""},
+        {"DB", "1,5", kRefused},
+        {"DB", "1e3", kRefused},
+        {"DB", "12.0", kRefused},
+        {"DB", "- 3", kRefused},
         // Logical values, any letter case.
-        {"OK", "True", "True"},        {"OK", "t", "True"},           {"OK", "IGEN", "True"},
-        {"OK", "i", "True"},           {"OK", "yes", "True"},         {"OK", "Y", "True"},
-        {"OK", "1", "True"},           {"OK", "False", "False"},      {"OK", "f", "False"},
-        {"OK", "nem", "False"},        {"OK", "H", "False"},          {"OK", "hamis", "False"},
-        {"OK", "No", "False"},         {"OK", "n", "False"},          {"OK", "0", "False"},
-        {"OK", "", ""},                {"OK", "talán", kRefused},     {"OK", "tru", kRefused},
+        {"OK", "True", "True"},
+        {"OK", "t", "True"},
+        {"OK", "IGEN", "True"},
+        {"OK", "i", "True"},
+        {"OK", "yes", "True"},
+        {"OK", "Y", "True"},
+        {"OK", "1", "True"},
+        {"OK", "False", "False"},
+        {"OK", "f", "False"},
+        {"OK", "nem", "False"},
+        {"OK", "H", "False"},
+        {"OK", "hamis", "False"},
+        {"OK", "No", "False"},
+        {"OK", "n", "False"},
+        {"OK", "0", "False"},
+        {"OK", "", ""},
+        {"OK", "talán", kRefused},
+        {"OK", "tru", kRefused},
         {"OK", "2", kRefused},
     };
     for (const Case& c : cases) {

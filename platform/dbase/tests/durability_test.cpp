@@ -1,7 +1,7 @@
 // A crash at any moment leaves every table readable with every record posted before it.
 
-#include "platform/dbase/table.h"
 #include "platform/dbase/dbffile.h"
+#include "platform/dbase/table.h"
 #include "platform/dbase/tests/dbase_test_util.h"
 #include "tests/support/testsupport.h"
 
@@ -21,8 +21,7 @@ using namespace lx::dbase::test;
 
 namespace {
 
-TEST(DbaseDurability, KilledWriterLosesNoPostedRecord)
-{
+TEST(DbaseDurability, KilledWriterLosesNoPostedRecord) {
     lx::test::TempDir dir;
     const QString path = dir.file("Album.dbf");
     createTable(path, albumStructure());
@@ -65,7 +64,8 @@ TEST(DbaseDurability, KilledWriterLosesNoPostedRecord)
             const auto n = t.asInteger("FOTOKSZ");
             if (!n) continue;  // the record posted after an earlier round
             const qint64 i = *n;
-            if (std::none_of(posted.begin(), posted.end(), [i](const auto& r) { return i >= r.first && i <= r.second; }))
+            if (std::none_of(posted.begin(), posted.end(),
+                             [i](const auto& r) { return i >= r.first && i <= r.second; }))
                 continue;  // cut by a kill: may or may not have made it
             ASSERT_TRUE(seen.insert(i).second) << "twice: " << i;
             ASSERT_EQ(t.asString("NEV"), QStringLiteral("rekord %1 árvíztűrő").arg(i));
@@ -89,8 +89,7 @@ TEST(DbaseDurability, KilledWriterLosesNoPostedRecord)
     }
 }
 
-TEST(DbaseDurability, OpeningWhileAnotherProcessAppendsNeverSeesDamage)
-{
+TEST(DbaseDurability, OpeningWhileAnotherProcessAppendsNeverSeesDamage) {
     lx::test::TempDir dir;
     const QString path = dir.file("Napl.dbf");
     createTable(path, TableStructure{{FieldDef::text("NEV", 20), FieldDef::integer("FOTOKSZ")}});
@@ -119,8 +118,7 @@ TEST(DbaseDurability, OpeningWhileAnotherProcessAppendsNeverSeesDamage)
     EXPECT_GT(lastCount, 1);
 }
 
-TEST(DbaseDurability, InterruptedReplacementIsFinishedOrDropped)
-{
+TEST(DbaseDurability, InterruptedReplacementIsFinishedOrDropped) {
     lx::test::TempDir dir;
     const QString path = dir.file("Album.dbf");
     createTable(path, albumStructure());
@@ -161,7 +159,8 @@ TEST(DbaseDurability, InterruptedReplacementIsFinishedOrDropped)
     {
         QFile j(path + ".replace");
         j.open(QIODevice::WriteOnly);
-        j.write((dir.file("Album.dbt.new") + "\t" + dir.file("Album.dbt") + "\n" + path + ".new\t" + path + "\n").toUtf8());
+        j.write(
+            (dir.file("Album.dbt.new") + "\t" + dir.file("Album.dbt") + "\n" + path + ".new\t" + path + "\n").toUtf8());
     }
     t.open(path);
     EXPECT_EQ(t.asString("NEV"), "új");
@@ -169,9 +168,7 @@ TEST(DbaseDurability, InterruptedReplacementIsFinishedOrDropped)
     EXPECT_FALSE(QFileInfo::exists(path + ".replace"));
 }
 
-
-TEST(DbaseDurability, JournalIsFinishedAfterTheFolderMoved)
-{
+TEST(DbaseDurability, JournalIsFinishedAfterTheFolderMoved) {
     lx::test::TempDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir("adat"));
     const QString path = dir.file("adat/Album.dbf");
@@ -203,7 +200,9 @@ TEST(DbaseDurability, JournalIsFinishedAfterTheFolderMoved)
     {
         QFile j(path + ".replace");
         ASSERT_TRUE(j.open(QIODevice::WriteOnly));
-        j.write((dir.file("adat/Album.dbt.new") + "\t" + dir.file("adat/Album.dbt") + "\n" + path + ".new\t" + path + "\n").toUtf8());
+        j.write(
+            (dir.file("adat/Album.dbt.new") + "\t" + dir.file("adat/Album.dbt") + "\n" + path + ".new\t" + path + "\n")
+                .toUtf8());
     }
     // The data folder moves before the next open.
     ASSERT_TRUE(QDir(dir.path()).rename("adat", "athelyezve"));
@@ -230,8 +229,7 @@ TEST(DbaseDurability, JournalIsFinishedAfterTheFolderMoved)
     EXPECT_EQ(j.readAll(), "Tabla.dbf.new\tTabla.dbf\n");
 }
 
-TEST(DbaseDurability, ScratchFilesOfAKilledWriterGoAtTheNextOpen)
-{
+TEST(DbaseDurability, ScratchFilesOfAKilledWriterGoAtTheNextOpen) {
     lx::test::TempDir dir;
     const QString path = dir.file("Album.dbf");
     createTable(path, albumStructure());
@@ -242,7 +240,8 @@ TEST(DbaseDurability, ScratchFilesOfAKilledWriterGoAtTheNextOpen)
     }
     ASSERT_TRUE(QFileInfo::exists(dir.file("Album.MDX")));
     EXPECT_FALSE(QFileInfo::exists(dir.file("Album.MDX.tmp")));  // the index file's own
-    const QStringList scratch = {path + ".replace.tmp", dir.file("Album.MDX.tmp"), path + ".new", dir.file("Album.dbt.new")};
+    const QStringList scratch = {path + ".replace.tmp", dir.file("Album.MDX.tmp"), path + ".new",
+                                 dir.file("Album.dbt.new")};
     auto leave = [&] {
         for (const QString& f : scratch) {
             QFile out(f);

@@ -18,30 +18,28 @@ using namespace lx::dbase::test;
 
 namespace {
 
-QByteArray readAll(const QString& p)
-{
+QByteArray readAll(const QString& p) {
     QFile f(p);
     f.open(QIODevice::ReadOnly);
     return f.readAll();
 }
 
-void writeAll(const QString& p, const QByteArray& b)
-{
+void writeAll(const QString& p, const QByteArray& b) {
     QFile f(p);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(b);
 }
 
-TEST(DbaseFiles, CreateWritesTheAgreedLayout)
-{
+TEST(DbaseFiles, CreateWritesTheAgreedLayout) {
     lx::test::TempDir dir;
     const QString p = dir.file("Hinapl.DBF");
-    createTable(p, TableStructure{{FieldDef::text("DAT", 10), FieldDef::text("TIME", 5), FieldDef::memo("LEIR"), FieldDef::logical("OK")}});
+    createTable(p, TableStructure{{FieldDef::text("DAT", 10), FieldDef::text("TIME", 5), FieldDef::memo("LEIR"),
+                                   FieldDef::logical("OK")}});
     const QByteArray h = readAll(p);
     ASSERT_EQ(h.size(), 32 + 4 * 32 + 1 + 1);
-    EXPECT_EQ(uchar(h[0]), 0x8B);  // memo fields present
-    EXPECT_EQ(uchar(h[28]), 0);    // no index file
-    EXPECT_EQ(uchar(h[29]), 0xC8); // Windows-1250
+    EXPECT_EQ(uchar(h[0]), 0x8B);   // memo fields present
+    EXPECT_EQ(uchar(h[28]), 0);     // no index file
+    EXPECT_EQ(uchar(h[29]), 0xC8);  // Windows-1250
     EXPECT_EQ(uchar(h[32 + 4 * 32]), 0x0D);
     EXPECT_EQ(uchar(h[h.size() - 1]), 0x1A);
     EXPECT_EQ(uchar(h[10]) | (uchar(h[11]) << 8), 1 + 10 + 5 + 10 + 1);
@@ -67,8 +65,7 @@ TEST(DbaseFiles, CreateWritesTheAgreedLayout)
     EXPECT_FALSE(QFileInfo::exists(dir.file("bad.dbf")));
 }
 
-TEST(DbaseFiles, FilesResolveWithoutLetterCaseAndTravelTogether)
-{
+TEST(DbaseFiles, FilesResolveWithoutLetterCaseAndTravelTogether) {
     lx::test::TempDir dir;
     createTable(dir.file("T_Kamera.DBF"), TableStructure{{FieldDef::text("NEV", 20), FieldDef::memo("LEIRAS")}});
     writeAll(dir.file("T_Kamera.MDX"), "index");
@@ -108,8 +105,7 @@ TEST(DbaseFiles, FilesResolveWithoutLetterCaseAndTravelTogether)
 }
 
 // Builds a valid two-record table with a memo and returns its bytes, for damaging.
-QByteArray sampleTable(const lx::test::TempDir& dir, QByteArray* dbt = nullptr)
-{
+QByteArray sampleTable(const lx::test::TempDir& dir, QByteArray* dbt = nullptr) {
     const QString p = dir.file("minta.dbf");
     createTable(p, TableStructure{{FieldDef::text("NEV", 10), FieldDef::memo("LEIR"), FieldDef::picture("KEP")}}, true);
     Table t;
@@ -125,8 +121,7 @@ QByteArray sampleTable(const lx::test::TempDir& dir, QByteArray* dbt = nullptr)
     return readAll(p);
 }
 
-TEST(DbaseFiles, DamagedFilesGiveDatabaseErrors)
-{
+TEST(DbaseFiles, DamagedFilesGiveDatabaseErrors) {
     lx::test::TempDir dir;
     const QByteArray good = sampleTable(dir);
     struct Damage {
@@ -136,13 +131,44 @@ TEST(DbaseFiles, DamagedFilesGiveDatabaseErrors)
     const Damage cases[] = {
         {"empty file", [](QByteArray) { return QByteArray(); }},
         {"short header", [](QByteArray b) { return b.left(20); }},
-        {"foreign version byte", [](QByteArray b) { b[0] = char(0x30); return b; }},
-        {"field list past the end", [](QByteArray b) { b[32 + 3 * 32] = 'X'; return b; }},
-        {"header length past the file", [](QByteArray b) { b[8] = char(0xFF); b[9] = char(0x7F); return b; }},
-        {"record count larger than the file", [](QByteArray b) { b[4] = char(0xFF); b[5] = char(0xFF); b[6] = char(0xFF); return b; }},
-        {"record length not the fields' sum", [](QByteArray b) { b[10] = char(b[10] + 1); return b; }},
-        {"unknown field type", [](QByteArray b) { b[32 + 11] = 'Q'; return b; }},
-        {"zero field width", [](QByteArray b) { b[32 + 16] = 0; return b; }},
+        {"foreign version byte",
+         [](QByteArray b) {
+             b[0] = char(0x30);
+             return b;
+         }},
+        {"field list past the end",
+         [](QByteArray b) {
+             b[32 + 3 * 32] = 'X';
+             return b;
+         }},
+        {"header length past the file",
+         [](QByteArray b) {
+             b[8] = char(0xFF);
+             b[9] = char(0x7F);
+             return b;
+         }},
+        {"record count larger than the file",
+         [](QByteArray b) {
+             b[4] = char(0xFF);
+             b[5] = char(0xFF);
+             b[6] = char(0xFF);
+             return b;
+         }},
+        {"record length not the fields' sum",
+         [](QByteArray b) {
+             b[10] = char(b[10] + 1);
+             return b;
+         }},
+        {"unknown field type",
+         [](QByteArray b) {
+             b[32 + 11] = 'Q';
+             return b;
+         }},
+        {"zero field width",
+         [](QByteArray b) {
+             b[32 + 16] = 0;
+             return b;
+         }},
         {"a text file", [](QByteArray) { return QByteArray("NEV;LEIR\r\nalma;körte\r\n").repeated(20); }},
     };
     for (const Damage& d : cases) {
@@ -158,8 +184,7 @@ TEST(DbaseFiles, DamagedFilesGiveDatabaseErrors)
     }
 }
 
-TEST(DbaseFiles, DamagedMemoChainsFailOnlyThatField)
-{
+TEST(DbaseFiles, DamagedMemoChainsFailOnlyThatField) {
     lx::test::TempDir dir;
     QByteArray dbt;
     QByteArray dbf = sampleTable(dir, &dbt);
@@ -187,17 +212,22 @@ TEST(DbaseFiles, DamagedMemoChainsFailOnlyThatField)
     EXPECT_THROW(t.memo("LEIR"), DbError);
 }
 
-TEST(DbaseFiles, GroupedCountsReadTheFileWhateverTheFilter)
-{
+TEST(DbaseFiles, GroupedCountsReadTheFileWhateverTheFilter) {
     lx::test::TempDir dir;
     const QString p = dir.file("0042_Foto.DBF");
-    createTable(p, TableStructure{{FieldDef::text("TIP", 20), FieldDef::integer("AR", 7), FieldDef::text("TAROLDAT", 10),
-                                   FieldDef::logical("MAKRO")}});
+    createTable(p, TableStructure{{FieldDef::text("TIP", 20), FieldDef::integer("AR", 7),
+                                   FieldDef::text("TAROLDAT", 10), FieldDef::logical("MAKRO")}});
     Table t;
     t.open(p);
-    struct R { const char* tip; const char* ar; const char* dat; const char* makro; };
-    for (const R& r : {R{"tájkép", "100", "2024.01.05", "T"}, R{"Portré", "0", "2024.02.01", "F"}, R{"tájkép", "", "2023.12.31", ""},
-                       R{"", "250", "2024.01.31", "T"}, R{"állat", "100", "", "T"}, R{"törölt", "100", "2024.01.10", "F"}}) {
+    struct R {
+        const char* tip;
+        const char* ar;
+        const char* dat;
+        const char* makro;
+    };
+    for (const R& r :
+         {R{"tájkép", "100", "2024.01.05", "T"}, R{"Portré", "0", "2024.02.01", "F"}, R{"tájkép", "", "2023.12.31", ""},
+          R{"", "250", "2024.01.31", "T"}, R{"állat", "100", "", "T"}, R{"törölt", "100", "2024.01.10", "F"}}) {
         t.append();
         t.setString("TIP", r.tip);
         t.setString("AR", r.ar);
@@ -225,8 +255,7 @@ TEST(DbaseFiles, GroupedCountsReadTheFileWhateverTheFilter)
     EXPECT_THROW(groupCounts(p, "NINCS"), DbError);
 }
 
-TEST(DbaseFiles, DbfreadReadsWhatWeWrite)
-{
+TEST(DbaseFiles, DbfreadReadsWhatWeWrite) {
     if (QProcess::execute("/usr/bin/python3", {"-c", "import dbfread"}) != 0)
         GTEST_SKIP() << "python3-dbfread is not installed";
     lx::test::TempDir dir;
@@ -247,9 +276,10 @@ TEST(DbaseFiles, DbfreadReadsWhatWeWrite)
     t.deleteRecord();
     t.close();
     QProcess py;
-    py.start("/usr/bin/python3", {"-c", "import sys, dbfread\n"
-                                        "for r in dbfread.DBF(sys.argv[1], encoding=None):\n"
-                                        "    print(repr([r['NEV'], r['FOTOKSZ'], r['AR'], r['OK'], r['LEIRAS']]))\n",
+    py.start("/usr/bin/python3", {"-c",
+                                  "import sys, dbfread\n"
+                                  "for r in dbfread.DBF(sys.argv[1], encoding=None):\n"
+                                  "    print(repr([r['NEV'], r['FOTOKSZ'], r['AR'], r['OK'], r['LEIRAS']]))\n",
                                   p});
     ASSERT_TRUE(py.waitForFinished(30000));
     EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();

@@ -13,20 +13,22 @@ namespace {
 
 class FilterTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         path = dir.file("Album.dbf");
         createTable(path, albumStructure());
         t.open(path);
-        addRows(t, {{"Nyár", 12, true}, {"nyár", 3, false}, {"Nyári tábor", 10, false}, {"Őszi séta", 0, true},
-                    {"O'Brien", 25, false}, {"", 7, false}});
+        addRows(t, {{"Nyár", 12, true},
+                    {"nyár", 3, false},
+                    {"Nyári tábor", 10, false},
+                    {"Őszi séta", 0, true},
+                    {"O'Brien", 25, false},
+                    {"", 7, false}});
         t.append();  // a record with blank number and logical
         t.setString("NEV", "Üres");
         t.setString("AR", "2,5");
         t.post();
     }
-    QStringList match(const QString& expr, bool ci = false)
-    {
+    QStringList match(const QString& expr, bool ci = false) {
         t.setFilter(expr);
         t.setFilterCaseInsensitive(ci);
         t.setFiltered(true);
@@ -39,8 +41,7 @@ protected:
     Table t;
 };
 
-TEST_F(FilterTest, AcceptedExpressions)
-{
+TEST_F(FilterTest, AcceptedExpressions) {
     struct Case {
         QString expr;
         bool ci;
@@ -48,7 +49,7 @@ TEST_F(FilterTest, AcceptedExpressions)
     };
     const Case cases[] = {
         {"NEV = 'Nyár' And FOTOKSZ > '10'", false, {"Nyár"}},
-        {"FOTOKSZ > '10'", false, {"Nyár", "O'Brien"}},          // quoted constant read as a number
+        {"FOTOKSZ > '10'", false, {"Nyár", "O'Brien"}},  // quoted constant read as a number
         {"FOTOKSZ >= 7 and FOTOKSZ <= 10", false, {"Nyári tábor", ""}},
         {"OK<>'true'", false, {"nyár", "Nyári tábor", "O'Brien", "", "Üres"}},  // blank counts as not true
         {"OK = 'True'", false, {"Nyár", "Őszi séta"}},
@@ -76,8 +77,7 @@ TEST_F(FilterTest, AcceptedExpressions)
         {"LHDAT is null and FOTOKSZ is not null and nev > 'O'", false, {"Őszi séta", "O'Brien"}},
         {"", false, {"Nyár", "nyár", "Nyári tábor", "Őszi séta", "O'Brien", "", "Üres"}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(match(c.expr, c.ci), c.expect) << c.expr.toStdString();
+    for (const Case& c : cases) EXPECT_EQ(match(c.expr, c.ci), c.expect) << c.expr.toStdString();
     // With a tag on NEV the counts may be taken through the tag; they must not change.
     t.first();
     t.deleteRecord();  // "Nyár"
@@ -88,30 +88,29 @@ TEST_F(FilterTest, AcceptedExpressions)
     }
 }
 
-TEST_F(FilterTest, RefusedExpressionsKeepThePreviousFilter)
-{
+TEST_F(FilterTest, RefusedExpressionsKeepThePreviousFilter) {
     t.setFilter("FOTOKSZ > 10");
     t.setFiltered(true);
     const char* refused[] = {
-        "'NEV' = 'x'",                        // quoted name on the left
-        "NEV = 'Nyár' And",                   // dangling connective
-        "NEV = 'a' 'Vagy' FOTOKSZ = 1",       // typed connective
-        "NEV = 'a' FOTOKSZ = 1",              // missing connective
-        "NEVX = 'a'",                         // unknown field
-        "NEV = 'O'Brien'",                    // unpaired quote
-        "NEV = 'abc",                         // unclosed quote
-        "FOTOKSZ > 'abc'",                    // not a number
-        "AR > 2.4",                           // the decimal separator is the comma
-        "AR = 'nan'",                         // no field holds it
+        "'NEV' = 'x'",                   // quoted name on the left
+        "NEV = 'Nyár' And",              // dangling connective
+        "NEV = 'a' 'Vagy' FOTOKSZ = 1",  // typed connective
+        "NEV = 'a' FOTOKSZ = 1",         // missing connective
+        "NEVX = 'a'",                    // unknown field
+        "NEV = 'O'Brien'",               // unpaired quote
+        "NEV = 'abc",                    // unclosed quote
+        "FOTOKSZ > 'abc'",               // not a number
+        "AR > 2.4",                      // the decimal separator is the comma
+        "AR = 'nan'",                    // no field holds it
         "AR < 'inf'",
-        "FOTOKSZ = 2,5",                      // a whole-number field
-        "FOTOKSZ IN (3,7)",                   // "3,7" is one number
-        "OK = 'talán'",                       // not a logical value
-        "FOTOKSZ =",                          // blank numeric value
-        "NEV LIKE",                           // missing pattern
+        "FOTOKSZ = 2,5",     // a whole-number field
+        "FOTOKSZ IN (3,7)",  // "3,7" is one number
+        "OK = 'talán'",      // not a logical value
+        "FOTOKSZ =",         // blank numeric value
+        "NEV LIKE",          // missing pattern
         "NEV == 'x'",
         "(NEV = 'x'",
-        "LEIRAS = 'x'",                       // memo
+        "LEIRAS = 'x'",  // memo
     };
     for (const char* expr : refused) {
         try {
@@ -131,8 +130,7 @@ TEST_F(FilterTest, RefusedExpressionsKeepThePreviousFilter)
     }
 }
 
-TEST_F(FilterTest, SettingsSurviveCloseAndReopen)
-{
+TEST_F(FilterTest, SettingsSurviveCloseAndReopen) {
     t.setFilter("NEV = 'nyár'");
     t.setFilterCaseInsensitive(true);
     t.setFiltered(true);
@@ -161,8 +159,7 @@ TEST_F(FilterTest, SettingsSurviveCloseAndReopen)
     EXPECT_TRUE(t.isOpen());
 }
 
-TEST_F(FilterTest, FilterAppliesToMovesSearchesAndDeletes)
-{
+TEST_F(FilterTest, FilterAppliesToMovesSearchesAndDeletes) {
     t.selectTag("NEV");
     t.setFilter("FOTOKSZ >= 10");
     t.setFiltered(true);

@@ -24,14 +24,12 @@ namespace {
 
 // ---- an independent reader of the index file -------------------------------------------------
 
-uint32_t u32(const QByteArray& b, qint64 off)
-{
+uint32_t u32(const QByteArray& b, qint64 off) {
     if (off < 0 || off + 4 > b.size()) return 0xFFFFFFFFu;
     const auto* p = reinterpret_cast<const unsigned char*>(b.constData() + off);
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
-uint16_t u16(const QByteArray& b, qint64 off)
-{
+uint16_t u16(const QByteArray& b, qint64 off) {
     const auto* p = reinterpret_cast<const unsigned char*>(b.constData() + off);
     return uint16_t(p[0] | p[1] << 8);
 }
@@ -58,8 +56,7 @@ struct IxFile {
 
 // Descends from a node; returns the last key of the subtree. Checks that a branch key is the last
 // key under its child and that no node is reached twice.
-std::string walk(const IxFile& f, IxTag& t, uint32_t page, int depth, std::set<uint32_t>& seen)
-{
+std::string walk(const IxFile& f, IxTag& t, uint32_t page, int depth, std::set<uint32_t>& seen) {
     const qint64 off = qint64(page) * 512;
     if (depth > 20 || off + f.blockBytes > f.bytes.size() || !seen.insert(page).second) {
         ADD_FAILURE() << "bad node page " << page << " in tag " << t.name;
@@ -87,8 +84,7 @@ std::string walk(const IxFile& f, IxTag& t, uint32_t page, int depth, std::set<u
     return last;
 }
 
-IxFile readIx(const QString& path)
-{
+IxFile readIx(const QString& path) {
     IxFile f;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -123,16 +119,14 @@ IxFile readIx(const QString& path)
     return f;
 }
 
-const IxTag* tagOf(const IxFile& f, const std::string& name)
-{
+const IxTag* tagOf(const IxFile& f, const std::string& name) {
     for (const IxTag& t : f.tags)
         if (t.name == name) return &t;
     return nullptr;
 }
 
 // A 12-byte BCD key: 0x34 + digits before the point, digit count and sign, packed digits.
-double bcd(const std::string& k)
-{
+double bcd(const std::string& k) {
     const auto* p = reinterpret_cast<const unsigned char*>(k.data());
     const int exponent = int(p[0]) - 0x34;
     const int digits = (p[1] >> 2) & 0x1F;
@@ -144,8 +138,7 @@ double bcd(const std::string& k)
     return (p[1] & 0x80) ? -v : v;
 }
 
-std::string padded(const QString& text, int width)
-{
+std::string padded(const QString& text, int width) {
     std::string s = lx::toCp1250(text);
     s.resize(size_t(width), ' ');
     return s;
@@ -155,16 +148,14 @@ std::string padded(const QString& text, int width)
 
 const QList<TagDef> kTags{"NEV", "FOTOKSZ", {"GYARTOPTIP", "GYARTO+TIP"}};
 
-TableStructure structure()
-{
+TableStructure structure() {
     return TableStructure{{FieldDef::text("NEV", 12), FieldDef::integer("FOTOKSZ", 6), FieldDef::text("GYARTO", 8),
                            FieldDef::text("TIP", 6), FieldDef::memo("LEIRAS")}};
 }
 
 const QStringList kNames{"Ödön", "ödön", "Anna", "Ágnes", "Zoltán", "Csaba", "Cecília", "Őz", "", "Éva", "Ervin"};
 
-void addRecords(Table& t, int from, int count)
-{
+void addRecords(Table& t, int from, int count) {
     for (int i = from; i < from + count; ++i) {
         t.append();
         t.setString("NEV", kNames[i % kNames.size()] + QString::number(i % 37));
@@ -177,8 +168,7 @@ void addRecords(Table& t, int from, int count)
 
 // Compares the index file with the closed table: every tag there, its leaves in the table's tag
 // order (deleted records included, as dBASE keeps them), each key made from its record.
-void expectIndexMatchesTable(const QString& dbf, const QList<TagDef>& tags)
-{
+void expectIndexMatchesTable(const QString& dbf, const QList<TagDef>& tags) {
     const QString mdx = resolveTableFiles(dbf).mdx;
     ASSERT_FALSE(mdx.isEmpty());
     const IxFile f = readIx(mdx);
@@ -209,7 +199,8 @@ void expectIndexMatchesTable(const QString& dbf, const QList<TagDef>& tags)
                 EXPECT_DOUBLE_EQ(bcd(ix->entries[i].key), double(t.asInteger("FOTOKSZ").value_or(0)));
             } else {
                 std::string key;
-                for (const QString& field : t.tagExpression(name).split('+')) key += padded(t.asString(field), t.field(field).width);
+                for (const QString& field : t.tagExpression(name).split('+'))
+                    key += padded(t.asString(field), t.field(field).width);
                 EXPECT_EQ(ix->entries[i].key, key);
             }
         }
@@ -222,13 +213,11 @@ void expectIndexMatchesTable(const QString& dbf, const QList<TagDef>& tags)
 
 class MdxTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         dbf = dir.file("Foto.DBF");
         createTable(dbf, structure());
     }
-    void fill(int count)
-    {
+    void fill(int count) {
         Table t;
         t.open(dbf, OpenMode::Exclusive, kTags);
         addRecords(t, 0, count);
@@ -238,8 +227,7 @@ protected:
     QString dbf;
 };
 
-TEST_F(MdxTest, ThreeTagsWalkInKeyOrderWithEveryRecordsKey)
-{
+TEST_F(MdxTest, ThreeTagsWalkInKeyOrderWithEveryRecordsKey) {
     fill(4500);  // three levels on the NEV tag
     expectIndexMatchesTable(dbf, kTags);
     const IxFile f = readIx(mdx());
@@ -248,8 +236,7 @@ TEST_F(MdxTest, ThreeTagsWalkInKeyOrderWithEveryRecordsKey)
     EXPECT_EQ(tagOf(f, "FOTOKSZ")->keyLen, 12);
 }
 
-TEST_F(MdxTest, TableWithoutTagsHasNoIndexFile)
-{
+TEST_F(MdxTest, TableWithoutTagsHasNoIndexFile) {
     {
         Table t;
         t.open(dbf, OpenMode::Exclusive);
@@ -261,8 +248,7 @@ TEST_F(MdxTest, TableWithoutTagsHasNoIndexFile)
     EXPECT_EQ(d.read(29).at(28), 0);
 }
 
-TEST_F(MdxTest, StaysTrueThroughAppendsEditsDeletesRecallPackAndEmpty)
-{
+TEST_F(MdxTest, StaysTrueThroughAppendsEditsDeletesRecallPackAndEmpty) {
     fill(300);
     {
         Table t;
@@ -310,8 +296,7 @@ TEST_F(MdxTest, StaysTrueThroughAppendsEditsDeletesRecallPackAndEmpty)
 // Damages the file in one way; the table must still open from its records and get a sound file.
 using Damage = std::function<void(QByteArray&, const IxFile&)>;
 
-TEST_F(MdxTest, MissingStaleOrDamagedFileIsRebuiltFromTheRecords)
-{
+TEST_F(MdxTest, MissingStaleOrDamagedFileIsRebuiltFromTheRecords) {
     fill(1500);
     QFile in(mdx());
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
@@ -340,20 +325,26 @@ TEST_F(MdxTest, MissingStaleOrDamagedFileIsRebuiltFromTheRecords)
         {"tag table past the end", [](QByteArray& b, const IxFile&) { b[28] = 40; }},
         {"tag header page out of range", [](QByteArray& b, const IxFile&) { b[544 + 2] = 0x7F; }},
         {"root page out of range", [&](QByteArray& b, const IxFile&) { b[nevHeader + 3] = 0x40; }},
-        {"loop in the page chain", [&](QByteArray& b, const IxFile& f) {
+        {"loop in the page chain",
+         [&](QByteArray& b, const IxFile& f) {
              const uint32_t root = tagOf(f, "NEV")->root;
              std::memcpy(b.data() + nevRoot + 8, &root, 4);
          }},
-        {"key length larger than a page", [&](QByteArray& b, const IxFile&) {
-             b[nevHeader + 12] = 0x00; b[nevHeader + 13] = 0x08;
-             b[nevHeader + 18] = 0x04; b[nevHeader + 19] = 0x08;
+        {"key length larger than a page",
+         [&](QByteArray& b, const IxFile&) {
+             b[nevHeader + 12] = 0x00;
+             b[nevHeader + 13] = 0x08;
+             b[nevHeader + 18] = 0x04;
+             b[nevHeader + 19] = 0x08;
          }},
         {"huge key count in a node", [&](QByteArray& b, const IxFile&) { b[nevRoot + 3] = 0x7F; }},
-        {"garbled nodes", [&](QByteArray& b, const IxFile&) {
+        {"garbled nodes",
+         [&](QByteArray& b, const IxFile&) {
              for (qint64 i = 4096; i < b.size(); i += 97) b[i] = 'x';
          }},
         {"stale", [&](QByteArray& b, const IxFile&) { b = stale; }},
-        {"two records of the first leaf swapped (keys in another order)", [&](QByteArray& b, const IxFile& f) {
+        {"two records of the first leaf swapped (keys in another order)",
+         [&](QByteArray& b, const IxFile& f) {
              const IxTag& tag = *tagOf(f, "NEV");
              qint64 off = qint64(tag.root) * 512;
              auto item = [&](uint32_t i) { return off + 8 + qint64(i) * tag.itemLen; };
@@ -385,8 +376,7 @@ TEST_F(MdxTest, MissingStaleOrDamagedFileIsRebuiltFromTheRecords)
     }
 }
 
-TEST_F(MdxTest, TagsReadFromTheFileAreKeptWithTheirExpressions)
-{
+TEST_F(MdxTest, TagsReadFromTheFileAreKeptWithTheirExpressions) {
     {
         Table t;
         t.open(dbf, OpenMode::Exclusive, {"NEV"});
@@ -412,8 +402,7 @@ TEST_F(MdxTest, TagsReadFromTheFileAreKeptWithTheirExpressions)
     expectIndexMatchesTable(dbf, {"NEV", "TIPNEV"});
 }
 
-TEST_F(MdxTest, AKnownTagNameKeepsTheProgramsExpression)
-{
+TEST_F(MdxTest, AKnownTagNameKeepsTheProgramsExpression) {
     {
         Table t;
         t.open(dbf, OpenMode::Exclusive);
@@ -429,14 +418,13 @@ TEST_F(MdxTest, AKnownTagNameKeepsTheProgramsExpression)
     expectIndexMatchesTable(dbf, {"NEV"});
 }
 
-TEST(MdxNumbers, NumberKeysAreDbaseBcd)
-{
+TEST(MdxNumbers, NumberKeysAreDbaseBcd) {
     lx::test::TempDir dir;
     const QString dbf = dir.file("Szam.dbf");
     createTable(dbf, TableStructure{{FieldDef::number("AR", 20, 4)}});
     const std::vector<std::pair<QString, double>> cases{
-        {"0", 0},       {"", 0},           {"-12,5", -12.5},          {"0,0042", 0.0042}, {"1000000", 1e6},
-        {"20,5", 20.5}, {"-0,0001", -1e-4}, {"123456789012,3456", 123456789012.3456}};
+        {"0", 0},         {"", 0},        {"-12,5", -12.5},   {"0,0042", 0.0042},
+        {"1000000", 1e6}, {"20,5", 20.5}, {"-0,0001", -1e-4}, {"123456789012,3456", 123456789012.3456}};
     {
         Table t;
         t.open(dbf, OpenMode::Exclusive, {"AR"});

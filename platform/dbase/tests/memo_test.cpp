@@ -18,15 +18,13 @@ using namespace lx::dbase::test;
 
 namespace {
 
-QByteArray readAll(const QString& p)
-{
+QByteArray readAll(const QString& p) {
     QFile f(p);
     f.open(QIODevice::ReadOnly);
     return f.readAll();
 }
 
-void writeAll(const QString& p, const QByteArray& b)
-{
+void writeAll(const QString& p, const QByteArray& b) {
     QFile f(p);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(b);
@@ -40,8 +38,7 @@ const QString kLongMemo = QStringLiteral("hosszú memó, két blokkon át; ").re
 // starts at a 512-byte block of the .DBT and ends with 0x1A 0x1A (the last with one 0x1A and the
 // file not filled up to a whole block, as some writers leave it); the .DBT header is the next free
 // block and nothing else.
-void writeDbaseThreeTable(const QString& dbf, const QString& dbt)
-{
+void writeDbaseThreeTable(const QString& dbf, const QString& dbt) {
     const QStringList memos = {QStringLiteral("első memó"), kLongMemo, QStringLiteral("rövid")};
     QByteArray memo(512, '\0');
     QList<int> blocks;
@@ -55,7 +52,9 @@ void writeDbaseThreeTable(const QString& dbf, const QString& dbt)
 
     QByteArray h(32, '\0');
     h[0] = char(0x83);
-    h[1] = 95; h[2] = 6; h[3] = 1;
+    h[1] = 95;
+    h[2] = 6;
+    h[3] = 1;
     qToLittleEndian<quint32>(3, h.data() + 4);
     qToLittleEndian<quint16>(32 + 2 * 32 + 1, h.data() + 8);
     qToLittleEndian<quint16>(1 + 10 + 10, h.data() + 10);
@@ -69,28 +68,29 @@ void writeDbaseThreeTable(const QString& dbf, const QString& dbt)
     QByteArray file = h + field("NEV", 'C', 10) + field("LEIR", 'M', 10) + '\x0D';
     const char* names[] = {"alma", "korte", "szilva"};
     for (int i = 0; i < 3; ++i)
-        file += ' ' + QByteArray(names[i]).leftJustified(10, ' ') + QByteArray::number(blocks[i]).rightJustified(10, ' ');
+        file +=
+            ' ' + QByteArray(names[i]).leftJustified(10, ' ') + QByteArray::number(blocks[i]).rightJustified(10, ' ');
     file += '\x1A';
     writeAll(dbf, file);
 }
 
 // The memo texts of the table as dbfread reads them, one line each (nothing when dbfread is not
 // installed).
-std::optional<QString> dbfreadMemos(const QString& dbf, const char* field)
-{
+std::optional<QString> dbfreadMemos(const QString& dbf, const char* field) {
     if (QProcess::execute("/usr/bin/python3", {"-c", "import dbfread"}) != 0) return std::nullopt;
     QProcess py;
-    py.start("/usr/bin/python3", {"-c", QStringLiteral("import sys, dbfread\n"
-                                                       "for r in dbfread.DBF(sys.argv[1], encoding='cp1250'):\n"
-                                                       "    print(r['%1'])\n").arg(QLatin1String(field)),
+    py.start("/usr/bin/python3", {"-c",
+                                  QStringLiteral("import sys, dbfread\n"
+                                                 "for r in dbfread.DBF(sys.argv[1], encoding='cp1250'):\n"
+                                                 "    print(r['%1'])\n")
+                                      .arg(QLatin1String(field)),
                                   dbf});
     py.waitForFinished(30000);
     EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
     return QString::fromUtf8(py.readAllStandardOutput()).trimmed();
 }
 
-TEST(DbaseMemo, DbaseThreeTableKeepsItsOwnMemoFormat)
-{
+TEST(DbaseMemo, DbaseThreeTableKeepsItsOwnMemoFormat) {
     lx::test::TempDir dir;
     const QString dbf = dir.file("REGI.DBF");
     const QString dbt = dir.file("REGI.DBT");
@@ -117,7 +117,8 @@ TEST(DbaseMemo, DbaseThreeTableKeepsItsOwnMemoFormat)
     EXPECT_EQ(readAll(dbt).mid(6 * 512, 13), lx::toCp1250Bytes("ötödik memó") + "\x1A\x1A");
     // Its end mark cannot be stored inside a value.
     t.edit();
-    t.setMemo("LEIR", QStringLiteral("egy\x1A" "kettő"));
+    t.setMemo("LEIR", QStringLiteral("egy\x1A"
+                                     "kettő"));
     EXPECT_THROW(t.post(), DbError);
     t.cancel();
     EXPECT_EQ(t.memo("LEIR"), "ötödik memó");
@@ -148,8 +149,7 @@ TEST(DbaseMemo, DbaseThreeTableKeepsItsOwnMemoFormat)
     }
 }
 
-TEST(DbaseMemo, NextFreeBlockIsCheckedAgainstTheFileSize)
-{
+TEST(DbaseMemo, NextFreeBlockIsCheckedAgainstTheFileSize) {
     struct Case {
         const char* what;
         quint32 next;
@@ -196,8 +196,7 @@ TEST(DbaseMemo, NextFreeBlockIsCheckedAgainstTheFileSize)
     }
 }
 
-TEST(DbaseMemo, AMemoFileThatIsNotTheTablesOwnIsRefused)
-{
+TEST(DbaseMemo, AMemoFileThatIsNotTheTablesOwnIsRefused) {
     lx::test::TempDir dir;
     const QString path = dir.file("Album.dbf");
     createTable(path, albumStructure());

@@ -16,8 +16,7 @@ namespace {
 
 class TableTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         path = dir.file("Album.dbf");
         createTable(path, albumStructure());
         t.open(path);
@@ -27,8 +26,7 @@ protected:
     Table t;
 };
 
-TEST_F(TableTest, FieldsRoundTripThroughTheFileWithHungarianText)
-{
+TEST_F(TableTest, FieldsRoundTripThroughTheFileWithHungarianText) {
     const QString hu = QStringLiteral("Árvíztűrő tükörfúrógép ŐŰ");
     const QString memo = QStringLiteral("Első sor\r\nMásodik sor: őű ÁÉ\r\n") + QString(900, QLatin1Char('x'));
     t.append();
@@ -54,8 +52,7 @@ TEST_F(TableTest, FieldsRoundTripThroughTheFileWithHungarianText)
     EXPECT_TRUE(t.isNull("AZONOSITO"));
 }
 
-TEST_F(TableTest, FieldTextRules)
-{
+TEST_F(TableTest, FieldTextRules) {
     struct Case {
         const char* field;
         QString value;  // set with setString
@@ -64,7 +61,7 @@ TEST_F(TableTest, FieldTextRules)
     const Case cases[] = {
         {"NEV", "  bal szóköz marad  ", "  bal szóköz marad"},
         {"NEV", QString(30, QLatin1Char('a')), QString(25, QLatin1Char('a'))},  // cut to the width
-        {"NEV", QStringLiteral("€ és ☺"), QStringLiteral("€ és ?")},           // ☺ is not in Windows-1250
+        {"NEV", QStringLiteral("€ és ☺"), QStringLiteral("€ és ?")},            // ☺ is not in Windows-1250
         {"FOTOKSZ", "0", "0"},
         {"FOTOKSZ", "-17", "-17"},
         {"FOTOKSZ", "", ""},
@@ -87,8 +84,7 @@ TEST_F(TableTest, FieldTextRules)
     }
 }
 
-TEST_F(TableTest, ConversionErrorsLoseNothing)
-{
+TEST_F(TableTest, ConversionErrorsLoseNothing) {
     addRows(t, {{"A", 1, false}});
     t.edit();
     EXPECT_THROW(t.setString("FOTOKSZ", "12a"), DbError);
@@ -101,8 +97,7 @@ TEST_F(TableTest, ConversionErrorsLoseNothing)
     EXPECT_THROW(t.asString("NINCS"), DbError);
 }
 
-TEST_F(TableTest, EditCancelAndPostedEdits)
-{
+TEST_F(TableTest, EditCancelAndPostedEdits) {
     addRows(t, {{"Egy", 1, false}, {"Kettő", 2, false}});
     t.first();
     t.edit();
@@ -124,8 +119,7 @@ TEST_F(TableTest, EditCancelAndPostedEdits)
     EXPECT_EQ(names(t), (QStringList{"Egy", "Kettő"}));
 }
 
-TEST_F(TableTest, CursorMovesAndBookmarks)
-{
+TEST_F(TableTest, CursorMovesAndBookmarks) {
     EXPECT_TRUE(t.isEmpty());
     EXPECT_TRUE(t.eof());
     EXPECT_TRUE(t.bof());
@@ -154,12 +148,11 @@ TEST_F(TableTest, CursorMovesAndBookmarks)
     EXPECT_EQ(t.asString("NEV"), "b");
 }
 
-TEST_F(TableTest, SoftDeleteRecallPackAndEmpty)
-{
+TEST_F(TableTest, SoftDeleteRecallPackAndEmpty) {
     addRows(t, {{"a", 1, false}, {"b", 2, false}, {"c", 3, false}, {"d", 4, false}});
     t.first();
     t.next();
-    t.deleteRecord();  // b
+    t.deleteRecord();                   // b
     EXPECT_EQ(t.asString("NEV"), "c");  // the cursor moves to the next record
     t.last();
     t.deleteRecord();  // d, the last: the cursor goes back
@@ -214,8 +207,7 @@ TEST_F(TableTest, SoftDeleteRecallPackAndEmpty)
     EXPECT_EQ(names(t), QStringList{"új"});
 }
 
-TEST_F(TableTest, PackKeepsMemosAndPicturesOfKeptRecords)
-{
+TEST_F(TableTest, PackKeepsMemosAndPicturesOfKeptRecords) {
     for (int i = 0; i < 5; ++i) {
         t.append();
         t.setString("NEV", QString::number(i));
@@ -240,10 +232,16 @@ TEST_F(TableTest, PackKeepsMemosAndPicturesOfKeptRecords)
     EXPECT_EQ(seen, (QStringList{"1", "3", "4"}));
 }
 
-TEST_F(TableTest, TagOrderIsHungarianAndFollowsChanges)
-{
-    addRows(t, {{"dob", 1, false}, {"csiga", 2, false}, {"cukor", 3, false}, {"Ábel", 4, false},
-                {"abc", 5, false}, {"öböl", 6, false}, {"ostor", 7, false}, {"zsák", 8, false}, {"zebra", 9, false}});
+TEST_F(TableTest, TagOrderIsHungarianAndFollowsChanges) {
+    addRows(t, {{"dob", 1, false},
+                {"csiga", 2, false},
+                {"cukor", 3, false},
+                {"Ábel", 4, false},
+                {"abc", 5, false},
+                {"öböl", 6, false},
+                {"ostor", 7, false},
+                {"zsák", 8, false},
+                {"zebra", 9, false}});
     t.last();
     const Bookmark cur = t.bookmark();
     t.selectTag("NEV");
@@ -267,8 +265,7 @@ TEST_F(TableTest, TagOrderIsHungarianAndFollowsChanges)
     EXPECT_EQ(names(t).first(), "aaa");  // physical order again (record 1 was "dob")
 }
 
-TEST_F(TableTest, NumericTagsOrderNoValueAsZero)
-{
+TEST_F(TableTest, NumericTagsOrderNoValueAsZero) {
     // A dBASE reader takes a number field without a value as 0: so does the tag, in memory and in
     // the index file (MdxNumbers checks the file).
     const char* values[] = {"5", "", "-3", "0", "2", "-0,5", ""};
@@ -289,8 +286,7 @@ TEST_F(TableTest, NumericTagsOrderNoValueAsZero)
     EXPECT_EQ(t.asString("NEV"), "-0,5");
 }
 
-TEST_F(TableTest, ExactAndNearestSearch)
-{
+TEST_F(TableTest, ExactAndNearestSearch) {
     addRows(t, {{"Béla", 1, false}, {"Anna", 2, false}, {"Béla", 3, false}, {"Csaba", 4, false}, {"anna", 5, false}});
     t.selectTag("NEV");
     ASSERT_TRUE(t.findKey("Béla"));
@@ -317,11 +313,8 @@ TEST_F(TableTest, ExactAndNearestSearch)
         QString at;
     };
     const Near cases[] = {
-        {"", true, "anna"},
-        {"B", true, "Béla"},
-        {"Bf", true, "Csaba"},
-        {"Cs", true, "Csaba"},
-        {"Zoli", false, "Csaba"},  // past the end: the last record, and false
+        {"", true, "anna"},    {"B", true, "Béla"},      {"Bf", true, "Csaba"},
+        {"Cs", true, "Csaba"}, {"Zoli", false, "Csaba"},  // past the end: the last record, and false
     };
     for (const Near& c : cases) {
         EXPECT_EQ(t.findNearest(c.key), c.found) << c.key.toStdString();
@@ -329,8 +322,7 @@ TEST_F(TableTest, ExactAndNearestSearch)
     }
 }
 
-TEST_F(TableTest, UniquenessProbeIgnoresFilterAndKeepsCursor)
-{
+TEST_F(TableTest, UniquenessProbeIgnoresFilterAndKeepsCursor) {
     addRows(t, {{"Nyár", 5, false}, {"Tél", 20, false}});
     t.setFilter("FOTOKSZ > 10");
     t.setFiltered(true);
@@ -341,8 +333,7 @@ TEST_F(TableTest, UniquenessProbeIgnoresFilterAndKeepsCursor)
     EXPECT_EQ(t.bookmark(), b);
 }
 
-TEST_F(TableTest, RangeForMasterDetailWithFilter)
-{
+TEST_F(TableTest, RangeForMasterDetailWithFilter) {
     addRows(t, {{"kép1", 1, true}, {"kép2", 2, false}, {"kép1", 3, false}, {"kép1", 4, true}, {"kép3", 5, true}});
     t.selectTag("NEV");
     t.setRange("kép1", "kép1");
@@ -367,10 +358,10 @@ TEST_F(TableTest, RangeForMasterDetailWithFilter)
     EXPECT_EQ(t.recordCount(), 4);
 }
 
-TEST_F(TableTest, CompositeTagAndLocate)
-{
+TEST_F(TableTest, CompositeTagAndLocate) {
     const QString p = dir.file("T_Szuro.dbf");
-    createTable(p, TableStructure{{FieldDef::text("GYARTO", 20), FieldDef::text("TIP", 20), FieldDef::text("ATMERO", 10)}});
+    createTable(
+        p, TableStructure{{FieldDef::text("GYARTO", 20), FieldDef::text("TIP", 20), FieldDef::text("ATMERO", 10)}});
     Table s;
     // The table layer knows no tag by a name that is not a field: the caller gives the expression.
     EXPECT_THROW(s.open(p, OpenMode::Shared, {"GYARTOPTIP"}), DbError);
@@ -401,8 +392,7 @@ TEST_F(TableTest, CompositeTagAndLocate)
     EXPECT_EQ(names(s, "TIP"), (QStringList{"Pol", "ND8", "UV"}));
 }
 
-TEST_F(TableTest, SharedOpenersSeeEachOthersPostsAndExclusiveIsRefused)
-{
+TEST_F(TableTest, SharedOpenersSeeEachOthersPostsAndExclusiveIsRefused) {
     Table other;
     other.open(path, OpenMode::Shared, {"NEV"});
     t.selectTag("NEV");
@@ -431,8 +421,7 @@ TEST_F(TableTest, SharedOpenersSeeEachOthersPostsAndExclusiveIsRefused)
     EXPECT_THROW(t.open(path), DbError);  // and shared fails while exclusive
 }
 
-TEST_F(TableTest, ChangesOfAnotherOpenerAreRespected)
-{
+TEST_F(TableTest, ChangesOfAnotherOpenerAreRespected) {
     addRows(t, {{"a", 1, false}, {"b", 2, false}});
     Table other;
     other.open(path);
@@ -454,8 +443,7 @@ TEST_F(TableTest, ChangesOfAnotherOpenerAreRespected)
     EXPECT_TRUE(t.eof());
 }
 
-TEST_F(TableTest, AnotherOpenersEditsReachTheTagsRecordByRecord)
-{
+TEST_F(TableTest, AnotherOpenersEditsReachTheTagsRecordByRecord) {
     addRows(t, {{"alma", 1, false}, {"barack", 2, false}, {"citrom", 3, false}, {"dió", 4, false}});
     t.selectTag("NEV");
     ASSERT_EQ(names(t), (QStringList{"alma", "barack", "citrom", "dió"}));
@@ -480,8 +468,7 @@ TEST_F(TableTest, AnotherOpenersEditsReachTheTagsRecordByRecord)
     EXPECT_EQ(names(t), (QStringList{"alma", "citrom", "aaa", "zab"}));
 }
 
-TEST_F(TableTest, TagsFollowAnotherOpenerWithTheChangeLogAndWithout)
-{
+TEST_F(TableTest, TagsFollowAnotherOpenerWithTheChangeLogAndWithout) {
     for (int i = 0; i < 20; ++i) addRows(t, {{QStringLiteral("n%1").arg(i, 2, 10, QLatin1Char('0')), i, false}});
     t.selectTag("NEV");
     Table other;
@@ -520,7 +507,8 @@ TEST_F(TableTest, TagsFollowAnotherOpenerWithTheChangeLogAndWithout)
 
     // More changes than the log holds: the tags are built again from the file.
     for (uint32_t i = 0; i < lx::dbase::detail::ChangeLog::kSlots + 50; ++i)
-        if (1 + i % 21 != 12) rename(1 + i % 21, QStringLiteral("x%1").arg(i, 4, 10, QLatin1Char('0')));  // 12 is deleted
+        if (1 + i % 21 != 12)
+            rename(1 + i % 21, QStringLiteral("x%1").arg(i, 4, 10, QLatin1Char('0')));  // 12 is deleted
     expectAsFresh("log overflow");
 
     // A log that is gone or damaged tells nothing either.
@@ -540,8 +528,7 @@ TEST_F(TableTest, TagsFollowAnotherOpenerWithTheChangeLogAndWithout)
     expectAsFresh("log damaged");
 }
 
-TEST_F(TableTest, EmptyNeedsEveryoneElseGone)
-{
+TEST_F(TableTest, EmptyNeedsEveryoneElseGone) {
     addRows(t, {{"a", 1, false}});
     Table other;
     other.open(path);

@@ -17,8 +17,7 @@
 
 namespace {
 
-QImage testPattern(int w, int h)
-{
+QImage testPattern(int w, int h) {
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
@@ -28,15 +27,13 @@ QImage testPattern(int w, int h)
     return img;
 }
 
-bool near(QRgb a, QRgb b, int tolerance)
-{
-    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
-           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+bool near(QRgb a, QRgb b, int tolerance) {
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+           && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
 // Writes a JPEG from raw samples in a colour space the catalogue never writes itself (grey, CMYK).
-QByteArray encodeRaw(int w, int h, int components, J_COLOR_SPACE space, const std::vector<JSAMPLE>& px)
-{
+QByteArray encodeRaw(int w, int h, int components, J_COLOR_SPACE space, const std::vector<JSAMPLE>& px) {
     jpeg_compress_struct c{};
     jpeg_error_mgr err{};
     c.err = jpeg_std_error(&err);
@@ -63,16 +60,13 @@ QByteArray encodeRaw(int w, int h, int components, J_COLOR_SPACE space, const st
 }
 
 // Position of the frame header's height field (SOF0/SOF2 marker + length + precision).
-qsizetype sofSizeOffset(const QByteArray& jpeg)
-{
+qsizetype sofSizeOffset(const QByteArray& jpeg) {
     for (qsizetype i = 2; i + 9 < jpeg.size(); ++i)
-        if (uchar(jpeg[i]) == 0xFF && (uchar(jpeg[i + 1]) == 0xC0 || uchar(jpeg[i + 1]) == 0xC2))
-            return i + 5;
+        if (uchar(jpeg[i]) == 0xFF && (uchar(jpeg[i + 1]) == 0xC0 || uchar(jpeg[i + 1]) == 0xC2)) return i + 5;
     return -1;
 }
 
-QByteArray withFrameSize(QByteArray jpeg, int w, int h)
-{
+QByteArray withFrameSize(QByteArray jpeg, int w, int h) {
     const qsizetype at = sofSizeOffset(jpeg);
     EXPECT_GT(at, 0);
     jpeg[at] = char(h >> 8);
@@ -82,10 +76,9 @@ QByteArray withFrameSize(QByteArray jpeg, int w, int h)
     return jpeg;
 }
 
-} // namespace
+}  // namespace
 
-TEST(Jpeg, EncodeDecodeRoundTripKeepsSizeAndColours)
-{
+TEST(Jpeg, EncodeDecodeRoundTripKeepsSizeAndColours) {
     const QImage src = testPattern(64, 48);
     QString error;
     const QByteArray bytes = lx::jpeg::encode(src, 90, &error);
@@ -102,8 +95,7 @@ TEST(Jpeg, EncodeDecodeRoundTripKeepsSizeAndColours)
     }
 }
 
-TEST(Jpeg, EncodesOtherPixelFormatsAndIgnoresAlpha)
-{
+TEST(Jpeg, EncodesOtherPixelFormatsAndIgnoresAlpha) {
     // 24-bit, indexed and transparent pictures are written from their colour values.
     QImage argb(32, 32, QImage::Format_ARGB32);
     argb.fill(qRgba(10, 200, 90, 0));
@@ -112,14 +104,12 @@ TEST(Jpeg, EncodesOtherPixelFormatsAndIgnoresAlpha)
     for (const QImage& img : {argb, rgb888, indexed}) {
         const auto r = lx::jpeg::decode(lx::jpeg::encode(img, 90));
         ASSERT_TRUE(r.ok()) << r.error.toStdString();
-        EXPECT_TRUE(near(r.image.pixel(4, 4), qRgb(qRed(img.pixel(4, 4)), qGreen(img.pixel(4, 4)),
-                                                     qBlue(img.pixel(4, 4))),
-                         12));
+        EXPECT_TRUE(near(r.image.pixel(4, 4),
+                         qRgb(qRed(img.pixel(4, 4)), qGreen(img.pixel(4, 4)), qBlue(img.pixel(4, 4))), 12));
     }
 }
 
-TEST(Jpeg, QualityChangesTheOutput)
-{
+TEST(Jpeg, QualityChangesTheOutput) {
     QImage noisy(128, 128, QImage::Format_RGB32);
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 128; ++x)
@@ -132,8 +122,7 @@ TEST(Jpeg, QualityChangesTheOutput)
     EXPECT_FALSE(error.isEmpty());
 }
 
-TEST(Jpeg, GreyAndCmykFilesDecodeToRgb)
-{
+TEST(Jpeg, GreyAndCmykFilesDecodeToRgb) {
     // Grey.
     std::vector<JSAMPLE> grey(16 * 16, 128);
     auto r = lx::jpeg::decode(encodeRaw(16, 16, 1, JCS_GRAYSCALE, grey));
@@ -142,16 +131,14 @@ TEST(Jpeg, GreyAndCmykFilesDecodeToRgb)
 
     // Adobe CMYK is stored inverted: 255 means no ink. Red = no cyan, full magenta and yellow, no black.
     std::vector<JSAMPLE> cmyk;
-    for (int i = 0; i < 16 * 16; ++i)
-        cmyk.insert(cmyk.end(), {255, 0, 0, 255});
+    for (int i = 0; i < 16 * 16; ++i) cmyk.insert(cmyk.end(), {255, 0, 0, 255});
     r = lx::jpeg::decode(encodeRaw(16, 16, 4, JCS_CMYK, cmyk));
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_EQ(r.image.format(), QImage::Format_RGB32);
     EXPECT_TRUE(near(r.image.pixel(5, 5), qRgb(255, 0, 0), 6)) << std::hex << r.image.pixel(5, 5);
 }
 
-TEST(Jpeg, BadInputFailsWithAText)
-{
+TEST(Jpeg, BadInputFailsWithAText) {
     const QByteArray good = lx::jpeg::encode(testPattern(64, 64), 90);
     struct Case {
         const char* name;
@@ -183,25 +170,23 @@ TEST(Jpeg, BadInputFailsWithAText)
     EXPECT_TRUE(lx::jpeg::checkSize(20000, 10000).isEmpty());
 }
 
-TEST(Jpeg, FileCutInTheImageDataStillGivesTheWholePicture)
-{
+TEST(Jpeg, FileCutInTheImageDataStillGivesTheWholePicture) {
     const QByteArray good = lx::jpeg::encode(testPattern(256, 256), 90);
     const auto r = lx::jpeg::decode(good.left(good.size() / 2));
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_EQ(r.image.size(), QSize(256, 256));
 }
 
-TEST(Jpeg, SamplePhotosLoadOrFailCleanly)
-{
+TEST(Jpeg, SamplePhotosLoadOrFailCleanly) {
     struct Case {
         const char* file;
-        QSize size; // empty: damaged file that may load or fail
+        QSize size;  // empty: damaged file that may load or fail
     };
     const Case cases[] = {
-        {"87_OSError.jpg", {1488, 2240}},       {"Canon_DIGITAL_IXUS_400.jpg", {100, 75}},
-        {"DSCN0010.jpg", {640, 480}},           {"Fujifilm_FinePix_E500.jpg", {59, 100}},
-        {"landscape_6.jpg", {600, 450}},        {"no_exif.jpg", {322, 466}},
-        {"olympus-c960.jpg", {640, 480}},       {"corrupted.jpg", {}},
+        {"87_OSError.jpg", {1488, 2240}}, {"Canon_DIGITAL_IXUS_400.jpg", {100, 75}},
+        {"DSCN0010.jpg", {640, 480}},     {"Fujifilm_FinePix_E500.jpg", {59, 100}},
+        {"landscape_6.jpg", {600, 450}},  {"no_exif.jpg", {322, 466}},
+        {"olympus-c960.jpg", {640, 480}}, {"corrupted.jpg", {}},
         {"image00971.jpg", {}},
     };
     for (const auto& c : cases) {
@@ -218,16 +203,14 @@ TEST(Jpeg, SamplePhotosLoadOrFailCleanly)
     }
 }
 
-TEST(Jpeg, MissingFileFails)
-{
+TEST(Jpeg, MissingFileFails) {
     lx::test::TempDir dir;
     const auto r = lx::jpeg::decodeFile(dir.file("nincs.jpg"));
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.error, QStringLiteral("A fájl nem nyitható meg: %1 !!!").arg(dir.file("nincs.jpg")));
 }
 
-TEST(Jpeg, EncodeFileReplacesOnlyOnSuccess)
-{
+TEST(Jpeg, EncodeFileReplacesOnlyOnSuccess) {
     lx::test::TempDir dir;
     const QString path = dir.file("0000001_s.jpg");
     ASSERT_TRUE(lx::jpeg::encodeFile(testPattern(40, 30), path, 90));
@@ -257,8 +240,7 @@ TEST(Jpeg, EncodeFileReplacesOnlyOnSuccess)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
-TEST(Jpeg, LargePicturesDecodeIntoTheirOwnBuffer)
-{
+TEST(Jpeg, LargePicturesDecodeIntoTheirOwnBuffer) {
     // Big enough for the huge-page buffer; the picture must behave like any other.
     QImage src(3000, 2000, QImage::Format_RGB32);
     src.fill(qRgb(90, 160, 30));
@@ -267,7 +249,7 @@ TEST(Jpeg, LargePicturesDecodeIntoTheirOwnBuffer)
     EXPECT_EQ(r.image.size(), QSize(3000, 2000));
     EXPECT_TRUE(near(r.image.pixel(2999, 1999), src.pixel(0, 0), 6));
     QImage copy = r.image;
-    copy.setPixel(0, 0, qRgb(1, 2, 3)); // writing to a copy leaves the original alone
+    copy.setPixel(0, 0, qRgb(1, 2, 3));  // writing to a copy leaves the original alone
     EXPECT_TRUE(near(r.image.pixel(0, 0), src.pixel(0, 0), 6));
 
     const QImage made = lx::jpeg::makeImage(4000, 3000, QImage::Format_RGB32);
@@ -279,10 +261,8 @@ TEST(Jpeg, LargePicturesDecodeIntoTheirOwnBuffer)
 
 // ---- orientation ------------------------------------------------------------------------------
 
-TEST(JpegOrientation, EveryOrientationComesOutUpright)
-{
-    if (lx::test::exiftoolPath().isEmpty())
-        GTEST_SKIP() << "exiftool is not installed";
+TEST(JpegOrientation, EveryOrientationComesOutUpright) {
+    if (lx::test::exiftoolPath().isEmpty()) GTEST_SKIP() << "exiftool is not installed";
     lx::test::TempDir dir;
     const QSize upright(240, 160);
     auto name = [](int o) { return QStringLiteral("o%1.jpg").arg(o); };
@@ -324,8 +304,7 @@ TEST(JpegOrientation, EveryOrientationComesOutUpright)
     EXPECT_EQ(sample.image.size(), QSize(600, 450));
 }
 
-TEST(JpegOrientation, TurnsAndMirrorsEveryPixel)
-{
+TEST(JpegOrientation, TurnsAndMirrorsEveryPixel) {
     // A 3 x 2 picture whose pixels are numbered; upright, each orientation must give the same grid.
     //   0 1 2
     //   3 4 5
@@ -341,12 +320,27 @@ TEST(JpegOrientation, TurnsAndMirrorsEveryPixel)
                 int sx = x, sy = y;
                 switch (o) {
                 case 2: sx = 2 - x; break;
-                case 3: sx = 2 - x; sy = 1 - y; break;
+                case 3:
+                    sx = 2 - x;
+                    sy = 1 - y;
+                    break;
                 case 4: sy = 1 - y; break;
-                case 5: sx = y; sy = x; break;
-                case 6: sx = y; sy = 2 - x; break;         // stored top row is the visual right side
-                case 7: sx = 1 - y; sy = 2 - x; break;
-                case 8: sx = 1 - y; sy = x; break;         // stored top row is the visual left side
+                case 5:
+                    sx = y;
+                    sy = x;
+                    break;
+                case 6:
+                    sx = y;
+                    sy = 2 - x;
+                    break;  // stored top row is the visual right side
+                case 7:
+                    sx = 1 - y;
+                    sy = 2 - x;
+                    break;
+                case 8:
+                    sx = 1 - y;
+                    sy = x;
+                    break;  // stored top row is the visual left side
                 default: break;
                 }
                 stored.setPixel(sx, sy, qRgb(upright[y][x], 0, 0));
@@ -355,14 +349,12 @@ TEST(JpegOrientation, TurnsAndMirrorsEveryPixel)
         const QImage turned = lx::jpeg::orientUpright(stored, o);
         ASSERT_EQ(turned.size(), QSize(3, 2));
         for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 3; ++x)
-                EXPECT_EQ(qRed(turned.pixel(x, y)), upright[y][x]) << x << "," << y;
+            for (int x = 0; x < 3; ++x) EXPECT_EQ(qRed(turned.pixel(x, y)), upright[y][x]) << x << "," << y;
     }
     // Large pictures go through the tiles; a value out of range leaves the picture as it is.
     QImage big(301, 130, QImage::Format_RGB32);
     for (int y = 0; y < big.height(); ++y)
-        for (int x = 0; x < big.width(); ++x)
-            big.setPixel(x, y, qRgb(x & 255, y, x >> 8));
+        for (int x = 0; x < big.width(); ++x) big.setPixel(x, y, qRgb(x & 255, y, x >> 8));
     const QImage six = lx::jpeg::orientUpright(big, 6);
     ASSERT_EQ(six.size(), QSize(130, 301));
     for (int y = 0; y < six.height(); y += 7)
@@ -372,19 +364,28 @@ TEST(JpegOrientation, TurnsAndMirrorsEveryPixel)
     EXPECT_EQ(lx::jpeg::orientUpright(big, 9), big);
 }
 
-TEST(JpegOrientation, ExifBlockIsReadWithCare)
-{
+TEST(JpegOrientation, ExifBlockIsReadWithCare) {
     const QByteArray plain = lx::jpeg::encode(testPattern(16, 16), 90);
     // An APP1 "Exif" segment holding a TIFF structure with one entry in its first directory.
     auto withExif = [&](bool big, quint16 tag, quint16 type, quint32 count, quint16 value, int cut = 0) {
         QByteArray tiff;
         auto put16 = [&](quint16 v) {
-            if (big) { tiff += char(v >> 8); tiff += char(v & 0xFF); }
-            else { tiff += char(v & 0xFF); tiff += char(v >> 8); }
+            if (big) {
+                tiff += char(v >> 8);
+                tiff += char(v & 0xFF);
+            } else {
+                tiff += char(v & 0xFF);
+                tiff += char(v >> 8);
+            }
         };
         auto put32 = [&](quint32 v) {
-            if (big) { put16(quint16(v >> 16)); put16(quint16(v)); }
-            else { put16(quint16(v)); put16(quint16(v >> 16)); }
+            if (big) {
+                put16(quint16(v >> 16));
+                put16(quint16(v));
+            } else {
+                put16(quint16(v));
+                put16(quint16(v >> 16));
+            }
         };
         tiff += big ? "MM" : "II";
         put16(42);
@@ -436,23 +437,21 @@ TEST(JpegOrientation, ExifBlockIsReadWithCare)
 
 // ---- scaled decoding --------------------------------------------------------------------------
 
-TEST(JpegScaledDecoding, SmallestScaleThatCoversTheNeed)
-{
+TEST(JpegScaledDecoding, SmallestScaleThatCoversTheNeed) {
     const QByteArray landscape = lx::jpeg::encode(testPattern(2000, 1500), 75);
     struct Case {
         QSize need;
         QSize decoded;
     };
     const Case cases[] = {
-        {{700, 525}, {750, 563}},   // 3/8: 2/8 would be 500 wide
-        {{169, 127}, {250, 188}},   // 1/8, the smallest scale
-        {{1, 1}, {250, 188}},       //
-        {{251, 100}, {500, 375}},   // 2/8: one pixel too wide for 1/8
-        {{100, 189}, {500, 375}},   // 2/8: one pixel too high for 1/8
-        {{1999, 1500}, {2000, 1500}},
-        {{2000, 1500}, {2000, 1500}},
-        {{5000, 5000}, {2000, 1500}}, // never larger than full size
-        {{}, {2000, 1500}},           // no need: full size
+        {{700, 525}, {750, 563}},  // 3/8: 2/8 would be 500 wide
+        {{169, 127}, {250, 188}},  // 1/8, the smallest scale
+        {{1, 1}, {250, 188}},      //
+        {{251, 100}, {500, 375}},  // 2/8: one pixel too wide for 1/8
+        {{100, 189}, {500, 375}},  // 2/8: one pixel too high for 1/8
+        {{1999, 1500}, {2000, 1500}}, {{2000, 1500}, {2000, 1500}},
+        {{5000, 5000}, {2000, 1500}},  // never larger than full size
+        {{}, {2000, 1500}},            // no need: full size
         {{0, 100}, {2000, 1500}},
     };
     for (const Case& c : cases) {
@@ -478,8 +477,7 @@ TEST(JpegScaledDecoding, SmallestScaleThatCoversTheNeed)
 
 // Files are read in chunks: segments that straddle a chunk, a file that ends early and an empty file
 // give what the same bytes give from memory.
-TEST(Jpeg, FilesReadInChunksGiveWhatTheBytesGive)
-{
+TEST(Jpeg, FilesReadInChunksGiveWhatTheBytesGive) {
     lx::test::TempDir dir;
     QImage noisy(900, 700, QImage::Format_RGB32);
     for (int y = 0; y < noisy.height(); ++y)

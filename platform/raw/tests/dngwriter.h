@@ -13,10 +13,10 @@ namespace lx::test {
 struct DngParams {
     int width = 64;
     int height = 48;
-    int orientation = 1; // TIFF orientation tag: 1 upright, 6 needs 90 degrees clockwise
+    int orientation = 1;  // TIFF orientation tag: 1 upright, 6 needs 90 degrees clockwise
     int iso = 400;
-    int exposureDenominator = 250; // exposure time 1/denominator seconds
-    int fNumberTenths = 56;        // f/5.6
+    int exposureDenominator = 250;  // exposure time 1/denominator seconds
+    int fNumberTenths = 56;         // f/5.6
     int focalLength = 50;
     int whiteLevel = 4095;
     QString make = QStringLiteral("Lumidex");
@@ -29,4 +29,4 @@ struct DngParams {
 QByteArray makeDng(const DngParams& params);
 bool writeDng(const QString& path, const DngParams& params);
 
-} // namespace lx::test
+}  // namespace lx::test

@@ -14,30 +14,27 @@ using lx::raw::RawInfo;
 
 namespace {
 
-int brightness(const QImage& img, int x, int y)
-{
+int brightness(const QImage& img, int x, int y) {
     const QRgb p = img.pixel(x, y);
     return (qRed(p) + qGreen(p) + qBlue(p)) / 3;
 }
 
-} // namespace
+}  // namespace
 
-TEST(RawDecoder, LibraryIsUsable)
-{
+TEST(RawDecoder, LibraryIsUsable) {
     EXPECT_EQ(RawDecoder::checkLibrary(), QString());
     EXPECT_EQ(RawDecoder::defaultOptions().level, -1);
 }
 
-TEST(RawDecoder, InfoReportsShootingFactsAndOutputSize)
-{
+TEST(RawDecoder, InfoReportsShootingFactsAndOutputSize) {
     lx::test::TempDir dir;
     struct Case {
         int orientation;
         int rotation;
         QSize size;
     };
-    for (const Case& c : {Case{1, 0, {64, 48}}, Case{6, 90, {48, 64}}, Case{3, 180, {64, 48}},
-                          Case{8, 270, {48, 64}}}) {
+    for (const Case& c :
+         {Case{1, 0, {64, 48}}, Case{6, 90, {48, 64}}, Case{3, 180, {64, 48}}, Case{8, 270, {48, 64}}}) {
         lx::test::DngParams params;
         params.orientation = c.orientation;
         const QString path = dir.file(QStringLiteral("o%1.dng").arg(c.orientation));
@@ -63,8 +60,7 @@ TEST(RawDecoder, InfoReportsShootingFactsAndOutputSize)
     }
 }
 
-TEST(RawDecoder, DecodedPictureFollowsTheRawData)
-{
+TEST(RawDecoder, DecodedPictureFollowsTheRawData) {
     lx::test::TempDir dir;
     const QString path = dir.file("a.dng");
     ASSERT_TRUE(lx::test::writeDng(path, {}));
@@ -77,8 +73,7 @@ TEST(RawDecoder, DecodedPictureFollowsTheRawData)
     EXPECT_TRUE(decoder.lastError().isEmpty());
 }
 
-TEST(RawDecoder, HooksSeeTheUnpackedSamplesAndMaySetTheLevel)
-{
+TEST(RawDecoder, HooksSeeTheUnpackedSamplesAndMaySetTheLevel) {
     lx::test::TempDir dir;
     const QString path = dir.file("a.dng");
     ASSERT_TRUE(lx::test::writeDng(path, {}));
@@ -97,8 +92,7 @@ TEST(RawDecoder, HooksSeeTheUnpackedSamplesAndMaySetTheLevel)
         seenWidth = w;
         seenHeight = h;
         largest = *std::max_element(samples, samples + qsizetype(w) * h * 4);
-        if (o.level == -1)
-            o.level = largest;
+        if (o.level == -1) o.level = largest;
     };
     hooks.beforeProcess = [&] { processedAfterUnpack = unpacked; };
     int progressCalls = 0;
@@ -123,8 +117,7 @@ TEST(RawDecoder, HooksSeeTheUnpackedSamplesAndMaySetTheLevel)
     EXPECT_GT(brightness(low, 54, 24), brightness(plain, 54, 24) + 40);
 }
 
-TEST(RawDecoder, StoppingInTheProgressCallbackInterrupts)
-{
+TEST(RawDecoder, StoppingInTheProgressCallbackInterrupts) {
     lx::test::TempDir dir;
     const QString path = dir.file("a.dng");
     ASSERT_TRUE(lx::test::writeDng(path, {}));
@@ -141,8 +134,7 @@ TEST(RawDecoder, StoppingInTheProgressCallbackInterrupts)
     EXPECT_FALSE(picture.isNull());
 }
 
-TEST(RawDecoder, FilesThatAreNotUsableRawFail)
-{
+TEST(RawDecoder, FilesThatAreNotUsableRawFail) {
     lx::test::TempDir dir;
     QFile text(dir.file("notes.raw"));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));

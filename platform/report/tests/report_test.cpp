@@ -39,8 +39,9 @@ QImage quadrants(int w, int h) {
     QImage img(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            img.setPixel(x, y, x < w / 2 ? (y < h / 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255))
-                                         : (y < h / 2 ? qRgb(0, 255, 0) : qRgb(0, 0, 0)));
+            img.setPixel(x, y,
+                         x < w / 2 ? (y < h / 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255))
+                                   : (y < h / 2 ? qRgb(0, 255, 0) : qRgb(0, 0, 0)));
     return img;
 }
 
@@ -52,8 +53,9 @@ struct Row {
 };
 
 QString makeTable(const QString& path, const std::vector<Row>& rows) {
-    lx::dbase::createTable(path, {{FieldDef::text("NEV", 20), FieldDef::text("GYARTO", 20), FieldDef::memo("LEIRAS"),
-                                   FieldDef::picture("FOTO")}},
+    lx::dbase::createTable(path,
+                           {{FieldDef::text("NEV", 20), FieldDef::text("GYARTO", 20), FieldDef::memo("LEIRAS"),
+                             FieldDef::picture("FOTO")}},
                            true);
     lx::dbase::Table f;
     f.open(path);
@@ -69,7 +71,6 @@ QString makeTable(const QString& path, const std::vector<Row>& rows) {
     return path;
 }
 
-
 // A one-record-per-page list: title in the header, NEV and a memo in a 250 mm detail band, the
 // page number in the footer.
 class ListReportTest : public ::testing::Test {
@@ -83,8 +84,8 @@ protected:
         report.setReportTitle("Eszközök");
         report.setDataSet(&table);
         Band* h = report.addPageHeader(11.4);
-        title = h->addLabel("QRLabel1", {2.1, 2.1, 185.2, 6.5}, "Eszköz Lista", ReportFont::arial(14, true, false, true),
-                            Qt::AlignHCenter | Qt::AlignTop);
+        title = h->addLabel("QRLabel1", {2.1, 2.1, 185.2, 6.5}, "Eszköz Lista",
+                            ReportFont::arial(14, true, false, true), Qt::AlignHCenter | Qt::AlignTop);
         Band* d = report.addDetail(250);
         d->addLabel("capNev", {2.1, 2.1, 20, 5}, "Név:", ReportFont::arial(10, true));
         d->addField("NEV", {25, 2.1, 60, 5}, &table, "NEV", ReportFont::arial(10));
@@ -217,7 +218,7 @@ TEST(PictureTest, PrintsUnscaledFromTheTopLeftOrCentredAndCutAtTheBox) {
         QSize size;
         bool centered;
         QSize printed;
-        QPoint offsetPx;   // of the printed part from the box corner
+        QPoint offsetPx;    // of the printed part from the box corner
         QRgb cornerColour;  // top-left pixel of the printed part
     } cases[] = {
         {"large, top-left", {400, 300}, false, {169, 169}, {0, 0}, qRgb(255, 0, 0)},

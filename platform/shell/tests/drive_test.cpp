@@ -10,11 +10,11 @@
 
 using namespace lx::shell;
 
-TEST(Drive, MountInfoLinesAreParsed)
-{
-    const QByteArray text = "36 35 98:0 /mnt1 /mnt/par\\040ent rw,noatime master:1 - ext3 /dev/root rw,errors=continue\n"
-                            "garbage line\n"
-                            "40 22 0:50 / /mnt/nas rw - nfs4 nas:/export rw\n";
+TEST(Drive, MountInfoLinesAreParsed) {
+    const QByteArray text =
+        "36 35 98:0 /mnt1 /mnt/par\\040ent rw,noatime master:1 - ext3 /dev/root rw,errors=continue\n"
+        "garbage line\n"
+        "40 22 0:50 / /mnt/nas rw - nfs4 nas:/export rw\n";
     const auto entries = parseMountInfo(text);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].major, 98);
@@ -27,25 +27,22 @@ TEST(Drive, MountInfoLinesAreParsed)
     EXPECT_EQ(entries[1].source, "nas:/export");
 }
 
-TEST(Drive, TypeWordsByFileSystemAndDevice)
-{
+TEST(Drive, TypeWordsByFileSystemAndDevice) {
     struct Case {
         const char* fs;
         bool removable;
         const char* word;
     };
     const Case cases[] = {
-        {"ext4", false, "Fixed"},        {"btrfs", false, "Fixed"},     {"vfat", true, "Removable"},
-        {"exfat", true, "Removable"},    {"iso9660", true, "CDROM"},    {"udf", false, "CDROM"},
-        {"nfs4", false, "Remote"},       {"cifs", false, "Remote"},     {"fuse.sshfs", false, "Remote"},
-        {"tmpfs", false, "RamDisk"},     {"ramfs", false, "RamDisk"},   {"ntfs3", false, "Fixed"},
+        {"ext4", false, "Fixed"},     {"btrfs", false, "Fixed"},   {"vfat", true, "Removable"},
+        {"exfat", true, "Removable"}, {"iso9660", true, "CDROM"},  {"udf", false, "CDROM"},
+        {"nfs4", false, "Remote"},    {"cifs", false, "Remote"},   {"fuse.sshfs", false, "Remote"},
+        {"tmpfs", false, "RamDisk"},  {"ramfs", false, "RamDisk"}, {"ntfs3", false, "Fixed"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(driveTypeWord(c.fs, c.removable), c.word) << c.fs;
+    for (const auto& c : cases) EXPECT_EQ(driveTypeWord(c.fs, c.removable), c.word) << c.fs;
 }
 
-TEST(Drive, PathsMapToTheMountThatHoldsThem)
-{
+TEST(Drive, PathsMapToTheMountThatHoldsThem) {
     lx::test::TempDir dir;
     ASSERT_TRUE(lx::test::makeFakeMachine(dir.path()));
     DriveProbe probe(dir.path());
@@ -56,14 +53,14 @@ TEST(Drive, PathsMapToTheMountThatHoldsThem)
         {"/home/u", "/", "ext4", "", "Fixed"},
         {"/media/usb/DCIM", "/media/usb", "vfat", "FOTOK", "Removable"},
         {"/media/usb", "/media/usb", "vfat", "FOTOK", "Removable"},
-        {"/media/usb2", "/", "ext4", "", "Fixed"}, // a name that only starts like a mount point
-        {"/home/u/camera", "/media/usb", "vfat", "FOTOK", "Removable"}, // through a link
+        {"/media/usb2", "/", "ext4", "", "Fixed"},                       // a name that only starts like a mount point
+        {"/home/u/camera", "/media/usb", "vfat", "FOTOK", "Removable"},  // through a link
         {"/media/my disk", "/media/my disk", "exfat", QString::fromUtf8("Nyaralás fotók"), "Removable"},
         {"/mnt/cd", "/mnt/cd", "iso9660", "CD_2005", "CDROM"},
         {"/mnt/nas", "/mnt/nas", "nfs4", "", "Remote"},
         {"/mnt/ssh", "/mnt/ssh", "fuse.sshfs", "", "Remote"},
         {"/run/ram", "/run/ram", "tmpfs", "", "RamDisk"},
-        {"/mnt/over", "/mnt/over", "vfat", "FOTOK", "Removable"}, // the later mount hides the first
+        {"/mnt/over", "/mnt/over", "vfat", "FOTOK", "Removable"},  // the later mount hides the first
     };
     for (const auto& c : cases) {
         const DriveFacts f = probe.query(c.path);
@@ -83,8 +80,7 @@ TEST(Drive, PathsMapToTheMountThatHoldsThem)
     EXPECT_EQ(probe.query("/media/usb/DCIM/IMG_0001.JPG").label, "FOTOK");
 }
 
-TEST(Drive, MissingOrUnusablePathsHaveNoDrive)
-{
+TEST(Drive, MissingOrUnusablePathsHaveNoDrive) {
     lx::test::TempDir dir;
     ASSERT_TRUE(lx::test::makeFakeMachine(dir.path()));
     DriveProbe probe(dir.path());
@@ -102,8 +98,7 @@ TEST(Drive, MissingOrUnusablePathsHaveNoDrive)
     EXPECT_FALSE(probe.query("/home/u").found);
 }
 
-TEST(Drive, RealMachineRootIsFound)
-{
+TEST(Drive, RealMachineRootIsFound) {
     DriveProbe probe;
     const DriveFacts root = probe.query("/");
     ASSERT_TRUE(root.found);

@@ -23,4 +23,4 @@ bool makeFakeMachine(const QString& root);
 // Rewrites the mount table of the machine.
 bool writeMountInfo(const QString& root, const QByteArray& text);
 
-} // namespace lx::test
+}  // namespace lx::test

@@ -14,7 +14,8 @@ QString argumentWriter(const lx::test::TempDir& dir, const QString& out) {
     const QString path = dir.file(QStringLiteral("írj ki"));
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.tmp\"\npwd >> \"$0.tmp\"\nmv \"$0.tmp\" '");
+    f.write(
+        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.tmp\"\npwd >> \"$0.tmp\"\nmv \"$0.tmp\" '");
     f.write(out.toUtf8());
     f.write("'\n");
     f.close();

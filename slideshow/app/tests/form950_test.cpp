@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
-#include <QCoreApplication>
 
-#include "slideshow/app/form950.h"
 #include "common/launch_token.h"
 #include "platform/jpeg/tests/orientedjpeg.h"
+#include "slideshow/app/form950.h"
 #include "tests/support/testsupport.h"
 
 using namespace slidora;
@@ -18,28 +18,25 @@ namespace {
 struct EndCatcher {
     int ends = 0;
     std::function<void()> saved;
-    EndCatcher() : saved(TForm950::EndProgramHandler()) { TForm950::EndProgramHandler() = [this] { ++ends; }; }
+    EndCatcher() : saved(TForm950::EndProgramHandler()) {
+        TForm950::EndProgramHandler() = [this] { ++ends; };
+    }
     ~EndCatcher() { TForm950::EndProgramHandler() = saved; }
 };
 
 const QString kToken = QString::fromLatin1(lx::kLaunchToken);
 
-void WriteBmp(const QString& path, QColor c, int w = 32, int h = 24)
-{
+void WriteBmp(const QString& path, QColor c, int w = 32, int h = 24) {
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(c);
     ASSERT_TRUE(img.save(path, "BMP"));
 }
 
-void CopyPhoto(const QString& name, const QString& to)
-{
-    ASSERT_TRUE(QFile::copy(lx::test::photo(name), to));
-}
+void CopyPhoto(const QString& name, const QString& to) { ASSERT_TRUE(QFile::copy(lx::test::photo(name), to)); }
 
 }  // namespace
 
-TEST(Form950, CommandLineChecks)
-{
+TEST(Form950, CommandLineChecks) {
     lx::test::TempDir tmp;
     WriteBmp(tmp.file("a.bmp"), Qt::red);
     struct Case {
@@ -55,13 +52,12 @@ TEST(Form950, CommandLineChecks)
         {{tmp.file("a.bmp"), kToken}, "Könyvtár nem található !!!"},
         {{tmp.path(), kToken}, ""},
         {{"  " + tmp.path() + "/\t", kToken, "extra", "more"}, ""},  // trimmed, trailing separator, extras ignored
-        {{" ", kToken}, ""},                                          // empty folder argument: nothing to show
+        {{" ", kToken}, ""},                                         // empty folder argument: nothing to show
     };
     for (const Case& c : cases) {
         EndCatcher end;
         lx::test::ScriptedMessages msgs;
-        if (!c.message.isEmpty())
-            msgs.expect(lx::MsgKind::Error, c.message);
+        if (!c.message.isEmpty()) msgs.expect(lx::MsgKind::Error, c.message);
         TForm950 form(c.args, 1u);
         EXPECT_EQ(msgs.pending(), 0) << c.args.join('|').toStdString();
         EXPECT_EQ(end.ends, c.message.isEmpty() ? 0 : 1) << c.args.join('|').toStdString();
@@ -74,8 +70,7 @@ TEST(Form950, CommandLineChecks)
     }
 }
 
-TEST(Form950, FolderListingAndStart)
-{
+TEST(Form950, FolderListingAndStart) {
     lx::test::TempDir tmp;
     WriteBmp(tmp.file("one.BMP"), Qt::red);
     QFile(tmp.file("notes.txt")).open(QIODevice::WriteOnly);
@@ -113,8 +108,7 @@ TEST(Form950, FolderListingAndStart)
     EXPECT_FALSE(empty.DisplayTimer().isActive());
 }
 
-TEST(Form950, TwoPicturesAlternateOnePictureRepeats)
-{
+TEST(Form950, TwoPicturesAlternateOnePictureRepeats) {
     lx::test::TempDir tmp;
     WriteBmp(tmp.file("a.bmp"), Qt::red);
     CopyPhoto("DSCN0010.jpg", tmp.file("b.jpg"));
@@ -129,8 +123,7 @@ TEST(Form950, TwoPicturesAlternateOnePictureRepeats)
         EXPECT_NE(form.NextName(), form.ShownName());  // the preloaded picture is always the other one
         EXPECT_GE(form.TransitionView()->Style(), 1);
     }
-    for (int i = 1; i < shown.size(); ++i)
-        EXPECT_NE(shown[i], shown[i - 1]) << i;
+    for (int i = 1; i < shown.size(); ++i) EXPECT_NE(shown[i], shown[i - 1]) << i;
     EXPECT_EQ(end.ends, 0);
 
     lx::test::TempDir single;
@@ -144,8 +137,7 @@ TEST(Form950, TwoPicturesAlternateOnePictureRepeats)
     }
 }
 
-TEST(Form950, UnreadablePicturesAreSkippedAndDropped)
-{
+TEST(Form950, UnreadablePicturesAreSkippedAndDropped) {
     lx::test::TempDir tmp;
     CopyPhoto("DSCN0010.jpg", tmp.file("good1.jpg"));
     WriteBmp(tmp.file("good2.bmp"), Qt::blue);
@@ -166,7 +158,8 @@ TEST(Form950, UnreadablePicturesAreSkippedAndDropped)
     form.TransitionView()->SetManual(true);
     for (int i = 0; i < 10; ++i) {
         form.ShowNextPicture();
-        EXPECT_TRUE(form.ShownName() == "good1.jpg" || form.ShownName() == "good2.bmp") << form.ShownName().toStdString();
+        EXPECT_TRUE(form.ShownName() == "good1.jpg" || form.ShownName() == "good2.bmp")
+            << form.ShownName().toStdString();
     }
     EXPECT_FALSE(form.PictureList().contains("bad.jpg"));
     EXPECT_EQ(end.ends, 0);
@@ -175,15 +168,13 @@ TEST(Form950, UnreadablePicturesAreSkippedAndDropped)
     ASSERT_TRUE(QFile::remove(tmp.file("good1.jpg")));
     ASSERT_TRUE(QFile::remove(tmp.file("good2.bmp")));
     msgs.expect(lx::MsgKind::Error, "A könyvtárban nincs fotó fájl !!!");
-    for (int i = 0; i < 3 && end.ends == 0; ++i)
-        form.ShowNextPicture();
+    for (int i = 0; i < 3 && end.ends == 0; ++i) form.ShowNextPicture();
     EXPECT_EQ(end.ends, 1);
     EXPECT_TRUE(form.PictureList().isEmpty());
     EXPECT_FALSE(form.DisplayTimer().isActive());
 }
 
-TEST(Form950, FullScreenAndKeys)
-{
+TEST(Form950, FullScreenAndKeys) {
     lx::test::TempDir tmp;
     WriteBmp(tmp.file("a.bmp"), Qt::red);
     EndCatcher end;
@@ -209,8 +200,7 @@ TEST(Form950, FullScreenAndKeys)
     EXPECT_EQ(end.ends, 1);
 }
 
-TEST(Form950, FitSizeKeepsTheShape)
-{
+TEST(Form950, FitSizeKeepsTheShape) {
     struct Case {
         QSize size, box, fitted;
     } cases[] = {
@@ -220,18 +210,16 @@ TEST(Form950, FitSizeKeepsTheShape)
         {{1000, 750}, {300, 200}, {267, 200}},       // 266.7 rounds to 267
         {{1920, 1080}, {1920, 1080}, {1920, 1080}},  // fits: unchanged
         {{800, 600}, {1920, 1080}, {800, 600}},
-        {{5000, 1}, {1920, 1080}, {1920, 1}},        // never below one pixel
-        {{640, 480}, {}, {640, 480}},                // no box: unchanged
+        {{5000, 1}, {1920, 1080}, {1920, 1}},  // never below one pixel
+        {{640, 480}, {}, {640, 480}},          // no box: unchanged
     };
     for (const Case& c : cases)
         EXPECT_EQ(TForm950::FitSize(c.size, c.box), c.fitted) << c.size.width() << "x" << c.size.height();
 }
 
 // A camera JPEG is shown upright, decoded no larger than the screen needs.
-TEST(Form950, JpegPicturesAreShownUprightAtTheSizeTheyNeed)
-{
-    if (lx::test::exiftoolPath().isEmpty())
-        GTEST_SKIP() << "exiftool is not installed";
+TEST(Form950, JpegPicturesAreShownUprightAtTheSizeTheyNeed) {
+    if (lx::test::exiftoolPath().isEmpty()) GTEST_SKIP() << "exiftool is not installed";
     lx::test::TempDir tmp;
     const QSize upright(1000, 750);
     auto name = [](int o) { return QStringLiteral("o%1.jpg").arg(o); };
@@ -264,8 +252,7 @@ TEST(Form950, JpegPicturesAreShownUprightAtTheSizeTheyNeed)
 }
 
 // A failure while a transition starts is reported in Hungarian, never with the exception's text.
-TEST(Form950, FailureAtTheStartOfATransitionIsReportedInHungarian)
-{
+TEST(Form950, FailureAtTheStartOfATransitionIsReportedInHungarian) {
     lx::test::TempDir tmp;
     WriteBmp(tmp.file("a.bmp"), Qt::red);
     WriteBmp(tmp.file("b.bmp"), Qt::blue);

@@ -7,23 +7,17 @@ using namespace slidora;
 
 namespace {
 // A bitmap whose pixel (x, y) holds y * 100 + x + 1, so every copied pixel tells where it came from.
-TBitmap32 Numbered(int w, int h)
-{
+TBitmap32 Numbered(int w, int h) {
     TBitmap32 b(w, h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            b.SetPixel(x, y, static_cast<std::uint32_t>(y * 100 + x + 1));
+        for (int x = 0; x < w; ++x) b.SetPixel(x, y, static_cast<std::uint32_t>(y * 100 + x + 1));
     return b;
 }
-std::vector<std::uint32_t> Row(const TBitmap32& b, int y)
-{
-    return {b.ScanLine(y), b.ScanLine(y) + b.Width()};
-}
+std::vector<std::uint32_t> Row(const TBitmap32& b, int y) { return {b.ScanLine(y), b.ScanLine(y) + b.Width()}; }
 using V = std::vector<std::uint32_t>;
 }  // namespace
 
-TEST(Bitmap32, RowsAreStoredBottomRowFirst)
-{
+TEST(Bitmap32, RowsAreStoredBottomRowFirst) {
     TBitmap32 b = Numbered(3, 2);
     EXPECT_EQ(b.Bits()[0], 101u);  // memory starts with the bottom row
     EXPECT_EQ(b.Bits()[3], 1u);
@@ -44,8 +38,7 @@ TEST(Bitmap32, RowsAreStoredBottomRowFirst)
 }
 
 // The engine mirrors every frame into one picture: its buffer is reused, not made anew per frame.
-TEST(Bitmap32, CopyToImageReusesThePictureBuffer)
-{
+TEST(Bitmap32, CopyToImageReusesThePictureBuffer) {
     TBitmap32 b = Numbered(64, 48);
     QImage shown;
     b.CopyToImage(shown);
@@ -69,8 +62,7 @@ TEST(Bitmap32, CopyToImageReusesThePictureBuffer)
     EXPECT_TRUE(shown.isNull());
 }
 
-TEST(Bitmap32, AssignShowsBackgroundThroughTransparency)
-{
+TEST(Bitmap32, AssignShowsBackgroundThroughTransparency) {
     QImage img(2, 1, QImage::Format_ARGB32);
     img.setPixel(0, 0, qRgba(255, 0, 0, 255));
     img.setPixel(1, 0, qRgba(0, 0, 0, 0));
@@ -80,8 +72,7 @@ TEST(Bitmap32, AssignShowsBackgroundThroughTransparency)
     EXPECT_EQ(b.Pixel(1, 0), PixelFromRgb(0, 0, 255));
 }
 
-TEST(Blt, CopiesBlocksAndDropsWhatFallsOutside)
-{
+TEST(Blt, CopiesBlocksAndDropsWhatFallsOutside) {
     const TBitmap32 src = Numbered(4, 3);
     TBitmap32 dst(4, 3, 0);
     Blt(dst, 2, 1, 4, 4, src, 0, 0);  // only a 2 x 2 part fits
@@ -97,22 +88,20 @@ TEST(Blt, CopiesBlocksAndDropsWhatFallsOutside)
     EXPECT_EQ(Row(d3, 1), (V{3, 4, 0, 0}));
 }
 
-TEST(Blt, ScreenMoveReadsBeforeWriting)
-{
+TEST(Blt, ScreenMoveReadsBeforeWriting) {
     // Moves in all four directions within one bitmap equal a move from a separate copy.
     const TBitmap32 orig = Numbered(5, 4);
-    for (auto [dx, dy, sx, sy] : std::vector<std::array<int, 4>>{{1, 0, 0, 0}, {0, 0, 1, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}, {1, 1, 0, 0}}) {
+    for (auto [dx, dy, sx, sy] :
+         std::vector<std::array<int, 4>>{{1, 0, 0, 0}, {0, 0, 1, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}, {1, 1, 0, 0}}) {
         TBitmap32 self = orig;
         Blt(self, dx, dy, 4, 3, self, sx, sy);
         TBitmap32 ref = orig;
         Blt(ref, dx, dy, 4, 3, orig, sx, sy);
-        for (int y = 0; y < 4; ++y)
-            ASSERT_EQ(Row(self, y), Row(ref, y)) << dx << dy << sx << sy;
+        for (int y = 0; y < 4; ++y) ASSERT_EQ(Row(self, y), Row(ref, y)) << dx << dy << sx << sy;
     }
 }
 
-TEST(Blt, RespectsTheClipRegion)
-{
+TEST(Blt, RespectsTheClipRegion) {
     const TBitmap32 src = Numbered(4, 2);
     TBitmap32 dst(4, 2, 0);
     {
@@ -128,8 +117,7 @@ TEST(Blt, RespectsTheClipRegion)
     EXPECT_EQ(Row(d2, 0), (V{1, 0, 0, 4}));
 }
 
-TEST(Str, NearestPixelShrinkEnlargeAndMirror)
-{
+TEST(Str, NearestPixelShrinkEnlargeAndMirror) {
     const TBitmap32 src = Numbered(4, 1);
     TBitmap32 dst(8, 1, 0);
     Str(dst, 0, 0, 8, 1, src, 0, 0, 4, 1);  // enlarge x2
@@ -157,20 +145,17 @@ TEST(Str, NearestPixelShrinkEnlargeAndMirror)
     EXPECT_EQ(d2.Pixel(0, 2), 1u);
 }
 
-TEST(Str, ScreenStretchReadsBeforeWriting)
-{
+TEST(Str, ScreenStretchReadsBeforeWriting) {
     const TBitmap32 orig = Numbered(6, 6);
     TBitmap32 self = orig;
     Str(self, 0, 0, 6, 6, self, 1, 1, 3, 3);  // zoom into the middle, in place
     TBitmap32 ref = orig;
     Str(ref, 0, 0, 6, 6, orig, 1, 1, 3, 3);
-    for (int y = 0; y < 6; ++y)
-        ASSERT_EQ(Row(self, y), Row(ref, y));
+    for (int y = 0; y < 6; ++y) ASSERT_EQ(Row(self, y), Row(ref, y));
     EXPECT_EQ(self.Pixel(5, 5), orig.Pixel(3, 3));
 }
 
-TEST(ClipAndCopy, CopiesOnlyInsideTheRegionAndLeavesNoClip)
-{
+TEST(ClipAndCopy, CopiesOnlyInsideTheRegionAndLeavesNoClip) {
     const TBitmap32 img = Numbered(4, 3);
     TBitmap32 scr(4, 3, 0);
     ClipAndCopy(scr, img, TRegion::Rect(-5, 1, 2, 50));

@@ -8,8 +8,7 @@
 
 using namespace slidora;
 
-TEST(EffectTable, NamesInOrderWithTheirQuirks)
-{
+TEST(EffectTable, NamesInOrderWithTheirQuirks) {
     EXPECT_STREQ(TransitionEffects[0].Name, "Expand from right");
     EXPECT_STREQ(TransitionEffects[50].Name, "Appear and Contract to middle");
     EXPECT_STREQ(TransitionEffects[75].Name, "Unven shred from bottom");
@@ -30,8 +29,7 @@ TEST(EffectTable, NamesInOrderWithTheirQuirks)
     EXPECT_EQ(procs.size(), 176u);
 }
 
-TEST(EffectTable, StyleFromName)
-{
+TEST(EffectTable, StyleFromName) {
     EXPECT_EQ(StyleFromName("expand FROM right"), 1);
     EXPECT_EQ(StyleFromName("CUSTOM"), 0);
     EXPECT_EQ(StyleFromName("Expand from bottom"), 18);
@@ -41,8 +39,7 @@ TEST(EffectTable, StyleFromName)
     EXPECT_EQ(StyleFromName(""), -1);
 }
 
-TEST(EffectTable, EveryStyleDrawsSomethingMidway)
-{
+TEST(EffectTable, EveryStyleDrawsSomethingMidway) {
     // Whatever is registered (a real effect or the placeholder), a frame at P = 50 changes the
     // screen for every style, stays inside the bitmaps and leaves no clip behind.
     const int W = 64, H = 48;
@@ -52,8 +49,7 @@ TEST(EffectTable, EveryStyleDrawsSomethingMidway)
         TransitionEffects[i].Proc(scr, img, W, H, MulDiv(W, 50, 100), MulDiv(MulDiv(W, 50, 100), H, W), 50);
         EXPECT_EQ(scr.ClipRegion(), nullptr) << TransitionEffects[i].Name;
         bool changed = false;
-        for (int k = 0; k < W * H && !changed; ++k)
-            changed = scr.Bits()[k] != 0;
+        for (int k = 0; k < W * H && !changed; ++k) changed = scr.Bits()[k] != 0;
         EXPECT_TRUE(changed) << i + 1 << " " << TransitionEffects[i].Name;
     }
 }

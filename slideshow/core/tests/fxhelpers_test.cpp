@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <vector>
 #include <numbers>
+#include <vector>
 
 #include "slideshow/core/fxhelpers.h"
 #include "slideshow/core/numerics.h"
 
 using namespace slidora;
 
-TEST(ComplexRegion, CollectsRectanglesAndBounds)
-{
+TEST(ComplexRegion, CollectsRectanglesAndBounds) {
     TComplexRegion cr;
     EXPECT_FALSE(cr.CreateRegion().has_value());
     for (int i = 0; i < 1200; ++i)  // past several growth steps
@@ -27,8 +26,7 @@ TEST(ComplexRegion, CollectsRectanglesAndBounds)
     EXPECT_FALSE(cr.CreateRegion().has_value());
 }
 
-TEST(BarRegion, EmptyAtStartAndFullAtEnd)
-{
+TEST(BarRegion, EmptyAtStartAndFullAtEnd) {
     // W = 100, H = 50: bars 2 pixels thick.
     for (int kind : {1, 2, 4, 5}) {
         auto start = BarRegion(0, 0, 100, 50, kind, 0);
@@ -43,8 +41,7 @@ TEST(BarRegion, EmptyAtStartAndFullAtEnd)
     EXPECT_FALSE(BarRegion(50, 50, 100, 50, 0, 0).has_value());
 }
 
-TEST(BarRegion, PhasesAndDirections)
-{
+TEST(BarRegion, PhasesAndDirections) {
     const TRegion box = TRegion::Rect(0, 0, 100, 50);
     // Kind 1 (from the right), first phase at XP = 30: even bars hold columns 70 ... 99.
     auto r1 = BarRegion(30, 0, 100, 50, 1, 0);
@@ -64,8 +61,7 @@ TEST(BarRegion, PhasesAndDirections)
         EXPECT_NEAR(static_cast<double>((*BarRegion(100, 0, 100, 50, kind, 0) & box).Area()), 2500, 150) << kind;
 }
 
-TEST(ShredAndSpeckle, GrowWithProgressAndStayInsideTheSpread)
-{
+TEST(ShredAndSpeckle, GrowWithProgressAndStayInsideTheSpread) {
     RandSeedScope seed(1);
     const TRegion box = TRegion::Rect(0, 0, 400, 200);
     // From the left at XP = 200: every strip reaches 200 +- 40 columns.
@@ -86,8 +82,7 @@ TEST(ShredAndSpeckle, GrowWithProgressAndStayInsideTheSpread)
     EXPECT_FALSE((*sp & TRegion::Rect(100, 0, 140, 200)).IsEmpty());
 }
 
-TEST(SweepAndPolygon, Shapes)
-{
+TEST(SweepAndPolygon, Shapes) {
     // One step: the centre and one point, no area.
     EXPECT_TRUE(SweepRegion(50, 50, 40, 1, 0, 1).IsEmpty());
     EXPECT_TRUE(SweepRegion(50, 50, 40, 0, 0, 1).IsEmpty());
@@ -102,8 +97,7 @@ TEST(SweepAndPolygon, Shapes)
     EXPECT_EQ(PolygonRegion({0, 0, 4, 0, 4}), TRegion::Polygon({{0, 0}, {4, 0}, {4, 0}}));
 }
 
-TEST(RotatePoints, QuarterTurnIsClockwiseOnScreen)
-{
+TEST(RotatePoints, QuarterTurnIsClockwiseOnScreen) {
     std::vector<TPoint> p{{10, 0}, {0, 10}, {13, 7}};
     RotatePoints(p, 0, 0, std::numbers::pi / 2);
     EXPECT_EQ(p[0], (TPoint{0, 10}));
@@ -114,8 +108,7 @@ TEST(RotatePoints, QuarterTurnIsClockwiseOnScreen)
     EXPECT_EQ(q[0], (TPoint{5, 5}));
 }
 
-TEST(BlendRect, WeightsAndByteArithmetic)
-{
+TEST(BlendRect, WeightsAndByteArithmetic) {
     TBitmap32 scr(3, 1), img(3, 1);
     scr.SetPixel(0, 0, PixelFromRgb(200, 100, 10));
     img.SetPixel(0, 0, PixelFromRgb(100, 200, 0));
@@ -134,15 +127,13 @@ TEST(BlendRect, WeightsAndByteArithmetic)
     // Percent 100 copies the new picture's colour bytes exactly.
     TBitmap32 full = scr;
     BlendRect(full, img, 100, -10, -10, 100, 100);
-    for (int x = 0; x < 3; ++x)
-        EXPECT_EQ(full.Pixel(x, 0) & 0xffffffu, img.Pixel(x, 0)) << x;
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(full.Pixel(x, 0) & 0xffffffu, img.Pixel(x, 0)) << x;
     EXPECT_EQ(BlendByte(200, 100, 128), 150);
     EXPECT_EQ(BlendByte(100, 200, 128), 150);
     EXPECT_EQ(BlendByte(110, 100, 3), 109);
 }
 
-TEST(Shading, OffsetsAndClamping)
-{
+TEST(Shading, OffsetsAndClamping) {
     EXPECT_EQ(ShadeColumnOffsets(64, 2), (std::vector<int>{-64, 0}));
     EXPECT_EQ(ShadeColumnOffsets(64, 3), (std::vector<int>{-64, 0, -64}));
     EXPECT_TRUE(ShadeColumnOffsets(64, 1).empty());
@@ -172,8 +163,7 @@ TEST(Shading, OffsetsAndClamping)
 namespace {
 // The turn as a plain walk over the screen, row by row, checking every pixel: what RotateImage must
 // draw, whatever order or shortcuts it takes.
-void RotateImageByRows(TBitmap32& Screen, const TBitmap32& Image, int PX, int PY, double theta)
-{
+void RotateImageByRows(TBitmap32& Screen, const TBitmap32& Image, int PX, int PY, double theta) {
     const int W = std::min(Screen.Width(), Image.Width());
     const int H = std::min(Screen.Height(), Image.Height());
     const std::int32_t S = DTrunc(std::sin(-theta) * 65536.0);
@@ -186,7 +176,8 @@ void RotateImageByRows(TBitmap32& Screen, const TBitmap32& Image, int PX, int PY
             const std::uint32_t sx = std::uint32_t((std::int32_t(ax) >> 16) + PX);
             const std::uint32_t sb = std::uint32_t((std::int32_t(ay) >> 16) + PY);
             if (sx < std::uint32_t(W) && sb < std::uint32_t(H))
-                Screen.Bits()[std::size_t(H - 1 - y) * Screen.Width() + x] = Image.Bits()[std::size_t(sb) * Image.Width() + sx];
+                Screen.Bits()[std::size_t(H - 1 - y) * Screen.Width() + x] =
+                    Image.Bits()[std::size_t(sb) * Image.Width() + sx];
             ax += std::uint32_t(C);
             ay += std::uint32_t(S);
         }
@@ -197,15 +188,13 @@ void RotateImageByRows(TBitmap32& Screen, const TBitmap32& Image, int PX, int PY
 // RotateImage draws in tiles and skips the checks inside the covered span of each row; every pixel
 // must still be the one of the plain walk, at every angle, pivot and size (sizes that are no
 // multiple of the tile, pivots far outside, where the 32-bit sums wrap).
-TEST(RotateImage, EveryPixelIsThatOfThePlainWalk)
-{
+TEST(RotateImage, EveryPixelIsThatOfThePlainWalk) {
     for (auto [w, h] : std::vector<std::pair<int, int>>{{200, 130}, {64, 64}, {65, 1}, {1, 70}, {131, 67}}) {
         TBitmap32 img(w, h);
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                img.SetPixel(x, y, static_cast<std::uint32_t>(y * 1000 + x + 1));
-        const std::vector<std::pair<int, int>> pivots{{-1, -1}, {-1, h}, {w, -1}, {w, h}, {w / 2, h / 3},
-                                                      {-40000, 5}, {3, 50000}, {70000, -70000}};
+            for (int x = 0; x < w; ++x) img.SetPixel(x, y, static_cast<std::uint32_t>(y * 1000 + x + 1));
+        const std::vector<std::pair<int, int>> pivots{{-1, -1},       {-1, h},     {w, -1},    {w, h},
+                                                      {w / 2, h / 3}, {-40000, 5}, {3, 50000}, {70000, -70000}};
         for (auto [px, py] : pivots)
             for (int p = 0; p <= 100; p += 5)
                 for (int sign : {1, -1}) {
@@ -219,12 +208,10 @@ TEST(RotateImage, EveryPixelIsThatOfThePlainWalk)
     }
 }
 
-TEST(RotateImage, ZeroAngleCopiesAndQuarterTurnLeavesUncoveredPixels)
-{
+TEST(RotateImage, ZeroAngleCopiesAndQuarterTurnLeavesUncoveredPixels) {
     TBitmap32 img(8, 6);
     for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 8; ++x)
-            img.SetPixel(x, y, static_cast<std::uint32_t>(y * 100 + x + 1));
+        for (int x = 0; x < 8; ++x) img.SetPixel(x, y, static_cast<std::uint32_t>(y * 100 + x + 1));
     // Angle 0: the mapping's fixed offsets (u = x + 1 - PX, v = H - PY - y) put the picture one
     // pixel to the left and one down, whatever the pivot; the first row and last column keep the frame.
     for (auto [px, py] : std::vector<std::pair<int, int>>{{8, 6}, {-1, -1}, {-1, 6}}) {
@@ -239,7 +226,6 @@ TEST(RotateImage, ZeroAngleCopiesAndQuarterTurnLeavesUncoveredPixels)
     RotateImage(scr2, img, -1, -1, std::numbers::pi / 2);
     int kept = 0;
     for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 8; ++x)
-            kept += scr2.Pixel(x, y) == 7;
+        for (int x = 0; x < 8; ++x) kept += scr2.Pixel(x, y) == 7;
     EXPECT_GT(kept, 40);
 }

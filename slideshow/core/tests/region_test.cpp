@@ -6,20 +6,17 @@ using namespace slidora;
 
 namespace {
 // Pixel picture of a region in the box [0, w) x [0, h), '#' inside.
-std::string Picture(const TRegion& r, int w, int h)
-{
+std::string Picture(const TRegion& r, int w, int h) {
     std::string s;
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x)
-            s += r.Contains(x, y) ? '#' : '.';
+        for (int x = 0; x < w; ++x) s += r.Contains(x, y) ? '#' : '.';
         s += '\n';
     }
     return s;
 }
 }  // namespace
 
-TEST(Region, RectIsExactlyItsPixelsAndInvertedIsEmpty)
-{
+TEST(Region, RectIsExactlyItsPixelsAndInvertedIsEmpty) {
     const TRegion r = TRegion::Rect(1, 2, 4, 3);
     EXPECT_EQ(r.Area(), 3);
     EXPECT_TRUE(r.Contains(1, 2));
@@ -31,8 +28,7 @@ TEST(Region, RectIsExactlyItsPixelsAndInvertedIsEmpty)
     EXPECT_TRUE(TRegion::Rect(6, 0, 5, 10).IsEmpty());
 }
 
-TEST(Region, BooleanOperationsMatchPixelSets)
-{
+TEST(Region, BooleanOperationsMatchPixelSets) {
     const TRegion a = TRegion::Rect(0, 0, 6, 4);
     const TRegion b = TRegion::Rect(3, 2, 8, 6);
     EXPECT_EQ((a | b).Area(), 24 + 20 - 6);
@@ -54,16 +50,14 @@ TEST(Region, BooleanOperationsMatchPixelSets)
     EXPECT_TRUE((TRegion() - a).IsEmpty());
 }
 
-TEST(Region, FromRectsIsTheUnionAndIgnoresInvertedRects)
-{
+TEST(Region, FromRectsIsTheUnionAndIgnoresInvertedRects) {
     const TRect rects[] = {{0, 0, 4, 2}, {2, 1, 6, 3}, {5, 5, 2, 7}, {10, 0, 10, 4}};
     const TRegion r = TRegion::FromRects(rects);
     EXPECT_EQ(r, TRegion::Rect(0, 0, 4, 2) | TRegion::Rect(2, 1, 6, 3));
     EXPECT_TRUE(TRegion::FromRects({}).IsEmpty());
 }
 
-TEST(Region, PolygonTriangleAndWindingRule)
-{
+TEST(Region, PolygonTriangleAndWindingRule) {
     // Right triangle (0,0) (4,0) (0,4): pixel centres strictly below the diagonal x + y = 4.
     const TRegion t = TRegion::Polygon({{0, 0}, {4, 0}, {0, 4}});
     EXPECT_EQ(Picture(t, 5, 5), "###..\n##...\n#....\n.....\n.....\n");
@@ -81,8 +75,7 @@ TEST(Region, PolygonTriangleAndWindingRule)
     EXPECT_EQ(TRegion::Polygon({{-3, 2}, {7, 2}, {7, 9}, {-3, 9}}), TRegion::Rect(-3, 2, 7, 9));
 }
 
-TEST(Region, EllipseAndRoundRect)
-{
+TEST(Region, EllipseAndRoundRect) {
     const TRegion e = TRegion::Ellipse(0, 0, 6, 4);
     EXPECT_EQ(Picture(e, 6, 4), ".####.\n######\n######\n.####.\n");
     EXPECT_EQ(e.BoundingRect(), (TRect{0, 0, 6, 4}));

@@ -15,8 +15,7 @@ using slidora::PixelFromRgb;
 namespace {
 
 // The blend of one byte written out: c moves toward n by w / 256 of the difference, floor division.
-int RefBlend(int c, int n, int w)
-{
+int RefBlend(int c, int n, int w) {
     const int d = w * (n - c);
     const int step = d >= 0 ? d / 256 : -((-d + 255) / 256);  // floor
     return (c + step) & 255;
@@ -24,8 +23,7 @@ int RefBlend(int c, int n, int w)
 
 std::uint8_t ByteOf(std::uint32_t px, int i) { return static_cast<std::uint8_t>(px >> (8 * i)); }
 
-TBitmap32 Uniform(int w, int h, std::uint32_t px, std::uint32_t handle = 0)
-{
+TBitmap32 Uniform(int w, int h, std::uint32_t px, std::uint32_t handle = 0) {
     TBitmap32 b(w, h, px);
     b.SetHandle(handle);
     return b;
@@ -35,8 +33,7 @@ TBitmap32 Uniform(int w, int h, std::uint32_t px, std::uint32_t handle = 0)
 
 // Fade: every blue, green and red byte moves toward the new picture with w = MulDiv(256, P, 100);
 // the fourth byte stays.
-TEST(PixelEffects, FadeBlendsBytesAndKeepsTheFourthByte)
-{
+TEST(PixelEffects, FadeBlendsBytesAndKeepsTheFourthByte) {
     struct Case {
         int P, oldByte, newByte, expected;
     };
@@ -45,8 +42,7 @@ TEST(PixelEffects, FadeBlendsBytesAndKeepsTheFourthByte)
         {1, 110, 100, 109},                        // w = 3: a byte above the new one drops by 1
         {1, 100, 110, 100},                        // ... one below does not rise yet
         {99, 0, 255, 252},                         // w = 253
-        {99, 255, 0, 2},
-        {50, 77, 77, 77},
+        {99, 255, 0, 2},     {50, 77, 77, 77},
     };
     for (const Case& c : cases) {
         TBitmap32 screen = Uniform(3, 2, 0x5A000000u | PixelFromRgb(c.oldByte, c.oldByte / 2, c.oldByte));
@@ -63,14 +59,12 @@ TEST(PixelEffects, FadeBlendsBytesAndKeepsTheFourthByte)
 
 // Channel mix: one channel at a time, in an order drawn from the transition's seed. Old bytes are 0 and
 // new ones 255, so a channel's value tells how far it has gone.
-TEST(PixelEffects, ChannelMixReplacesOneChannelAtATime)
-{
+TEST(PixelEffects, ChannelMixReplacesOneChannelAtATime) {
     const std::uint32_t handle = 0x13572468u;
     RefRandom rnd(handle);
     const int c1 = rnd.Next(3);
     int c2;
-    do
-        c2 = rnd.Next(3);
+    do c2 = rnd.Next(3);
     while (c2 == c1);
     const int c3 = 3 - c1 - c2;
 
@@ -85,10 +79,10 @@ TEST(PixelEffects, ChannelMixReplacesOneChannelAtATime)
         int v1, v2, v3;  // expected bytes of c1, c2, c3
     };
     const Case cases[] = {
-        {1, RefBlend(0, 255, 8), 0, 0},        // w = MulDiv(256, 1, 33) = 8
-        {33, 255, 0, 0},                       // w = 256: c1 is fully the new one
-        {34, 255, RefBlend(0, 255, 8), 0},     // c1 copied, c2 has just begun
-        {50, 255, RefBlend(0, 255, 132), 0},   // w = MulDiv(256, 17, 33) = 132
+        {1, RefBlend(0, 255, 8), 0, 0},       // w = MulDiv(256, 1, 33) = 8
+        {33, 255, 0, 0},                      // w = 256: c1 is fully the new one
+        {34, 255, RefBlend(0, 255, 8), 0},    // c1 copied, c2 has just begun
+        {50, 255, RefBlend(0, 255, 132), 0},  // w = MulDiv(256, 17, 33) = 132
         {66, 255, 255, 0},
         {67, 255, 255, RefBlend(0, 255, 8)},
         {99, 255, 255, 255},
@@ -117,8 +111,7 @@ TEST(PixelEffects, ChannelMixReplacesOneChannelAtATime)
         TBitmap32 s = Uniform(1, 1, 0);
         RunEffect(172, s, Uniform(1, 1, 0xFFFFFF, h * 0x9E3779B9u), 33);
         for (int i = 0; i < 3; ++i)
-            if (ByteOf(s.Pixel(0, 0), i) == 255)
-                firsts.insert(i);
+            if (ByteOf(s.Pixel(0, 0), i) == 255) firsts.insert(i);
     }
     EXPECT_EQ(firsts.size(), 3u);
 }
@@ -126,8 +119,7 @@ TEST(PixelEffects, ChannelMixReplacesOneChannelAtATime)
 // Dissolve and random bars: one draw per pixel (row, column) from the transition's seed, in memory
 // order (bottom row first, each row left to right), rows bottom first, columns left to right. The
 // expected masks come from the generator written out separately.
-TEST(PixelEffects, DissolvesFollowTheSeededSequenceInMemoryOrder)
-{
+TEST(PixelEffects, DissolvesFollowTheSeededSequenceInMemoryOrder) {
     const int W = 9, H = 7;
     const std::uint32_t handle = 0xDEADBEEFu;
     struct Case {
@@ -142,19 +134,16 @@ TEST(PixelEffects, DissolvesFollowTheSeededSequenceInMemoryOrder)
             RefRandom rnd(handle);
             if (std::string(c.unit) == "pixel") {
                 for (int y = H - 1; y >= 0; --y)
-                    for (int x = 0; x < W; ++x)
-                        isNew[y][x] = rnd.Next(100) < P;
+                    for (int x = 0; x < W; ++x) isNew[y][x] = rnd.Next(100) < P;
             } else if (std::string(c.unit) == "row") {
                 for (int y = H - 1; y >= 0; --y) {
                     const bool n = rnd.Next(100) < P;
-                    for (int x = 0; x < W; ++x)
-                        isNew[y][x] = n;
+                    for (int x = 0; x < W; ++x) isNew[y][x] = n;
                 }
             } else {
                 for (int x = 0; x < W; ++x) {
                     const bool n = rnd.Next(100) < P;
-                    for (int y = 0; y < H; ++y)
-                        isNew[y][x] = n;
+                    for (int y = 0; y < H; ++y) isNew[y][x] = n;
                 }
             }
             const Frame f = CodedFrame(c.style, W, H, P, handle);
@@ -165,8 +154,7 @@ TEST(PixelEffects, DissolvesFollowTheSeededSequenceInMemoryOrder)
 }
 
 // On a larger picture about P % shows, and what showed stays at every later progress.
-TEST(PixelEffects, DissolvesAccumulateToAboutTheProgress)
-{
+TEST(PixelEffects, DissolvesAccumulateToAboutTheProgress) {
     for (int style : {169, 170, 171}) {
         std::string previous;
         for (int P : {10, 30, 50, 70, 90}) {
@@ -185,8 +173,7 @@ TEST(PixelEffects, DissolvesAccumulateToAboutTheProgress)
 
 // Pixelate on 200 x 100 at the coarsest point: the central 4 x 2 source pixels fill the view, the
 // starting frame there blended toward the new picture (50 % at P = 50, 55 % at P = 51).
-TEST(PixelEffects, PixelateAtTheCoarsestPoint)
-{
+TEST(PixelEffects, PixelateAtTheCoarsestPoint) {
     auto oldPx = [](int x, int y) { return PixelFromRgb(x, y, 10); };
     auto newPx = [](int x, int y) { return PixelFromRgb(255 - x, 200 - y, 240); };
     auto blended = [](std::uint32_t o, std::uint32_t n, int w) {
@@ -202,9 +189,14 @@ TEST(PixelEffects, PixelateAtTheCoarsestPoint)
             }
         RunEffect(168, screen, image, P);
         // Four blocks of 100 x 50: source columns 99, 100 and rows 49, 50.
-        for (auto [x, y, sx, sy] : std::vector<std::array<int, 4>>{
-                 {0, 0, 99, 49}, {99, 49, 99, 49}, {100, 0, 100, 49}, {199, 49, 100, 49},
-                 {0, 50, 99, 50}, {99, 99, 99, 50}, {100, 50, 100, 50}, {199, 99, 100, 50}})
+        for (auto [x, y, sx, sy] : std::vector<std::array<int, 4>>{{0, 0, 99, 49},
+                                                                   {99, 49, 99, 49},
+                                                                   {100, 0, 100, 49},
+                                                                   {199, 49, 100, 49},
+                                                                   {0, 50, 99, 50},
+                                                                   {99, 99, 99, 50},
+                                                                   {100, 50, 100, 50},
+                                                                   {199, 99, 100, 50}})
             EXPECT_EQ(screen.Pixel(x, y), blended(oldPx(sx, sy), newPx(sx, sy), w))
                 << "P " << P << " at " << x << "," << y;
     }
@@ -228,8 +220,7 @@ TEST(PixelEffects, PixelateAtTheCoarsestPoint)
 
 // Outside the cross-fade the frames are pure zooms: on the way in of the starting frame, on the way
 // out of the new picture, and the zoom at P is the zoom at 100 - P of the other picture.
-TEST(PixelEffects, PixelateZoomsInAndOutSymmetrically)
-{
+TEST(PixelEffects, PixelateZoomsInAndOutSymmetrically) {
     const int W = 200, H = 100;
     for (int P : {5, 20, 40}) {
         const Frame in = CodedFrame(168, W, H, P);
@@ -267,14 +258,13 @@ TEST(PixelEffects, PixelateZoomsInAndOutSymmetrically)
 // direction of the name; what it does not cover keeps the starting frame. Each pixel that shows the
 // new picture must come from the image point at the same distance from the pivot corner, turned by
 // the angle; the far corner of the frame still shows the starting frame at P = 50.
-TEST(PixelEffects, PivotsTurnAboutTheirCorner)
-{
+TEST(PixelEffects, PivotsTurnAboutTheirCorner) {
     const int W = 200, H = 100;
     struct Case {
         int style;
-        double cx, cy;  // pivot corner (edge coordinates, y downward)
-        int sign;       // +1: the picture is turned anticlockwise on screen, -1 clockwise
-        int farX, farY; // a pixel the turned picture cannot cover at P = 50
+        double cx, cy;   // pivot corner (edge coordinates, y downward)
+        int sign;        // +1: the picture is turned anticlockwise on screen, -1 clockwise
+        int farX, farY;  // a pixel the turned picture cannot cover at P = 50
     };
     const Case cases[] = {
         {120, 0, H, +1, W - 1, 0},      // about the bottom left, entering from the top left
@@ -290,8 +280,7 @@ TEST(PixelEffects, PivotsTurnAboutTheirCorner)
             for (int y = 0; y < H; ++y)
                 for (int x = 0; x < W; ++x) {
                     const std::uint32_t p = f.screen.Pixel(x, y);
-                    if (p == Code(x, y, kOldTag))
-                        continue;
+                    if (p == Code(x, y, kOldTag)) continue;
                     ASSERT_EQ(CodeTag(p), kNewTag) << c.style << " at " << x << "," << y;
                     ++shown;
                     // Vectors from the pivot with y upward.
@@ -317,20 +306,17 @@ namespace {
 
 // How far a frame has gone from a uniform starting colour toward a uniform new colour, 0 ... 1,
 // averaged over the blue, green and red bytes of every pixel.
-double Advance(const TBitmap32& frame, int oldByte, int newByte)
-{
+double Advance(const TBitmap32& frame, int oldByte, int newByte) {
     double sum = 0;
     for (int y = 0; y < frame.Height(); ++y)
         for (int x = 0; x < frame.Width(); ++x)
-            for (int i = 0; i < 3; ++i)
-                sum += (ByteOf(frame.Pixel(x, y), i) - oldByte) / double(newByte - oldByte);
+            for (int i = 0; i < 3; ++i) sum += (ByteOf(frame.Pixel(x, y), i) - oldByte) / double(newByte - oldByte);
     return sum / (3.0 * frame.Width() * frame.Height());
 }
 
 }  // namespace
 
-TEST(PixelEffects, NearlyOldAtOneAndNearlyNewAtNinetyNine)
-{
+TEST(PixelEffects, NearlyOldAtOneAndNearlyNewAtNinetyNine) {
     for (int style : PixelStyles()) {
         ASSERT_TRUE(slidora::IsEffectRegistered(style)) << style << " still draws with the placeholder";
         for (auto [W, H] : {std::pair{200, 150}, std::pair{150, 200}}) {
@@ -347,8 +333,7 @@ TEST(PixelEffects, NearlyOldAtOneAndNearlyNewAtNinetyNine)
 // Odd sizes and every progress value, run under AddressSanitizer: nothing reaches outside the pictures.
 // Pixelate keeps its source inside even a picture one pixel wide or high, so there too the frame
 // near the end shows the new picture.
-TEST(PixelEffects, OddSizesStayInsideThePictures)
-{
+TEST(PixelEffects, OddSizesStayInsideThePictures) {
     const int sizes[][2] = {{1, 1}, {3, 2}, {2, 3}, {1, 5}, {7, 1}};
     for (int style : PixelStyles())
         for (auto [w, h] : sizes)

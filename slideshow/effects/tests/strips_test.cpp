@@ -18,10 +18,9 @@ struct RegionCase {
     std::function<bool(int, int)> isNew;  // which pixels show the new picture
 };
 
-std::string CaseName(const RegionCase& c)
-{
+std::string CaseName(const RegionCase& c) {
     return std::to_string(c.style) + " at " + std::to_string(c.P) + " on " + std::to_string(c.w) + "x"
-        + std::to_string(c.h);
+           + std::to_string(c.h);
 }
 
 }  // namespace
@@ -29,8 +28,7 @@ std::string CaseName(const RegionCase& c)
 // The deterministic members, at chosen progress values, on coded pictures: every pixel must be
 // exactly the new or the old picture's own pixel, and the new ones exactly where the rectangles are.
 // On 100 x 50 the bars are b = 2 thick, so "even bars" are the rows (columns) with y % 4 < 2.
-TEST(StripEffects, DeterministicRegionsExactPixels)
-{
+TEST(StripEffects, DeterministicRegionsExactPixels) {
     const std::vector<RegionCase> cases = {
         // Bars from the sides, X = 25 (phase 1: even bars grow) and X = 75 (phase 2: odd bars grow).
         {60, 100, 50, 25, [](int x, int y) { return y % 4 < 2 && x >= 50; }},
@@ -93,16 +91,14 @@ TEST(StripEffects, DeterministicRegionsExactPixels)
 
 // Random squares: cells of 2h = 14 on 500 x 300, visited column by column, each drawing one number
 // from the transition's own seed. The expected cells come from the generator written out separately.
-TEST(StripEffects, RandomSquaresFollowTheSeededSequenceAndOnlyAccumulate)
-{
+TEST(StripEffects, RandomSquaresFollowTheSeededSequenceAndOnlyAccumulate) {
     const int W = 500, H = 300, side = 14;
     const std::uint32_t handle = 0xC0FFEE11u;
     auto expected = [&](int P) {
         std::vector<std::vector<bool>> cell((W + side - 1) / side, std::vector<bool>((H + side - 1) / side));
         RefRandom rnd(handle);
         for (int cx = 0; cx * side < W; ++cx)
-            for (int cy = 0; cy * side < H; ++cy)
-                cell[cx][cy] = rnd.Next(100) < P;
+            for (int cy = 0; cy * side < H; ++cy) cell[cx][cy] = rnd.Next(100) < P;
         return MaskOf(W, H, [&](int x, int y) { return cell[x / side][y / side]; });
     };
 
@@ -130,18 +126,15 @@ struct LineRun {
     int length() const { return last - first + 1; }
 };
 
-LineRun RowRun(const std::string& mask, int w, int y, bool& oneRun)
-{
+LineRun RowRun(const std::string& mask, int w, int y, bool& oneRun) {
     LineRun r;
     oneRun = true;
     bool ended = false;
     for (int x = 0; x < w; ++x) {
         const bool n = mask[static_cast<size_t>(y) * (w + 1) + x] == '#';
-        if (n && ended)
-            oneRun = false;
+        if (n && ended) oneRun = false;
         if (n) {
-            if (r.first < 0)
-                r.first = x;
+            if (r.first < 0) r.first = x;
             r.last = x;
         } else if (r.first >= 0)
             ended = true;
@@ -149,12 +142,10 @@ LineRun RowRun(const std::string& mask, int w, int y, bool& oneRun)
     return r;
 }
 
-std::string Transposed(const std::string& mask, int w, int h)
-{
+std::string Transposed(const std::string& mask, int w, int h) {
     std::string t;
     for (int x = 0; x < w; ++x) {
-        for (int y = 0; y < h; ++y)
-            t += mask[static_cast<size_t>(y) * (w + 1) + x];
+        for (int y = 0; y < h; ++y) t += mask[static_cast<size_t>(y) * (w + 1) + x];
         t += '\n';
     }
     return t;
@@ -164,8 +155,7 @@ std::string Transposed(const std::string& mask, int w, int h)
 
 // Ragged shreds draw from the program's generator: check the shape of every row (column) instead of
 // exact pixels. On 400 x 400 at P = 50: X = Y = 200, spread l = 40, so each strip reaches 160 ... 239.
-TEST(StripEffects, ShredsAreRaggedRunsFromTheirSide)
-{
+TEST(StripEffects, ShredsAreRaggedRunsFromTheirSide) {
     const int N = 400;
     struct Case {
         int style;
@@ -179,8 +169,7 @@ TEST(StripEffects, ShredsAreRaggedRunsFromTheirSide)
         const Frame f = CodedFrame(c.style, N, N, 50);
         std::string m = CopyMask(f);
         ASSERT_EQ(m.find('?'), std::string::npos) << c.style;
-        if (c.columns)
-            m = Transposed(m, N, N);
+        if (c.columns) m = Transposed(m, N, N);
         std::vector<int> reaches;
         for (int line = 0; line < N; ++line) {
             bool oneRun = true;
@@ -191,8 +180,7 @@ TEST(StripEffects, ShredsAreRaggedRunsFromTheirSide)
                 while (left < N && m[static_cast<size_t>(line) * (N + 1) + left] == '#') ++left;
                 while (right < N && m[static_cast<size_t>(line) * (N + 1) + N - 1 - right] == '#') ++right;
                 const auto row = m.substr(static_cast<size_t>(line) * (N + 1), N);
-                ASSERT_EQ(std::count(row.begin(), row.end(), '#'), left + right)
-                    << c.style << " line " << line;
+                ASSERT_EQ(std::count(row.begin(), row.end(), '#'), left + right) << c.style << " line " << line;
                 ASSERT_GE(left, 80) << c.style;
                 ASSERT_LT(left, 120) << c.style;
                 reaches.push_back(left);
@@ -230,8 +218,7 @@ TEST(StripEffects, ShredsAreRaggedRunsFromTheirSide)
 // Shreds in both directions are the union of the two passes: with kinds (1, 1) every pixel right of
 // the longest possible horizontal reach and above the longest vertical reach stays old, and the
 // corner near both sides is new.
-TEST(StripEffects, TwoWayShredsCoverFromBothSides)
-{
+TEST(StripEffects, TwoWayShredsCoverFromBothSides) {
     const int N = 400;  // X = Y = 200, reaches 160 ... 239
     slidora::SetRandSeed(7);
     const std::string m = CopyMask(CodedFrame(100, N, N, 50));  // from bottom and right
@@ -251,8 +238,7 @@ TEST(StripEffects, TwoWayShredsCoverFromBothSides)
 // Speckles: on 400 x 200 at P = 50 (X = 200, band g = 40, speckle s = 2, n = 20 cells): the solid
 // part x >= 200 is new, the two cells next to it always survive, nothing beyond the band shows, and
 // the band thins out away from the edge.
-TEST(StripEffects, SpeckleFrontIsSolidThenThinsOut)
-{
+TEST(StripEffects, SpeckleFrontIsSolidThenThinsOut) {
     slidora::SetRandSeed(12345);
     const Frame f = CodedFrame(124, 400, 200, 50);
     const std::string m = CopyMask(f);
@@ -263,8 +249,7 @@ TEST(StripEffects, SpeckleFrontIsSolidThenThinsOut)
             const bool n = m[static_cast<size_t>(y) * 401 + x] == '#';
             if (x >= 196) {
                 ASSERT_TRUE(n) << x << "," << y;
-            }
-            else if (x < 160)
+            } else if (x < 160)
                 ASSERT_FALSE(n) << x << "," << y;
             else if (x >= 180)
                 nearEdge += n;
@@ -283,8 +268,7 @@ TEST(StripEffects, SpeckleFrontIsSolidThenThinsOut)
 }
 
 // Every member starts close to the starting frame and ends close to the new picture.
-TEST(StripEffects, NearlyOldAtOneAndNearlyNewAtNinetyNine)
-{
+TEST(StripEffects, NearlyOldAtOneAndNearlyNewAtNinetyNine) {
     slidora::SetRandSeed(1);
     for (int style : StripStyles()) {
         ASSERT_TRUE(slidora::IsEffectRegistered(style)) << style << " still draws with the placeholder";
@@ -299,8 +283,7 @@ TEST(StripEffects, NearlyOldAtOneAndNearlyNewAtNinetyNine)
 
 // Odd sizes and every progress value: nothing reaches outside the pictures (run under
 // AddressSanitizer), every pixel is one of the two pictures' own, and no clip is left behind.
-TEST(StripEffects, OddSizesStayInsideThePictures)
-{
+TEST(StripEffects, OddSizesStayInsideThePictures) {
     slidora::SetRandSeed(3);
     const int sizes[][2] = {{1, 1}, {3, 2}, {2, 3}, {1, 7}, {41, 1}};
     for (int style : StripStyles())

@@ -13,8 +13,7 @@ using namespace slidora;
 
 namespace {
 
-QImage Solid(int w, int h, QColor c)
-{
+QImage Solid(int w, int h, QColor c) {
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(c);
     return img;
@@ -24,8 +23,7 @@ QImage Solid(int w, int h, QColor c)
 struct Recorder {
     QStringList events;
     QList<int> progress;
-    explicit Recorder(TCustomTransitionView& v)
-    {
+    explicit Recorder(TCustomTransitionView& v) {
         v.OnStart = [this](TCustomTransitionView*, TBitmap32&, TBitmap32&) { events << "start"; };
         v.OnProgress = [this](TCustomTransitionView* s) {
             events << "progress";
@@ -37,8 +35,7 @@ struct Recorder {
 };
 
 // Pumps events until the condition holds or the time is up.
-bool WaitFor(const std::function<bool()>& cond, int ms = 5000)
-{
+bool WaitFor(const std::function<bool()>& cond, int ms = 5000) {
     QElapsedTimer t;
     t.start();
     while (!cond() && t.elapsed() < ms) {
@@ -50,15 +47,16 @@ bool WaitFor(const std::function<bool()>& cond, int ms = 5000)
 
 }  // namespace
 
-TEST(TransitionView, PropertySettersClampAndIgnore)
-{
+TEST(TransitionView, PropertySettersClampAndIgnore) {
     TTransitionView v;
     EXPECT_EQ(v.Style(), 51);
     EXPECT_EQ(v.Step(), 4);
     EXPECT_EQ(v.Delay(), 40);
     EXPECT_TRUE(v.OverDraw() && v.Threaded() && !v.Manual() && !v.Reverse() && !v.ExactTiming());
     EXPECT_EQ(v.BgMode(), bmTiled);
-    struct { int in, out; } steps[] = {{0, 1}, {1, 1}, {100, 100}, {101, 99}, {65535, 99}, {65536, 1}};
+    struct {
+        int in, out;
+    } steps[] = {{0, 1}, {1, 1}, {100, 100}, {101, 99}, {65535, 99}, {65536, 1}};
     for (auto s : steps) {
         v.SetStep(s.in);
         EXPECT_EQ(v.Step(), s.out) << s.in;
@@ -82,8 +80,7 @@ TEST(TransitionView, PropertySettersClampAndIgnore)
     EXPECT_EQ(names[1], "Expand from right");
 }
 
-TEST(TransitionView, ManualModeEventsInOrderAndFrames)
-{
+TEST(TransitionView, ManualModeEventsInOrderAndFrames) {
     TTransitionView v;
     v.resize(200, 100);
     v.SetManual(true);
@@ -107,12 +104,11 @@ TEST(TransitionView, ManualModeEventsInOrderAndFrames)
     EXPECT_FALSE(v.Busy());
     EXPECT_EQ(rec.events, (QStringList{"start", "progress", "progress", "stop"}));
     EXPECT_EQ(v.ScreenSnapshot().Pixel(5, 5), 0xffffffu);  // the screen keeps the last frame
-    v.StopTransition();  // idle: nothing
+    v.StopTransition();                                    // idle: nothing
     EXPECT_EQ(rec.events.size(), 4);
 }
 
-TEST(TransitionView, ReverseAndOverDraw)
-{
+TEST(TransitionView, ReverseAndOverDraw) {
     TTransitionView v;
     v.resize(100, 100);
     v.SetManual(true);
@@ -145,8 +141,7 @@ TEST(TransitionView, ReverseAndOverDraw)
     v.StopTransition();
 }
 
-TEST(TransitionView, ThreadedRunCompletesWithEventsInOrder)
-{
+TEST(TransitionView, ThreadedRunCompletesWithEventsInOrder) {
     TTransitionView v;
     v.resize(120, 80);
     v.SetStep(10);
@@ -162,16 +157,14 @@ TEST(TransitionView, ThreadedRunCompletesWithEventsInOrder)
     ASSERT_GE(rec.events.size(), 3);
     EXPECT_EQ(rec.events.first(), "start");
     EXPECT_EQ(rec.events.mid(rec.events.size() - 2), (QStringList{"complete", "stop"}));
-    for (int i = 1; i < rec.events.size() - 2; ++i)
-        EXPECT_EQ(rec.events[i], "progress");
+    for (int i = 1; i < rec.events.size() - 2; ++i) EXPECT_EQ(rec.events[i], "progress");
     EXPECT_EQ(rec.progress.last(), 100);
     EXPECT_TRUE(std::is_sorted(rec.progress.begin(), rec.progress.end()));
     EXPECT_GT(frames.load(), 0);
     EXPECT_EQ(v.ScreenSnapshot().Pixel(1, 1), 0xffffffu);
 }
 
-TEST(TransitionView, StopFiresOnlyStopAndLateMessagesAreIgnored)
-{
+TEST(TransitionView, StopFiresOnlyStopAndLateMessagesAreIgnored) {
     TTransitionView v;
     v.resize(120, 80);
     v.SetStep(1);
@@ -190,8 +183,7 @@ TEST(TransitionView, StopFiresOnlyStopAndLateMessagesAreIgnored)
     EXPECT_FALSE(v.Busy());
 }
 
-TEST(TransitionView, CompletionOfAReplacedTransitionIsIgnored)
-{
+TEST(TransitionView, CompletionOfAReplacedTransitionIsIgnored) {
     TTransitionView v;
     v.resize(80, 80);
     v.SetStep(100);
@@ -200,10 +192,8 @@ TEST(TransitionView, CompletionOfAReplacedTransitionIsIgnored)
     // Counts the control's own messages as they are delivered (completion is QEvent::User + 1).
     struct MessageCounter : QObject {
         int completions = 0;
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            if (e->type() == static_cast<QEvent::Type>(QEvent::User + 1))
-                ++completions;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == static_cast<QEvent::Type>(QEvent::User + 1)) ++completions;
             return false;
         }
     } counter;
@@ -216,25 +206,23 @@ TEST(TransitionView, CompletionOfAReplacedTransitionIsIgnored)
     // stop below joins it, so the message is in the queue once the stop returns.
     QElapsedTimer t;
     t.start();
-    while (v.TimerRunning() && t.elapsed() < 30000)
-        QThread::msleep(1);
+    while (v.TimerRunning() && t.elapsed() < 30000) QThread::msleep(1);
     ASSERT_FALSE(v.TimerRunning()) << "the stepping thread never finished";
     EXPECT_TRUE(v.Busy());
     EXPECT_EQ(counter.completions, 0);
     v.StopTransition();
     v.SetManual(true);
     v.SetPicture(Solid(40, 40, Qt::red));
-    v.StartTransition();  // a new transition, held at its start by manual mode
+    v.StartTransition();                     // a new transition, held at its start by manual mode
     QCoreApplication::sendPostedEvents(&v);  // now the old messages arrive
-    EXPECT_EQ(counter.completions, 1);      // the old completion did arrive ...
-    EXPECT_TRUE(v.Busy());                  // ... and was ignored
+    EXPECT_EQ(counter.completions, 1);       // the old completion did arrive ...
+    EXPECT_TRUE(v.Busy());                   // ... and was ignored
     EXPECT_EQ(rec.events, (QStringList{"start", "stop", "start"}));
     v.StopTransition();
     v.removeEventFilter(&counter);
 }
 
-TEST(TransitionView, LoopModeAndZeroDelayStillEnd)
-{
+TEST(TransitionView, LoopModeAndZeroDelayStillEnd) {
     for (bool threaded : {false, true}) {
         TTransitionView v;
         v.resize(50, 50);
@@ -250,8 +238,7 @@ TEST(TransitionView, LoopModeAndZeroDelayStillEnd)
     }
 }
 
-TEST(TransitionView, LayoutFitsCentresAndPaintsTheGreyFrame)
-{
+TEST(TransitionView, LayoutFitsCentresAndPaintsTheGreyFrame) {
     TTransitionView v;
     v.resize(200, 100);
     v.SetColor(Qt::black);
@@ -289,8 +276,7 @@ TEST(TransitionView, LayoutFitsCentresAndPaintsTheGreyFrame)
     v.StopTransition();
 }
 
-TEST(TransitionView, BackgroundModesAndTheStartingFrameUnderThePicture)
-{
+TEST(TransitionView, BackgroundModesAndTheStartingFrameUnderThePicture) {
     // A 3 x 2 tile: left column red, the rest blue.
     QImage tile(3, 2, QImage::Format_RGB32);
     tile.fill(Qt::blue);
@@ -310,8 +296,7 @@ TEST(TransitionView, BackgroundModesAndTheStartingFrameUnderThePicture)
     };
     QImage tiled = paint();  // tiles anchored at the top-left corner
     for (int x = 0; x < 10; ++x)
-        for (int y = 0; y < 6; ++y)
-            ASSERT_EQ(tiled.pixel(x, y), x % 3 == 0 ? red : blue) << x << "," << y;
+        for (int y = 0; y < 6; ++y) ASSERT_EQ(tiled.pixel(x, y), x % 3 == 0 ? red : blue) << x << "," << y;
     v.SetBgMode(bmCentered);  // at ((10 - 3) div 2, (6 - 2) div 2), the rest in Color
     QImage centred = paint();
     EXPECT_EQ(centred.pixel(3, 2), red);
@@ -332,13 +317,11 @@ TEST(TransitionView, BackgroundModesAndTheStartingFrameUnderThePicture)
     const QRect sr = v.ScreenRect();
     EXPECT_EQ(sr, QRect(3, 2, 4, 2));
     const TBitmap32 start = v.ScreenSnapshot();
-    for (int x = 0; x < 4; ++x)
-        EXPECT_EQ(start.Pixel(x, 0) | 0xff000000u, (sr.left() + x) % 3 == 0 ? red : blue) << x;
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(start.Pixel(x, 0) | 0xff000000u, (sr.left() + x) % 3 == 0 ? red : blue) << x;
     v.StopTransition();
 }
 
-TEST(TransitionView, StartStopStress)
-{
+TEST(TransitionView, StartStopStress) {
     // Starting, stopping and replacing transitions in quick succession while the stepping thread
     // renders: run under ThreadSanitizer and AddressSanitizer as well.
     TTransitionView v;
@@ -354,13 +337,10 @@ TEST(TransitionView, StartStopStress)
         v.SetPicture(i % 2 ? a : b);
         v.StartTransition();
         ++started;
-        if (i % 3 == 0)
-            QThread::usleep(static_cast<unsigned>(500 + (i % 7) * 300));
-        if (i % 5 == 0)
-            QCoreApplication::processEvents();
+        if (i % 3 == 0) QThread::usleep(static_cast<unsigned>(500 + (i % 7) * 300));
+        if (i % 5 == 0) QCoreApplication::processEvents();
         v.StopTransition();
-        if (i % 10 == 0)
-            v.SetManual(i % 20 == 0);
+        if (i % 10 == 0) v.SetManual(i % 20 == 0);
     }
     v.SetManual(false);
     EXPECT_FALSE(v.Busy());
