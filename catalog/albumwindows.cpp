@@ -19,6 +19,7 @@
 #include "catalog/albums.h"
 #include "common/hufmt.h"
 #include "common/ui/msgbox.h"
+#include "common/ui/waitcursor.h"
 #include "data/datamodule.h"
 #include "forms/emptytablelock.h"
 #include "forms/entermovesfocus.h"
@@ -32,70 +33,15 @@
 
 namespace lx::catalog {
 
+using lx::forms::buttonRow;
 using lx::forms::handle;
+using lx::forms::kCloseHint;
 using lx::forms::makeButton;
+using lx::forms::makeLabel;
 
 namespace {
 
-const QString kCloseHint = QStringLiteral("Befejezés|Befejezés !");
 constexpr auto kCentred = Qt::AlignCenter;
-
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, bool bold = false) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    if (bold) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    return l;
-}
-
-QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons) {
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    for (QWidget* b : buttons) row->addWidget(b);
-    return row;
-}
-
-// The hourglass for the time of one procedure.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-// Glyphs for desktops whose icon theme lacks them: a funnel (filter) and a pencil over a text line
-// (rename).
-QIcon drawnIcon(const QString& themeName) {
-    QIcon icon = QIcon::fromTheme(themeName);
-    if (!icon.isNull()) return icon;
-    QPixmap pm(24, 24);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(40, 40, 40), 1.2));
-    if (themeName == QLatin1String("view-filter")) {
-        p.setBrush(QColor(90, 140, 210));
-        p.drawPolygon(QPolygonF({QPointF(3.5, 4.5), QPointF(20.5, 4.5), QPointF(13.5, 12.5), QPointF(13.5, 19.5),
-                                 QPointF(10.5, 21.5), QPointF(10.5, 12.5)}));
-    } else {
-        p.drawLine(QPointF(3, 19.5), QPointF(21, 19.5));
-        p.setBrush(QColor(230, 180, 60));
-        p.drawPolygon(QPolygonF({QPointF(6, 16), QPointF(16, 6), QPointF(19, 9), QPointF(9, 19), QPointF(5.5, 19.5)}));
-        p.setBrush(QColor(200, 90, 90));
-        p.drawPolygon(QPolygonF({QPointF(16, 6), QPointF(17.5, 4.5), QPointF(20.5, 7.5), QPointF(19, 9)}));
-    }
-    return QIcon(pm);
-}
-
-QToolButton* toolButton(QWidget* parent, const QString& name, const QString& themeName, const QString& hint) {
-    QToolButton* b = lx::forms::makeToolButton(parent, name, themeName, hint);
-    b->setIcon(drawnIcon(themeName));
-    return b;
-}
 
 const QStringList kBrowseHints = {QStringLiteral("Első|Első album !"), QStringLiteral("Előző|Előző album !"),
                                   QStringLiteral("Következő|Következő album !"),
@@ -273,8 +219,8 @@ TForm48::TForm48(lx::data::TDataModule2& data, QWidget* parent)
                            + QStringList{QString(), QString(), QString(),
                                          QStringLiteral("Tárol|Módosítások tárolása !"),
                                          QStringLiteral("Elvet|Módosítások elvetése !")});
-    SpeedButton1 = toolButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("edit-rename"),
-                              QStringLiteral("Név módosítása|Album nevének módosítása !"));
+    SpeedButton1 = lx::forms::makeToolButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("edit-rename"),
+                                             QStringLiteral("Név módosítása|Album nevének módosítása !"));
     BitBtn1 = makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Befejezés"), kCloseHint);
 
     auto* grid = new QGridLayout;
@@ -409,7 +355,7 @@ void TForm50::BitBtn2Click() {
                                  lx::MsgButtons::YesNo)
         != lx::MsgAnswer::Yes)
         return;
-    WaitCursor wait;
+    lx::WaitCursor wait;
     if (deleteCurrentAlbum(data_)) lx::forms::PackTableExclusive(albums(), QStringLiteral("Törlés véglegesítés:"));
     showCount();
 }
@@ -525,8 +471,8 @@ TForm52::TForm52(lx::data::TDataModule2& data, QWidget* parent)
 TForm118::TForm118(lx::data::TDataModule2& data, QWidget* parent)
     : AlbumRecordWindow(data, parent, QStringLiteral("TForm118"), QStringLiteral("Album adatok áttekintése:")) {
     DBNavigator1 = browseNavigator();
-    SpeedButton1 = toolButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("view-filter"),
-                              QStringLiteral("Szűrés|Adatok szűrése !"));
+    SpeedButton1 = lx::forms::makeToolButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("view-filter"),
+                                             QStringLiteral("Szűrés|Adatok szűrése !"));
     SpeedButton2 = lx::forms::makeToolButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("document-print"),
                                              QStringLiteral("Nyomtatás|Adatok nyomtatása !"));
     auto* bottom = new QHBoxLayout;

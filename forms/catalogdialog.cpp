@@ -1,10 +1,13 @@
 #include "forms/catalogdialog.h"
 
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QIcon>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPolygonF>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -59,13 +62,33 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& cap
 }
 
 namespace {
-// A printer drawn in a few strokes, for desktops without an icon theme.
-QIcon drawnPrinterIcon() {
+// Icons drawn in a few strokes, for desktops whose icon theme lacks them: a printer
+// ("document-print"), a funnel ("view-filter") and a pencil over a text line ("edit-rename").
+// Null for other names.
+QIcon drawnIcon(const QString& iconName) {
+    const bool printer = iconName == QLatin1String("document-print");
+    const bool filter = iconName == QLatin1String("view-filter");
+    const bool rename = iconName == QLatin1String("edit-rename");
+    if (!printer && !filter && !rename) return {};
     QPixmap pm(24, 24);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(40, 40, 40), 1.2));
+    if (filter) {
+        p.setBrush(QColor(90, 140, 210));
+        p.drawPolygon(QPolygonF({QPointF(3.5, 4.5), QPointF(20.5, 4.5), QPointF(13.5, 12.5), QPointF(13.5, 19.5),
+                                 QPointF(10.5, 21.5), QPointF(10.5, 12.5)}));
+        return QIcon(pm);
+    }
+    if (rename) {
+        p.drawLine(QPointF(3, 19.5), QPointF(21, 19.5));
+        p.setBrush(QColor(230, 180, 60));
+        p.drawPolygon(QPolygonF({QPointF(6, 16), QPointF(16, 6), QPointF(19, 9), QPointF(9, 19), QPointF(5.5, 19.5)}));
+        p.setBrush(QColor(200, 90, 90));
+        p.drawPolygon(QPolygonF({QPointF(16, 6), QPointF(17.5, 4.5), QPointF(20.5, 7.5), QPointF(19, 9)}));
+        return QIcon(pm);
+    }
     p.setBrush(Qt::white);
     p.drawRect(QRectF(6.5, 2.5, 11, 7));  // paper going in
     p.setBrush(QColor(150, 150, 160));
@@ -85,7 +108,7 @@ QToolButton* makeToolButton(QWidget* parent, const QString& name, const QString&
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     QIcon icon = QIcon::fromTheme(iconName);
-    if (icon.isNull() && iconName == QLatin1String("document-print")) icon = drawnPrinterIcon();
+    if (icon.isNull()) icon = drawnIcon(iconName);
     if (icon.isNull()) icon = parent->style()->standardIcon(QStyle::SP_FileDialogDetailedView);
     b->setIcon(icon);
     b->setIconSize(QSize(24, 24));
@@ -124,6 +147,24 @@ QStringList memoLines(const QString& stored) {
 
 void setMemoText(QPlainTextEdit* memo, const QString& stored) {
     memo->setPlainText(memoLines(stored).join(QLatin1Char('\n')));
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, bool bold) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    if (bold) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    return l;
+}
+
+QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons) {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (QWidget* b : buttons) row->addWidget(b);
+    return row;
 }
 
 }  // namespace lx::forms

@@ -19,6 +19,8 @@
 
 #include "platform/dataset/errors.h"
 
+class QHBoxLayout;
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
@@ -87,8 +89,16 @@ private:
 // A button of a window: object name, caption, two-part hint ("short|long long !"); pressing Enter in
 // an entry never clicks it on its own.
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, const QString& hint = {});
-// A tool button with an icon of the desktop's theme ("document-print" is drawn when the theme has
-// none) and a hint.
+// The hint of every window's "Befejezés" button.
+inline const QString kCloseHint = QStringLiteral("Befejezés|Befejezés !");
+
+// A label with its object name; bold for captions that stand out.
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, bool bold = false);
+// Buttons at the right end of one row.
+QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons);
+
+// A tool button with an icon of the desktop's theme ("document-print", "view-filter" and
+// "edit-rename" are drawn when the theme has none) and a hint.
 QToolButton* makeToolButton(QWidget* parent, const QString& name, const QString& iconName, const QString& hint);
 // Sets a two-part hint: the part before "|" is the tooltip, the part after it the status text.
 void setHint(QWidget* w, const QString& hint);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 
+#include "common/ui/waitcursor.h"
 #include "platform/dataset/table.h"
 #include "platform/report/report.h"
 
@@ -15,15 +16,6 @@ QString quoted(const QString& value) {
     v.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QLatin1Char('\'') + v + QLatin1Char('\'');
 }
-
-// The hourglass for as long as it lives.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 
@@ -47,7 +39,7 @@ void PrintCurrentRecord(const PrintCurrentRecordParams& p, QWidget* parent) {
         QString key;
     } saved;
     {
-        WaitCursor wait;
+        lx::WaitCursor wait;
         table.checkBrowseMode();
         saved.filter = table.filter();
         saved.filtered = table.filtered();
@@ -59,7 +51,7 @@ void PrintCurrentRecord(const PrintCurrentRecordParams& p, QWidget* parent) {
 
     // Gives everything back, whether the printout ran or failed.
     auto restore = [&] {
-        WaitCursor wait;
+        lx::WaitCursor wait;
         if (p.title) p.title->setCaption(p.listTitle.isEmpty() ? saved.title : p.listTitle);
         table.setFiltered(false);
         table.setFilterCaseInsensitive(saved.caseInsensitive);
@@ -72,7 +64,7 @@ void PrintCurrentRecord(const PrintCurrentRecordParams& p, QWidget* parent) {
 
     try {
         {
-            WaitCursor wait;
+            lx::WaitCursor wait;
             table.setFilterCaseInsensitive(false);
             table.setFilter(exactKeyFilter(p.keyField, saved.key));
             table.setFiltered(true);

@@ -26,32 +26,16 @@
 
 namespace lx::records {
 
+using lx::forms::buttonRow;
 using lx::forms::handle;
+using lx::forms::kCloseHint;
 using lx::forms::makeButton;
+using lx::forms::makeLabel;
 using lx::forms::safely;
 
 namespace {
 
-const QString kCloseHint = QStringLiteral("Befejezés|Befejezés !");
 constexpr auto kCentred = Qt::AlignCenter;
-
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, bool bold = false) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    if (bold) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    return l;
-}
-
-QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons) {
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    for (QWidget* b : buttons) row->addWidget(b);
-    return row;
-}
 
 void warn(const QString& text) { lx::msg::warning(text); }
 void procedureDone(const QString& text) {

@@ -2,6 +2,7 @@
 
 #include "common/ui/modal.h"
 #include "common/ui/msgbox.h"
+#include "common/ui/waitcursor.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -18,11 +19,6 @@ const char* const kFilterText =
     "fájlok|*.dcr; *.kdc|LEICA RAW fájlok|*.raw|Mamiya RAW fájlok|*.mef|Minolta RAW fájlok|*.mrw|Nikon RAW "
     "fájlok|*.nef|Olympus RAW fájlok|*.orf|Panasonic RAW fájlok|*.raw|Pentax RAW fájlok|*.raw|Polaroid RAW "
     "fájlok|*.x3f|Sigma RAW fájlok|*.x3f|Sony RAW fájlok|*arw";
-
-struct WaitCursor {
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -65,7 +61,7 @@ LoadPhotoOutcome LoadPhotoFile(QFileDialog& OpenDialog1, PhotoLoader& loader, Ph
 
     PhotoLoadResult result;
     {
-        WaitCursor wait;
+        lx::WaitCursor wait;
         result = loader.load(path, [&](const RawShootingFacts& facts) {
             state.PhotoMake = facts.make;
             state.PhotoModel = facts.model;
