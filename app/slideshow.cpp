@@ -7,6 +7,7 @@
 
 #include "common/launch_token.h"
 #include "common/ui/msgbox.h"
+#include "common/ui/waitcursor.h"
 #include "data/album.h"
 #include "data/datamodule.h"
 #include "data/photofiles.h"
@@ -15,15 +16,6 @@
 #include "platform/shell/launch.h"
 
 namespace lx::app {
-
-namespace {
-struct WaitCursor {
-    WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-}  // namespace
 
 QString LaunchToken() { return QString::fromLatin1(lx::kLaunchToken); }
 
@@ -43,7 +35,7 @@ QStringList LaunchSlideShow(lx::data::TDataModule2& data, const QString& program
         lx::msg::warning(QStringLiteral("TMP könyvtár nem hozható létre !!!"));
         return {};
     }
-    WaitCursor busy;
+    lx::WaitCursor busy;
     QDir tmp(folder);
     for (const QString& name : tmp.entryList(QDir::Files | QDir::NoDotAndDotDot)) tmp.remove(name);
 

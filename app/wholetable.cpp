@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "common/ui/msgbox.h"
+#include "common/ui/waitcursor.h"
 #include "data/datamodule.h"
 #include "data/photofiles.h"
 #include "platform/dataset/table.h"
@@ -34,13 +35,6 @@ const EmptyTableTexts kTexts[] = {
      "Üres az egyéb világítási eszköz adattábla !!!"},
     {"tbl_Cimtar", nullptr, "A címtár adattáblában ",
      "Címtár adattábla adatainak törlése:", "Címtár adatbázis adatainak törlése:", "Üres a címtár adattábla !!!"},
-};
-
-struct WaitCursor {
-    WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
 // Runs `body` with the table's filter switched off, then switches it back on and returns to the
@@ -128,7 +122,7 @@ bool DeleteAllPhotos(lx::data::TDataModule2& data) {
                              + QStringLiteral(" rekord van.  Biztosan törli az összes fotó adatot ?")))
         return false;
     {
-        WaitCursor busy;
+        lx::WaitCursor busy;
         QStringList ids;
         unfiltered(foto, [&] {
             for (foto.first(); !foto.eof(); foto.next()) ids << foto.fieldByName(QStringLiteral("FOTOAZ")).asString();

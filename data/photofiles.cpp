@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include "common/ui/msgbox.h"
+#include "common/ui/waitcursor.h"
 #include "data/album.h"
 #include "data/datamodule.h"
 #include "platform/dataset/table.h"
@@ -14,12 +15,6 @@
 namespace lx::data {
 
 namespace {
-struct WaitCursor {
-    WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 bool isDigits(const QString& text, int count) {
     if (text.size() != count) return false;
@@ -59,7 +54,7 @@ bool ClearPhotoFilter(TDataModule2& data) {
         return false;
     }
     {
-        WaitCursor busy;
+        lx::WaitCursor busy;
         if (foto.active()) {
             foto.first();
             foto.setFiltered(false);
