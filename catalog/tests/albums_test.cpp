@@ -40,6 +40,10 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace {
 
+using lx::test::click;
+using lx::test::type;
+using lx::test::typeInto;
+
 namespace am = lx::catalog::albummsg;
 
 // Every entry under a directory (relative path -> SHA-256 of a file's bytes, "<dir>" for a folder).
@@ -102,16 +106,6 @@ protected:
         return d;
     }
     static int exec(const QString& name) { return lx::forms::WindowRegistry::instance().exec(name); }
-    static void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
-    static void type(QWidget* w, const QString& text) {
-        for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-    static void typeInto(QLineEdit* e, const QString& text) {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        type(e, text);
-    }
     // The album files a creation makes for `id`, as named on disk.
     static QStringList expectedFiles(const QString& id) {
         QStringList names;

@@ -22,16 +22,6 @@
 
 namespace {
 
-// Types text as a user does, key by key; also letters QTest cannot name (é, ő, ...).
-void typeText(QWidget* w, const QString& text) {
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &release);
-    }
-}
-
 class CodeTablesTest : public lx::test::CatalogTest {
 protected:
     void SetUp() override {
@@ -193,7 +183,7 @@ TEST_F(CodeTablesTest, TheHubOpensAWindowByItsName) {
         lx::test::ScriptedMessages boxes;
         boxes.expect(lx::MsgKind::Error, QStringLiteral("Hibás (nem létező) eljárás !!!"));
         hub->ComboBox1->lineEdit()->clear();
-        typeText(hub->ComboBox1->lineEdit(), QStringLiteral("kamera - módosítás"));
+        lx::test::type(hub->ComboBox1->lineEdit(), QStringLiteral("kamera - módosítás"));
         EXPECT_EQ(hub->ComboBox1->currentText(), QStringLiteral("kamera - módosít"));  // 16 characters
         QTest::mouseClick(hub->BitBtn2, Qt::LeftButton);
         EXPECT_EQ(boxes.shown()[0].caption, QStringLiteral("Hiba történt:"));

@@ -19,16 +19,6 @@
 
 namespace {
 
-// Types text as a user does, key by key; also letters QTest cannot name (é, ő, ...).
-void typeText(QWidget* w, const QString& text) {
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &release);
-    }
-}
-
 using lx::forms::FilterField;
 using lx::forms::FilterRowText;
 
@@ -102,7 +92,7 @@ protected:
             if (texts[i].isEmpty())
                 QTest::keyClick(controls[i], Qt::Key_Delete);
             else
-                typeText(controls[i], texts[i]);
+                lx::test::type(controls[i], texts[i]);
         }
     }
     void showActive(QWidget& w) {

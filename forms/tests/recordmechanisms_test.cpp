@@ -30,16 +30,6 @@
 
 namespace {
 
-// Types text as a user does, key by key; also letters QTest cannot name (é, ő, ...).
-void typeText(QWidget* w, const QString& text) {
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &release);
-    }
-}
-
 // The raw bytes of every record of a .DBF file, in file order.
 QList<QByteArray> recordBytes(const QString& path) {
     QFile f(path);
@@ -105,7 +95,7 @@ TEST_F(RecordMechanismsTest, IncrementalSearchMovesOnEveryKeyInHungarianOrder) {
         if (s.key == QLatin1String("\b"))
             QTest::keyClick(w.Edit1, Qt::Key_Backspace);
         else
-            typeText(w.Edit1, s.key);
+            lx::test::type(w.Edit1, s.key);
         ASSERT_EQ(w.Edit1->text(), s.text);
         EXPECT_EQ(nev(album), s.found) << "after \"" << s.text.toStdString() << "\"";
     }
@@ -165,7 +155,7 @@ TEST_F(RenameTest, RenamesTheRecordItStartedOnAndNoOther) {
         boxes.expect(lx::MsgKind::Warning, QStringLiteral("Név megadása kötelező !!!"));
         w.Edit1->clear();
         QTest::mouseClick(w.BitBtn2, Qt::LeftButton);
-        typeText(w.Edit1, QStringLiteral("   "));
+        lx::test::type(w.Edit1, QStringLiteral("   "));
         QTest::mouseClick(w.BitBtn2, Qt::LeftButton);
     }
     {
@@ -440,7 +430,7 @@ TEST_F(RecordMechanismsTest, EmptyTableLockWritesNothingOnAnEmptyTable) {
     EXPECT_FALSE(store->isEnabled());
     EXPECT_FALSE(nav->button(lx::NavButton::Edit)->isEnabled());
     edit->setFocus();
-    typeText(edit, QStringLiteral("Nyár"));
+    lx::test::type(edit, QStringLiteral("Nyár"));
     nav->btnClick(lx::NavButton::Edit);
     nav->btnClick(lx::NavButton::Post);
     EXPECT_EQ(album.state(), lx::DataSetState::Browse);
@@ -453,7 +443,7 @@ TEST_F(RecordMechanismsTest, EmptyTableLockWritesNothingOnAnEmptyTable) {
     EXPECT_TRUE(store->isEnabled());
     edit->setFocus();
     edit->selectAll();
-    typeText(edit, QStringLiteral("Ősz"));
+    lx::test::type(edit, QStringLiteral("Ősz"));
     EXPECT_EQ(album.state(), lx::DataSetState::Edit);
     nav->btnClick(lx::NavButton::Post);
     EXPECT_EQ(fileValues(QStringLiteral("Album"), QStringLiteral("NEV")), QStringList{QStringLiteral("Ősz")});

@@ -30,6 +30,10 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace {
 
+using lx::test::click;
+using lx::test::type;
+using lx::test::typeInto;
+
 using lx::records::diaryEntryProblem;
 namespace dm = lx::records::diarymsg;
 
@@ -67,28 +71,12 @@ protected:
         return d;
     }
     static int exec(const QString& name) { return lx::forms::WindowRegistry::instance().exec(name); }
-    static void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
     // Chooses a day in the maintenance calendar with a click.
     static void chooseDay(TForm142* w, const QDate& day) {
         w->MonthCalendar1->setSelectedDate(day);
         emit w->MonthCalendar1->clicked(day);
     }
     static int rows(lx::DBGrid* grid) { return grid->model()->rowCount(); }
-    // Types text key by key, Hungarian letters included.
-    static void type(QWidget* w, const QString& text) {
-        for (const QChar c : text) {
-            if (c == QLatin1Char('\n'))
-                QTest::keyClick(w, Qt::Key_Return);
-            else
-                QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-    }
-    static void typeInto(QLineEdit* e, const QString& text) {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        type(e, text);
-    }
     static void typeTime(lx::MaskEdit* e, const QString& digits) {
         e->clear();
         e->setFocus();

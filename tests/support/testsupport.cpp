@@ -1,10 +1,13 @@
 #include "tests/support/testsupport.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "common/ui/modal.h"
@@ -26,6 +29,24 @@ int pdfPageCount(const QString& path) {
     if (!p.waitForFinished(30000) || p.exitCode() != 0) return -1;
     const auto m = QRegularExpression(R"(Pages:\s+(\d+))").match(QString::fromUtf8(p.readAllStandardOutput()));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+void type(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n'))
+            QTest::keyClick(w, Qt::Key_Return);
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+void typeInto(QLineEdit* entry, const QString& text) {
+    entry->setFocus();
+    entry->selectAll();
+    QTest::keyClick(entry, Qt::Key_Delete);
+    type(entry, text);
 }
 
 TempDir::TempDir() : dir_(QDir::tempPath() + QStringLiteral("/lumidex-test-XXXXXX")) {

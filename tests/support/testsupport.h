@@ -3,6 +3,9 @@
 // answerer for message boxes.
 
 #include <QDialog>
+
+class QAbstractButton;
+class QLineEdit;
 #include <QString>
 #include <QTemporaryDir>
 
@@ -20,6 +23,12 @@ QString photo(const QString& name);
 
 // Number of pages of a PDF file as pdfinfo (poppler-utils) reads it; -1 when it cannot tell.
 int pdfPageCount(const QString& path);
+
+// A user's actions on controls: a left click; text typed key by key (Hungarian letters included,
+// a line break as Return); an entry's text replaced by typing.
+void click(QAbstractButton* button);
+void type(QWidget* w, const QString& text);
+void typeInto(QLineEdit* entry, const QString& text);
 
 // A fresh directory removed at the end of the test.
 class TempDir {
