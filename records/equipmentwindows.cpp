@@ -106,6 +106,12 @@ EquipmentWindow::EquipmentWindow(lx::data::TDataModule2& data, QWidget* parent, 
     });
 }
 
+EquipmentWindow::~EquipmentWindow() {
+    // A bound check box unchecks itself when its binding ends; that must happen while its sibling
+    // controls still exist (a ticked box would otherwise look them up while they are being destroyed).
+    for (lx::DBCheckBox* box : findChildren<lx::DBCheckBox*>()) box->setDataSource(nullptr);
+}
+
 lx::Table& EquipmentWindow::table() const { return *data_.table(kind_.table()); }
 
 void EquipmentWindow::showCount() { Label2->setText(QString::number(table().recordCount())); }
@@ -148,7 +154,18 @@ void EquipmentWindow::layOut(const QList<QPair<QString, QWidget*>>& fields, QLab
     memoBox->addWidget(memo, 1);
     auto* pictureBox = new QVBoxLayout;
     pictureBox->addWidget(pictureLabel);
-    pictureBox->addWidget(picture);
+    if (qobject_cast<QFrame*>(picture)) {
+        pictureBox->addWidget(picture);
+    } else {
+        // A picture control without a frame of its own gets one, so that an empty picture shows its place.
+        auto* frame = new QFrame(this);
+        frame->setFrameShape(QFrame::StyledPanel);
+        auto* inside = new QVBoxLayout(frame);
+        inside->setContentsMargins(1, 1, 1, 1);
+        inside->addWidget(picture);
+        pictureBox->addWidget(frame);
+    }
+    pictureBox->addStretch(1);
     auto* lower = new QHBoxLayout;
     lower->addLayout(memoBox, 1);
     lower->addLayout(pictureBox);

@@ -422,8 +422,9 @@ QByteArray bmpBytes(const QImage& img) {
 }
 
 TEST_F(EquipmentTest, ModifyWindowGuardsEditsAndConversions) {
-    addRows(QStringLiteral("T_Kamera"), {{{"GYARTO", "Alfa"}, {"NEV", "X1"}, {"GYARTOPNEV", "AlfaX1"}, {"ZOOM", "3"}},
-                                         {{"GYARTO", "Beta"}, {"NEV", "Y2"}, {"GYARTOPNEV", "BetaY2"}}});
+    addRows(QStringLiteral("T_Kamera"),
+            {{{"GYARTO", "Alfa"}, {"NEV", "X1"}, {"GYARTOPNEV", "AlfaX1"}, {"ZOOM", "3"}, {"FEHERESFH", "T"}},
+             {{"GYARTO", "Beta"}, {"NEV", "Y2"}, {"GYARTOPNEV", "BetaY2"}}});
     auto& d = module();
     lx::Table& t = *d.tbl_T_Kamera;
     t.first();
@@ -438,6 +439,8 @@ TEST_F(EquipmentTest, ModifyWindowGuardsEditsAndConversions) {
     ASSERT_NE(zoom, nullptr);
     EXPECT_EQ(zoom->objectName(), QStringLiteral("DBEdit6"));
     EXPECT_TRUE(qobject_cast<lx::DBEdit*>(w->entry(QStringLiteral("GYARTO")))->isReadOnly());
+    // A ticked bound check box: the window is destroyed with it at the end of the test.
+    EXPECT_TRUE(qobject_cast<QCheckBox*>(w->entry(QStringLiteral("FEHERESFH")))->isChecked());
 
     {
         // A letter in the zoom entry, then leaving it.
