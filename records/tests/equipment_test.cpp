@@ -316,6 +316,35 @@ TEST_F(EquipmentTest, StoreWithoutPictureAndFitAfterStore) {
     }
 }
 
+// A record the table refuses is cancelled and the error shown; the entries stay for another try.
+TEST_F(EquipmentTest, ARefusedPostCancelsTheNewRecordAndKeepsTheEntries) {
+    const EquipmentKind& k = equipmentKinds()[2];
+    auto* w = window<EquipmentAddWindow>(k.addWindow);
+    showActive(w);
+    lx::Table& t = table(k);
+    t.setBeforePost([](lx::Table&) -> bool {
+        throw lx::dbase::DbError(QStringLiteral("T_Rvaku"), QStringLiteral("A tábla zárolva van !!!"));
+    });
+    setEntry(w, "GYARTO", QStringLiteral("Alfa"));
+    setEntry(w, "NEV", QStringLiteral("V1"));
+    typeNumber(w, "SULY", QStringLiteral("  12,5"));  // the first two positions left blank
+    {
+        ScriptedMessages boxes;
+        boxes.expect(lx::MsgKind::Error, QStringLiteral("zárolva"));
+        w->BitBtn2->click();
+    }
+    EXPECT_FALSE(t.editing());
+    EXPECT_EQ(t.recordCount(), 0);
+    EXPECT_TRUE(keys(k).isEmpty());
+    EXPECT_EQ(static_cast<QLineEdit*>(w->entry(QStringLiteral("GYARTO")))->text(), QStringLiteral("Alfa"));
+    // Once the table takes it, the same entries are stored.
+    t.setBeforePost({});
+    EXPECT_TRUE(w->store());
+    EXPECT_EQ(keys(k), QStringList{QStringLiteral("AlfaV1")});
+    EXPECT_EQ(fileValues(file(k), QStringLiteral("SULY")), QStringList{QStringLiteral("12,5")});
+    w->close();
+}
+
 // ---- pictures from files -----------------------------------------------------------------------------------
 
 TEST_F(EquipmentTest, LoadEquipmentPictureReadsByExtensionAndReduces) {
