@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -166,6 +167,54 @@ TEST(EquipmentKinds, ModifyMessagesReachTheErrorHandlerByControl) {
     EXPECT_EQ(find("TForm37", "DBEdit9"), u("Hibás a hossz adat !!!"));
     EXPECT_EQ(find("TForm22", "DBNavigator1"), u("Hibás numerikus adatformátum !!!"));
     EXPECT_EQ(find("TForm42", "DBNavigator1"), QString());  // no number fields
+}
+
+// The thirty windows are made by name; their captions and the kinds' small differences.
+TEST_F(EquipmentTest, EveryWindowIsMadeByNameWithItsCaption) {
+    module();
+    auto& registry = lx::forms::WindowRegistry::instance();
+    for (int n = 16; n <= 45; ++n) {
+        const QString name = QStringLiteral("TForm%1").arg(n);
+        QWidget* w = registry.window(name);
+        ASSERT_NE(w, nullptr) << n;
+        EXPECT_EQ(w->objectName(), name);
+        EXPECT_EQ(lx::records::equipmentKindOfWindow(name), &equipmentKinds()[(n - 16) / 5]);
+    }
+    const struct {
+        const char* window;
+        const char* caption;
+    } captions[] = {{"TForm16", "Kamera adatok felvétele:"},
+                    {"TForm37", "Műfénylámpa adatok módosítása:"},
+                    {"TForm25", "Optika adatok törlése:"},
+                    {"TForm42", "Egyéb világítási eszközök módosítása:"},
+                    {"TForm41", "Egyéb világítási eszközök felvétele:"},
+                    {"TForm23", "Gyártó módosítása:"},
+                    {"TForm44", "Típus módosítása:"}};
+    for (const auto& c : captions) EXPECT_EQ(registry.window(u(c.window))->windowTitle(), u(c.caption)) << c.window;
+    auto labels = [&](const char* window) {
+        QStringList texts;
+        for (QLabel* l : registry.window(u(window))->findChildren<QLabel*>()) texts << l->text();
+        return texts;
+    };
+    EXPECT_TRUE(labels("TForm16").contains(u("Egyéb leírás")));
+    EXPECT_TRUE(labels("TForm21").contains(u("Leírás")));
+    EXPECT_FALSE(labels("TForm21").contains(u("Egyéb leírás")));
+    EXPECT_EQ(static_cast<QLineEdit*>(
+                  qobject_cast<EquipmentAddWindow*>(registry.window(u("TForm21")))->entry(QStringLiteral("NEV")))
+                  ->maxLength(),
+              25);
+    // The delete window's picture offers only the two fit items; the modify window's fit items drive
+    // its data-aware picture.
+    auto* del = qobject_cast<EquipmentDeleteWindow*>(registry.window(u("TForm20")));
+    EXPECT_EQ(del->PictureFit->menu()->actions().size(), 2);
+    auto* mod = qobject_cast<EquipmentModifyWindow*>(registry.window(u("TForm17")));
+    mod->show();  // centred, not stretched
+    EXPECT_TRUE(mod->PictureFit->centreItem()->isChecked());
+    mod->PictureFit->stretchItem()->trigger();
+    EXPECT_TRUE(mod->DBImage1->stretch());
+    mod->PictureFit->centreItem()->trigger();
+    EXPECT_FALSE(mod->DBImage1->center());
+    mod->close();
 }
 
 // ---- add windows ------------------------------------------------------------------------------------------
