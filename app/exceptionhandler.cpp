@@ -4,54 +4,21 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <deque>
 #include <iterator>
 #include <new>
+#include <vector>
 
 #include "common/ui/msgbox.h"
 #include "forms/windowregistry.h"
 #include "platform/dataset/errors.h"
+#include "records/equipmentkinds.h"
 
 namespace lx::app {
 
 namespace {
-const FieldMessage kFieldMessages[] = {
-    // camera modify
-    {"TForm17", "DBEdit3", "Hibás a pixelszám adat !!!"},
-    {"TForm17", "DBEdit6", "Hibás a zoom adat !!!"},
-    {"TForm17", "DBEdit7", "Hibás a digitális zoom adat !!!"},
-    {"TForm17", "DBEdit8", "Hibás az LCD mérete adat !!!"},
-    {"TForm17", "DBEdit9", "Hibás az LCD pixelszám adat !!!"},
-    {"TForm17", "DBEdit13", "Hibás a beépített vaku kulcsszám adat !!!"},
-    {"TForm17", "DBEdit14", "Hibás az ISO min. adat !!!"},
-    {"TForm17", "DBEdit15", "Hibás az ISO max. adat !!!"},
-    {"TForm17", "DBEdit18", "Hibás a fókuszpontok száma adat !!!"},
-    {"TForm17", "DBEdit20", "Hibás a szűrő méret adat !!!"},
-    {"TForm17", "DBEdit30", "Hibás a sorozatfelvételek száma adat !!!"},
-    {"TForm17", "DBEdit35", "Hibás a belső memória mérete adat !!!"},
-    {"TForm17", "DBEdit39", "Hibás a súly adat !!!"},
-    {"TForm17", "DBNavigator1", "Hibás numerikus adatformátum !!!"},
-    // optics modify
-    {"TForm22", "DBEdit6", "Hibás a szűrő méret adat !!!"},
-    {"TForm22", "DBEdit11", "Hibás a hossz adat !!!"},
-    {"TForm22", "DBEdit12", "Hibás az átmérő adat !!!"},
-    {"TForm22", "DBEdit13", "Hibás a súly adat !!!"},
-    {"TForm22", "DBNavigator1", "Hibás numerikus adatformátum !!!"},
-    // system-flash modify
-    {"TForm27", "DBEdit5", "Hibás a kulcsszám adat !!!"},
-    {"TForm27", "DBEdit15", "Hibás a súly adat !!!"},
-    {"TForm27", "DBNavigator1", "Hibás numerikus adatformátum !!!"},
-    // studio-flash modify
-    {"TForm32", "DBEdit3", "Hibás a teljesítmény adat !!!"},
-    {"TForm32", "DBEdit12", "Hibás a súly adat !!!"},
-    {"TForm32", "DBEdit13", "Hibás a hossz adat !!!"},
-    {"TForm32", "DBEdit14", "Hibás a szélesség adat !!!"},
-    {"TForm32", "DBNavigator1", "Hibás numerikus adatformátum !!!"},
-    // lamp modify
-    {"TForm37", "DBEdit10", "Hibás a hossz adat !!!"},
-    {"TForm37", "DBEdit11", "Hibás az átmérő adat !!!"},
-    {"TForm37", "DBEdit12", "Hibás a súly adat !!!"},
-    {"TForm37", "DBNavigator1", "Hibás numerikus adatformátum !!!"},
-    // photo modify
+// The rows of the other modify windows; the equipment modify windows' rows come from the kind table.
+const FieldMessage kOwnFieldMessages[] = {
     {"TForm55", "DBEdit2", "Hibás az osztályzat adat !!!"},
     {"TForm55", "DBEdit3", "Hibás az ár adat !!!"},
     {"TForm55", "DBEdit4", "Hibás a nyomtatás példányszáma adat !!!"},
@@ -68,9 +35,26 @@ constexpr const char* kPictureWindows[] = {"TForm55", "TForm58"};
 QString badJpegText() { return QStringLiteral("Hibás JPEG fájl !!!"); }
 }  // namespace
 
+namespace {
+// Every row: the equipment modify windows' rows (from the kind table), then the others.
+const std::vector<FieldMessage>& allFieldMessages() {
+    static std::deque<QByteArray> texts;  // stable storage of the generated rows' texts
+    static const std::vector<FieldMessage> rows = [] {
+        std::vector<FieldMessage> r;
+        auto keep = [](const QString& s) { return texts.emplace_back(s.toUtf8()).constData(); };
+        for (const lx::records::EquipmentFieldMessage& m : lx::records::equipmentFieldMessages())
+            r.push_back({keep(m.window), keep(m.control), keep(m.text)});
+        for (const FieldMessage& m : kOwnFieldMessages) r.push_back(m);
+        return r;
+    }();
+    return rows;
+}
+}  // namespace
+
 const FieldMessage* fieldMessages(int* count) {
-    if (count) *count = int(std::size(kFieldMessages));
-    return kFieldMessages;
+    const std::vector<FieldMessage>& rows = allFieldMessages();
+    if (count) *count = int(rows.size());
+    return rows.data();
 }
 
 ErrorSource errorSourceOf(QObject* sender) {
@@ -91,7 +75,7 @@ ErrorReaction reactionTo(const ErrorSource& source, const QString& message,
                          const std::function<bool(const QString&)>& showing) {
     if (!source.window.isEmpty()) {
         for (const QString& control : source.controls)
-            for (const FieldMessage& row : kFieldMessages)
+            for (const FieldMessage& row : allFieldMessages())
                 if (source.window == QLatin1String(row.window) && control == QLatin1String(row.control))
                     return {ErrorReaction::FieldMessage, QString::fromUtf8(row.text), {}};
     }

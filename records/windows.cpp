@@ -2,10 +2,13 @@
 
 #include "forms/windowregistry.h"
 #include "records/diarywindows.h"
+#include "records/equipmentwindows.h"
 
 namespace lx::records {
 
 void registerWindows(lx::forms::WindowRegistry& registry) {
+    // equipment: add, modify, rename maker and type, delete of the six kinds
+    registerEquipmentWindows(registry);
     // deadline diary
     registry.add<TForm142>(QStringLiteral("TForm142"));
     registry.add<TForm143>(QStringLiteral("TForm143"));

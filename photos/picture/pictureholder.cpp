@@ -44,26 +44,36 @@ void PictureHolder::paintEvent(QPaintEvent*) {
     p.drawImage(at, picture_);
 }
 
-PictureFitPopup::PictureFitPopup(PictureHolder* holder) : QObject(holder), holder_(holder), menu_(new QMenu(holder)) {
+PictureFitPopup::PictureFitPopup(PictureHolder* holder)
+    : PictureFitPopup(
+        holder, [holder](bool on) { holder->setCenter(on); }, [holder](bool on) { holder->setStretch(on); }) {}
+
+PictureFitPopup::PictureFitPopup(QWidget* control, std::function<void(bool)> setCenter,
+                                 std::function<void(bool)> setStretch)
+    : QObject(control),
+      control_(control),
+      setCenter_(std::move(setCenter)),
+      setStretch_(std::move(setStretch)),
+      menu_(new QMenu(control)) {
     centre_ = menu_->addAction(QStringLiteral("Igazítás középre"));
     centre_->setCheckable(true);
     centre_->setStatusTip(QStringLiteral("Fotó igazítása a mező közepére !"));
     stretch_ = menu_->addAction(QStringLiteral("Kitöltés"));
     stretch_->setCheckable(true);
     stretch_->setStatusTip(QStringLiteral("Fotó kitöltése az egész mezőre !"));
-    connect(centre_, &QAction::triggered, holder_, &PictureHolder::setCenter);
-    connect(stretch_, &QAction::triggered, holder_, &PictureHolder::setStretch);
+    connect(centre_, &QAction::triggered, this, [this](bool on) { setCenter_(on); });
+    connect(stretch_, &QAction::triggered, this, [this](bool on) { setStretch_(on); });
 
-    holder_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(holder_, &QWidget::customContextMenuRequested, menu_,
-            [this](const QPoint& pos) { menu_->popup(holder_->mapToGlobal(pos)); });
+    control_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(control_, &QWidget::customContextMenuRequested, menu_,
+            [this](const QPoint& pos) { menu_->popup(control_->mapToGlobal(pos)); });
 }
 
 void PictureFitPopup::reset() {
     centre_->setChecked(true);
     stretch_->setChecked(false);
-    holder_->setCenter(true);
-    holder_->setStretch(false);
+    setCenter_(true);
+    setStretch_(false);
 }
 
 }  // namespace lx::picture

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QWidget>
 
+#include <functional>
+
 class QAction;
 class QMenu;
 
@@ -43,11 +45,13 @@ private:
 };
 
 // The pop-up menu of a picture control with the two self-checking items "Igazítás középre" and
-// "Kitöltés"; their check marks set the control's centring and stretching, independently.
+// "Kitöltés"; their check marks set the control's centring and stretching, independently. It serves
+// a PictureHolder or any picture control that can centre and stretch (a data-aware picture).
 class PictureFitPopup : public QObject {
     Q_OBJECT
 public:
     explicit PictureFitPopup(PictureHolder* holder);
+    PictureFitPopup(QWidget* control, std::function<void(bool)> setCenter, std::function<void(bool)> setStretch);
 
     QMenu* menu() const { return menu_; }
     QAction* centreItem() const { return centre_; }
@@ -57,7 +61,9 @@ public:
     void reset();
 
 private:
-    PictureHolder* holder_;
+    QWidget* control_;
+    std::function<void(bool)> setCenter_;
+    std::function<void(bool)> setStretch_;
     QMenu* menu_;
     QAction* centre_;
     QAction* stretch_;
