@@ -106,12 +106,6 @@ EquipmentWindow::EquipmentWindow(lx::data::TDataModule2& data, QWidget* parent, 
     });
 }
 
-EquipmentWindow::~EquipmentWindow() {
-    // A bound check box unchecks itself when its binding ends; that must happen while its sibling
-    // controls still exist (a ticked box would otherwise look them up while they are being destroyed).
-    for (lx::DBCheckBox* box : findChildren<lx::DBCheckBox*>()) box->setDataSource(nullptr);
-}
-
 lx::Table& EquipmentWindow::table() const { return *data_.table(kind_.table()); }
 
 void EquipmentWindow::showCount() { Label2->setText(QString::number(table().recordCount())); }

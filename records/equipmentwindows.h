@@ -53,8 +53,6 @@ namespace lx::records {
 class EquipmentWindow : public lx::forms::CatalogDialog {
     Q_OBJECT
 public:
-    ~EquipmentWindow() override;
-
     const EquipmentKind& kind() const { return kind_; }
     lx::Table& table() const;
 

@@ -51,8 +51,11 @@ void DataSource::updateData(bool disabled) {
         if (links_.contains(l)) l->updateData();
 }
 
-DataLink::~DataLink() {
+DataLink::~DataLink() { detach(); }
+
+void DataLink::detach() {
     if (source_) source_->links_.removeAll(this);
+    source_ = nullptr;
 }
 
 void DataLink::setDataSource(DataSource* ds) {

@@ -54,6 +54,9 @@ public:
     DataLink& operator=(const DataLink&) = delete;
 
     void setDataSource(DataSource* ds);
+    // Leaves the data source without telling the owner (for an owner being destroyed, which must
+    // not be refreshed any more).
+    void detach();
     DataSource* dataSource() const { return source_; }
     Table* dataSet() const { return source_ ? source_->dataSet() : nullptr; }
     bool active() const;

@@ -80,7 +80,7 @@ DBEdit::DBEdit(QWidget* parent) : MaskEdit(parent), link_([this] { reload(); }) 
     reload();
 }
 
-DBEdit::~DBEdit() { link_.setDataSource(nullptr); }
+DBEdit::~DBEdit() { link_.detach(); }
 
 void DBEdit::setDataSource(DataSource* ds) { link_.setDataSource(ds); }
 void DBEdit::setDataField(const QString& field) { link_.setFieldName(field); }
@@ -180,7 +180,7 @@ DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent), link_([this] { reload(
     reload();
 }
 
-DBMemo::~DBMemo() { link_.setDataSource(nullptr); }
+DBMemo::~DBMemo() { link_.detach(); }
 
 void DBMemo::setDataSource(DataSource* ds) { link_.setDataSource(ds); }
 void DBMemo::setDataField(const QString& field) { link_.setFieldName(field); }
@@ -246,7 +246,7 @@ DBCheckBox::DBCheckBox(QWidget* parent) : QCheckBox(parent), link_([this] { relo
 
 DBCheckBox::DBCheckBox(const QString& caption, QWidget* parent) : DBCheckBox(parent) { setText(caption); }
 
-DBCheckBox::~DBCheckBox() { link_.setDataSource(nullptr); }
+DBCheckBox::~DBCheckBox() { link_.detach(); }
 
 void DBCheckBox::setDataSource(DataSource* ds) { link_.setDataSource(ds); }
 void DBCheckBox::setDataField(const QString& field) { link_.setFieldName(field); }
@@ -272,7 +272,7 @@ void DBCheckBox::nextCheckState() {
 // ---- DBText ----------------------------------------------------------------------------------------------
 
 DBText::DBText(QWidget* parent) : QLabel(parent), link_([this] { reload(); }) {}
-DBText::~DBText() { link_.setDataSource(nullptr); }
+DBText::~DBText() { link_.detach(); }
 void DBText::setDataSource(DataSource* ds) { link_.setDataSource(ds); }
 void DBText::setDataField(const QString& field) { link_.setFieldName(field); }
 void DBText::reload() { setText(link_.hasField() ? link_.field().asString() : QString()); }
@@ -281,7 +281,7 @@ void DBText::reload() { setText(link_.hasField() ? link_.field().asString() : QS
 
 DBImage::DBImage(QWidget* parent) : QLabel(parent), link_([this] { reload(); }) { setAlignment(Qt::AlignCenter); }
 
-DBImage::~DBImage() { link_.setDataSource(nullptr); }
+DBImage::~DBImage() { link_.detach(); }
 void DBImage::setDataSource(DataSource* ds) { link_.setDataSource(ds); }
 void DBImage::setDataField(const QString& field) { link_.setFieldName(field); }
 
@@ -349,8 +349,8 @@ DBLookupComboBox::DBLookupComboBox(QWidget* parent) : QComboBox(parent), link_([
 }
 
 DBLookupComboBox::~DBLookupComboBox() {
-    link_.setDataSource(nullptr);
-    listLink_.setDataSource(nullptr);
+    link_.detach();
+    listLink_.detach();
 }
 
 void DBLookupComboBox::setDataSource(DataSource* ds) { link_.setDataSource(ds); }

@@ -29,7 +29,7 @@ DBNavigator::DBNavigator(QWidget* parent) : QWidget(parent), link_(this) {
     updateButtons();
 }
 
-DBNavigator::~DBNavigator() { link_.setDataSource(nullptr); }
+DBNavigator::~DBNavigator() { link_.detach(); }
 
 void DBNavigator::setDataSource(DataSource* ds) {
     link_.setDataSource(ds);

@@ -4,10 +4,12 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDialog>
 #include <QFile>
 #include <QFocusEvent>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -405,3 +407,28 @@ TEST_F(ControlsTest, EscapeGivesBackTheFieldTextAndRefreshSeesOtherOpeners) {
 }
 
 }  // namespace
+
+// Controls destroyed with their window (a dialog closing for good) leave their data source without
+// touching themselves or the half-destroyed window: a ticked check box used to crash here.
+TEST_F(ControlsTest, ControlsDestroyedWithTheirWindowLeaveTheSourceQuietly) {
+    for (int round = 0; round < 3; ++round) {
+        auto* dialog = new QDialog;
+        auto* layout = new QVBoxLayout(dialog);
+        auto* usb = new lx::DBCheckBox(QStringLiteral("USB"), dialog);
+        usb->setDataSource(&source);
+        usb->setDataField("USB");
+        layout->addWidget(usb);
+        auto* name = new lx::DBEdit(dialog);
+        name->setDataSource(&source);
+        name->setDataField("NEV");
+        layout->addWidget(name);
+        auto* nav = new lx::DBNavigator(dialog);
+        nav->setDataSource(&source);
+        layout->addWidget(nav);
+        dialog->show();
+        ASSERT_TRUE(usb->isChecked());
+        delete dialog;
+    }
+    table.next();  // the source has no dangling links left to notify
+    EXPECT_EQ(table.fieldByName("NEV").asString(), "B200");
+}
