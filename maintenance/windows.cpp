@@ -369,7 +369,7 @@ TForm244::TForm244(lx::data::TDataModule2& data, QWidget* parent)
     DBGrid1 = new lx::DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setColumns({
-        {QStringLiteral("DAT"), QStringLiteral("Dátum"), 130, Qt::AlignCenter},
+        {QStringLiteral("DAT"), QStringLiteral("Dátum"), 150, Qt::AlignCenter},
         {QStringLiteral("MUC"), QStringLiteral("Művelet"), 140, Qt::AlignCenter},
         {QStringLiteral("CFALL"), QStringLiteral("Cél / Forrás állomány"), 240},
         {QStringLiteral("MERET"), QStringLiteral("Méret [byte]"), 100, Qt::AlignCenter},
