@@ -10,6 +10,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+#include <optional>
+
 namespace lx::maintenance {
 
 namespace {
@@ -131,8 +133,15 @@ bool ReindexTable(lx::Table& table, const ReindexStep& step, const ReindexView& 
     return true;
 }
 
+namespace {
+struct WaitCursor {
+    WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+}  // namespace
+
 int runReindex(lx::data::TDataModule2& data, const ReindexView& view) {
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    std::optional<WaitCursor> wait(std::in_place);
     const lx::data::SavedAlbum saved = lx::data::saveCurrentAlbum(data);
     int done = 0;
     int failed = 0;
@@ -149,7 +158,7 @@ int runReindex(lx::data::TDataModule2& data, const ReindexView& view) {
     view.addLine(QString());
     view.addLine(QStringLiteral("Fellépett hibák száma: ") + QString::number(failed));
     lx::data::RestoreSavedAlbum(data, saved);
-    QGuiApplication::restoreOverrideCursor();
+    wait.reset();
     lx::MessageService::show(lx::MsgKind::Information, QStringLiteral("Eljárás:"),
                              QStringLiteral("Adatállományok újraindexelése megtörtént !"), lx::MsgButtons::Ok);
     return failed;

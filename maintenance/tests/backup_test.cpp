@@ -158,6 +158,36 @@ TEST_F(BackupTest, BackupArchivesExactlyTheExistingTableFilesAndTheAlbumPictures
     EXPECT_TRUE(data().tbl_Album->active());
 }
 
+TEST_F(BackupTest, AFailedAddShowsNoSuccessAndItsLogRowTellsTheFailure) {
+    data();
+    lx::test::ScriptedMessages msgs;
+    msgs.expect(lx::MsgKind::Error, "Hiba lépett fel tömörítés közben !!!")
+        .expect(lx::MsgKind::Error, "Hiba lépett fel tömörítés közben !!!");
+    RunOptions o = opts();
+    o.archive = out + "/nincs-ilyen-mappa/ment.zip";
+    RunOutcome r = runBackup(data(), o);
+    EXPECT_TRUE(r.completed);
+    EXPECT_TRUE(r.failed);
+    EXPECT_EQ(r.files, 0);
+    lx::Table& log = *data().tbl_M_naplo;
+    log.refresh();
+    log.last();
+    EXPECT_TRUE(log.fieldByName("EREDM").asString().startsWith("Hiba lépett fel tömörítés közben !!!"));
+    EXPECT_EQ(log.fieldByName("MERET").asInteger(), 0);
+    EXPECT_TRUE(data().tbl_T_Kamera->active());
+}
+
+TEST_F(BackupTest, AnAlbumWithoutPicturesGetsNoArchive) {
+    makeAlbum("0043", "Üres");
+    data();
+    lx::test::ScriptedMessages msgs;
+    msgs.expect("Adatállományok tömörítése").expect("0042 album").expect("összesen");
+    ASSERT_TRUE(runBackup(data(), opts()).completed);
+    EXPECT_TRUE(QFile::exists(out + "/ment_0042.zip"));
+    EXPECT_FALSE(QFile::exists(out + "/ment_0043.zip"));
+    EXPECT_EQ(unzipList(archive).filter("0043_").size(), 19);  // its tables are in the main archive
+}
+
 TEST_F(BackupTest, PasswordEntriesAreCheckedBeforeAnythingIsWritten) {
     data();
     struct Case {
