@@ -3,6 +3,7 @@
 
 #include "data/datamodule.h"
 #include "platform/dataset/table.h"
+#include "platform/dbase/dberror.h"
 #include "platform/dbase/table.h"
 #include "tests/support/catalogfixture.h"
 
@@ -166,6 +167,28 @@ TEST_F(DeletedTest, UndeleteKeepsDeletedWhatATakenKeyWouldDuplicateAndRaisesTheP
     // The detail tables follow the photo table again.
     EXPECT_EQ(data().tbl_Foto_kateg->masterSource(), data().dsr_Foto);
     EXPECT_EQ(data().state().CurrentAlbumId, "0001");
+}
+
+TEST_F(DeletedTest, UndeleteGivesFilterAndDetailLinkBackAfterAFailure) {
+    makeAlbum("0001", "Első", photos("A", 2));
+    addRows("0001_Foto_kateg", {{{"CIM", "A0"}, {"KAT", "k0"}}, {{"CIM", "A1"}, {"KAT", "k1"}}});
+    markDeleted("0001_Foto_kateg", "CIM", {"A1"});
+    data();
+    ASSERT_TRUE(data().SwitchAlbum("0001", "Első"));
+    lx::Table& kateg = *data().tbl_Foto_kateg;
+    ASSERT_EQ(kateg.masterSource(), data().dsr_Foto);
+    kateg.setFilter("KAT = 'k0'");
+    kateg.setFiltered(true);
+    lx::test::ScriptedMessages msgs;
+    msgs.expect(lx::MsgKind::Error, "Hiba: 0001_Foto_kateg: tesztelt hiba !!!");
+    UndeleteResult r = UndeleteTable(kateg, "Kategória", {}, [] {
+        throw lx::dbase::DbError(QStringLiteral("0001_Foto_kateg"), QStringLiteral("tesztelt hiba"));
+    });
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.restored, 0);
+    EXPECT_EQ(kateg.masterSource(), data().dsr_Foto);
+    EXPECT_TRUE(kateg.filtered());
+    EXPECT_EQ(fileValues("0001_Foto_kateg", "CIM"), QStringList({"A0"}));
 }
 
 }  // namespace
