@@ -178,6 +178,9 @@ DeletedRecordsWindow::DeletedRecordsWindow(lx::data::TDataModule2& data, QWidget
     fixSize();
 }
 
+TForm71::TForm71(lx::data::TDataModule2& data, QWidget* parent) : DeletedRecordsWindow(data, parent, false) {}
+TForm72::TForm72(lx::data::TDataModule2& data, QWidget* parent) : DeletedRecordsWindow(data, parent, true) {}
+
 void DeletedRecordsWindow::BitBtn3Click() {
     for (QCheckBox* b : boxes) b->setChecked(true);
     for (QLabel* l : countLabels) l->setText(QStringLiteral("0"));
@@ -281,6 +284,9 @@ ArchiveWindow::ArchiveWindow(lx::data::TDataModule2& data, QWidget* parent, bool
     lx::forms::onKeyPress(CheckBox1, [this](QKeyEvent* k) { return lx::forms::EnterMovesFocus(CheckBox1, k); });
     fixSize();
 }
+
+TForm242::TForm242(lx::data::TDataModule2& data, QWidget* parent) : ArchiveWindow(data, parent, false) {}
+TForm243::TForm243(lx::data::TDataModule2& data, QWidget* parent) : ArchiveWindow(data, parent, true) {}
 
 void ArchiveWindow::BitBtn3Click() {
     Label2->setText(QStringLiteral("Nem megadott."));

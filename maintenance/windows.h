@@ -71,14 +71,12 @@ private:
 class TForm71 : public DeletedRecordsWindow {
     Q_OBJECT
 public:
-    explicit TForm71(lx::data::TDataModule2& data, QWidget* parent = nullptr)
-        : DeletedRecordsWindow(data, parent, false) {}
+    explicit TForm71(lx::data::TDataModule2& data, QWidget* parent = nullptr);
 };
 class TForm72 : public DeletedRecordsWindow {
     Q_OBJECT
 public:
-    explicit TForm72(lx::data::TDataModule2& data, QWidget* parent = nullptr)
-        : DeletedRecordsWindow(data, parent, true) {}
+    explicit TForm72(lx::data::TDataModule2& data, QWidget* parent = nullptr);
 };
 
 // TForm242 (backup) and TForm243 (restore).
@@ -117,12 +115,12 @@ private:
 class TForm242 : public ArchiveWindow {
     Q_OBJECT
 public:
-    explicit TForm242(lx::data::TDataModule2& data, QWidget* parent = nullptr) : ArchiveWindow(data, parent, false) {}
+    explicit TForm242(lx::data::TDataModule2& data, QWidget* parent = nullptr);
 };
 class TForm243 : public ArchiveWindow {
     Q_OBJECT
 public:
-    explicit TForm243(lx::data::TDataModule2& data, QWidget* parent = nullptr) : ArchiveWindow(data, parent, true) {}
+    explicit TForm243(lx::data::TDataModule2& data, QWidget* parent = nullptr);
 };
 
 class TForm244 : public lx::forms::CatalogDialog {
