@@ -2,6 +2,7 @@
 #include "maintenance/deletedrecords.h"
 
 #include "data/datamodule.h"
+#include "maintenance/tests/childholder.h"
 #include "platform/dataset/table.h"
 #include "platform/dbase/dberror.h"
 #include "platform/dbase/table.h"
@@ -100,16 +101,13 @@ TEST_F(DeletedTest, PurgeNamesATableAnotherProgramHoldsAndLeavesItUntouched) {
     markDeleted("T_Tema", "TEMA", {"Táj"});
     data();
     const QString kamera = file("T_Kamera");
+    data().tbl_T_Kamera->close();
+    lx::test::ChildHoldingTable child(kamera, "NEV", "Gyermek");
     const QByteArray before = [&] {
         QFile f(kamera);
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }();
-    // A second opener holds the file exclusively (flock locks belong to each open file, so it
-    // blocks our exclusive open just as another program does).
-    data().tbl_T_Kamera->close();
-    lx::dbase::Table other;
-    other.open(kamera, lx::dbase::OpenMode::Exclusive);
     lx::test::ScriptedMessages msgs;
     msgs.expect(lx::MsgKind::Error, "DBIERR_NEEDEXCLACCESS")
         .expect(lx::MsgKind::Error, "")  // its shared reopen fails too while the other holds it
@@ -119,10 +117,11 @@ TEST_F(DeletedTest, PurgeNamesATableAnotherProgramHoldsAndLeavesItUntouched) {
     EXPECT_EQ(notPurged, QStringList({"Kamera"}));
     EXPECT_EQ(labels["Kamera"], QStringList({"-"}));
     EXPECT_EQ(labels["Téma"], QStringList({"1"}));
-    other.close();
     QFile f(kamera);
     f.open(QIODevice::ReadOnly);
     EXPECT_EQ(f.readAll(), before);
+    child.stop();
+    EXPECT_EQ(fileValues("T_Kamera", "NEV"), QStringList({"K0", "K2", "K3", "K4", "Gyermek"}));
 }
 
 TEST_F(DeletedTest, UndeleteRestoresDeletedRecordsOfAFilteredTableAndKeepsItsFilter) {

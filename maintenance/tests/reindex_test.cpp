@@ -2,6 +2,7 @@
 #include "maintenance/reindex.h"
 
 #include "data/datamodule.h"
+#include "maintenance/tests/childholder.h"
 #include "platform/dataset/table.h"
 #include "platform/dbase/table.h"
 #include "tests/support/catalogfixture.h"
@@ -65,10 +66,8 @@ TEST_F(ReindexTest, AHeldTableIsReportedAndTheRunGoesOn) {
     addRows("T_Kamera", {{{"GYARTO", "Nikon"}, {"NEV", "D70"}, {"GYARTOPNEV", "NikonD70"}}});
     data();
     const QString kamera = dir + "/" + QDir(dir).entryList({"T_Kamera.dbf"}, QDir::Files).value(0);
-    // Another opener holds the table exclusively (flock locks belong to each open file).
     data().tbl_T_Kamera->close();
-    lx::dbase::Table other;
-    other.open(kamera, lx::dbase::OpenMode::Exclusive);
+    lx::test::ChildHoldingTable child(kamera, "NEV", "Gyermek");
     lx::test::ScriptedMessages msgs;
     msgs.expect("megtörtént");
     EXPECT_EQ(runReindex(data(), view()), 1);
@@ -80,8 +79,8 @@ TEST_F(ReindexTest, AHeldTableIsReportedAndTheRunGoesOn) {
     EXPECT_EQ(lines[at + 3], "Műfénylámpa törzs adatainak indexelése...");
     EXPECT_EQ(lines.last(), "Fellépett hibák száma: 1");
     EXPECT_EQ(lines.filter("rendben megtörtént").size(), 36);
-    other.close();
-    EXPECT_EQ(fileValues("T_Kamera", "NEV"), QStringList({"D70"}));
+    child.stop();
+    EXPECT_EQ(fileValues("T_Kamera", "NEV"), QStringList({"D70", "Gyermek"}));
 }
 
 }  // namespace
