@@ -188,6 +188,23 @@ TEST_F(BackupTest, AnAlbumWithoutPicturesGetsNoArchive) {
     EXPECT_EQ(unzipList(archive).filter("0043_").size(), 19);  // its tables are in the main archive
 }
 
+TEST_F(BackupTest, AnAlbumIdentifierThatIsNotFourDigitsNeverBecomesAPath) {
+    addRows("Album", {{{"NEV", "Rossz"}, {"AZONOSITO", "../0"}}});
+    data();
+    {
+        lx::test::ScriptedMessages msgs;
+        msgs.expect("Adatállományok tömörítése").expect("0042 album").expect("összesen");
+        ASSERT_TRUE(runBackup(data(), opts()).completed);
+    }
+    EXPECT_EQ(unzipList(archive).filter("../").size(), 0);
+    {
+        lx::test::ScriptedMessages msgs;
+        msgs.expect("Visszaállítva").expect("Album: 0042.").expect("visszaállítása megtörtént");
+        ASSERT_TRUE(runRestore(data(), opts()).completed);
+    }
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);
+}
+
 TEST_F(BackupTest, PasswordEntriesAreCheckedBeforeAnythingIsWritten) {
     data();
     struct Case {
