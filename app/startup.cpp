@@ -10,6 +10,7 @@
 #include "common/ui/msgbox.h"
 #include "data/datamodule.h"
 #include "forms/windowregistry.h"
+#include "maintenance/windows.h"
 #include "platform/dataset/errors.h"
 #include "platform/dbase/dberror.h"
 #include "records/windows.h"
@@ -70,6 +71,7 @@ void registerAllWindows(lx::forms::WindowRegistry& registry) {
     lx::app::registerWindows(registry);
     lx::catalog::registerWindows(registry);
     lx::records::registerWindows(registry);
+    lx::maintenance::registerWindows(registry);
 }
 
 Program::Program(const QString& dataDir) {

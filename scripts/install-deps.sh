@@ -13,8 +13,8 @@ BUILD=(
   cmake ninja-build g++ pkg-config ccache
   # Qt 6
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
-  # image, raw and text libraries
-  libjpeg62-turbo-dev libtiff-dev zlib1g-dev libraw-dev libicu-dev
+  # image, raw, text and zip libraries
+  libjpeg62-turbo-dev libtiff-dev zlib1g-dev libraw-dev libicu-dev libzip-dev
   # fonts for reports (metric-compatible with Arial)
   fonts-liberation fonts-dejavu-core
 )
@@ -23,6 +23,7 @@ TEST=(
   libimage-exiftool-perl # exiftool writes the metadata test files
   python3-dbfread        # a second dBASE reader checks the tables we write
   poppler-utils          # pdfinfo counts the pages of the PDF reports
+  zip unzip p7zip-full   # other zip programs read and write the archives the backup tests check
 )
 BENCH=(
   libsqlite3-dev   # bench/dbase: the table engine against SQLite

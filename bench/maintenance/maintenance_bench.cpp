@@ -1,0 +1,160 @@
+// Backup, restore, re-index and purge on a catalogue of about 1 GB: one album of 100,000 photo
+// records and 20,000 picture files. Backup and restore run through the zip layer, beside Info-ZIP's
+// `zip -9 -j` and `unzip`; re-index regenerates the photo table's tags, purge packs it with 10 % of
+// its records deleted. Prints MB/s (of the uncompressed data) and seconds.
+//
+//   bench_maintenance [total MB] [photos] [picture files]   (default 1024 100000 20000)
+
+#include "data/album.h"
+#include "data/datadir.h"
+#include "data/schema.h"
+#include "platform/dbase/table.h"
+#include "platform/zip/zip.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+double seconds(QElapsedTimer& t) {
+    const double v = t.nsecsElapsed() / 1e9;
+    t.restart();
+    return v;
+}
+
+bool runTool(const QString& program, const QStringList& args, const QByteArray& input = {}) {
+    QProcess p;
+    p.start(program, args);
+    if (!input.isEmpty()) {
+        p.write(input);
+        p.closeWriteChannel();
+    }
+    p.waitForFinished(-1);
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const qint64 totalMb = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLongLong() : 1024;
+    const int photos = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 100000;
+    const int pictures = argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 20000;
+
+    QTemporaryDir work;
+    const QString dataDir = work.filePath("data");
+    QDir().mkpath(dataDir);
+    lx::data::makeDataDirectory(dataDir);
+    lx::data::createAlbumTables(dataDir, "0001");
+    const QString albumDir = QDir(dataDir).filePath("0001");
+    QDir().mkpath(albumDir);
+
+    QElapsedTimer t;
+    t.start();
+    const QString fotoPath = QDir(dataDir).filePath(QDir(dataDir).entryList({"0001_Foto.dbf"}, QDir::Files).value(0));
+    {
+        lx::dbase::Table foto;
+        foto.open(fotoPath, lx::dbase::OpenMode::Exclusive);
+        for (int i = 0; i < photos; ++i) {
+            foto.append();
+            foto.setString("CIM", QStringLiteral("Fotó %1").arg(i, 6, 10, QLatin1Char('0')));
+            foto.setString("FOTOAZ", QStringLiteral("%1").arg(i, 7, 10, QLatin1Char('0')));
+            foto.setString("TIP", QStringLiteral("Típus %1").arg(i % 17));
+            foto.post();
+        }
+    }
+    std::printf("photo table: %d records in %.1f s\n", photos, seconds(t));
+
+    // Picture files: incompressible, like JPEG data.
+    const qint64 pictureBytes = qMax<qint64>(1, (totalMb << 20) / qMax(1, pictures));
+    QByteArray buf(int(pictureBytes), '\0');
+    QStringList files;
+    qint64 inputBytes = 0;
+    for (int i = 0; i < pictures; ++i) {
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(buf.data()), int(buf.size() / 4));
+        const QString p = QDir(albumDir).filePath(QStringLiteral("%1.jpg").arg(i, 7, 10, QLatin1Char('0')));
+        QFile f(p);
+        f.open(QIODevice::WriteOnly);
+        f.write(buf);
+        files << p;
+        inputBytes += buf.size();
+    }
+    for (const QString& n : QDir(dataDir).entryList(QDir::Files)) {
+        files << QDir(dataDir).filePath(n);
+        inputBytes += QFileInfo(QDir(dataDir).filePath(n)).size();
+    }
+    const double mb = inputBytes / 1048576.0;
+    std::printf("input: %d files, %.0f MB, made in %.1f s\n\n", int(files.size()), mb, seconds(t));
+
+    const QString archive = work.filePath("ment.zip");
+    auto rate = [&](const char* what, double s) { std::printf("%-28s %7.2f s  %8.1f MB/s\n", what, s, mb / s); };
+
+    QFile::remove(archive);
+    seconds(t);
+    lx::zip::Result r = lx::zip::addFiles(archive, files, {});
+    const double backup = seconds(t);
+    rate(r.ok() ? "backup" : "backup (FAILED)", backup);
+
+    const QString aesArchive = work.filePath("ment-aes.zip");
+    seconds(t);
+    r = lx::zip::addFiles(aesArchive, files, "Titok42");
+    const double backupAes = seconds(t);
+    rate(r.ok() ? "backup, AES-256" : "backup, AES-256 (FAILED)", backupAes);
+
+    const QString zipArchive = work.filePath("info-zip.zip");
+    seconds(t);
+    const bool zipOk = runTool("zip", {"-9", "-j", "-q", "-@", zipArchive}, files.join('\n').toLocal8Bit());
+    const double infoZip = seconds(t);
+    rate(zipOk ? "zip -9 -j" : "zip -9 -j (FAILED)", infoZip);
+
+    const QString restoreDir = work.filePath("restore");
+    QDir().mkpath(restoreDir);
+    seconds(t);
+    r = lx::zip::extractAll(archive, restoreDir, {});
+    const double restore = seconds(t);
+    rate(r.ok() ? "restore" : "restore (FAILED)", restore);
+    QDir(restoreDir).removeRecursively();
+    QDir().mkpath(restoreDir);
+    seconds(t);
+    r = lx::zip::extractAll(aesArchive, restoreDir, "Titok42");
+    rate(r.ok() ? "restore, AES-256" : "restore, AES-256 (FAILED)", seconds(t));
+    QDir(restoreDir).removeRecursively();
+    QDir().mkpath(restoreDir);
+    seconds(t);
+    const bool unzipOk = runTool("unzip", {"-q", "-o", zipArchive, "-d", restoreDir});
+    const double unzip = seconds(t);
+    rate(unzipOk ? "unzip" : "unzip (FAILED)", unzip);
+    QDir(restoreDir).removeRecursively();
+
+    std::printf("\nbackup / zip -9:        %.2f (aim: at most 1.00)\n", backup / infoZip);
+    std::printf("AES backup / backup:    %.2f (aim: at most 1.25)\n", backupAes / backup);
+    std::printf("restore speed / unzip:  %.2f (aim: at least 0.70)\n\n", unzip / restore);
+
+    {
+        lx::dbase::Table foto;
+        foto.open(fotoPath, lx::dbase::OpenMode::Exclusive, lx::data::findTable("tbl_Foto")->tags);
+        seconds(t);
+        foto.regenerateTags();
+        std::printf("re-index, %d records:     %.2f s (aim: under 15 s)\n", photos, seconds(t));
+        foto.first();
+        int n = 0;
+        while (!foto.eof()) {
+            if (n++ % 10 == 0)
+                foto.deleteRecord();
+            else
+                foto.next();
+        }
+        seconds(t);
+        foto.pack();
+        std::printf("purge, 10 %% deleted:        %.2f s (aim: under 15 s), %lld left\n", seconds(t),
+                    foto.physicalRecordCount());
+    }
+    return 0;
+}

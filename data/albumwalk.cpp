@@ -1,0 +1,71 @@
+#include "data/albumwalk.h"
+
+#include "common/ui/msgbox.h"
+#include "data/datamodule.h"
+
+#include <QList>
+#include <QPair>
+#include <QRegularExpression>
+
+#include <exception>
+
+namespace lx::data {
+
+SavedAlbum saveCurrentAlbum(TDataModule2& data) { return {data.state().CurrentAlbumId, data.state().CurrentAlbumName}; }
+
+bool isAlbumIdentifier(const QString& id) {
+    static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
+    return fourDigits.match(id).hasMatch();
+}
+
+int WalkAllAlbums(TDataModule2& data, const std::function<void(const QString& id, const QString& name)>& action) {
+    lx::Table& albums = *data.tbl_Album;
+    if (!albums.active() || albums.isEmpty()) return 0;
+
+    // The albums are read before any is bound, so that the action may use the album table freely.
+    QList<QPair<QString, QString>> list;
+    albums.first();
+    while (!albums.eof()) {
+        list.append({albums.fieldByName(QStringLiteral("AZONOSITO")).asString().trimmed(),
+                     albums.fieldByName(QStringLiteral("NEV")).asString()});
+        albums.next();
+    }
+
+    int done = 0;
+    for (const auto& [id, name] : list) {
+        if (!isAlbumIdentifier(id)) {
+            // Only four digits name an album's files; anything else could name other files of the
+            // data directory.
+            lx::MessageService::show(lx::MsgKind::Warning, lx::MessageService::captionFor(lx::MsgKind::Warning),
+                                     QStringLiteral("Hibás az album azonosítója (") + id
+                                         + QStringLiteral(") -> Az album kimarad !!!"),
+                                     lx::MsgButtons::Ok);
+            continue;
+        }
+        if (!data.SwitchAlbum(id, name)) continue;
+        action(id, name);
+        ++done;
+    }
+    return done;
+}
+
+bool RestoreSavedAlbum(TDataModule2& data, const QString& savedId, const QString& savedName) {
+    if (savedId.trimmed().isEmpty() || savedName.trimmed().isEmpty()) return false;
+    lx::Table& albums = *data.tbl_Album;
+    bool found = false;
+    try {
+        albums.first();
+        albums.setIndexName(QStringLiteral("NEV"));
+        found = albums.findKey(savedName);
+    } catch (const std::exception&) {
+        lx::MessageService::show(lx::MsgKind::Warning, QStringLiteral("Album keresés:"),
+                                 QStringLiteral("Hiba történt !!!"), lx::MsgButtons::Ok);
+        found = false;
+    }
+    if (!found) return false;
+    const QString id = albums.fieldByName(QStringLiteral("AZONOSITO")).asString().trimmed();
+    if (!isAlbumIdentifier(id)) return false;
+    return data.SwitchAlbum(id, albums.fieldByName(QStringLiteral("NEV")).asString());
+}
+
+}  // namespace lx::data

@@ -1,0 +1,608 @@
+#include "maintenance/backup.h"
+
+#include "common/cp1250.h"
+#include "common/ui/msgbox.h"
+#include "data/albumwalk.h"
+#include "data/datamodule.h"
+#include "platform/dataset/table.h"
+#include "platform/dbase/dberror.h"
+#include "platform/dbase/table.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+namespace lx::maintenance {
+
+namespace {
+
+const QString kError = QStringLiteral("Hiba történt:");
+const QString kDone = QStringLiteral("Eljárás végrehajtása:");
+
+void box(const QString& caption, const QString& text, lx::MsgKind kind = lx::MsgKind::Error) {
+    lx::MessageService::show(kind, caption, text, lx::MsgButtons::Ok);
+}
+
+// The existing files of a folder by lower-case name.
+QHash<QString, QString> filesByLowerName(const QString& dir) {
+    QHash<QString, QString> out;
+    const QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& n : names) out.insert(n.toLower(), n);
+    return out;
+}
+
+QStringList albumIds(lx::Table& albums) {
+    QStringList ids;
+    if (!albums.active() || albums.isEmpty()) return ids;
+    albums.first();
+    while (!albums.eof()) {
+        const QString id = albums.fieldByName(QStringLiteral("AZONOSITO")).asString().trimmed();
+        // Only four digits ever name files of an album.
+        if (lx::data::isAlbumIdentifier(id)) ids << id;
+        albums.next();
+    }
+    albums.first();
+    return ids;
+}
+
+qint64 fileSize(const QString& path) {
+    QFileInfo fi(path);
+    return fi.isFile() ? fi.size() : 0;
+}
+
+// Table files of a list held open exclusively, so that no other program writes them meanwhile.
+class ExclusiveHold {
+public:
+    // False (with the table's name) when a table cannot be opened exclusively.
+    bool take(const QStringList& paths, QString* failedTable) {
+        for (const QString& p : paths) {
+            if (!p.endsWith(QStringLiteral(".dbf"), Qt::CaseInsensitive)) continue;
+            auto t = std::make_unique<lx::dbase::Table>();
+            try {
+                t->open(p, lx::dbase::OpenMode::Exclusive);
+            } catch (const lx::dbase::DbError& e) {
+                *failedTable = QFileInfo(p).fileName();
+                release();
+                return false;
+            }
+            held_.push_back(std::move(t));
+        }
+        return true;
+    }
+    void release() {
+        for (auto& t : held_) {
+            try {
+                t->close();
+            } catch (const lx::dbase::DbError&) {}
+        }
+        held_.clear();
+    }
+    ~ExclusiveHold() { release(); }
+
+private:
+    std::vector<std::unique_ptr<lx::dbase::Table>> held_;
+};
+
+void writeLogRow(lx::data::TDataModule2& data, const QString& operation, const QString& archive, qint64 size,
+                 bool protect, const QString& result) {
+    lx::Table& log = *data.tbl_M_naplo;
+    try {
+        if (!log.active()) log.open();
+        log.append();
+        log.fieldByName(QStringLiteral("DAT"))
+            .setAsString(QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd hh:mm:ss")));
+        log.fieldByName(QStringLiteral("MUC")).setAsString(operation);
+        log.fieldByName(QStringLiteral("CFALL")).setAsString(archive);
+        log.fieldByName(QStringLiteral("MERET")).setAsInteger(size);
+        log.fieldByName(QStringLiteral("VEDELEM")).setAsBoolean(protect);
+        log.fieldByName(QStringLiteral("EREDM")).setAsString(result);
+        log.post();
+    } catch (const lx::dbase::DbError& e) {
+        log.cancel();
+        box(kError, e.message() + QStringLiteral(" !!!"));
+    }
+}
+
+QString zipFailureText(const lx::zip::Result& r) {
+    switch (r.error) {
+    case lx::zip::Error::WrongPassword: return QStringLiteral("Nincs megadva, vagy hibás a jelszó !!!");
+    case lx::zip::Error::Damaged: return QStringLiteral("A tömörítvény sérült (") + r.detail + QStringLiteral(") !!!");
+    case lx::zip::Error::UnsafeName:
+        return QStringLiteral("A tömörítvény nem visszaállítható nevű állományt tartalmaz (") + r.detail
+               + QStringLiteral(") !!!");
+    case lx::zip::Error::NoSuchFile:
+        return QStringLiteral("A megadott állomány nem található (") + r.detail + QStringLiteral(") !!!");
+    default: return QStringLiteral("Hiba lépett fel kicsomagolás közben (") + r.detail + QStringLiteral(") !!!");
+    }
+}
+
+// Extracts an archive into a scratch folder inside `target`, checks it and swaps its files in.
+// Returns the count of files restored, or -1 after showing why nothing changed.
+int extractAndSwap(const QString& archive, const QString& target, const QByteArray& password,
+                   const lx::zip::Progress& progress, bool tables) {
+    QTemporaryDir scratch(QDir(target).filePath(QStringLiteral(".visszaallitas-XXXXXX")));
+    if (!scratch.isValid()) {
+        box(kError, QStringLiteral("Hiba lépett fel kicsomagolás közben (") + target + QStringLiteral(") !!!"));
+        return -1;
+    }
+    lx::zip::Result r = lx::zip::extractAll(archive, scratch.path(), password, progress);
+    if (!r.ok()) {
+        box(kError, zipFailureText(r));
+        return -1;
+    }
+    if (tables) {
+        // Every table must open before any file is replaced.
+        for (const QString& name : QDir(scratch.path()).entryList(QDir::Files)) {
+            if (!name.endsWith(QStringLiteral(".dbf"), Qt::CaseInsensitive)) continue;
+            // A table restored without its memo file keeps the one in the data directory: it is
+            // lent to the check.
+            QString lent;
+            const QString memo = name.chopped(3) + QStringLiteral("DBT");
+            const QHash<QString, QString> inScratch = filesByLowerName(scratch.path());
+            const QHash<QString, QString> inTarget = filesByLowerName(target);
+            if (!inScratch.contains(memo.toLower()) && inTarget.contains(memo.toLower())) {
+                lent = QDir(scratch.path()).filePath(inTarget.value(memo.toLower()));
+                QFile::copy(QDir(target).filePath(inTarget.value(memo.toLower())), lent);
+            }
+            lx::dbase::Table t;
+            try {
+                t.open(QDir(scratch.path()).filePath(name), lx::dbase::OpenMode::Exclusive);
+                t.close();
+                if (!lent.isEmpty()) QFile::remove(lent);
+            } catch (const lx::dbase::DbError& e) {
+                if (!lent.isEmpty()) QFile::remove(lent);
+                box(kError,
+                    QStringLiteral("A tömörítvény hibás adatállományt tartalmaz (") + name + QStringLiteral(") !!!"));
+                return -1;
+            }
+        }
+    }
+    QString failed;
+    if (!swapInFiles(scratch.path(), target, &failed)) {
+        box(kError, QStringLiteral("Hiba lépett fel kicsomagolás közben (") + failed + QStringLiteral(") !!!"));
+        return -1;
+    }
+    return r.count;
+}
+
+}  // namespace
+
+// ---- naming ----------------------------------------------------------------------------------------
+
+ArchiveChoice chooseArchive(const QString& fileName) {
+    ArchiveChoice c;
+    const QString trimmed = fileName.trimmed();
+    if (trimmed.isEmpty()) return c;
+    const QString ext = QFileInfo(trimmed).suffix().trimmed();
+    if (ext.isEmpty()) {
+        c.name = fileName + QStringLiteral(".zip");
+        c.type = QStringLiteral("ZIP állomány.");
+    } else {
+        c.name = fileName;
+        c.type = ext.toUpper() + QStringLiteral(" állomány.");
+    }
+    return c;
+}
+
+QString albumArchivePath(const QString& mainArchive, const QString& albumId) {
+    const QFileInfo fi(mainArchive);
+    const QString ext = fi.suffix();
+    const QString base = ext.isEmpty() ? fi.fileName() : fi.fileName().chopped(ext.size() + 1);
+    return QDir(fi.path()).filePath(base + u'_' + albumId + (ext.isEmpty() ? QString() : u'.' + ext));
+}
+
+const QStringList& albumFileSuffixes() {
+    static const QStringList s = {"_Foto.DBF",           "_Foto.DBT",        "_Foto.mdx",        "_Foto_eexifiptc.DBF",
+                                  "_Foto_eexifiptc.MDX", "_Foto_hatter.DBF", "_Foto_hatter.MDX", "_Foto_hvilleszk.DBF",
+                                  "_Foto_hvilleszk.MDX", "_Foto_kateg.DBF",  "_Foto_kateg.MDX",  "_Foto_kszo.DBF",
+                                  "_Foto_kszo.MDX",      "_Foto_modell.DBF", "_Foto_modell.MDX", "_Foto_szerkmuv.DBF",
+                                  "_Foto_szerkmuv.MDX",  "_Foto_szuro.DBF",  "_Foto_szuro.MDX"};
+    return s;
+}
+
+const QStringList& fixedArchiveNames() {
+    static const QStringList s = {"Album.DBF",
+                                  "Album.DBT",
+                                  "Album.MDX",
+                                  "Cimtar.DBF",
+                                  "Cimtar.DBT",
+                                  "Cimtar.MDX",
+                                  "Cimtar_Tmp.DBF",
+                                  "Cimtar_Tmp.DBT",
+                                  "Foto_eexifiptc_tmp.DBF",
+                                  "Foto_eexifiptc_tmp.MDX",
+                                  "Foto_hatter_tmp.DBF",
+                                  "Foto_hatter_tmp.MDX",
+                                  "Foto_hvilleszk_tmp.DBF",
+                                  "Foto_hvilleszk_tmp.MDX",
+                                  "Foto_kateg_tmp.DBF",
+                                  "Foto_kateg_tmp.MDX",
+                                  "Foto_kszo_tmp.DBF",
+                                  "Foto_kszo_tmp.MDX",
+                                  "Foto_modell_tmp.DBF",
+                                  "Foto_modell_tmp.MDX",
+                                  "Foto_szerkmuv_tmp.DBF",
+                                  "Foto_szerkmuv_tmp.MDX",
+                                  "Foto_szuro_tmp.DBF",
+                                  "Foto_szuro_tmp.MDX",
+                                  "Hinapl.DBF",
+                                  "Hinapl.DBT",
+                                  "Hinapl.MDX",
+                                  "Irsz.DBF",
+                                  "Irsz.MDX",
+                                  "Nevn.DBF",
+                                  "Nevn.MDX",
+                                  "Orsz.dbf",
+                                  "Orsz.MDX",
+                                  "Stat_tmp.DBF",
+                                  "Stat_tmp.MDX",
+                                  "Tmp.DBF",
+                                  "Tmp.MDX",
+                                  "T_Ctip.dbf",
+                                  "T_Ctip.MDX",
+                                  "T_Egyebvil.DBF",
+                                  "T_Egyebvil.DBT",
+                                  "T_Egyebvil.MDX",
+                                  "T_Esem.dbf",
+                                  "T_Esem.DBT",
+                                  "T_Esem.MDX",
+                                  "T_Esem_tip.dbf",
+                                  "T_Esem_tip.MDX",
+                                  "T_Fenykepmod.dbf",
+                                  "T_Fenykepmod.MDX",
+                                  "T_Fenymermod.dbf",
+                                  "T_Fenymermod.MDX",
+                                  "T_Fokuszmod.dbf",
+                                  "T_Fokuszmod.MDX",
+                                  "T_Kamera.DBF",
+                                  "T_Kamera.DBT",
+                                  "T_Kamera.MDX",
+                                  "T_Mufenyl.DBF",
+                                  "T_Mufenyl.DBT",
+                                  "T_Mufenyl.MDX",
+                                  "T_Optika.DBF",
+                                  "T_Optika.DBT",
+                                  "T_Optika.MDX",
+                                  "T_Rvaku.dbf",
+                                  "T_Rvaku.DBT",
+                                  "T_Rvaku.MDX",
+                                  "T_Svaku.dbf",
+                                  "T_Svaku.DBT",
+                                  "T_Svaku.MDX",
+                                  "T_Szinter.dbf",
+                                  "T_Szinter.MDX",
+                                  "T_Szprogr.DBF",
+                                  "T_Szprogr.MDX",
+                                  "T_Szuro.dbf",
+                                  "T_Szuro.MDX",
+                                  "T_Tema.dbf",
+                                  "T_Tema.MDX",
+                                  "T_Tip.dbf",
+                                  "T_Tip.MDX",
+                                  "T_Vakuzmod.dbf",
+                                  "T_Vakuzmod.MDX"};
+    return s;
+}
+
+bool isProtectedDataFile(const QString& name) {
+    const QString base = name.section(u'.', 0, 0).toLower();
+    return base == u"config" || base == u"m_naplo";
+}
+
+QStringList backupFileList(const QString& dataDir, const QStringList& albumIds) {
+    const QHash<QString, QString> existing = filesByLowerName(dataDir);
+    QStringList names;
+    for (const QString& id : albumIds)
+        for (const QString& s : albumFileSuffixes()) names << id + s;
+    names << fixedArchiveNames();
+    QStringList out;
+    for (const QString& n : names) {
+        auto it = existing.constFind(n.toLower());
+        if (it != existing.constEnd()) out << QDir(dataDir).filePath(it.value());
+    }
+    return out;
+}
+
+bool swapInFiles(const QString& from, const QString& to, QString* failed) {
+    QTemporaryDir aside(QDir(to).filePath(QStringLiteral(".regi-XXXXXX")));
+    if (!aside.isValid()) {
+        *failed = to;
+        return false;
+    }
+    const QHash<QString, QString> existing = filesByLowerName(to);
+    struct Move {
+        QString oldName;  // moved aside (empty when there was none)
+        QString newName;
+    };
+    QList<Move> done;
+    auto rollback = [&]() {
+        for (auto it = done.crbegin(); it != done.crend(); ++it) {
+            QFile::remove(QDir(to).filePath(it->newName));
+            if (!it->oldName.isEmpty())
+                QFile::rename(QDir(aside.path()).filePath(it->oldName), QDir(to).filePath(it->oldName));
+        }
+    };
+    for (const QString& name : QDir(from).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        Move m{existing.value(name.toLower()), name};
+        if (!m.oldName.isEmpty()
+            && !QFile::rename(QDir(to).filePath(m.oldName), QDir(aside.path()).filePath(m.oldName))) {
+            *failed = name;
+            rollback();
+            return false;
+        }
+        if (!QFile::rename(QDir(from).filePath(name), QDir(to).filePath(name))) {
+            if (!m.oldName.isEmpty())
+                QFile::rename(QDir(aside.path()).filePath(m.oldName), QDir(to).filePath(m.oldName));
+            *failed = name;
+            rollback();
+            return false;
+        }
+        done << m;
+    }
+    return true;  // the aside folder and the old files go with `aside`
+}
+
+QByteArray archivePassword(const QString& typed) { return lx::toCp1250Bytes(typed.trimmed()); }
+
+// ---- closing and reopening ---------------------------------------------------------------------------
+
+namespace {
+const char* const kCloseOrder[] = {"T_Ctip",
+                                   "T_Egyebvil",
+                                   "T_Esem",
+                                   "T_Esem_tip",
+                                   "T_Fenykepmod",
+                                   "T_Fenymermod",
+                                   "T_Fokuszmod",
+                                   "T_Kamera",
+                                   "T_Mufenyl",
+                                   "T_Optika",
+                                   "T_Rvaku",
+                                   "T_Svaku",
+                                   "T_Szinter",
+                                   "T_Szprogr",
+                                   "T_Szuro",
+                                   "T_Tema",
+                                   "T_Tip",
+                                   "T_Vakuzmod",
+                                   "Album",
+                                   "Cimtar_Tmp",
+                                   "Cimtar",
+                                   "Stat_tmp",
+                                   "Tmp",
+                                   "Foto_eexifiptc_tmp",
+                                   "Foto_hatter_tmp",
+                                   "Foto_hvilleszk_tmp",
+                                   "Foto_kateg_tmp",
+                                   "Foto_kszo_tmp",
+                                   "Foto_szerkmuv_tmp",
+                                   "Foto_szuro_tmp",
+                                   "Foto_modell_tmp",
+                                   "Irsz",
+                                   "Orsz",
+                                   "Hinaplo",
+                                   "Nevnap"};
+}  // namespace
+
+DataTablesPause::DataTablesPause(lx::data::TDataModule2& data) : data_(data) {}
+
+DataTablesPause::~DataTablesPause() {
+    if (closed_) reopen();
+}
+
+void DataTablesPause::close() {
+    savedAlbumNames_.clear();
+    for (lx::Table* t : data_.albumTableSet()) savedAlbumNames_ << t->tableName();
+    for (lx::Table* t : data_.albumTableSet()) t->close();
+    for (const char* name : kCloseOrder) data_.table(QStringLiteral("tbl_") + QLatin1String(name))->close();
+    closed_ = true;
+}
+
+void DataTablesPause::reopen() {
+    closed_ = false;
+    QStringList failures;
+    for (const char* name : kCloseOrder) {
+        lx::Table* t = data_.table(QStringLiteral("tbl_") + QLatin1String(name));
+        try {
+            t->open();
+        } catch (const lx::dbase::DbError& e) {
+            failures << e.message();
+        }
+    }
+    const QList<lx::Table*> album = data_.albumTableSet();
+    // The detail tables follow the photo table, so it opens first.
+    for (int i = 0; i < album.size(); ++i) {
+        lx::Table* t = album[i];
+        if (i < savedAlbumNames_.size() && !savedAlbumNames_[i].isEmpty() && !t->active()) {
+            try {
+                t->setTableName(savedAlbumNames_[i]);
+                t->open();
+            } catch (const lx::dbase::DbError& e) {
+                failures << e.message();
+            }
+        }
+    }
+    for (const QString& f : failures) box(kError, f + QStringLiteral(" !!!"));
+}
+
+// ---- backup -----------------------------------------------------------------------------------------
+
+RunOutcome runBackup(lx::data::TDataModule2& data, const RunOptions& o) {
+    RunOutcome out;
+    QByteArray password;
+    if (o.protect) {
+        if (o.password.trimmed().isEmpty() || o.confirmation.trimmed().isEmpty()) {
+            box(kError, QStringLiteral("A jelszó és a jelszó megerősítése kötelezően megadandó !!!"));
+            return out;
+        }
+        if (o.password != o.confirmation) {
+            box(kError, QStringLiteral("A jelszó és a megerősítés nem egyezik meg !!!"));
+            return out;
+        }
+        password = archivePassword(o.password);
+    }
+    const QString dataDir = data.dataDir();
+    const QStringList ids = albumIds(*data.tbl_Album);
+    const QStringList files = backupFileList(dataDir, ids);
+
+    DataTablesPause pause(data);
+    pause.close();
+    {
+        ExclusiveHold hold;
+        QString busy;
+        if (!hold.take(files, &busy)) {
+            box(kError, QStringLiteral("Az adatállományt (") + busy
+                            + QStringLiteral(") más program használja, a mentés nem készíthető el !!!"));
+            return out;
+        }
+        lx::zip::Result r = lx::zip::addFiles(o.archive, files, password, o.progress);
+        if (!r.ok()) {
+            out.failed = true;
+            box(kError, QStringLiteral("Hiba lépett fel tömörítés közben !!!"));
+        } else {
+            out.files = r.count;
+            out.totalSize += fileSize(o.archive);
+            box(kDone,
+                QStringLiteral("Adatállományok tömörítése megtörtént !!! ") + QString::number(r.count)
+                    + QStringLiteral(" állomány tömörítve !"),
+                lx::MsgKind::Information);
+        }
+    }
+    pause.reopen();
+
+    for (const QString& id : ids) {
+        const QDir folder(QDir(dataDir).filePath(id));
+        QStringList pictures;
+        for (const QString& n : folder.entryList(QDir::Files, QDir::Name)) pictures << folder.filePath(n);
+        if (pictures.isEmpty()) continue;  // nothing to archive: no empty archive is made
+        const QString path = albumArchivePath(o.archive, id);
+        lx::zip::Result r = lx::zip::addFiles(path, pictures, password, o.progress);
+        if (!r.ok()) {
+            out.failed = true;
+            box(kError, QStringLiteral("Hiba lépett fel tömörítés közben !!!"));
+            continue;
+        }
+        out.files += r.count;
+        out.totalSize += fileSize(path);
+        box(kDone,
+            id + QStringLiteral(" album nézőképeinek tömörítése megtörtént !!! ") + QString::number(r.count)
+                + QStringLiteral(" állomány tömörítve !"),
+            lx::MsgKind::Information);
+    }
+
+    QString result = QString::number(out.files) + QStringLiteral(" állomány tömörítve !");
+    if (out.failed) result = QStringLiteral("Hiba lépett fel tömörítés közben !!! ") + result;
+    writeLogRow(data, QStringLiteral("Mentés készítése"), o.archive, out.totalSize, o.protect, result);
+    out.completed = true;
+    if (!out.failed)
+        box(kDone,
+            QStringLiteral("Adatállományok és nézőképek tömörítése megtörtént !!! ") + QString::number(out.files)
+                + QStringLiteral(" állomány tömörítve összesen ! Létrehozott archív állományok mérete összesen: ")
+                + QString::number(out.totalSize) + QStringLiteral(" byte !"),
+            lx::MsgKind::Information);
+    return out;
+}
+
+// ---- restore ----------------------------------------------------------------------------------------
+
+RunOutcome runRestore(lx::data::TDataModule2& data, const RunOptions& o) {
+    RunOutcome out;
+    const QString dataDir = data.dataDir();
+    const QByteArray password = o.protect ? archivePassword(o.password) : QByteArray();
+
+    lx::zip::Result listed;
+    const QList<lx::zip::Entry> entries = lx::zip::listEntries(o.archive, &listed);
+    if (!listed.ok()) {
+        box(kError, zipFailureText(listed));
+        return out;
+    }
+    if (entries.isEmpty()) {
+        box(kError, QStringLiteral("Nincsenek kicsomagolható állományok a tömörítvényben !!!"));
+        return out;
+    }
+    QStringList targets;
+    for (const lx::zip::Entry& e : entries) {
+        if (e.directory || e.symlink) continue;
+        if (!lx::zip::isBareName(e.name)) {
+            box(kError, zipFailureText({lx::zip::Error::UnsafeName, e.name, 0}));
+            return out;
+        }
+        if (isProtectedDataFile(e.name)) {
+            box(kError, QStringLiteral("A tömörítvény nem visszaállítható állományt tartalmaz (") + e.name
+                            + QStringLiteral(") !!!"));
+            return out;
+        }
+        targets << e.name;
+    }
+
+    DataTablesPause pause(data);
+    pause.close();
+    {
+        // The tables the archive replaces must not be in use by another program.
+        const QHash<QString, QString> existing = filesByLowerName(dataDir);
+        QStringList inUse;
+        for (const QString& t : targets)
+            if (existing.contains(t.toLower())) inUse << QDir(dataDir).filePath(existing.value(t.toLower()));
+        ExclusiveHold hold;
+        QString busy;
+        if (!hold.take(inUse, &busy)) {
+            box(kError, QStringLiteral("Az adatállományt (") + busy
+                            + QStringLiteral(") más program használja, a visszaállítás nem végezhető el !!!"));
+            return out;
+        }
+        hold.release();
+        const int count = extractAndSwap(o.archive, dataDir, password, o.progress, true);
+        if (count < 0) return out;
+        out.files = count;
+        out.totalSize = fileSize(o.archive);
+        box(kDone, QStringLiteral("Visszaállítva ") + QString::number(count) + QStringLiteral(" adatállomány !"),
+            lx::MsgKind::Information);
+    }
+    pause.reopen();
+
+    for (const QString& id : albumIds(*data.tbl_Album)) {
+        const QString path = albumArchivePath(o.archive, id);
+        if (!QFileInfo(path).isFile()) {
+            box(kDone, QStringLiteral("Nem található a nézőkép archív állomány (") + id + QStringLiteral(") !!!"),
+                lx::MsgKind::Information);
+            continue;
+        }
+        lx::zip::Result r;
+        if (lx::zip::listEntries(path, &r).isEmpty() && r.ok()) {
+            box(kError, QStringLiteral("Nincsenek kicsomagolható állományok a tömörítvényben !!!"));
+            return out;
+        }
+        const QString folder = QDir(dataDir).filePath(id);
+        QDir().mkpath(folder);
+        const int count = extractAndSwap(path, folder, password, o.progress, false);
+        if (count < 0) {
+            out.failed = true;
+            continue;
+        }
+        box(kDone,
+            QStringLiteral("Visszaállítva ") + QString::number(count) + QStringLiteral(" nézőkép állomány !  Album: ")
+                + id + u'.',
+            lx::MsgKind::Information);
+        out.files += count;
+        out.totalSize += fileSize(path);
+    }
+
+    QString result = QStringLiteral("Visszaállítva ") + QString::number(out.files) + QStringLiteral(" állomány !");
+    if (out.failed) result = QStringLiteral("Hiba lépett fel kicsomagolás közben !!! ") + result;
+    writeLogRow(data, QStringLiteral("Mentés visszaállítása"), o.archive, out.totalSize, o.protect, result);
+    out.completed = true;
+    if (!out.failed)
+        box(kDone,
+            QStringLiteral("Adatállományok és nézőképek visszaállítása megtörtént !!! ") + QString::number(out.files)
+                + QStringLiteral(" állomány visszaállítva összesen !"),
+            lx::MsgKind::Information);
+    return out;
+}
+
+}  // namespace lx::maintenance

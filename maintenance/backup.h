@@ -1,0 +1,92 @@
+#pragma once
+// Backup and restore of the catalogue's data files as zip archives, with the backup log (M_naplo).
+//
+// A backup writes the main archive (the table files of every album and the 80 fixed table files,
+// bare names) while the data tables are closed and each table file is held exclusively, so no other
+// program can be half-way through a record; then one picture archive per album beside it. A restore
+// extracts into a scratch folder inside the data directory, checks every entry and that every table
+// opens, and only then swaps the files in, keeping the old ones aside until all new ones are in:
+// a wrong password, a damaged archive or a full disk leaves every data file as it was. The
+// configuration and log tables are never archived nor restored. Passwords live only in memory.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "platform/zip/zip.h"
+
+namespace lx::data {
+class TDataModule2;
+}
+namespace lx {
+class Table;
+}
+
+namespace lx::maintenance {
+
+// ---- naming ----------------------------------------------------------------------------------
+struct ArchiveChoice {
+    QString name;  // the archive path ("" when nothing usable was chosen)
+    QString type;  // "ZIP állomány." / "RAR állomány."
+};
+// A chosen file name: without extension ".zip" is added; the type names the extension in capitals.
+ArchiveChoice chooseArchive(const QString& fileName);
+// The picture archive of an album beside the main archive: <dir>/<base>_<id>.<ext>.
+QString albumArchivePath(const QString& mainArchive, const QString& albumId);
+// The 19 file suffixes of an album's table set and the 80 fixed table files, as archived.
+const QStringList& albumFileSuffixes();
+const QStringList& fixedArchiveNames();
+// True for files that a restore never writes (the configuration and the backup log tables).
+bool isProtectedDataFile(const QString& name);
+// The files of the main archive that exist in dataDir (letter case of the file system), in order.
+QStringList backupFileList(const QString& dataDir, const QStringList& albumIds);
+
+// Moves every file of `from` into `to`, replacing a file of the same name whatever its letter case.
+// The replaced files are moved aside first and deleted only when every new file is in; when a move
+// fails everything is put back and the failing name is returned in *failed.
+bool swapInFiles(const QString& from, const QString& to, QString* failed);
+
+// ---- closing and reopening the data tables ------------------------------------------------------
+// CloseAllDataTables / ReopenAllDataTables: every table but Config and M_naplo is closed, the album
+// tables' file names kept; reopen opens them again (album tables only when bound). Reopening tries
+// every table and reports each that fails; it may be called more than once.
+class DataTablesPause {
+public:
+    explicit DataTablesPause(lx::data::TDataModule2& data);
+    ~DataTablesPause();  // reopens when still closed
+    void close();
+    void reopen();
+    bool closed() const { return closed_; }
+
+private:
+    lx::data::TDataModule2& data_;
+    QStringList savedAlbumNames_;
+    bool closed_ = false;
+};
+
+// ---- the runs ----------------------------------------------------------------------------------
+struct RunOptions {
+    QString archive;       // main archive path (as chosen)
+    bool protect = false;  // "Védelem"
+    QString password;      // Edit1
+    QString confirmation;  // Edit2 (backup only)
+    lx::zip::Progress progress;
+};
+
+struct RunOutcome {
+    bool completed = false;  // reached its end (a log row was written)
+    bool failed = false;     // some archive could not be written or extracted
+    int files = 0;
+    qint64 totalSize = 0;
+};
+
+// The backup run, with its messages. Refuses (nothing written, no log row) on password faults and
+// while a table file is held by another program.
+RunOutcome runBackup(lx::data::TDataModule2& data, const RunOptions& options);
+// The restore run, with its messages.
+RunOutcome runRestore(lx::data::TDataModule2& data, const RunOptions& options);
+
+// The password as the archives carry it: the trimmed text in Windows-1250 bytes.
+QByteArray archivePassword(const QString& typed);
+
+}  // namespace lx::maintenance

@@ -1,0 +1,282 @@
+#include "maintenance/deletedrecords.h"
+
+#include "common/ui/msgbox.h"
+#include "data/albumwalk.h"
+#include "data/datamodule.h"
+#include "forms/packtable.h"
+#include "platform/dataset/datasource.h"
+#include "platform/dataset/table.h"
+#include "platform/dbase/dberror.h"
+#include "platform/dbase/table.h"
+
+#include <QCursor>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
+
+namespace lx::maintenance {
+
+namespace {
+
+const QString kPurgeCaption = QStringLiteral("Törlés véglegesítés:");
+const QString kUndeleteCaption = QStringLiteral("Törlés visszaállítás:");
+
+void box(const QString& caption, const QString& text, lx::MsgKind kind = lx::MsgKind::Error) {
+    lx::MessageService::show(kind, caption, text, lx::MsgButtons::Ok);
+}
+
+QString baseName(const lx::Table& t) { return QFileInfo(t.tableName()).completeBaseName(); }
+
+struct WaitCursor {
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+const char* const kDetailTables[] = {"Foto_eexifiptc", "Foto_hatter",   "Foto_hvilleszk", "Foto_kateg",
+                                     "Foto_kszo",      "Foto_szerkmuv", "Foto_szuro",     "Foto_modell"};
+
+}  // namespace
+
+const QList<DeletedBox>& deletedBoxes() {
+    static const QList<DeletedBox> b = {
+        {"CheckBox1", "Típus", "T_Tip", "Label100", "Típus:", 0, 0},
+        {"CheckBox2", "Téma", "T_Tema", "Label101", "Téma:", 0, 1},
+        {"CheckBox3", "Esemény", "T_Esem", "Label102", "Esemény:", 0, 2},
+        {"CheckBox4", "Kamera", "T_Kamera", "Label103", "Kamera:", 0, 3},
+        {"CheckBox5", "Optika", "T_Optika", "Label104", "Optika:", 0, 4},
+        {"CheckBox6", "Rendszervaku", "T_Rvaku", "Label105", "Rendszervaku:", 1, 0},
+        {"CheckBox7", "Stúdió vaku", "T_Svaku", "Label106", "Stúdió vaku:", 1, 1},
+        {"CheckBox8", "Műfénylámpa", "T_Mufenyl", "Label107", "Műfénylámpa:", 1, 2},
+        {"CheckBox9", "Egyéb világítási eszk.", "T_Egyebvil", "Label108", "Egyéb világítási e.:", 1, 3},
+        {"CheckBox10", "Szűrő", "T_Szuro", "Label109", "Szűrő:", 1, 4},
+        {"CheckBox11", "Vakuzási mód", "T_Vakuzmod", "Label110", "Vakuzási mód:", 2, 0},
+        {"CheckBox12", "Színtér", "T_Szinter", "Label111", "Színtér:", 2, 1},
+        {"CheckBox13", "Fényképezési mód", "T_Fenykepmod", "Label112", "Fényképezési mód:", 2, 2},
+        {"CheckBox14", "Fénymérési mód", "T_Fenymermod", "Label113", "Fénymérési mód:", 2, 3},
+        {"CheckBox15", "Fókusz mód", "T_Fokuszmod", "Label114", "Fókusz mód:", 2, 4},
+        {"CheckBox16", "Szerkesztő program", "T_Szprogr", "Label115", "Szerkesztő progr.:", 3, 0},
+        {"CheckBox17", "Album", "Album", "Label116", "Album:", 3, 1},
+        {"CheckBox19", "Címtár adatok", "Cimtar", "Label118", "Címtár adatok:", 4, 0},
+        {"CheckBox20", "Címtár típusok", "T_Ctip", "Label119", "Címtár típusok:", 4, 1},
+        {"CheckBox21", "Ország adatok", "Orsz", "Label120", "Ország adatok:", 4, 2},
+        {"CheckBox22", "Irányítószám adatok", "Irsz", "Label121", "Ir. szám adatok:", 4, 3},
+        {"CheckBox23", "Határidő napló", "Hinaplo", "Label122", "Határidő napló:", 4, 4},
+        {"CheckBox18", "Fotó", nullptr, "Label117", "Fotó:", 3, 2},
+    };
+    return b;
+}
+
+// ---- purge ----------------------------------------------------------------------------------------
+
+std::optional<qint64> PurgeTable(lx::Table& table, bool* packed) {
+    std::optional<qint64> before, after;
+    try {
+        before = table.engine().physicalRecordCount();
+    } catch (const lx::dbase::DbError&) {
+        box(kPurgeCaption, QStringLiteral("Hiba történt !"));
+    }
+    *packed = lx::forms::PackTableExclusive(table, kPurgeCaption);
+    try {
+        if (table.active()) after = table.engine().physicalRecordCount();
+    } catch (const lx::dbase::DbError&) {}
+    if (!after) box(kPurgeCaption, QStringLiteral("Hiba történt !"));
+    if (!before || !after) return std::nullopt;
+    return *before - *after;
+}
+
+QStringList runPurge(lx::data::TDataModule2& data, const DeletedRunView& view) {
+    WaitCursor wait;
+    const lx::data::SavedAlbum saved = lx::data::saveCurrentAlbum(data);
+    QStringList notPurged;
+    const QList<DeletedBox>& boxes = deletedBoxes();
+    for (int i = 0; i < boxes.size(); ++i) {
+        const DeletedBox& b = boxes[i];
+        if (!b.table || !view.ticked(i)) continue;
+        bool packed = false;
+        std::optional<qint64> removed =
+            PurgeTable(*data.table(QStringLiteral("tbl_") + QLatin1String(b.table)), &packed);
+        view.setCount(i, removed ? QString::number(*removed) : QStringLiteral("-"));
+        if (!packed) notPurged << QString::fromUtf8(b.caption);
+    }
+    const int fotoBox = int(boxes.size()) - 1;
+    if (view.ticked(fotoBox) && data.tbl_Album->active() && !data.tbl_Album->isEmpty()) {
+        qint64 total = 0;
+        bool counted = true;
+        lx::data::WalkAllAlbums(data, [&](const QString&, const QString&) {
+            for (lx::Table* t : data.albumTableSet()) {
+                bool packed = false;
+                std::optional<qint64> removed = PurgeTable(*t, &packed);
+                if (!packed) notPurged << baseName(*t);
+                if (t == data.tbl_Foto) {
+                    if (removed)
+                        total += *removed;
+                    else
+                        counted = false;
+                    view.setCount(fotoBox, counted ? QString::number(total) : QStringLiteral("-"));
+                }
+            }
+        });
+        lx::data::RestoreSavedAlbum(data, saved);
+    }
+    if (notPurged.isEmpty())
+        box(QStringLiteral("Eljárás:"), QStringLiteral("Törlés véglegesítés megtörtént !"), lx::MsgKind::Information);
+    else
+        box(QStringLiteral("Eljárás:"),
+            QStringLiteral("A törlés véglegesítése nem sikerült: ") + notPurged.join(QStringLiteral(", "))
+                + QStringLiteral(" !!!"),
+            lx::MsgKind::Warning);
+    return notPurged;
+}
+
+// ---- undelete -------------------------------------------------------------------------------------
+
+QStringList uniqueKeysOf(const QString& name) {
+    static const QHash<QString, QStringList> keys = {
+        {"album", {"NEV", "AZONOSITO"}}, {"t_kamera", {"GYARTOPNEV"}}, {"t_optika", {"GYARTOPNEV"}},
+        {"t_rvaku", {"GYARTOPNEV"}},     {"t_svaku", {"GYARTOPNEV"}},  {"t_mufenyl", {"GYARTOPNEV"}},
+        {"t_egyebvil", {"GYARTOPNEV"}},  {"t_esem", {"MEGNEV"}},       {"cimtar", {"NEV"}},
+        {"t_szprogr", {"GYARTONEVV"}},
+    };
+    const QString lower = name.toLower();
+    if (lower.size() == 9 && lower.endsWith(QStringLiteral("_foto"))) return {QStringLiteral("CIM")};
+    return keys.value(lower);
+}
+
+namespace {
+
+// Filter switched off and detail link cut while the whole table is walked; both come back however
+// the walk ends.
+class WholeTable {
+public:
+    explicit WholeTable(lx::Table& t) : t_(t), filtered_(t.filtered()), master_(t.masterSource()) {
+        if (filtered_) t_.setFiltered(false);
+        if (master_) t_.setMasterSource(nullptr);
+    }
+    ~WholeTable() {
+        try {
+            t_.engine().setShowDeleted(false);
+            if (master_) t_.setMasterSource(master_);
+            if (filtered_) t_.setFiltered(true);
+            if (t_.active()) t_.first();
+        } catch (const std::exception&) {}
+    }
+
+private:
+    lx::Table& t_;
+    bool filtered_;
+    lx::DataSource* master_;
+};
+
+}  // namespace
+
+UndeleteResult UndeleteTable(lx::Table& table, const QString& displayName, const QStringList& keepDeletedOfTitles,
+                             const std::function<void()>& visited) {
+    UndeleteResult r;
+    if (!table.active()) return r;
+    try {
+        WholeTable whole(table);
+        lx::dbase::Table& e = table.engine();
+        if (e.physicalRecordCount() == 0) return r;
+        const QStringList keys = uniqueKeysOf(baseName(table));
+        const bool linked = !keepDeletedOfTitles.isEmpty() && e.hasField(QStringLiteral("CIM"));
+        e.setShowDeleted(true);
+        for (e.first(); !e.eof(); e.next()) {
+            if (visited) visited();
+            if (!e.isDeleted()) continue;
+            if (linked && keepDeletedOfTitles.contains(e.asString(QStringLiteral("CIM")))) continue;
+            QString taken;
+            for (const QString& k : keys) {
+                const QString value = e.asString(k);
+                if (table.keyExists(k, value)) {
+                    taken = value;
+                    break;
+                }
+            }
+            if (!taken.isEmpty()) {
+                r.keptKeys << taken;
+                if (e.hasField(QStringLiteral("CIM"))) r.keptTitles << e.asString(QStringLiteral("CIM"));
+                continue;
+            }
+            e.recall();
+            ++r.restored;
+        }
+        e.setShowDeleted(false);
+    } catch (const lx::dbase::DbError& err) {
+        r.ok = false;
+        box(kUndeleteCaption, QStringLiteral("Hiba: ") + err.message() + QStringLiteral(" !!!"));
+    }
+    table.resync();
+    if (!r.keptKeys.isEmpty())
+        box(kUndeleteCaption,
+            QStringLiteral("Nem állítható vissza, a kulcs már foglalt (") + displayName + QStringLiteral("): ")
+                + r.keptKeys.join(QStringLiteral(", ")) + QStringLiteral(" !!!"),
+            lx::MsgKind::Warning);
+    return r;
+}
+
+void runUndelete(lx::data::TDataModule2& data, const DeletedRunView& view) {
+    WaitCursor wait;
+    const lx::data::SavedAlbum saved = lx::data::saveCurrentAlbum(data);
+    const QList<DeletedBox>& boxes = deletedBoxes();
+    const int fotoBox = int(boxes.size()) - 1;
+    const bool albums = view.ticked(fotoBox) && data.tbl_Album->active() && !data.tbl_Album->isEmpty();
+
+    qint64 total = 0;
+    for (int i = 0; i < fotoBox; ++i)
+        if (view.ticked(i))
+            total += data.table(QStringLiteral("tbl_") + QLatin1String(boxes[i].table))->engine().physicalRecordCount();
+    if (albums)
+        lx::data::WalkAllAlbums(
+            data, [&](const QString&, const QString&) { total += data.tbl_Foto->engine().physicalRecordCount(); });
+    if (total == 0)
+        box(kUndeleteCaption, QStringLiteral("Nincsenek rekordok az adatállományokban !!!"), lx::MsgKind::Warning);
+    qint64 visitedCount = 0;
+    auto visited = [&]() {
+        ++visitedCount;
+        if (total > 0 && view.setProgress)
+            view.setProgress(int(qMin<qint64>(100, (visitedCount * 100 + total / 2) / total)));
+    };
+
+    for (int i = 0; i < fotoBox; ++i) {
+        if (!view.ticked(i)) continue;
+        lx::Table& t = *data.table(QStringLiteral("tbl_") + QLatin1String(boxes[i].table));
+        if (t.active() && t.engine().physicalRecordCount() == 0) continue;
+        UndeleteResult r = UndeleteTable(t, QString::fromUtf8(boxes[i].caption), {}, visited);
+        view.setCount(i, QString::number(r.restored));
+    }
+    if (!view.ticked(fotoBox)) return;
+    qint64 photos = 0;
+    QHash<QString, qint64> restoredPerAlbum;
+    if (albums) {
+        lx::data::WalkAllAlbums(data, [&](const QString& id, const QString&) {
+            UndeleteResult foto = UndeleteTable(*data.tbl_Foto, baseName(*data.tbl_Foto), {}, visited);
+            photos += foto.restored;
+            restoredPerAlbum[id] += foto.restored;
+            for (const char* d : kDetailTables) {
+                lx::Table& t = *data.table(QStringLiteral("tbl_") + QLatin1String(d));
+                UndeleteTable(t, baseName(t), foto.keptTitles, visited);
+            }
+        });
+        lx::data::RestoreSavedAlbum(data, saved);
+        // The albums' photo counts grow by the photos that came back.
+        lx::Table& album = *data.tbl_Album;
+        for (auto it = restoredPerAlbum.cbegin(); it != restoredPerAlbum.cend(); ++it) {
+            if (it.value() == 0) continue;
+            try {
+                if (album.locate(QStringLiteral("AZONOSITO"), it.key())) {
+                    album.edit();
+                    lx::Field count = album.fieldByName(QStringLiteral("FOTOKSZ"));
+                    count.setAsInteger(count.asInteger() + it.value());
+                    album.post();
+                }
+            } catch (const lx::dbase::DbError& e) {
+                album.cancel();
+                box(kUndeleteCaption, e.message() + QStringLiteral(" !!!"));
+            }
+        }
+        album.first();
+    }
+    view.setCount(fotoBox, QString::number(photos));
+}
+
+}  // namespace lx::maintenance

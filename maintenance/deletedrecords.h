@@ -1,0 +1,69 @@
+#pragma once
+// Purging and undeleting the records marked deleted, over the tables the user ticks (one table of
+// 23 boxes, "Fotó" last: every album's nine tables).
+//
+// A purge counts the table's records (deleted ones included) around an exclusive pack; every
+// failure is shown and named in the closing message. An undelete walks every record of a table with
+// the deleted ones visible and recalls those marked deleted, except a record whose unique key
+// (album name and identifier, photo title, equipment key, event name, address name, program key) a
+// live record has taken meanwhile: it stays deleted and is reported, and so do the detail rows of
+// a photo that stays deleted. Filters and detail links are restored on every exit, and the album's
+// photo count grows by the photos restored.
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace lx::data {
+class TDataModule2;
+}
+namespace lx {
+class Table;
+}
+
+namespace lx::maintenance {
+
+struct DeletedBox {
+    const char* checkBox;      // "CheckBox1"
+    const char* caption;       // "Típus"
+    const char* table;         // component suffix ("T_Tip"); null for the album tables ("Fotó")
+    const char* label;         // "Label100"
+    const char* labelCaption;  // "Típus:"
+    int row;                   // row on the window (0..4) and column (0..4)
+    int column;
+};
+// The 23 boxes in the order a run works through them; "Fotó" is the last.
+const QList<DeletedBox>& deletedBoxes();
+
+// The window's side of a run.
+struct DeletedRunView {
+    std::function<bool(int box)> ticked;
+    std::function<void(int box, const QString& text)> setCount;
+    std::function<void(int percent)> setProgress;  // undelete only
+};
+
+// One purge step: the records removed, or nothing when a count failed. *packed tells whether the
+// pack succeeded (its failure has been shown).
+std::optional<qint64> PurgeTable(lx::Table& table, bool* packed);
+// The purge run; returns the names of the tables not purged (the closing message names them).
+QStringList runPurge(lx::data::TDataModule2& data, const DeletedRunView& view);
+
+// The unique keys of a table (each a field with a tag of its name), by the table file's base name
+// ("T_Kamera", "0042_Foto").
+QStringList uniqueKeysOf(const QString& tableFileBaseName);
+
+struct UndeleteResult {
+    qint64 restored = 0;
+    QStringList keptKeys;    // keys taken by live records: those records stay deleted
+    QStringList keptTitles;  // CIM values of the records that stay deleted (photo table)
+    bool ok = true;          // false when the table could not be walked (message shown)
+};
+// One undelete step. `keepDeletedOfTitles`: detail rows whose CIM is listed stay deleted.
+UndeleteResult UndeleteTable(lx::Table& table, const QString& displayName, const QStringList& keepDeletedOfTitles = {},
+                             const std::function<void()>& visited = {});
+// The undelete run.
+void runUndelete(lx::data::TDataModule2& data, const DeletedRunView& view);
+
+}  // namespace lx::maintenance

@@ -1,0 +1,456 @@
+// Backup and restore runs on the catalogue fixture: archive names and contents, protection, the log
+// rows, and restores that must change nothing (wrong password, damage, hostile or protected names,
+// a table held by another program).
+#include "maintenance/backup.h"
+
+#include "data/datamodule.h"
+#include "platform/dataset/table.h"
+#include "tests/support/catalogfixture.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#include <zip.h>
+
+using namespace lx::maintenance;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
+// Every file under a folder (relative path -> hash), change logs left out.
+QMap<QString, QString> hashes(const QString& root) {
+    QMap<QString, QString> out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        if (p.endsWith(QStringLiteral(".chg"), Qt::CaseInsensitive)) continue;
+        out.insert(
+            QDir(root).relativeFilePath(p),
+            QString::fromLatin1(QCryptographicHash::hash(readAll(p), QCryptographicHash::Sha256).toHex().left(16)));
+    }
+    return out;
+}
+
+QStringList unzipList(const QString& archive) {
+    QProcess p;
+    p.start("unzip", {"-Z1", archive});
+    p.waitForFinished();
+    QStringList l = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    l.sort();
+    return l;
+}
+
+TEST(BackupNaming, ChosenNamesAndAlbumArchives) {
+    struct Case {
+        const char *chosen, *name, *type, *album;
+    };
+    const Case cases[] = {
+        {"/m/heti", "/m/heti.zip", "ZIP állomány.", "/m/heti_0042.zip"},
+        {"/m/heti.rar", "/m/heti.rar", "RAR állomány.", "/m/heti_0042.rar"},
+        {"/m/ment.2024.zip", "/m/ment.2024.zip", "ZIP állomány.", "/m/ment.2024_0042.zip"},
+        {"   ", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        ArchiveChoice a = chooseArchive(c.chosen);
+        EXPECT_EQ(a.name, QString::fromUtf8(c.name)) << c.chosen;
+        EXPECT_EQ(a.type, QString::fromUtf8(c.type)) << c.chosen;
+        if (!a.name.isEmpty()) {
+            EXPECT_EQ(albumArchivePath(a.name, "0042"), QString::fromUtf8(c.album));
+        }
+    }
+    EXPECT_EQ(albumFileSuffixes().size(), 19);
+    EXPECT_EQ(fixedArchiveNames().size(), 80);
+    for (const char* n : {"Config.DBF", "config.mdx", "M_naplo.DBF", "m_NAPLO.mdx"})
+        EXPECT_TRUE(isProtectedDataFile(n)) << n;
+    EXPECT_FALSE(isProtectedDataFile("Album.DBF"));
+}
+
+class BackupTest : public lx::test::CatalogTest {
+protected:
+    void SetUp() override {
+        CatalogTest::SetUp();
+        makeAlbum("0042", "Nyár", {{{"CIM", "Tó"}, {"FOTOAZ", "0000001"}}});
+        writeFile(dir + "/0042/0000001.jpg", QByteArray(5000, 'p'));
+        writeFile(dir + "/0042/0000001_s.jpg", QByteArray(900, 's'));
+        addRows("T_Kamera", {{{"GYARTO", "Nikon"}, {"NEV", "D70"}}});
+        out = archiveDir.path();
+        archive = out + "/ment.zip";
+    }
+    RunOptions opts(bool protect = false, const QString& pw = {}) {
+        RunOptions o;
+        o.archive = archive;
+        o.protect = protect;
+        o.password = pw;
+        o.confirmation = pw;
+        return o;
+    }
+    qint64 logRows() {
+        lx::Table& log = *data().tbl_M_naplo;
+        log.refresh();
+        return log.recordCount();
+    }
+    // Data files that a restore may touch (the configuration and log tables change on their own).
+    QMap<QString, QString> dataHashes() {
+        QMap<QString, QString> h = hashes(dir);
+        for (auto it = h.begin(); it != h.end();)
+            it = isProtectedDataFile(QFileInfo(it.key()).fileName()) ? h.erase(it) : std::next(it);
+        return h;
+    }
+    lx::test::TempDir archiveDir;
+    QString out, archive;
+};
+
+TEST_F(BackupTest, BackupArchivesExactlyTheExistingTableFilesAndTheAlbumPictures) {
+    data();
+    lx::test::ScriptedMessages msgs;
+    msgs.expect("Adatállományok tömörítése megtörtént")
+        .expect("0042 album nézőképeinek tömörítése megtörtént !!! 2 állomány")
+        .expect("Adatállományok és nézőképek tömörítése megtörtént");
+    RunOutcome r = runBackup(data(), opts());
+    ASSERT_TRUE(r.completed);
+    EXPECT_FALSE(r.failed);
+
+    QStringList expected;
+    const QStringList present = QDir(dir).entryList(QDir::Files);
+    for (const QString& n : present) {
+        const QString lower = n.toLower();
+        bool listed = false;
+        for (const QString& f : fixedArchiveNames()) listed |= f.toLower() == lower;
+        for (const QString& s : albumFileSuffixes()) listed |= ("0042" + s).toLower() == lower;
+        if (listed) expected << n;
+    }
+    expected.sort();
+    EXPECT_EQ(unzipList(archive), expected);
+    EXPECT_FALSE(unzipList(archive)
+                     .filter(QRegularExpression("^(Config|M_naplo)\\.", QRegularExpression::CaseInsensitiveOption))
+                     .size());
+    EXPECT_EQ(unzipList(out + "/ment_0042.zip"), QStringList({"0000001.jpg", "0000001_s.jpg"}));
+    EXPECT_EQ(r.totalSize, QFileInfo(archive).size() + QFileInfo(out + "/ment_0042.zip").size());
+
+    lx::Table& log = *data().tbl_M_naplo;
+    log.refresh();
+    log.last();
+    EXPECT_EQ(log.fieldByName("MUC").asString(), "Mentés készítése");
+    EXPECT_EQ(log.fieldByName("CFALL").asString(), archive);
+    EXPECT_EQ(log.fieldByName("MERET").asInteger(), r.totalSize);
+    EXPECT_FALSE(log.fieldByName("VEDELEM").asBoolean());
+    EXPECT_EQ(log.fieldByName("EREDM").asString(), QString::number(r.files) + " állomány tömörítve !");
+    // The tables are open again.
+    EXPECT_TRUE(data().tbl_T_Kamera->active());
+    EXPECT_TRUE(data().tbl_Album->active());
+}
+
+TEST_F(BackupTest, AFailedAddShowsNoSuccessAndItsLogRowTellsTheFailure) {
+    data();
+    lx::test::ScriptedMessages msgs;
+    msgs.expect(lx::MsgKind::Error, "Hiba lépett fel tömörítés közben !!!")
+        .expect(lx::MsgKind::Error, "Hiba lépett fel tömörítés közben !!!");
+    RunOptions o = opts();
+    o.archive = out + "/nincs-ilyen-mappa/ment.zip";
+    RunOutcome r = runBackup(data(), o);
+    EXPECT_TRUE(r.completed);
+    EXPECT_TRUE(r.failed);
+    EXPECT_EQ(r.files, 0);
+    lx::Table& log = *data().tbl_M_naplo;
+    log.refresh();
+    log.last();
+    EXPECT_TRUE(log.fieldByName("EREDM").asString().startsWith("Hiba lépett fel tömörítés közben !!!"));
+    EXPECT_EQ(log.fieldByName("MERET").asInteger(), 0);
+    EXPECT_TRUE(data().tbl_T_Kamera->active());
+}
+
+TEST_F(BackupTest, AnAlbumWithoutPicturesGetsNoArchive) {
+    makeAlbum("0043", "Üres");
+    data();
+    lx::test::ScriptedMessages msgs;
+    msgs.expect("Adatállományok tömörítése").expect("0042 album").expect("összesen");
+    ASSERT_TRUE(runBackup(data(), opts()).completed);
+    EXPECT_TRUE(QFile::exists(out + "/ment_0042.zip"));
+    EXPECT_FALSE(QFile::exists(out + "/ment_0043.zip"));
+    EXPECT_EQ(unzipList(archive).filter("0043_").size(), 19);  // its tables are in the main archive
+}
+
+TEST_F(BackupTest, AnAlbumIdentifierThatIsNotFourDigitsNeverBecomesAPath) {
+    addRows("Album", {{{"NEV", "Rossz"}, {"AZONOSITO", "../0"}}});
+    data();
+    {
+        lx::test::ScriptedMessages msgs;
+        msgs.expect("Adatállományok tömörítése").expect("0042 album").expect("összesen");
+        ASSERT_TRUE(runBackup(data(), opts()).completed);
+    }
+    EXPECT_EQ(unzipList(archive).filter("../").size(), 0);
+    {
+        lx::test::ScriptedMessages msgs;
+        msgs.expect("Visszaállítva").expect("Album: 0042.").expect("visszaállítása megtörtént");
+        ASSERT_TRUE(runRestore(data(), opts()).completed);
+    }
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);
+}
+
+TEST_F(BackupTest, PasswordEntriesAreCheckedBeforeAnythingIsWritten) {
+    data();
+    struct Case {
+        const char *pw, *confirm, *message;
+    };
+    const Case cases[] = {
+        {"  ", "  ", "kötelezően megadandó"},
+        {"titok", "", "kötelezően megadandó"},
+        {"titok", "titok ", "nem egyezik meg"},
+    };
+    for (const Case& c : cases) {
+        lx::test::ScriptedMessages msgs;
+        msgs.expect(lx::MsgKind::Error, QString::fromUtf8(c.message));
+        RunOptions o = opts(true, c.pw);
+        o.confirmation = c.confirm;
+        EXPECT_FALSE(runBackup(data(), o).completed);
+    }
+    EXPECT_FALSE(QFile::exists(archive));
+    EXPECT_EQ(logRows(), 0);
+}
+
+TEST_F(BackupTest, ProtectedBackupIsAesEverywhereAndThePasswordIsStoredNowhere) {
+    data();
+    const QString pw = " Jelszó7 ";  // trimmed: "Jelszó7"
+    {
+        lx::test::ScriptedMessages msgs;
+        msgs.expect("").expect("").expect("");
+        ASSERT_TRUE(runBackup(data(), opts(true, pw)).completed);
+    }
+    for (const QString& a : {archive, QString(out + "/ment_0042.zip")})
+        for (const lx::zip::Entry& e : lx::zip::listEntries(a))
+            EXPECT_EQ(e.encryptionMethod, ZIP_EM_AES_256) << e.name.toStdString();
+    const QByteArray bytes = archivePassword(pw);
+    EXPECT_EQ(bytes, QByteArray("Jelsz\xf3"
+                                "7"));
+    for (const QString& root : {dir, out, QDir::homePath()}) {
+        QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        int checked = 0;
+        while (it.hasNext() && checked < 20000) {
+            const QString p = it.next();
+            ++checked;
+            if (QFileInfo(p).size() > 50 * 1024 * 1024) continue;
+            EXPECT_FALSE(readAll(p).contains(bytes)) << p.toStdString();
+            EXPECT_FALSE(readAll(p).contains(pw.trimmed().toUtf8())) << p.toStdString();
+        }
+    }
+    lx::Table& log = *data().tbl_M_naplo;
+    log.refresh();
+    log.last();
+    EXPECT_TRUE(log.fieldByName("VEDELEM").asBoolean());
+}
+
+TEST_F(BackupTest, RestoreRoundTripIsByteIdenticalAndKeepsConfigAndLog) {
+    data();
+    {
+        lx::test::ScriptedMessages msgs;
+        msgs.expect("").expect("").expect("");
+        ASSERT_TRUE(runBackup(data(), opts(true, "titok")).completed);
+    }
+    // What the archive holds, by file name.
+    lx::test::TempDir check;
+    ASSERT_TRUE(lx::zip::extractAll(archive, check.path(), "titok").ok());
+    const QMap<QString, QString> archived = hashes(check.path());
+
+    // Changes after the backup: a new camera, a changed picture, a file name in another letter case.
+    addRows("T_Kamera", {{{"GYARTO", "Canon"}, {"NEV", "EOS"}}});
+    writeFile(dir + "/0042/0000001.jpg", "mas");
+    const QByteArray configBefore = readAll(dir + "/Config.DBF");
+    {
+        lx::test::ScriptedMessages msgs;
+        msgs.expect("Visszaállítva").expect("nézőkép állomány !  Album: 0042.").expect("visszaállítása megtörtént");
+        RunOutcome r = runRestore(data(), opts(true, "titok"));
+        ASSERT_TRUE(r.completed);
+        EXPECT_FALSE(r.failed);
+    }
+    for (auto it = archived.begin(); it != archived.end(); ++it) {
+        const QMap<QString, QString> now = hashes(dir);
+        EXPECT_EQ(now.value(it.key()), it.value()) << it.key().toStdString();
+    }
+    EXPECT_EQ(readAll(dir + "/0042/0000001.jpg"), QByteArray(5000, 'p'));
+    EXPECT_EQ(fileValues("T_Kamera", "NEV"), QStringList({"D70"}));
+    EXPECT_EQ(readAll(dir + "/Config.DBF"), configBefore);
+    EXPECT_TRUE(QDir(dir).entryList({".visszaallitas-*", ".regi-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+    EXPECT_EQ(logRows(), 2);
+    data().tbl_T_Kamera->first();
+    EXPECT_EQ(data().tbl_T_Kamera->recordCount(), 1);
+}
+
+TEST_F(BackupTest, ARestoredFileReplacesTheExistingOneWhateverItsLetterCase) {
+    data();
+    {
+        lx::test::ScriptedMessages msgs;
+        msgs.expect("").expect("").expect("");
+        ASSERT_TRUE(runBackup(data(), opts()).completed);
+    }
+    const QStringList kamera = QDir(dir).entryList({"t_kamera.dbf"}, QDir::Files);
+    ASSERT_EQ(kamera.size(), 1);
+    {
+        DataTablesPause pause(data());
+        pause.close();
+        ASSERT_TRUE(QFile::rename(dir + "/" + kamera[0], dir + "/t_kamera.dbf"));
+    }
+    {
+        lx::test::ScriptedMessages msgs;
+        msgs.expect("").expect("").expect("");
+        ASSERT_TRUE(runRestore(data(), opts()).completed);
+    }
+    EXPECT_EQ(QDir(dir).entryList({"t_kamera.dbf"}, QDir::Files).size(), 1);
+}
+
+TEST_F(BackupTest, AZipPasswordArchiveOfInfoZipRestores) {
+    data();
+    const QString source = archiveDir.path() + "/src";
+    QDir().mkpath(source);
+    const QString kamera = dir + "/" + QDir(dir).entryList({"t_kamera.dbf"}, QDir::Files).value(0);
+    QFile::copy(kamera, source + "/T_Kamera.DBF");
+    addRows("T_Kamera", {{{"GYARTO", "Canon"}, {"NEV", "EOS"}}});
+    ASSERT_EQ(QProcess::execute("zip", {"-q", "-j", "-P", "regi", archive, source + "/T_Kamera.DBF"}), 0);
+    lx::test::ScriptedMessages msgs;
+    msgs.expect("Visszaállítva 1 adatállomány").expect("Nem található a nézőkép").expect("megtörtént");
+    ASSERT_TRUE(runRestore(data(), opts(true, "regi")).completed);
+    EXPECT_EQ(fileValues("T_Kamera", "NEV"), QStringList({"D70"}));
+}
+
+TEST_F(BackupTest, ARestoreThatCannotCompleteChangesNoDataFile) {
+    data();
+    {
+        lx::test::ScriptedMessages msgs;
+        msgs.expect("").expect("").expect("");
+        ASSERT_TRUE(runBackup(data(), opts(true, "titok")).completed);
+    }
+    addRows("T_Kamera", {{{"GYARTO", "Canon"}, {"NEV", "EOS"}}});
+    const QByteArray whole = readAll(archive);
+    auto withEntries = [&](const QString& path, const QList<QByteArray>& names) {
+        int err = 0;
+        zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        ASSERT_NE(z, nullptr);
+        static const char body[] = "nem tabla";
+        for (const QByteArray& n : names)
+            zip_file_add(z, n.constData(), zip_source_buffer(z, body, sizeof body - 1, 0), ZIP_FL_ENC_RAW);
+        ASSERT_EQ(zip_close(z), 0);
+    };
+    QByteArray flipped = whole;
+    flipped[whole.size() / 3] = char(flipped[whole.size() / 3] ^ 0x04);
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        QString password;
+        const char* message;
+    };
+    const QList<Case> cases = {
+        {"wrong password", [&] { writeFile(archive, whole); }, "rossz", "hibás a jelszó"},
+        {"no password", [&] { writeFile(archive, whole); }, "", "hibás a jelszó"},
+        {"truncated", [&] { writeFile(archive, whole.left(whole.size() - 100)); }, "titok", "sérült"},
+        {"bit flipped", [&] { writeFile(archive, flipped); }, "titok", "sérült"},
+        {"parent folder",
+         [&] {
+             withEntries(archive, {"Album.DBF", "../Album.DBF"});
+         },
+         "", "nem visszaállítható"},
+        {"absolute", [&] { withEntries(archive, {"/tmp/Album.DBF"}); }, "", "nem visszaállítható"},
+        {"drive", [&] { withEntries(archive, {"C:Album.DBF"}); }, "", "nem visszaállítható"},
+        {"backslash", [&] { withEntries(archive, {"..\\Album.DBF"}); }, "", "nem visszaállítható"},
+        {"config",
+         [&] {
+             withEntries(archive, {"T_Tip.dbf", "Config.DBF"});
+         },
+         "", "nem visszaállítható"},
+        {"log", [&] { withEntries(archive, {"m_naplo.dbf"}); }, "", "nem visszaállítható"},
+        {"not a table", [&] { withEntries(archive, {"T_Tip.dbf"}); }, "", "hibás adatállományt"},
+    };
+    {
+        // Files the open tables still have to write are written now.
+        DataTablesPause flush(data());
+        flush.close();
+    }
+    const QMap<QString, QString> before = dataHashes();
+    for (const Case& c : cases) {
+        c.make();
+        lx::test::ScriptedMessages msgs;
+        msgs.expect(lx::MsgKind::Error, QString::fromUtf8(c.message));
+        RunOptions o = opts(!c.password.isEmpty(), c.password);
+        EXPECT_FALSE(runRestore(data(), o).completed) << c.what;
+        EXPECT_EQ(dataHashes(), before) << c.what;
+        EXPECT_TRUE(data().tbl_T_Kamera->active()) << c.what;
+    }
+    EXPECT_FALSE(QFile::exists(QFileInfo(dir).path() + "/Album.DBF"));
+    EXPECT_FALSE(QFile::exists("/tmp/Album.DBF"));
+    EXPECT_EQ(fileValues("T_Kamera", "NEV"), QStringList({"D70", "EOS"}));
+    EXPECT_EQ(logRows(), 1);  // the backup's only
+}
+
+// A table file locked by another process (flock(1) holding it exclusively).
+class HeldByOtherProcess {
+public:
+    explicit HeldByOtherProcess(const QString& path) {
+        proc_.start("flock", {"-x", path, "sleep", "60"});
+        proc_.waitForStarted();
+        for (int i = 0; i < 200; ++i) {
+            int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+            bool busy = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+            ::close(fd);
+            if (busy) return;
+            QThread::msleep(10);
+        }
+    }
+    ~HeldByOtherProcess() {
+        proc_.kill();
+        proc_.waitForFinished();
+    }
+
+private:
+    QProcess proc_;
+};
+
+TEST_F(BackupTest, BackupAndRestoreRefuseWhileAnotherProgramHoldsATable) {
+    data();
+    {
+        lx::test::ScriptedMessages msgs;
+        msgs.expect("").expect("").expect("");
+        ASSERT_TRUE(runBackup(data(), opts()).completed);
+    }
+    const QString kamera = dir + "/" + QDir(dir).entryList({"t_kamera.dbf"}, QDir::Files).value(0);
+    const QString second = out + "/masodik.zip";
+    {
+        DataTablesPause flush(data());
+        flush.close();
+    }
+    const QMap<QString, QString> before = dataHashes();
+    {
+        HeldByOtherProcess held(kamera);
+        lx::test::ScriptedMessages msgs;
+        msgs.expect(lx::MsgKind::Error, "(T_Kamera.DBF) más program használja, a mentés")
+            .expect(lx::MsgKind::Error, "");  // reopening the held table
+        RunOptions o = opts();
+        o.archive = second;
+        EXPECT_FALSE(runBackup(data(), o).completed);
+        EXPECT_FALSE(QFile::exists(second));
+
+        lx::test::ScriptedMessages msgs2;
+        msgs2.expect(lx::MsgKind::Error, "(T_Kamera.DBF) más program használja, a visszaállítás")
+            .expect(lx::MsgKind::Error, "");
+        EXPECT_FALSE(runRestore(data(), opts()).completed);
+    }
+    EXPECT_EQ(dataHashes(), before);
+    EXPECT_EQ(logRows(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+// Purge and undelete runs on the catalogue fixture.
+#include "maintenance/deletedrecords.h"
+
+#include "data/datamodule.h"
+#include "maintenance/tests/childholder.h"
+#include "platform/dataset/table.h"
+#include "platform/dbase/dberror.h"
+#include "platform/dbase/table.h"
+#include "tests/support/catalogfixture.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+using namespace lx::maintenance;
+
+namespace {
+
+class DeletedTest : public lx::test::CatalogTest {
+protected:
+    QString file(const QString& base) { return dir + "/" + QDir(dir).entryList({base + ".dbf"}, QDir::Files).value(0); }
+    // Marks deleted the records whose `field` is one of `values` (straight in the file, before data()).
+    void markDeleted(const QString& base, const QString& field, const QStringList& values) {
+        lx::dbase::Table t;
+        t.open(file(base));
+        for (const QString& v : values) {
+            ASSERT_TRUE(t.locate(field, v)) << v.toStdString();
+            t.deleteRecord();
+        }
+        t.close();
+    }
+    qint64 physical(const QString& base) {
+        lx::dbase::Table t;
+        t.open(file(base));
+        return t.physicalRecordCount();
+    }
+    // Ticks the boxes of the named tables ("Fotó" for the album tables) and records the labels.
+    DeletedRunView view(const QStringList& captions) {
+        DeletedRunView v;
+        v.ticked = [captions](int i) { return captions.contains(QString::fromUtf8(deletedBoxes()[i].caption)); };
+        v.setCount = [this](int i, const QString& text) { labels[deletedBoxes()[i].caption] << text; };
+        v.setProgress = [this](int p) { progress << p; };
+        return v;
+    }
+    QMap<QByteArray, QStringList> labels;
+    QList<int> progress;
+
+    void addCameras(int n) {
+        QList<Row> rows;
+        for (int i = 0; i < n; ++i)
+            rows << Row{
+                {"GYARTO", "Gyarto"}, {"NEV", QString("K%1").arg(i)}, {"GYARTOPNEV", QString("GyartoK%1").arg(i)}};
+        addRows("T_Kamera", rows);
+    }
+    QList<Row> photos(const QString& prefix, int n) {
+        QList<Row> rows;
+        for (int i = 0; i < n; ++i)
+            rows << Row{{"CIM", QString("%1%2").arg(prefix).arg(i)},
+                        {"FOTOAZ", QString("%1").arg(i, 7, 10, QChar('0'))}};
+        return rows;
+    }
+};
+
+TEST_F(DeletedTest, BoxTableHas23BoxesWithFotoLast) {
+    ASSERT_EQ(deletedBoxes().size(), 23);
+    EXPECT_STREQ(deletedBoxes().last().caption, "Fotó");
+    EXPECT_EQ(deletedBoxes().last().table, nullptr);
+    EXPECT_STREQ(deletedBoxes().first().table, "T_Tip");
+}
+
+TEST_F(DeletedTest, PurgeCountsTheRemovedRecordsPerTableAndPerAlbum) {
+    addCameras(13);
+    markDeleted("T_Kamera", "NEV", {"K1", "K5", "K9"});
+    makeAlbum("0001", "Első", photos("A", 4));
+    makeAlbum("0002", "Második", photos("B", 8));
+    markDeleted("0001_Foto", "CIM", {"A0", "A3"});
+    markDeleted("0002_Foto", "CIM", {"B0", "B1", "B2", "B6", "B7"});
+    data();
+    lx::test::ScriptedMessages msgs;
+    msgs.expect(lx::MsgKind::Information, "Törlés véglegesítés megtörtént !");
+    EXPECT_TRUE(runPurge(data(), view({"Kamera", "Típus", "Fotó"})).isEmpty());
+    EXPECT_EQ(labels["Kamera"], QStringList({"3"}));
+    EXPECT_EQ(labels["Típus"], QStringList({"0"}));
+    EXPECT_EQ(labels["Fotó"], QStringList({"2", "7"}));
+    EXPECT_EQ(physical("T_Kamera"), 10);
+    EXPECT_EQ(physical("0001_Foto"), 2);
+    EXPECT_EQ(physical("0002_Foto"), 3);
+    EXPECT_EQ(data().tbl_T_Kamera->recordCount(), 10);
+}
+
+TEST_F(DeletedTest, PurgeNamesATableAnotherProgramHoldsAndLeavesItUntouched) {
+    addCameras(5);
+    markDeleted("T_Kamera", "NEV", {"K1"});
+    addRows("T_Tema", {{{"TEMA", "Táj"}}, {{"TEMA", "Portré"}}});
+    markDeleted("T_Tema", "TEMA", {"Táj"});
+    data();
+    const QString kamera = file("T_Kamera");
+    data().tbl_T_Kamera->close();
+    lx::test::ChildHoldingTable child(kamera, "NEV", "Gyermek");
+    const QByteArray before = [&] {
+        QFile f(kamera);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    lx::test::ScriptedMessages msgs;
+    msgs.expect(lx::MsgKind::Error, "DBIERR_NEEDEXCLACCESS")
+        .expect(lx::MsgKind::Error, "")  // its shared reopen fails too while the other holds it
+        .expect(lx::MsgKind::Error, "Hiba történt !")
+        .expect(lx::MsgKind::Warning, "A törlés véglegesítése nem sikerült: Kamera !!!");
+    QStringList notPurged = runPurge(data(), view({"Kamera", "Téma"}));
+    EXPECT_EQ(notPurged, QStringList({"Kamera"}));
+    EXPECT_EQ(labels["Kamera"], QStringList({"-"}));
+    EXPECT_EQ(labels["Téma"], QStringList({"1"}));
+    QFile f(kamera);
+    f.open(QIODevice::ReadOnly);
+    EXPECT_EQ(f.readAll(), before);
+    child.stop();
+    EXPECT_EQ(fileValues("T_Kamera", "NEV"), QStringList({"K0", "K2", "K3", "K4", "Gyermek"}));
+}
+
+TEST_F(DeletedTest, UndeleteRestoresDeletedRecordsOfAFilteredTableAndKeepsItsFilter) {
+    QList<Row> rows;
+    for (int i = 0; i < 10; ++i) rows << Row{{"TEMA", QString("Tema%1").arg(i)}};
+    addRows("T_Tema", rows);
+    markDeleted("T_Tema", "TEMA", {"Tema3", "Tema7"});
+    data();
+    lx::Table& tema = *data().tbl_T_Tema;
+    tema.setFilter("TEMA = 'Tema1'");
+    tema.setFiltered(true);
+    lx::test::ScriptedMessages msgs;
+    runUndelete(data(), view({"Téma"}));
+    EXPECT_EQ(labels["Téma"], QStringList({"2"}));
+    EXPECT_TRUE(tema.filtered());
+    EXPECT_EQ(tema.recordCount(), 1);
+    tema.setFiltered(false);
+    EXPECT_EQ(tema.recordCount(), 10);
+    EXPECT_EQ(progress.last(), 100);
+}
+
+TEST_F(DeletedTest, UndeleteKeepsDeletedWhatATakenKeyWouldDuplicateAndRaisesThePhotoCount) {
+    addCameras(3);
+    markDeleted("T_Kamera", "NEV", {"K1"});
+    // A live camera took the deleted one's key meanwhile.
+    addRows("T_Kamera", {{{"GYARTO", "Gyarto"}, {"NEV", "K1"}, {"GYARTOPNEV", "GyartoK1"}}});
+    makeAlbum("0001", "Első", photos("A", 3));
+    markDeleted("0001_Foto", "CIM", {"A0", "A1"});
+    addRows("0001_Foto", {{{"CIM", "A1"}, {"FOTOAZ", "0000099"}}});  // the title A1 taken again
+    addRows("0001_Foto_kateg", {{{"CIM", "A0"}, {"KAT", "k0"}}, {{"CIM", "A1"}, {"KAT", "k1"}}});
+    markDeleted("0001_Foto_kateg", "CIM", {"A0", "A1"});
+    data();
+    ASSERT_TRUE(data().SwitchAlbum("0001", "Első"));
+    lx::test::ScriptedMessages msgs;
+    msgs.expect(lx::MsgKind::Warning, "(Kamera): GyartoK1").expect(lx::MsgKind::Warning, "(0001_Foto): A1");
+    runUndelete(data(), view({"Kamera", "Fotó"}));
+    EXPECT_EQ(labels["Kamera"], QStringList({"0"}));
+    EXPECT_EQ(labels["Fotó"], QStringList({"1"}));
+    EXPECT_EQ(fileValues("0001_Foto", "CIM"), QStringList({"A0", "A2", "A1"}));
+    EXPECT_EQ(fileValues("0001_Foto_kateg", "CIM"), QStringList({"A0"}));
+    EXPECT_EQ(fileValues("Album", "FOTOKSZ"), QStringList({"4"}));
+    // The detail tables follow the photo table again.
+    EXPECT_EQ(data().tbl_Foto_kateg->masterSource(), data().dsr_Foto);
+    EXPECT_EQ(data().state().CurrentAlbumId, "0001");
+}
+
+TEST_F(DeletedTest, UndeleteGivesFilterAndDetailLinkBackAfterAFailure) {
+    makeAlbum("0001", "Első", photos("A", 2));
+    addRows("0001_Foto_kateg", {{{"CIM", "A0"}, {"KAT", "k0"}}, {{"CIM", "A1"}, {"KAT", "k1"}}});
+    markDeleted("0001_Foto_kateg", "CIM", {"A1"});
+    data();
+    ASSERT_TRUE(data().SwitchAlbum("0001", "Első"));
+    lx::Table& kateg = *data().tbl_Foto_kateg;
+    ASSERT_EQ(kateg.masterSource(), data().dsr_Foto);
+    kateg.setFilter("KAT = 'k0'");
+    kateg.setFiltered(true);
+    lx::test::ScriptedMessages msgs;
+    msgs.expect(lx::MsgKind::Error, "Hiba: 0001_Foto_kateg: tesztelt hiba !!!");
+    UndeleteResult r = UndeleteTable(kateg, "Kategória", {}, [] {
+        throw lx::dbase::DbError(QStringLiteral("0001_Foto_kateg"), QStringLiteral("tesztelt hiba"));
+    });
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.restored, 0);
+    EXPECT_EQ(kateg.masterSource(), data().dsr_Foto);
+    EXPECT_TRUE(kateg.filtered());
+    EXPECT_EQ(fileValues("0001_Foto_kateg", "CIM"), QStringList({"A0"}));
+}
+
+}  // namespace
