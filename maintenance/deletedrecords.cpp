@@ -1,6 +1,7 @@
 #include "maintenance/deletedrecords.h"
 
 #include "common/ui/msgbox.h"
+#include "common/ui/waitcursor.h"
 #include "data/albumwalk.h"
 #include "data/datamodule.h"
 #include "forms/packtable.h"
@@ -26,11 +27,6 @@ void box(const QString& caption, const QString& text, lx::MsgKind kind = lx::Msg
 }
 
 QString baseName(const lx::Table& t) { return QFileInfo(t.tableName()).completeBaseName(); }
-
-struct WaitCursor {
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 const char* const kDetailTables[] = {"Foto_eexifiptc", "Foto_hatter",   "Foto_hvilleszk", "Foto_kateg",
                                      "Foto_kszo",      "Foto_szerkmuv", "Foto_szuro",     "Foto_modell"};
@@ -85,7 +81,7 @@ std::optional<qint64> PurgeTable(lx::Table& table, bool* packed) {
 }
 
 QStringList runPurge(lx::data::TDataModule2& data, const DeletedRunView& view) {
-    WaitCursor wait;
+    lx::WaitCursor wait;
     const lx::data::SavedAlbum saved = lx::data::saveCurrentAlbum(data);
     QStringList notPurged;
     const QList<DeletedBox>& boxes = deletedBoxes();
@@ -215,7 +211,7 @@ UndeleteResult UndeleteTable(lx::Table& table, const QString& displayName, const
 }
 
 void runUndelete(lx::data::TDataModule2& data, const DeletedRunView& view) {
-    WaitCursor wait;
+    lx::WaitCursor wait;
     const lx::data::SavedAlbum saved = lx::data::saveCurrentAlbum(data);
     const QList<DeletedBox>& boxes = deletedBoxes();
     const int fotoBox = int(boxes.size()) - 1;

@@ -1,6 +1,7 @@
 #include "maintenance/reindex.h"
 
 #include "common/ui/msgbox.h"
+#include "common/ui/waitcursor.h"
 #include "data/albumwalk.h"
 #include "data/datamodule.h"
 #include "platform/dataset/table.h"
@@ -133,15 +134,10 @@ bool ReindexTable(lx::Table& table, const ReindexStep& step, const ReindexView& 
     return true;
 }
 
-namespace {
-struct WaitCursor {
-    WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
-}  // namespace
+namespace {}  // namespace
 
 int runReindex(lx::data::TDataModule2& data, const ReindexView& view) {
-    std::optional<WaitCursor> wait(std::in_place);
+    std::optional<lx::WaitCursor> wait(std::in_place);
     const lx::data::SavedAlbum saved = lx::data::saveCurrentAlbum(data);
     int done = 0;
     int failed = 0;

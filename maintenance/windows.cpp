@@ -27,13 +27,9 @@
 
 namespace lx::maintenance {
 
-namespace {
+using lx::forms::makeLabel;
 
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
+namespace {
 
 QFrame* makePanel(QWidget* parent, const QString& name) {
     auto* p = new QFrame(parent);
