@@ -335,6 +335,10 @@ qint64 Table::recordCount() {
     return engine_->recordCount();
 }
 
+qint64 Table::physicalRecordCount() const { return active() ? engine_->physicalRecordCount() : 0; }
+
+qint64 Table::liveRecordCount() { return active() ? engine_->liveRecordCount() : 0; }
+
 Bookmark Table::recNo() const {
     if (!active() || masterEmpty_ || state_ == DataSetState::Insert) return 0;
     return engine_->recNo();

@@ -119,6 +119,10 @@ public:
     bool bof() const;
     bool isEmpty() const;
     qint64 recordCount();  // records through filter, range and master link
+    // Records of the file, deleted ones included / not deleted, whatever filter, range and master
+    // link are set (the cursor does not move); 0 while the table is closed.
+    qint64 physicalRecordCount() const;
+    qint64 liveRecordCount();
     Bookmark recNo() const;
     Bookmark bookmark() const { return recNo(); }
     bool gotoBookmark(Bookmark b);  // false when the record is gone or not visible
