@@ -14,6 +14,7 @@
 #include "platform/dbase/dberror.h"
 #include "records/windows.h"
 #include "stats/listreports.h"
+#include "stats/windows.h"
 
 namespace lx::app {
 
@@ -70,6 +71,7 @@ void registerAllWindows(lx::forms::WindowRegistry& registry) {
     lx::app::registerWindows(registry);
     lx::catalog::registerWindows(registry);
     lx::records::registerWindows(registry);
+    lx::stats::registerWindows(registry);
 }
 
 Program::Program(const QString& dataDir) {
