@@ -4,6 +4,8 @@
 #include "data/datamodule.h"
 #include "forms/entermovesfocus.h"
 #include "forms/windowregistry.h"
+#include "platform/dataset/dbgrid.h"
+#include "platform/dataset/maskedit.h"
 #include "platform/dataset/table.h"
 #include "stats/datafileinfo.h"
 #include "stats/summary.h"
@@ -12,6 +14,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -472,5 +475,117 @@ void TForm155::BitBtn1Click() {
 }
 
 void TForm155::BitBtn2Click() { close(); }
+
+// ---- range categories ----------------------------------------------------------------------------------
+
+RangeWindow::RangeWindow(lx::data::TDataModule2& data, QWidget* parent, const RangeKind& kind)
+    : CatalogDialog(data, parent, QString::fromLatin1(kind.name), QString::fromUtf8(kind.caption)), kind_(kind) {
+    auto* grid = new QGridLayout;
+    for (int r = 0; r < 5; ++r) {
+        grid->addWidget(new QLabel(QString::number(r + 1) + QLatin1Char('.'), this), r, 0);
+        for (int side = 0; side < 2; ++side) {
+            auto* e = new lx::MaskEdit(QString::fromLatin1(kind_.mask), this);
+            e->setObjectName(QStringLiteral("MaskEdit") + QString::number(2 * r + side + 1));
+            e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0000.00.00")) + 24);
+            lx::forms::onKeyPress(e, [e](QKeyEvent* k) { return lx::forms::EnterMovesFocus(e, k); });
+            MaskEdits << e;
+            grid->addWidget(e, r, side == 0 ? 1 : 3);
+        }
+        grid->addWidget(new QLabel(QStringLiteral("-"), this), r, 2);
+    }
+    BitBtn2 = lx::forms::makeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("Elkészít"),
+                                    QStringLiteral("Elkészít|Megadott kategóriák szerinti statisztika elkészítése !"));
+    BitBtn1 = lx::forms::makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Befejezés"),
+                                    QStringLiteral("Befejezés|Befejezés !"));
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(BitBtn2);
+    buttons->addWidget(BitBtn1);
+    buttons->addStretch(1);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addSpacing(12);
+    layout->addLayout(buttons);
+    fixSize();
+
+    lx::forms::handle(BitBtn2, &QPushButton::clicked, [this] { BitBtn2Click(); });
+    lx::forms::handle(BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
+}
+
+void RangeWindow::FormShow() {
+    for (lx::MaskEdit* e : MaskEdits) e->clear();
+}
+
+void RangeWindow::BitBtn1Click() { close(); }
+
+void RangeWindow::BitBtn2Click() {
+    QStringList entries;
+    for (lx::MaskEdit* e : MaskEdits) entries << e->text();
+    QList<RangeRow> rows;
+    const QString problem = checkRanges(kind_, entries, &rows);
+    if (!problem.isEmpty()) {
+        lx::MessageService::show(lx::MsgKind::Error, QStringLiteral("Hiba:"), problem, lx::MsgButtons::Ok);
+        return;
+    }
+    {
+        WaitCursor wait;
+        if (!runRanges(data_, kind_, rows)) return;
+    }
+    auto& registry = lx::forms::WindowRegistry::instance();
+    if (QWidget* result = registry.window(QStringLiteral("TForm172")))
+        QMetaObject::invokeMethod(result, "setResultTexts", Q_ARG(QString, QString::fromUtf8(kind_.resultCaption)),
+                                  Q_ARG(QString, QString::fromUtf8(kind_.resultLabel)),
+                                  Q_ARG(QString, QString::fromUtf8(kind_.resultTitle)));
+    registry.exec(QStringLiteral("TForm172"));
+}
+
+TForm172::TForm172(lx::data::TDataModule2& data, QWidget* parent)
+    : CatalogDialog(data, parent, QStringLiteral("TForm172"),
+                    QStringLiteral("Fotók fájl adatok szerinti megoszlása:")) {
+    Label1 = makeLabel(this, QStringLiteral("Label1"));
+    Label2 = makeLabel(this, QStringLiteral("Label2"), QStringLiteral("0"));
+    setColor(Label1, QColor(0, 0, 128));
+    setColor(Label2, Qt::blue);
+    for (QLabel* l : {Label1, Label2}) l->setAlignment(Qt::AlignCenter);
+    BitBtn1 = lx::forms::makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Befejezés"),
+                                    QStringLiteral("Befejezés|Befejezés !"));
+    DBGrid1 = new lx::DBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setDataSource(data.dsr_Stat_tmp);
+    DBGrid1->setColumns({lx::GridColumn(QStringLiteral("SZOV"), QStringLiteral("Kategória"), 323),
+                         lx::GridColumn(QStringLiteral("TAR"), QStringLiteral("Tárolva"), 89, Qt::AlignCenter)});
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setMinimumSize(462, 220);
+    auto* top = new QHBoxLayout;
+    auto* counts = new QVBoxLayout;
+    counts->addWidget(Label1);
+    counts->addWidget(Label2);
+    top->addLayout(counts, 1);
+    top->addWidget(BitBtn1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(DBGrid1, 1);
+    fixSize();
+    lx::forms::handle(BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
+}
+
+void TForm172::setResultTexts(const QString& caption, const QString& headline, const QString& title) {
+    setWindowTitle(caption);
+    Label1->setText(headline);
+    DBGrid1->setColumns({lx::GridColumn(QStringLiteral("SZOV"), title, 323),
+                         lx::GridColumn(QStringLiteral("TAR"), QStringLiteral("Tárolva"), 89, Qt::AlignCenter)});
+}
+
+void TForm172::FormShow() {
+    lx::Table& t = *data_.tbl_Stat_tmp;
+    Label2->setText(QString::number(t.active() ? t.recordCount() : 0));
+    if (t.active()) t.first();
+}
+
+void TForm172::FormClose() {
+    WaitCursor wait;
+    ClearStatTmp(data_);
+}
+
+void TForm172::BitBtn1Click() { close(); }
 
 }  // namespace lx::stats

@@ -4,6 +4,8 @@
 //                               distributionKinds())
 //   TForm176                    album photo summary
 //   TForm155                    data-file information
+//   TForm171, TForm173-175      range categories (RangeWindow, one per row of rangeKinds())
+//   TForm172                    the range result on Stat_tmp
 // They reach the tables through the data module and open other windows by name only.
 
 #include <QString>
@@ -11,6 +13,7 @@
 #include "forms/catalogdialog.h"
 #include "stats/datafileinfo.h"
 #include "stats/distributions.h"
+#include "stats/ranges.h"
 
 class QComboBox;
 class QGroupBox;
@@ -22,6 +25,11 @@ class QTabWidget;
 class QTableView;
 class QTableWidget;
 class QToolButton;
+
+namespace lx {
+class DBGrid;
+class MaskEdit;
+}  // namespace lx
 
 namespace lx::stats {
 
@@ -123,6 +131,48 @@ private:
     void fillTable(const DataFileEntry& entry);
     void fillTotals();
     QString dir_;
+};
+
+// ---- range categories ----------------------------------------------------------------------------------
+
+class RangeWindow : public lx::forms::CatalogDialog {
+    Q_OBJECT
+public:
+    RangeWindow(lx::data::TDataModule2& data, QWidget* parent, const RangeKind& kind);
+
+    // MaskEdit1/2 lower and upper bound of row 1, ... MaskEdit9/10 of row 5.
+    QList<lx::MaskEdit*> MaskEdits;
+    QPushButton* BitBtn2 = nullptr;  // "Elkészít"
+    QPushButton* BitBtn1 = nullptr;  // "Befejezés"
+    const RangeKind& kind() const { return kind_; }
+
+    void BitBtn2Click();
+    void BitBtn1Click();
+
+protected:
+    void FormShow() override;
+
+private:
+    const RangeKind& kind_;
+};
+
+class TForm172 : public lx::forms::CatalogDialog {
+    Q_OBJECT
+public:
+    TForm172(lx::data::TDataModule2& data, QWidget* parent = nullptr);
+
+    QLabel* Label1 = nullptr;  // headline
+    QLabel* Label2 = nullptr;  // row count
+    lx::DBGrid* DBGrid1 = nullptr;
+    QPushButton* BitBtn1 = nullptr;  // "Befejezés"
+
+    // The caller's texts: window caption, headline and the title of the SZOV column.
+    Q_INVOKABLE void setResultTexts(const QString& caption, const QString& headline, const QString& title);
+    void BitBtn1Click();
+
+protected:
+    void FormShow() override;
+    void FormClose() override;
 };
 
 }  // namespace lx::stats

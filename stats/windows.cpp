@@ -12,6 +12,13 @@ void registerWindows(lx::forms::WindowRegistry& registry) {
             return new DistributionWindow(c.data, c.mainWindow, *k);
         });
     }
+    for (const RangeKind& kind : rangeKinds()) {
+        const RangeKind* k = &kind;
+        registry.add(QString::fromLatin1(kind.name), [k](const lx::forms::WindowContext& c) -> QWidget* {
+            return new RangeWindow(c.data, c.mainWindow, *k);
+        });
+    }
+    registry.add<TForm172>(QStringLiteral("TForm172"));
     registry.add<TForm176>(QStringLiteral("TForm176"));
     registry.add<TForm155>(QStringLiteral("TForm155"));
 }
