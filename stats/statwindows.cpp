@@ -588,4 +588,92 @@ void TForm172::FormClose() {
 
 void TForm172::BitBtn1Click() { close(); }
 
+// ---- detail-data distributions ---------------------------------------------------------------------------
+
+DetailWindow::DetailWindow(lx::data::TDataModule2& data, QWidget* parent, const DetailKind& kind)
+    : CatalogDialog(data, parent, QString::fromLatin1(kind.name), QString::fromUtf8(kind.caption)), kind_(kind) {
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFrameShape(QFrame::StyledPanel);
+    SpeedButton1 = lx::forms::makeToolButton(panel, QStringLiteral("SpeedButton1"), QStringLiteral("system-run"),
+                                             QStringLiteral("Elkészít|Statisztika elkészítése !"));
+    SpeedButton1->setFixedSize(25, 25);
+    ProgressBar1 = new QProgressBar(panel);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setFixedWidth(177);
+    Label1 = makeLabel(panel, QStringLiteral("Label1"), QString::fromUtf8(kind_.countLabel));
+    Label2 = makeLabel(panel, QStringLiteral("Label2"), QStringLiteral("0"));
+    setColor(Label1, QColor(0, 0, 128));
+    setColor(Label2, Qt::blue);
+    for (QLabel* l : {Label1, Label2}) {
+        l->setAlignment(Qt::AlignCenter);
+        l->setMinimumWidth(150);
+    }
+    BitBtn1 = lx::forms::makeButton(panel, QStringLiteral("BitBtn1"), QStringLiteral("Befejezés"),
+                                    QStringLiteral("Befejezés|Befejezés !"));
+    auto* counts = new QVBoxLayout;
+    counts->setSpacing(0);
+    counts->addWidget(Label1);
+    counts->addWidget(Label2);
+    auto* top = new QHBoxLayout(panel);
+    top->addWidget(SpeedButton1);
+    top->addWidget(ProgressBar1);
+    top->addLayout(counts, 1);
+    top->addWidget(BitBtn1);
+
+    DBGrid1 = new lx::DBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setDataSource(data.dsr_Stat_tmp);
+    DBGrid1->setColumns({lx::GridColumn(QStringLiteral("SZOV"), QStringLiteral("Kategória"), 323),
+                         lx::GridColumn(QStringLiteral("NA"), QStringLiteral("Tárolva"), 89, Qt::AlignCenter)});
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setMinimumSize(462, 260);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(panel);
+    layout->addWidget(DBGrid1, 1);
+    fixSize();
+
+    lx::forms::handle(SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
+    lx::forms::handle(BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
+}
+
+void DetailWindow::FormShow() {
+    Label1->hide();
+    Label2->hide();
+    SpeedButton1->setEnabled(true);
+    const qint64 n = data_.tbl_Foto->active() ? data_.tbl_Foto->recordCount() : 0;
+    ProgressBar1->setMaximum(static_cast<int>(std::min<qint64>(std::max<qint64>(n, 1), INT_MAX)));
+    ProgressBar1->setValue(0);
+}
+
+void DetailWindow::FormClose() {
+    WaitCursor wait;
+    ClearStatTmp(data_);
+}
+
+void DetailWindow::BitBtn1Click() { close(); }
+
+void DetailWindow::SpeedButton1Click() {
+    WaitCursor wait;
+    const qint64 max = ProgressBar1->maximum();
+    int shownPercent = -1;
+    const bool ran = CountDetailValues(data_, kind_, [&](qint64 done) {
+        // The bar is repainted only when what it shows changes (whole percents of the maximum).
+        const int percent = static_cast<int>(std::min<qint64>(done * 100 / std::max<qint64>(max, 1), 100));
+        if (percent == shownPercent) return;
+        shownPercent = percent;
+        ProgressBar1->setValue(static_cast<int>(std::min<qint64>(done, INT_MAX)));
+        ProgressBar1->repaint();
+    });
+    if (!ran) return;
+    ProgressBar1->setValue(static_cast<int>(std::min<qint64>(data_.tbl_Foto->recordCount(), max)));
+    Label1->show();
+    Label2->setText(QString::number(data_.tbl_Stat_tmp->recordCount()));
+    Label2->show();
+    SpeedButton1->setEnabled(false);
+}
+
 }  // namespace lx::stats

@@ -6,12 +6,15 @@
 //   TForm155                    data-file information
 //   TForm171, TForm173-175      range categories (RangeWindow, one per row of rangeKinds())
 //   TForm172                    the range result on Stat_tmp
+//   TForm162-167, 169, 170      detail-data distributions (DetailWindow, one per row of
+//                               detailKinds())
 // They reach the tables through the data module and open other windows by name only.
 
 #include <QString>
 
 #include "forms/catalogdialog.h"
 #include "stats/datafileinfo.h"
+#include "stats/detaildistributions.h"
 #include "stats/distributions.h"
 #include "stats/ranges.h"
 
@@ -173,6 +176,32 @@ public:
 protected:
     void FormShow() override;
     void FormClose() override;
+};
+
+// ---- detail-data distributions ---------------------------------------------------------------------------
+
+class DetailWindow : public lx::forms::CatalogDialog {
+    Q_OBJECT
+public:
+    DetailWindow(lx::data::TDataModule2& data, QWidget* parent, const DetailKind& kind);
+
+    QToolButton* SpeedButton1 = nullptr;  // make
+    QProgressBar* ProgressBar1 = nullptr;
+    QLabel* Label1 = nullptr;        // count label
+    QLabel* Label2 = nullptr;        // number of values
+    QPushButton* BitBtn1 = nullptr;  // "Befejezés"
+    lx::DBGrid* DBGrid1 = nullptr;   // on dsr_Stat_tmp
+    const DetailKind& kind() const { return kind_; }
+
+    void SpeedButton1Click();
+    void BitBtn1Click();
+
+protected:
+    void FormShow() override;
+    void FormClose() override;
+
+private:
+    const DetailKind& kind_;
 };
 
 }  // namespace lx::stats

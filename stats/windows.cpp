@@ -18,6 +18,12 @@ void registerWindows(lx::forms::WindowRegistry& registry) {
             return new RangeWindow(c.data, c.mainWindow, *k);
         });
     }
+    for (const DetailKind& kind : detailKinds()) {
+        const DetailKind* k = &kind;
+        registry.add(QString::fromLatin1(kind.name), [k](const lx::forms::WindowContext& c) -> QWidget* {
+            return new DetailWindow(c.data, c.mainWindow, *k);
+        });
+    }
     registry.add<TForm172>(QStringLiteral("TForm172"));
     registry.add<TForm176>(QStringLiteral("TForm176"));
     registry.add<TForm155>(QStringLiteral("TForm155"));
