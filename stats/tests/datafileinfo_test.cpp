@@ -75,8 +75,11 @@ TEST_F(DataFileInfoTest, WithoutAnAlbumTheHeadingsCarryTheirSuffixesAndThePhotoE
     choose(w, "Szűrő törzs");
     EXPECT_EQ(w->Label17->text(), "----------");
     EXPECT_EQ(w->Label18->text(), "----------");
+    // The print layout is not part of this window; until it is registered the click says so.
+    msgs.expect("Ez a funkció még nem érhető el !!!");
+    QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(msgs.pending(), 0);
     w->close();
-    EXPECT_TRUE(msgs.shown().empty());
 }
 
 TEST_F(DataFileInfoTest, DeletedRecordsCountUntilAPackAndAFilterIsIgnoredWithTheCursorUnmoved) {
