@@ -12,8 +12,10 @@
 #include "stats/recordwalk.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <cerrno>
 #include <exception>
@@ -202,25 +204,29 @@ PhotoFileTotals photoFileTotals(lx::data::TDataModule2& data) {
     const QString dataDir = data.state().DataDir;
     lx::data::WalkAllAlbums(data, [&](const QString& id, const QString&) {
         t.photos += data.tbl_Album->fieldByName(QStringLiteral("FOTOKSZ")).asInteger();
-        const QString folder = QDir(dataDir).filePath(id);
-        forEachVisibleRecord(
-            *data.tbl_Foto, {QStringLiteral("EFMERET"), QStringLiteral("FOTOAZ"), QStringLiteral("EFDT")},
-            [&](const QStringList& v) {
-                t.sourceSize += v[0].trimmed().toLongLong();
-                const QString photoId = v[1].trimmed();
-                if (!photoId.isEmpty()) {
-                    const QFileInfo thumb(folder + QLatin1Char('/') + photoId + QStringLiteral("_s.jpg"));
-                    if (thumb.isFile()) t.thumbnailSize += thumb.size();
-                    const QFileInfo preview(folder + QLatin1Char('/') + photoId + QStringLiteral(".jpg"));
-                    if (preview.isFile()) t.previewSize += preview.size();
-                }
-                if (v[2] == QLatin1String("Fixed"))
-                    ++t.fixed;
-                else if (v[2] == QLatin1String("Removable"))
-                    ++t.removable;
-                else if (v[2] == QLatin1String("Remote"))
-                    ++t.remote;
-            });
+        // The album folder is listed once: one directory read in place of two look-ups per photo.
+        QHash<QString, qint64> sizes;
+        QDirIterator files(QDir(dataDir).filePath(id), QDir::Files);
+        while (files.hasNext()) {
+            files.next();
+            sizes.insert(files.fileName(), files.fileInfo().size());
+        }
+        forEachVisibleRecord(*data.tbl_Foto,
+                             {QStringLiteral("EFMERET"), QStringLiteral("FOTOAZ"), QStringLiteral("EFDT")},
+                             [&](const QStringList& v) {
+                                 t.sourceSize += v[0].trimmed().toLongLong();
+                                 const QString photoId = v[1].trimmed();
+                                 if (!photoId.isEmpty()) {
+                                     t.thumbnailSize += sizes.value(photoId + QStringLiteral("_s.jpg"));
+                                     t.previewSize += sizes.value(photoId + QStringLiteral(".jpg"));
+                                 }
+                                 if (v[2] == QLatin1String("Fixed"))
+                                     ++t.fixed;
+                                 else if (v[2] == QLatin1String("Removable"))
+                                     ++t.removable;
+                                 else if (v[2] == QLatin1String("Remote"))
+                                     ++t.remote;
+                             });
     });
     return t;
 }
