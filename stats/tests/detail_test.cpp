@@ -10,6 +10,7 @@
 #include "data/schema.h"
 #include "forms/windowregistry.h"
 #include "platform/dataset/table.h"
+#include "platform/dbase/table.h"
 #include "stats/detaildistributions.h"
 #include "stats/statwindows.h"
 #include "stats/windows.h"
@@ -115,6 +116,22 @@ TEST_F(DetailWindowTest, WithoutAFilterTheBlankValueIsARowAndNoRowsGiveZero) {
     EXPECT_EQ(models->ProgressBar1->value(), 10);
     models->close();
     EXPECT_TRUE(msgs.shown().empty());
+}
+
+TEST_F(DetailWindowTest, AStatTmpHeldByAnotherOpenerIsReportedAndNothingRuns) {
+    addRows("Stat_tmp", {{{"SZOV", "Tél"}, {"NA", "100"}}});
+    lx::dbase::Table other;  // another opener of the file
+    other.open(dir + "/Stat_tmp.DBF");
+    lx::test::ScriptedMessages msgs;
+    DetailWindow* w = open("TForm163");
+    msgs.expect(lx::MsgKind::Error, "");
+    QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(msgs.pending(), 0);
+    EXPECT_TRUE(w->SpeedButton1->isEnabled());
+    EXPECT_FALSE(w->Label2->isVisibleTo(w));
+    EXPECT_EQ(statRows(), (QStringList{"Tél=100"}));  // nothing added to the leftover row
+    other.close();
+    w->close();
 }
 
 }  // namespace
