@@ -15,6 +15,7 @@
 #include "platform/dbase/dberror.h"
 #include "records/windows.h"
 #include "stats/listreports.h"
+#include "stats/windows.h"
 
 namespace lx::app {
 
@@ -72,6 +73,7 @@ void registerAllWindows(lx::forms::WindowRegistry& registry) {
     lx::catalog::registerWindows(registry);
     lx::records::registerWindows(registry);
     lx::maintenance::registerWindows(registry);
+    lx::stats::registerWindows(registry);
 }
 
 Program::Program(const QString& dataDir) {

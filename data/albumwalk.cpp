@@ -3,8 +3,9 @@
 #include "common/ui/msgbox.h"
 #include "data/datamodule.h"
 
+#include "platform/dataset/table.h"
+
 #include <QList>
-#include <QPair>
 #include <QRegularExpression>
 
 #include <exception>
@@ -23,16 +24,20 @@ int WalkAllAlbums(TDataModule2& data, const std::function<void(const QString& id
     if (!albums.active() || albums.isEmpty()) return 0;
 
     // The albums are read before any is bound, so that the action may use the album table freely.
-    QList<QPair<QString, QString>> list;
+    struct Album {
+        lx::Bookmark record;
+        QString id, name;
+    };
+    QList<Album> list;
     albums.first();
     while (!albums.eof()) {
-        list.append({albums.fieldByName(QStringLiteral("AZONOSITO")).asString().trimmed(),
+        list.append({albums.recNo(), albums.fieldByName(QStringLiteral("AZONOSITO")).asString().trimmed(),
                      albums.fieldByName(QStringLiteral("NEV")).asString()});
         albums.next();
     }
 
     int done = 0;
-    for (const auto& [id, name] : list) {
+    for (const auto& [record, id, name] : list) {
         if (!isAlbumIdentifier(id)) {
             // Only four digits name an album's files; anything else could name other files of the
             // data directory.
@@ -43,6 +48,7 @@ int WalkAllAlbums(TDataModule2& data, const std::function<void(const QString& id
             continue;
         }
         if (!data.SwitchAlbum(id, name)) continue;
+        albums.gotoBookmark(record);
         action(id, name);
         ++done;
     }

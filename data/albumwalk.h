@@ -23,8 +23,9 @@ SavedAlbum saveCurrentAlbum(TDataModule2& data);
 bool isAlbumIdentifier(const QString& id);
 
 // Binds the album tables to every record of tbl_Album in turn (in the table's current order and
-// filter) and runs `action` with the bound album's identifier and name. The album table is read
-// first, so an action may move its cursor; it is left at its end, as after a walk over it.
+// filter) and runs `action` with the bound album's identifier and name; while it runs, the album
+// table's cursor is on that album's record. The album list is read first, so an action may move the
+// album table's cursor without disturbing the walk.
 // An identifier that is not four digits is skipped with a warning and never made a path; an album
 // whose tables cannot be bound is reported by the switch and skipped. After the walk the last album
 // bound stays bound (or none, when its binding failed). Returns the number of albums the action

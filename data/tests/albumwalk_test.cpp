@@ -29,6 +29,7 @@ protected:
     std::vector<Visit> walk() {
         std::vector<Visit> visits;
         lx::data::WalkAllAlbums(data(), [&](const QString& id, const QString& name) {
+            EXPECT_EQ(data().tbl_Album->fieldByName("AZONOSITO").asString(), id);  // on the album's record
             visits.push_back({id, name, data().state().CurrentAlbumId, albumPanel(), data().tbl_Foto->recordCount()});
         });
         return visits;

@@ -335,6 +335,10 @@ qint64 Table::recordCount() {
     return engine_->recordCount();
 }
 
+qint64 Table::physicalRecordCount() const { return active() ? engine_->physicalRecordCount() : 0; }
+
+qint64 Table::liveRecordCount() { return active() ? engine_->liveRecordCount() : 0; }
+
 Bookmark Table::recNo() const {
     if (!active() || masterEmpty_ || state_ == DataSetState::Insert) return 0;
     return engine_->recNo();
@@ -738,6 +742,34 @@ QVector<Bookmark> Table::fetchBookmarks(Bookmark after, int max, bool* atEnd) {
     }
     restoreCursor(keep);
     return out;
+}
+
+qint64 Table::scanVisible(const QStringList& fields, const std::function<void(const QStringList&)>& fn) {
+    if (!active() || state_ != DataSetState::Browse || masterEmpty_ || engine_->isEmpty()) return 0;
+    const Bookmark keep = engine_->recNo();
+    if (keep != 0 && !engine_->gotoBookmark(keep)) return 0;
+    QList<bool> picture;
+    for (const QString& f : fields) picture << (engine_->field(f).type == dbase::FieldType::Picture);
+    qint64 n = 0;
+    QStringList values;
+    try {
+        Bookmark last = 0;
+        for (engine_->first(); !engine_->eof(); engine_->next()) {
+            const Bookmark b = engine_->recNo();
+            if (b == 0 || b == last) break;
+            last = b;
+            values.clear();
+            for (int i = 0; i < fields.size(); ++i)
+                values.append(picture[i] ? QString() : engine_->asString(fields[i]));
+            fn(values);
+            ++n;
+        }
+    } catch (...) {
+        restoreCursor(keep);
+        throw;
+    }
+    restoreCursor(keep);
+    return n;
 }
 
 QStringList Table::readRecord(Bookmark b, const QStringList& fields) {

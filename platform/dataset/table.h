@@ -119,6 +119,10 @@ public:
     bool bof() const;
     bool isEmpty() const;
     qint64 recordCount();  // records through filter, range and master link
+    // Records of the file, deleted ones included / not deleted, whatever filter, range and master
+    // link are set (the cursor does not move); 0 while the table is closed.
+    qint64 physicalRecordCount() const;
+    qint64 liveRecordCount();
     Bookmark recNo() const;
     Bookmark bookmark() const { return recNo(); }
     bool gotoBookmark(Bookmark b);  // false when the record is gone or not visible
@@ -198,6 +202,10 @@ public:
     // The texts of the named fields of one record (see Field::asString); empty when the record is
     // not visible or the table is not browsing.
     QStringList readRecord(Bookmark b, const QStringList& fields);
+    // Walks every visible record in the current order and hands `fn` the texts of the named fields
+    // of each (see Field::asString); the cursor ends where it was and no event or control update
+    // runs. Returns the number of records; 0 when the table is not browsing.
+    qint64 scanVisible(const QStringList& fields, const std::function<void(const QStringList&)>& fn);
 
 private:
     friend class Field;

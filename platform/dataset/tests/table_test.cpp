@@ -362,3 +362,22 @@ TEST_F(MasterDetailTest, DetailFollowsAlsoWhileTheMastersControlsAreDisabled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TableTest, ScanVisibleReadsTheFilteredRecordsInOrderWithoutMovingOrEvents) {
+    table.setFilter("DB >= 2");
+    table.setFiltered(true);
+    table.last();  // Cecil
+    const int scrolls = events.scroll;
+    QStringList seen;
+    EXPECT_EQ(table.scanVisible({"NEV", "DB"}, [&](const QStringList& v) { seen << v.join("/"); }), 2);
+    EXPECT_EQ(seen, (QStringList{"Bela/2", "Cecil/3"}));
+    EXPECT_EQ(table.fieldByName("NEV").asString(), "Cecil");
+    EXPECT_EQ(events.scroll, scrolls);
+    table.edit();  // not browsing: nothing is read
+    EXPECT_EQ(table.scanVisible({"NEV"}, [&](const QStringList&) { ADD_FAILURE(); }), 0);
+    table.cancel();
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// Speed of the statistics on one album: a field distribution, five range categories, the photo
+// summary, the keyword distribution and the photo-file walk of the data-file information.
+//
+//   bench_stats [photos] [work directory]
+//
+// The album has 2 categories and 3 keywords per photo and a picture file per photo. Each figure is
+// the second of two runs (warm cache).
+
+#include "data/album.h"
+#include "data/datadir.h"
+#include "data/datamodule.h"
+#include "platform/dataset/table.h"
+#include "platform/dbase/table.h"
+#include "stats/datafileinfo.h"
+#include "stats/detaildistributions.h"
+#include "stats/distributions.h"
+#include "stats/ranges.h"
+#include "stats/summary.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+double timed(const std::function<void()>& f) {
+    f();  // cold
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.nsecsElapsed() / 1e9;
+}
+
+void fill(const QString& dir, int photos) {
+    lx::data::createAlbumTables(dir, "0042");
+    QDir().mkpath(dir + "/0042");
+    const char* types[] = {"Tájkép", "Portré", "Makró", "Épület", "Állat"};
+    const char* drives[] = {"Fixed", "Removable", "Remote", "CDROM"};
+    {
+        lx::dbase::Table t;
+        t.open(dir + "/0042_Foto.DBF");
+        for (int i = 0; i < photos; ++i) {
+            t.append();
+            t.setString("CIM", QString("Kép %1").arg(i, 6, 10, QChar('0')));
+            t.setString("FOTOAZ", QString("%1").arg(i, 7, 10, QChar('0')));
+            t.setString("TIP", types[i % 5]);
+            t.setString("TEMA", QString("Téma %1").arg(i % 40));
+            t.setString("OSZTALYZ", QString::number(i % 6));
+            t.setString("AR", QString::number(i % 1000));
+            t.setString("FOKTAV", QString("%1,5 mm").arg(10 + i % 200));
+            t.setString("ZARIDO", QString("1/%1").arg(1 + i % 4000));
+            t.setString("SZELESS", QString::number(640 + i % 4000));
+            t.setString("EFMERET", QString::number(100000 + i));
+            t.setString("EFDT", drives[i % 4]);
+            t.setString(
+                "KDATTIME",
+                QString("2024.%1.%2 10:00").arg(1 + i % 12, 2, 10, QChar('0')).arg(1 + i % 28, 2, 10, QChar('0')));
+            t.post();
+        }
+    }
+    auto detail = [&](const QString& file, const char* field, int perPhoto, int distinct) {
+        lx::dbase::Table t;
+        t.open(dir + "/" + file);
+        for (int i = 0; i < photos; ++i)
+            for (int k = 0; k < perPhoto; ++k) {
+                t.append();
+                t.setString("CIM", QString("Kép %1").arg(i, 6, 10, QChar('0')));
+                t.setString(field, QString("Érték %1").arg((i * perPhoto + k) % distinct));
+                t.post();
+            }
+    };
+    detail("0042_Foto_kateg.dbf", "KAT", 2, 50);
+    detail("0042_Foto_kszo.dbf", "KSZO", 3, 2000);
+    for (int i = 0; i < photos; ++i) {
+        QFile f(dir + QString("/0042/%1_s.jpg").arg(i, 7, 10, QChar('0')));
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(1000, 'x'));
+    }
+    lx::dbase::Table album;
+    album.open(dir + "/Album.dbf");
+    album.append();
+    album.setString("NEV", "Próba");
+    album.setString("AZONOSITO", "0042");
+    album.setString("FOTOKSZ", QString::number(photos));
+    album.post();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int photos = argc > 1 ? QString(argv[1]).toInt() : 100000;
+    QTemporaryDir tmp(argc > 2 ? QString(argv[2]) + "/bench_stats_XXXXXX" : QDir::tempPath() + "/bench_stats_XXXXXX");
+    const QString dir = tmp.path();
+    QElapsedTimer setup;
+    setup.start();
+    lx::data::makeDataDirectory(dir);
+    fill(dir, photos);
+    std::printf("album of %d photos made in %.1f s\n", photos, setup.nsecsElapsed() / 1e9);
+
+    TDataModule2 data(dir);
+    data.state().DataDir = dir;
+    data.tbl_Album->setIndexName("NEV");
+    if (!data.SwitchAlbum("0042", "Próba")) return 1;
+
+    const auto* kind = lx::stats::findDistributionKind("TForm156");
+    const double dist =
+        timed([&] { lx::stats::fieldDistribution(lx::stats::distributionSourceFile(data, *kind), "TIP"); });
+    const auto* price = lx::stats::findRangeKind("TForm173");
+    const QList<lx::stats::RangeRow> rows = {
+        {"0", "99"}, {"100", "299"}, {"300", "599"}, {"600", "999"}, {"50", "950"}};
+    const double ranges = timed([&] { lx::stats::runRanges(data, *price, rows); });
+    int repaints = 0;
+    const double summary = timed([&] {
+        int shown = -1;
+        repaints = 0;
+        lx::stats::albumSummary(data, [&](qint64 done, qint64 total) {
+            const int p = int(done * 100 / total);
+            if (p != shown) {
+                shown = p;
+                ++repaints;
+            }
+        });
+    });
+    const double keywords = timed([&] { lx::stats::CountDetailValues(data, *lx::stats::findDetailKind("TForm163")); });
+    const double files = timed([&] { lx::stats::photoFileTotals(data); });
+
+    std::printf("field distribution (TIP)      %6.3f s   aim 0.3 s\n", dist);
+    std::printf("five ranges (AR)              %6.3f s   aim 0.5 s\n", ranges);
+    std::printf("summary                       %6.3f s   aim 2 s   (%d progress updates)\n", summary, repaints);
+    std::printf("keyword distribution          %6.3f s   aim 5 s\n", keywords);
+    std::printf("photo files (Adatgyűjtés)     %6.3f s   aim 3 s\n", files);
+    return 0;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Reads the named fields of every record a table object lets through (its filter, range and master
+// link, in its current order) without moving its cursor, so no scroll event or control update runs
+// per record.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace lx {
+class Table;
+}
+
+namespace lx::stats {
+
+// Calls `fn` with the field texts of each visible record, in order; returns the number of records.
+qint64 forEachVisibleRecord(lx::Table& table, const QStringList& fields,
+                            const std::function<void(const QStringList& values)>& fn);
+
+}  // namespace lx::stats
