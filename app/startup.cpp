@@ -12,6 +12,7 @@
 #include "forms/windowregistry.h"
 #include "platform/dataset/errors.h"
 #include "platform/dbase/dberror.h"
+#include "recording/windows.h"
 #include "records/windows.h"
 #include "stats/listreports.h"
 
@@ -69,6 +70,7 @@ void registerWindows(lx::forms::WindowRegistry& registry) { registry.add<TForm17
 void registerAllWindows(lx::forms::WindowRegistry& registry) {
     lx::app::registerWindows(registry);
     lx::catalog::registerWindows(registry);
+    lx::recording::registerWindows(registry);
     lx::records::registerWindows(registry);
 }
 

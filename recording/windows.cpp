@@ -1,0 +1,10 @@
+#include "recording/windows.h"
+
+#include "forms/windowregistry.h"
+#include "recording/form53.h"
+
+namespace lx::recording {
+
+void registerWindows(lx::forms::WindowRegistry& registry) { registry.add<TForm53>(QStringLiteral("TForm53")); }
+
+}  // namespace lx::recording
