@@ -2,6 +2,7 @@
 
 #include "forms/windowregistry.h"
 #include "recording/form53.h"
+#include "recording/form54.h"
 
 namespace lx::recording {
 
