@@ -39,7 +39,7 @@ QString groupRawEntry(RawMessage m) {
 }
 
 GroupRecording::GroupRecording(PhotoRecorder& recorder, QObject* parent) : QObject(parent), recorder_(recorder) {
-    pool_.setMaxThreadCount(2);
+    pool_.setMaxThreadCount(3);
 }
 
 GroupRecording::~GroupRecording() {
@@ -62,6 +62,36 @@ void GroupRecording::start(const QStringList& files) {
         emit finished({});
         return;
     }
+    // The identifiers of the album are read beside the first decodings, not on this thread.
+    idsReady_ = false;
+    const QString table = recorder_.photoTablePath();
+    const quint64 gen = generation_;
+    QPointer<GroupRecording> self(this);
+    pool_.start([self, gen, table] {
+        QSet<QString> ids;
+        QString error;
+        try {
+            ids = readPhotoIds(table);
+        } catch (const std::exception& e) {
+            error = lx::errorMessage(e);
+        }
+        if (!self) return;
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, gen, ids, error] {
+                if (!self || self->generation_ != gen) return;
+                if (!error.isEmpty()) {
+                    self->running_ = false;
+                    ++self->generation_;
+                    emit self->finished(error);
+                    return;
+                }
+                self->recorder_.setPhotoIds(ids);
+                self->idsReady_ = true;
+                self->processNext();
+            },
+            Qt::QueuedConnection);
+    });
     launch(0);
     launch(1);
 }
@@ -96,7 +126,7 @@ void GroupRecording::prepared(int index, std::shared_ptr<PreparedFile> file) {
 }
 
 void GroupRecording::processNext() {
-    if (!running_ || busy_) return;
+    if (!running_ || busy_ || !idsReady_) return;
     auto it = ready_.find(next_);
     if (it == ready_.end()) return;
     const std::shared_ptr<PreparedFile> file = it->second;

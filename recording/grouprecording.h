@@ -76,6 +76,7 @@ private:
     bool running_ = false;
     bool busy_ = false;
     bool fileFailed_ = false;
+    bool idsReady_ = false;
     quint64 generation_ = 0;
     GroupCounters counters_;
     QStringList errorLines_;

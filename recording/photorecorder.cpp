@@ -195,13 +195,20 @@ PathParts splitPath(const QString& path) {
 PhotoRecorder::PhotoRecorder(lx::data::TDataModule2& data, std::optional<quint64> seed)
     : data_(data), random_(seed ? *seed : quint64(std::chrono::steady_clock::now().time_since_epoch().count())) {}
 
-void PhotoRecorder::loadPhotoIds() {
-    usedIds_.clear();
+QSet<QString> readPhotoIds(const QString& dbfPath) {
+    QSet<QString> ids;
     lx::dbase::Table t;
-    t.open(data_.tbl_Foto->tableName(), lx::dbase::OpenMode::Shared, {}, false);
+    t.open(dbfPath, lx::dbase::OpenMode::Shared, {}, false);
     t.setShowDeleted(true);
-    for (t.first(); !t.eof(); t.next()) usedIds_.insert(trimmed(t.asString(QStringLiteral("FOTOAZ"))).toUpper());
+    for (t.first(); !t.eof(); t.next()) ids.insert(trimmed(t.asString(QStringLiteral("FOTOAZ"))).toUpper());
     t.close();
+    return ids;
+}
+
+QString PhotoRecorder::photoTablePath() const { return data_.tbl_Foto->tableName(); }
+
+void PhotoRecorder::loadPhotoIds() {
+    usedIds_ = readPhotoIds(photoTablePath());
     idsLoaded_ = true;
 }
 

@@ -45,6 +45,10 @@ struct PathParts {
 };
 PathParts splitPath(const QString& path);
 
+// FOTOAZ of every record of a photo table file, deleted ones included, upper-cased; read through an
+// opener of its own, so it may run on any thread.
+QSet<QString> readPhotoIds(const QString& dbfPath);
+
 // Which checks of the store run: the single window makes all fourteen, the group run leaves out the
 // thumbnail, grade, price and print-count checks.
 enum class CheckSet { Single, Group };
@@ -64,6 +68,13 @@ public:
     QString drawPhotoId();
     // Forgets the identifiers gathered from the album (the album changed, or a new file is chosen).
     void forgetPhotoIds() { idsLoaded_ = false; }
+    // Gives the identifiers gathered elsewhere (the group run reads them on a worker thread).
+    void setPhotoIds(QSet<QString> ids) {
+        usedIds_ = std::move(ids);
+        idsLoaded_ = true;
+    }
+    // The path of the album's photo table file.
+    QString photoTablePath() const;
 
     // M4 to M8 from lines already read. The camera and editing-program questions go through the
     // message service. withSoftwareEntry: the found or added program fills the working record's
