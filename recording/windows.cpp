@@ -6,6 +6,9 @@
 
 namespace lx::recording {
 
-void registerWindows(lx::forms::WindowRegistry& registry) { registry.add<TForm53>(QStringLiteral("TForm53")); }
+void registerWindows(lx::forms::WindowRegistry& registry) {
+    registry.add<TForm53>(QStringLiteral("TForm53"));
+    registry.add<TForm54>(QStringLiteral("TForm54"));
+}
 
 }  // namespace lx::recording

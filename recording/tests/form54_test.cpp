@@ -3,6 +3,9 @@
 
 #include "recording/form54.h"
 
+#include "forms/windowregistry.h"
+#include "recording/windows.h"
+
 #include "tests/support/catalogfixture.h"
 
 #include <QApplication>
@@ -105,6 +108,23 @@ TEST_F(Form54Test, ScreenshotAfterARun) {
     lx::MessageService::setHandler(old);
     const QString out = qEnvironmentVariable("LX_SCREENSHOT_DIR");
     if (!out.isEmpty()) form->grab().save(QDir(out).filePath("TForm54.png"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Form54Test, BothRecordingWindowsOpenByNameFromTheRegistry) {
+    form.reset();  // the registry makes its own
+    lx::forms::WindowRegistry& registry = lx::forms::WindowRegistry::instance();
+    lx::recording::registerWindows(registry);
+    for (const char* name : {"TForm53", "TForm54"}) {
+        QWidget* w = registry.window(QString::fromLatin1(name));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_EQ(w->objectName(), QString::fromLatin1(name));
+    }
+    EXPECT_EQ(registry.window("TForm53")->windowTitle(), S("Fotók albumba felvétele:"));
+    EXPECT_EQ(registry.window("TForm54")->windowTitle(), S("Fotók csoportos felvétele az albumba:"));
 }
 
 }  // namespace
