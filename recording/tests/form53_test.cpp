@@ -123,6 +123,15 @@ TEST_F(Form53Test, ASecondFileStartsFromAnEmptyRecord) {
     EXPECT_TRUE(c<QLineEdit>("Edit36")->text().isEmpty());  // the first file's GPS is gone
     EXPECT_TRUE(fileValues("Foto_hatter_tmp", "HATTER").isEmpty());
     EXPECT_EQ(c<QLineEdit>("Edit55")->text(), "Canon_DIGITAL_IXUS_400.jpg");
+    EXPECT_TRUE(form->Memo5->toPlainText().contains("Model = Canon DIGITAL IXUS 400"));
+    EXPECT_FALSE(fileValues("Foto_eexifiptc_tmp", "AZON").isEmpty());
+    // "Elvet": the record, the pictures and the staging rows are gone, the entries closed.
+    form->BitBtn3->click();
+    EXPECT_EQ(c<QLineEdit>("Edit55")->text(), "");
+    EXPECT_TRUE(form->Image1->isEmpty());
+    EXPECT_TRUE(form->Memo5->toPlainText().isEmpty());
+    EXPECT_TRUE(fileValues("Foto_eexifiptc_tmp", "AZON").isEmpty());
+    EXPECT_FALSE(c<QLineEdit>("Edit1")->isEnabled());
 }
 
 TEST_F(Form53Test, ScreenshotWithTheGpsFixture) {

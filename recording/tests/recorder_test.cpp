@@ -405,6 +405,25 @@ TEST_F(RecorderTest, AFaultAtEachStoreStepLeavesTheAlbumAsItWas) {
     EXPECT_EQ(albumSnapshot().join("\n").toStdString(), before.join("\n").toStdString());
 }
 
+TEST_F(RecorderTest, AnAlbumWithoutItsRowIsToldAndThePhotoStoredAllTheSame) {
+    lx::data::createAlbumTables(dir, "0077");
+    QDir().mkpath(lx::data::AlbumFolder(dir, "0077"));
+    ASSERT_TRUE(data().SwitchAlbum("0077", "Sehol"));
+    PhotoRecorder other(data(), 1);
+    lx::test::ScriptedMessages boxes;
+    boxes.expect(S("Új kamera:"), lx::MsgAnswer::No).expect(S("Új szerkesztő program:"), lx::MsgAnswer::No);
+    WorkingRecord r;
+    lx::picture::PhotoLoader loader;
+    const QString path = lx::test::photo("Canon_DIGITAL_IXUS_400.jpg");
+    r.pictures = loader.load(path).pictures;
+    other.takeFileFacts(r, path);
+    other.mapMetadata(r, lx::recording::readMetadataLines(path));
+    boxes.expect(lx::MsgKind::Warning, S("Nem találhatók az album adatai !!!"));
+    other.store(r);
+    EXPECT_EQ(boxes.shown().back().caption, "Figyelem");
+    EXPECT_EQ(fileValues("0077_Foto", "CIM"), QStringList{"Canon_DIGITAL_IXUS_400"});
+}
+
 TEST_F(RecorderTest, TheIdentifierDrawAvoidsDeletedPhotos) {
     // Seeded alike, a second recorder draws the same first identifier as a first one.
     const QString first = PhotoRecorder(data(), 99).drawPhotoId();
