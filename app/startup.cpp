@@ -13,6 +13,7 @@
 #include "maintenance/windows.h"
 #include "platform/dataset/errors.h"
 #include "platform/dbase/dberror.h"
+#include "recording/windows.h"
 #include "records/windows.h"
 #include "stats/listreports.h"
 #include "stats/windows.h"
@@ -71,6 +72,7 @@ void registerWindows(lx::forms::WindowRegistry& registry) { registry.add<TForm17
 void registerAllWindows(lx::forms::WindowRegistry& registry) {
     lx::app::registerWindows(registry);
     lx::catalog::registerWindows(registry);
+    lx::recording::registerWindows(registry);
     lx::records::registerWindows(registry);
     lx::maintenance::registerWindows(registry);
     lx::stats::registerWindows(registry);

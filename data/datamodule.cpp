@@ -1,4 +1,5 @@
 #include "data/datamodule.h"
+#include "data/photojournal.h"
 
 #include "common/fileutil.h"
 #include "common/ui/msgbox.h"
@@ -221,6 +222,8 @@ void TDataModule2::bindAlbum(const QString& albumId) {
     binding_ = true;
     try {
         closeAlbumTables();
+        // A photo whose recording was broken off is taken back before the tables show it.
+        recoverPhotoJournal(state_->DataDir, albumId);
         for (int i = 0; i < set.size(); ++i) {
             const QString file = albumTableFile(state_->DataDir, albumId, schemas[i]->fileName);
             set[i]->setTableName(lx::resolveNoCase(QFileInfo(file).absolutePath(), QFileInfo(file).fileName()));

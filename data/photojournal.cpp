@@ -1,0 +1,132 @@
+#include "data/photojournal.h"
+
+#include "common/fileutil.h"
+#include "data/album.h"
+#include "data/photofiles.h"
+#include "data/schema.h"
+#include "platform/dbase/dberror.h"
+#include "platform/dbase/table.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace lx::data {
+
+namespace {
+
+const char* const kJournalName = "felvetel.jnl";
+
+QString albumTablePath(const QString& dataDir, const QString& albumId, const TableSchema& schema) {
+    const QFileInfo file(albumTableFile(dataDir, albumId, schema.fileName));
+    return lx::resolveNoCase(file.absolutePath(), file.fileName());
+}
+
+QString fixedTablePath(const QString& dataDir, const QString& component) {
+    const TableSchema* schema = findTable(component);
+    return lx::resolveNoCase(dataDir, schema->fileName);
+}
+
+}  // namespace
+
+QString photoJournalPath(const QString& dataDir, const QString& albumId) {
+    return QDir(AlbumFolder(dataDir, albumId)).filePath(QString::fromLatin1(kJournalName));
+}
+
+QList<qint64> albumRecordCounts(const QString& dataDir, const QString& albumId) {
+    QList<qint64> counts;
+    for (const TableSchema* schema : albumTables()) {
+        lx::dbase::Table t;
+        t.open(albumTablePath(dataDir, albumId, *schema), lx::dbase::OpenMode::Shared, schema->tags, false);
+        counts << t.physicalRecordCount();
+        t.close();
+    }
+    return counts;
+}
+
+void writePhotoJournal(const QString& dataDir, const QString& albumId, const PhotoJournal& journal) {
+    QStringList lines;
+    lines << journal.photoId << journal.title
+          << (!journal.albumFound     ? QStringLiteral("-")
+              : journal.oldPhotoCount ? QString::number(*journal.oldPhotoCount)
+                                      : QStringLiteral("null"));
+    QStringList counts;
+    for (qint64 c : journal.recordCounts) counts << QString::number(c);
+    lines << counts.join(QLatin1Char(' ')) << QStringLiteral("END");
+    const QString path = photoJournalPath(dataDir, albumId);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(lines.join(QLatin1Char('\n')).toUtf8()) < 0 || !file.commit())
+        throw lx::dbase::DbError(path, QStringLiteral("A felvételi napló nem írható !!!"));
+}
+
+std::optional<PhotoJournal> readPhotoJournal(const QString& dataDir, const QString& albumId) {
+    QFile file(photoJournalPath(dataDir, albumId));
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    // A journal cut short was never followed by a write: the rename puts it into place whole.
+    if (lines.size() < 5 || lines[4] != QLatin1String("END")) return std::nullopt;
+    PhotoJournal j;
+    j.photoId = lines[0];
+    j.title = lines[1];
+    j.albumFound = lines[2] != QLatin1String("-");
+    bool ok = false;
+    const qint64 old = lines[2].toLongLong(&ok);
+    if (ok) j.oldPhotoCount = old;
+    for (const QString& c : lines[3].split(QLatin1Char(' '), Qt::SkipEmptyParts)) j.recordCounts << c.toLongLong();
+    return j;
+}
+
+void removePhotoJournal(const QString& dataDir, const QString& albumId) {
+    QFile::remove(photoJournalPath(dataDir, albumId));
+}
+
+void undoPhotoJournal(const QString& dataDir, const QString& albumId, const PhotoJournal& journal) {
+    const QList<const TableSchema*> schemas = albumTables();
+    for (int i = 0; i < schemas.size() && i < journal.recordCounts.size(); ++i) {
+        lx::dbase::Table t;
+        t.open(albumTablePath(dataDir, albumId, *schemas[i]), lx::dbase::OpenMode::Shared, schemas[i]->tags, false);
+        t.setFiltered(false);
+        const qint64 total = t.physicalRecordCount();
+        for (qint64 rec = journal.recordCounts[i] + 1; rec <= total; ++rec) {
+            if (t.gotoBookmark(lx::dbase::Bookmark(rec)) && !t.isDeleted()) t.deleteRecord();
+        }
+        t.close();
+    }
+    if (isPhotoFileId(journal.photoId)) {
+        QFile::remove(PreviewFile(dataDir, albumId, journal.photoId));
+        QFile::remove(ThumbnailFile(dataDir, albumId, journal.photoId));
+    }
+    if (journal.albumFound) {
+        lx::dbase::Table album;
+        const TableSchema* schema = findTable(QStringLiteral("tbl_Album"));
+        album.open(fixedTablePath(dataDir, QStringLiteral("tbl_Album")), lx::dbase::OpenMode::Shared, schema->tags,
+                   false);
+        if (album.locate(QStringLiteral("AZONOSITO"), albumId)) {
+            if (album.asInteger(QStringLiteral("FOTOKSZ")) != journal.oldPhotoCount) {
+                album.edit();
+                if (journal.oldPhotoCount)
+                    album.setInteger(QStringLiteral("FOTOKSZ"), *journal.oldPhotoCount);
+                else
+                    album.setNull(QStringLiteral("FOTOKSZ"));
+                album.post();
+            }
+        }
+        album.close();
+    }
+    removePhotoJournal(dataDir, albumId);
+}
+
+bool recoverPhotoJournal(const QString& dataDir, const QString& albumId) {
+    const QString path = photoJournalPath(dataDir, albumId);
+    if (!QFileInfo::exists(path)) return false;
+    if (const std::optional<PhotoJournal> j = readPhotoJournal(dataDir, albumId)) {
+        undoPhotoJournal(dataDir, albumId, *j);
+    } else {
+        QFile::remove(path);
+    }
+    return true;
+}
+
+}  // namespace lx::data

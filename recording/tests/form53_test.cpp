@@ -1,0 +1,154 @@
+// TForm53 as a user drives it: a chosen file, typed entries, the staging buttons, "Tárol",
+// "Elvet", a second file and the screenshot of the loaded window.
+
+#include "recording/form53.h"
+
+#include "data/album.h"
+#include "forms/photopages.h"
+#include "photos/picture/pictureholder.h"
+#include "platform/dataset/dbcontrols.h"
+#include "platform/dataset/maskedit.h"
+#include "tests/support/catalogfixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+lx::test::ScriptedModals::Action choose(const QString& path) {
+    return [path](QDialog* d) {
+        auto* fd = qobject_cast<QFileDialog*>(d);
+        if (!fd) return int(QDialog::Rejected);
+        fd->selectFile(path);
+        return int(QDialog::Accepted);
+    };
+}
+
+class Form53Test : public lx::test::CatalogTest {
+protected:
+    void SetUp() override {
+        CatalogTest::SetUp();
+        makeAlbum("0042", S("Nyár"));
+        addRows("T_Tip", {{{"TIP", S("Portré")}}});
+        addRows("T_Szuro", {{{"TIP", "UV"}}});
+        ASSERT_TRUE(data().SwitchAlbum("0042", S("Nyár")));
+        form = std::make_unique<TForm53>(data());
+        form->show();
+    }
+    void TearDown() override {
+        form.reset();
+        CatalogTest::TearDown();
+    }
+    template <class T>
+    T* c(const char* name) {
+        T* w = form->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    std::unique_ptr<TForm53> form;
+};
+
+TEST_F(Form53Test, ChosenFileTypedEntriesAndAFilterRowAreStored) {
+    {
+        lx::test::ScriptedModals modals;
+        modals.then(choose(lx::test::photo("DSCN0010.jpg")));
+        lx::test::ScriptedMessages boxes;
+        boxes.expect(S("Új kamera: COOLPIX P6000"), lx::MsgAnswer::No)
+            .expect(S("Új szerkesztő program: Nikon Transfer 1.1 W"), lx::MsgAnswer::No);
+        form->SpeedButton1->click();
+    }
+    EXPECT_TRUE(c<QLineEdit>("Edit1")->isEnabled());
+    EXPECT_EQ(c<QLineEdit>("Edit1")->text(), "DSCN0010");
+    EXPECT_EQ(c<QLineEdit>("Edit55")->text(), "DSCN0010.jpg");
+    EXPECT_FALSE(c<QLineEdit>("Edit36")->text().isEmpty());  // GPS latitude
+    EXPECT_FALSE(form->Image1->isEmpty());
+    c<QLineEdit>("Edit1")->setText(S("Szobor"));
+    c<lx::DBLookupComboBox>("DBLookupComboBox2")->setKeyValue(S("Portré"));
+    c<QComboBox>("ComboBox1")->setEditText("7");
+    c<lx::MaskEdit>("MaskEdit1")->setText("2500");
+    c<lx::DBLookupComboBox>("DBLookupComboBox9")->setKeyValue("UV");
+    c<QToolButton>("SpeedButton5")->click();
+    {
+        lx::test::ScriptedMessages boxes;
+        boxes.expect(S("Nincs megadva a használt háttér !!!"));
+        c<QToolButton>("SpeedButton6")->click();
+    }
+    const QString id = c<QLineEdit>("Edit57")->text();
+    form->BitBtn2->click();
+    EXPECT_EQ(fileValues("0042_Foto", "CIM"), QStringList{"Szobor"});
+    EXPECT_EQ(fileValues("0042_Foto", "TIP"), QStringList{S("Portré")});
+    EXPECT_EQ(fileValues("0042_Foto", "OSZTALYZ"), QStringList{"7"});
+    EXPECT_EQ(fileValues("0042_Foto", "AR"), QStringList{"2500"});
+    EXPECT_EQ(fileValues("0042_Foto", "FOTOAZ"), QStringList{id});
+    EXPECT_EQ(fileValues("0042_Foto_szuro", "SZURO"), QStringList{"UV"});
+    EXPECT_EQ(fileValues("0042_Foto_szuro", "CIM"), QStringList{"Szobor"});
+    EXPECT_TRUE(QFile::exists(lx::data::ThumbnailFile(dir, "0042", id)));
+    // The window is reset: nothing to store twice.
+    EXPECT_EQ(form->Label2->text(), "1");
+    EXPECT_FALSE(c<QLineEdit>("Edit1")->isEnabled());
+    EXPECT_TRUE(fileValues("Foto_szuro_tmp", "SZURO").isEmpty());
+    lx::test::ScriptedMessages boxes;
+    boxes.expect(S("A cím megadása kötelező !!!"));
+    form->BitBtn2->click();
+}
+
+TEST_F(Form53Test, ASecondFileStartsFromAnEmptyRecord) {
+    lx::test::ScriptedMessages boxes;
+    boxes.expect(S("Új kamera:"), lx::MsgAnswer::No).expect(S("Új szerkesztő program:"), lx::MsgAnswer::No);
+    lx::test::ScriptedModals modals;
+    modals.then(choose(lx::test::photo("DSCN0010.jpg"))).then(choose(lx::test::photo("Canon_DIGITAL_IXUS_400.jpg")));
+    form->SpeedButton1->click();
+    c<QLineEdit>("Edit4")->setText("maradna?");
+    c<QLineEdit>("Edit15")->setText(S("Fehér"));
+    c<QToolButton>("SpeedButton6")->click();
+    EXPECT_EQ(fileValues("Foto_hatter_tmp", "HATTER"), QStringList{S("Fehér")});
+    {
+        lx::test::ScriptedMessages more;
+        more.expect(S("Új kamera:"), lx::MsgAnswer::No).expect(S("Új szerkesztő program:"), lx::MsgAnswer::No);
+        form->SpeedButton1->click();
+    }
+    EXPECT_EQ(c<QLineEdit>("Edit4")->text(), "");
+    EXPECT_TRUE(c<QLineEdit>("Edit36")->text().isEmpty());  // the first file's GPS is gone
+    EXPECT_TRUE(fileValues("Foto_hatter_tmp", "HATTER").isEmpty());
+    EXPECT_EQ(c<QLineEdit>("Edit55")->text(), "Canon_DIGITAL_IXUS_400.jpg");
+    EXPECT_TRUE(form->Memo5->toPlainText().contains("Model = Canon DIGITAL IXUS 400"));
+    EXPECT_FALSE(fileValues("Foto_eexifiptc_tmp", "AZON").isEmpty());
+    // "Elvet": the record, the pictures and the staging rows are gone, the entries closed.
+    form->BitBtn3->click();
+    EXPECT_EQ(c<QLineEdit>("Edit55")->text(), "");
+    EXPECT_TRUE(form->Image1->isEmpty());
+    EXPECT_TRUE(form->Memo5->toPlainText().isEmpty());
+    EXPECT_TRUE(fileValues("Foto_eexifiptc_tmp", "AZON").isEmpty());
+    EXPECT_FALSE(c<QLineEdit>("Edit1")->isEnabled());
+}
+
+TEST_F(Form53Test, ScreenshotWithTheGpsFixture) {
+    {
+        lx::test::ScriptedModals modals;
+        modals.then(choose(lx::test::photo("DSCN0010.jpg")));
+        lx::test::ScriptedMessages boxes;
+        boxes.expect(S("Új kamera:"), lx::MsgAnswer::No).expect(S("Új szerkesztő program:"), lx::MsgAnswer::No);
+        form->SpeedButton1->click();
+    }
+    const QString out = qEnvironmentVariable("LX_SCREENSHOT_DIR");
+    if (out.isEmpty()) return;
+    for (int i = 0; i < form->PageControl1->count(); ++i) {
+        form->PageControl1->setCurrentIndex(i);
+        QApplication::processEvents();
+        form->grab().save(QDir(out).filePath(QStringLiteral("TForm53_page%1.png").arg(i + 1)));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// TForm54 as a user drives it: the file choice, "Indul", the counters and the error list after the
+// run, and no input taken while the run goes on.
+
+#include "recording/form54.h"
+
+#include "forms/windowregistry.h"
+#include "recording/windows.h"
+
+#include "tests/support/catalogfixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+class Form54Test : public lx::test::CatalogTest {
+protected:
+    void SetUp() override {
+        CatalogTest::SetUp();
+        makeAlbum("0042", S("Nyár"));
+        ASSERT_TRUE(data().SwitchAlbum("0042", S("Nyár")));
+        form = std::make_unique<TForm54>(data());
+        form->show();
+    }
+    void TearDown() override {
+        form.reset();
+        CatalogTest::TearDown();
+    }
+    QString copy(const QString& fixture, const QString& name) {
+        const QString path = QDir(dir).filePath(name);
+        QFile::copy(lx::test::photo(fixture), path);
+        return path;
+    }
+    std::unique_ptr<TForm54> form;
+};
+
+TEST_F(Form54Test, ARunShowsItsCountersAndErrorLinesAndTakesNoInputMeanwhile) {
+    const QStringList files{copy("Canon_DIGITAL_IXUS_400.jpg", "egy.jpg"), copy("landscape_6.jpg", "ketto.jpg"),
+                            copy("landscape_6.jpg", "harom.tiff")};
+    {
+        lx::test::ScriptedModals modals;
+        modals.then([&](QDialog* d) {
+            auto* fd = qobject_cast<QFileDialog*>(d);
+            EXPECT_NE(fd, nullptr);
+            EXPECT_EQ(fd->windowTitle(), S("Fotók beolvasása:"));
+            EXPECT_EQ(fd->fileMode(), QFileDialog::ExistingFiles);
+            fd->setDirectory(dir);
+            fd->selectFile("\"egy.jpg\" \"ketto.jpg\" \"harom.tiff\"");
+            return int(QDialog::Accepted);
+        });
+        form->SpeedButton1->click();
+    }
+    ASSERT_EQ(form->SelectedFiles.size(), 3);
+    EXPECT_EQ(form->Label62->text(), "3");
+    EXPECT_TRUE(form->BitBtn2->isEnabled());
+    EXPECT_FALSE(form->SpeedButton1->isEnabled());
+
+    lx::test::ScriptedMessages boxes;
+    boxes.expect(S("Új kamera: Canon DIGITAL IXUS 400"), lx::MsgAnswer::No)
+        .expect(S("Új szerkesztő program: GIMP"), lx::MsgAnswer::No);
+    QSignalSpy ended(&form->run(), &lx::recording::GroupRecording::finished);
+    form->BitBtn2->click();
+    // The click returns at once: the run goes on through the event loop.
+    EXPECT_TRUE(form->run().running());
+    EXPECT_FALSE(form->BitBtn1->isEnabled());
+    EXPECT_FALSE(form->BitBtn2->isEnabled());
+    EXPECT_FALSE(form->BitBtn3->isEnabled());
+    EXPECT_FALSE(form->close());  // the close box takes no input either
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_TRUE(ended.wait(60000));
+    EXPECT_EQ(form->Label22->text(), "3");
+    EXPECT_EQ(form->Label61->text(), "100%");
+    EXPECT_EQ(form->ProgressBar2->value(), 3);
+    EXPECT_EQ(form->Label71->text(), "2");
+    EXPECT_EQ(form->Label81->text(), "1");
+    EXPECT_EQ(form->Label90->text(), "2");
+    EXPECT_EQ(form->Label92->text(), "1");
+    EXPECT_EQ(form->Label2->text(), "2");
+    EXPECT_EQ(form->Memo7->toPlainText(), S("A fájl adatok nem olvashatóak be !!! -> ") + files[2]);
+    EXPECT_FALSE(form->BitBtn2->isEnabled());
+    EXPECT_TRUE(form->SpeedButton1->isEnabled());
+    EXPECT_TRUE(fileValues("Foto_eexifiptc_tmp", "AZON").isEmpty());
+    EXPECT_EQ(fileValues("0042_Foto", "CIM"), (QStringList{"egy", "ketto"}));
+    form->BitBtn1->click();
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(Form54Test, ScreenshotAfterARun) {
+    form->SelectedFiles = {lx::test::photo("DSCN0010.jpg"), lx::test::photo("corrupted.jpg")};
+    lx::MessageService::Handler old =
+        lx::MessageService::setHandler([](const lx::MsgRecord&) { return lx::MsgAnswer::No; });
+    QSignalSpy ended(&form->run(), &lx::recording::GroupRecording::finished);
+    form->BitBtn2->setEnabled(true);
+    form->BitBtn2->click();
+    ASSERT_TRUE(ended.wait(60000));
+    lx::MessageService::setHandler(old);
+    const QString out = qEnvironmentVariable("LX_SCREENSHOT_DIR");
+    if (!out.isEmpty()) form->grab().save(QDir(out).filePath("TForm54.png"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Form54Test, BothRecordingWindowsOpenByNameFromTheRegistry) {
+    form.reset();  // the registry makes its own
+    lx::forms::WindowRegistry& registry = lx::forms::WindowRegistry::instance();
+    lx::recording::registerWindows(registry);
+    for (const char* name : {"TForm53", "TForm54"}) {
+        QWidget* w = registry.window(QString::fromLatin1(name));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_EQ(w->objectName(), QString::fromLatin1(name));
+    }
+    EXPECT_EQ(registry.window("TForm53")->windowTitle(), S("Fotók albumba felvétele:"));
+    EXPECT_EQ(registry.window("TForm54")->windowTitle(), S("Fotók csoportos felvétele az albumba:"));
+}
+
+}  // namespace
