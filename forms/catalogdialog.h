@@ -93,7 +93,7 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& cap
 inline const QString kCloseHint = QStringLiteral("Befejezés|Befejezés !");
 
 // A label with its object name; bold for captions that stand out.
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, bool bold = false);
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text = {}, bool bold = false);
 // Buttons at the right end of one row.
 QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons);
 

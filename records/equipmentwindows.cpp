@@ -32,12 +32,13 @@
 
 namespace lx::records {
 
+using lx::forms::kCloseHint;
+
 using lx::forms::handle;
 using lx::forms::makeButton;
 
 namespace {
 
-const QString kCloseHint = QStringLiteral("Befejezés|Befejezés !");
 const QString kPictureHint = QStringLiteral("Jobb klikk: Fotó karbantartása !");
 constexpr int kPictureSide = 169;
 constexpr int kRowsPerColumn = 15;

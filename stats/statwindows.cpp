@@ -1,6 +1,7 @@
 #include "stats/statwindows.h"
 
 #include "common/ui/msgbox.h"
+#include "common/ui/waitcursor.h"
 #include "data/datamodule.h"
 #include "forms/entermovesfocus.h"
 #include "forms/windowregistry.h"
@@ -34,13 +35,9 @@
 
 namespace lx::stats {
 
-namespace {
+using lx::forms::makeLabel;
 
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text = {}) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
+namespace {
 
 void setColor(QWidget* w, const QColor& c) {
     QPalette p = w->palette();
@@ -48,12 +45,6 @@ void setColor(QWidget* w, const QColor& c) {
     p.setColor(QPalette::Text, c);
     w->setPalette(p);
 }
-
-// The hourglass for as long as it lives.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -143,7 +134,7 @@ void DistributionWindow::SpeedButton1Click() {
     }
     model_->removeRows(0, model_->rowCount());
     model_->setHorizontalHeaderLabels({QString::fromUtf8(choice->title), QStringLiteral("Tárolva")});
-    WaitCursor wait;
+    lx::WaitCursor wait;
     const QList<lx::dbase::GroupCount> rows =
         fieldDistribution(distributionSourceFile(data_, kind_), QString::fromLatin1(choice->field));
     model_->setRowCount(static_cast<int>(rows.size()));
@@ -237,7 +228,7 @@ void TForm176::FormShow() {
 void TForm176::BitBtn1Click() { close(); }
 
 void TForm176::BitBtn2Click() {
-    WaitCursor wait;
+    lx::WaitCursor wait;
     BitBtn2->setEnabled(false);
     repaints_ = 0;
     int shown = -1;
@@ -457,7 +448,7 @@ void TForm155::BitBtn4Click() {
                                  QStringLiteral("Nincs létrehozott album !!!"), lx::MsgButtons::Ok);
         return;
     }
-    WaitCursor wait;
+    lx::WaitCursor wait;
     const PhotoFileTotals t = photoFileTotals(data_);
     Label51->setText(QString::number(t.photos));
     Label52->setText(QString::number(t.sourceSize));
@@ -527,7 +518,7 @@ void RangeWindow::BitBtn2Click() {
         return;
     }
     {
-        WaitCursor wait;
+        lx::WaitCursor wait;
         if (!runRanges(data_, kind_, rows)) return;
     }
     auto& registry = lx::forms::WindowRegistry::instance();
@@ -582,7 +573,7 @@ void TForm172::FormShow() {
 }
 
 void TForm172::FormClose() {
-    WaitCursor wait;
+    lx::WaitCursor wait;
     ClearStatTmp(data_);
 }
 
@@ -650,14 +641,14 @@ void DetailWindow::FormShow() {
 }
 
 void DetailWindow::FormClose() {
-    WaitCursor wait;
+    lx::WaitCursor wait;
     ClearStatTmp(data_);
 }
 
 void DetailWindow::BitBtn1Click() { close(); }
 
 void DetailWindow::SpeedButton1Click() {
-    WaitCursor wait;
+    lx::WaitCursor wait;
     const qint64 max = ProgressBar1->maximum();
     int shownPercent = -1;
     const bool ran = CountDetailValues(data_, kind_, [&](qint64 done) {
