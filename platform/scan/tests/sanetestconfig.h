@@ -8,7 +8,9 @@
 namespace lx::scan::testing {
 
 // Makes the folder once per process and sets SANE_CONFIG_DIR; `withTestBackend` false writes an empty
-// dll.conf (no scanner at all). Call before any SANE call of the test.
-QString useSaneTestConfig(bool withTestBackend = true);
+// dll.conf (no scanner at all). `picture` and `readStatus` are the test backend's defaults of its
+// "test-picture" and "read-return-value" options. Call before any SANE call of the test.
+QString useSaneTestConfig(bool withTestBackend = true, const QString& picture = QStringLiteral("Solid black"),
+                          const QString& readStatus = QStringLiteral("Default"));
 
 }  // namespace lx::scan::testing
