@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace lx::artimg {
@@ -85,11 +86,37 @@ void applyKernel(QImage& img, const Kernel& k, std::int32_t divisor, int br = 0,
 
 }  // namespace
 
-DefaultRandom::DefaultRandom() : gen_(std::random_device{}()) {}
-DefaultRandom::DefaultRandom(std::uint32_t seed) : gen_(seed) {}
+DefaultRandom::DefaultRandom()
+    : DefaultRandom((std::uint64_t(std::random_device{}()) << 32) ^ std::random_device{}()) {}
+
+DefaultRandom::DefaultRandom(std::uint64_t seed) {
+    for (auto& s : s_) {  // splitmix64 spreads the seed over the state
+        seed += 0x9E3779B97F4A7C15ull;
+        std::uint64_t z = seed;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        s = z ^ (z >> 31);
+    }
+}
+
 int DefaultRandom::next(int n) {
     if (n <= 0) return 0;
-    return int(std::uniform_int_distribution<int>(0, n - 1)(gen_));
+    auto rotl = [](std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); };
+    const std::uint32_t range = std::uint32_t(n);
+    for (;;) {
+        const std::uint64_t r = rotl(s_[1] * 5, 7) * 9;
+        const std::uint64_t t = s_[1] << 17;
+        s_[2] ^= s_[0];
+        s_[3] ^= s_[1];
+        s_[1] ^= s_[2];
+        s_[0] ^= s_[3];
+        s_[2] ^= t;
+        s_[3] = rotl(s_[3], 45);
+        // Lemire's multiply-and-shift with rejection of the biased low part
+        const std::uint64_t m = std::uint64_t(std::uint32_t(r >> 32)) * range;
+        const std::uint32_t low = std::uint32_t(m);
+        if (low >= range || low >= std::uint32_t(-range) % range) return int(m >> 32);
+    }
 }
 
 int clampByte(std::int64_t v) { return v < 0 ? 0 : (v > 255 ? 255 : int(v)); }
@@ -278,13 +305,15 @@ void posterize(QImage& img, int value) {
 
 void solarize(QImage& img, int value) {
     if (!prepare(img)) return;
-    QImage copy = img;
-    std::array<std::uint8_t, 256> t{};
-    for (int v = 0; v < 256; ++v) t[v] = std::uint8_t(std::min(v, 255 - v));
-    applyTable(copy, t);
+    // The blend toward min(v, 255 - v) by the percentage depends on the channel's value alone: one table.
     const std::int64_t num = std::int64_t(value) * 100;
-    const int percent = int(num >= 0 ? roundHalfEven(num, 255) : -roundHalfEven(-num, 255));
-    img = blendPercent(img, copy, percent);
+    const int p = std::clamp(int(num >= 0 ? roundHalfEven(num, 255) : -roundHalfEven(-num, 255)), 1, 100);
+    std::array<std::uint8_t, 256> t{};
+    for (int v = 0; v < 256; ++v) {
+        const int b = std::min(v, 255 - v);  // never above v
+        t[v] = std::uint8_t(v - roundHalfEven(std::int64_t(v - b) * p, 100));
+    }
+    applyTable(img, t);
 }
 
 static void noise(QImage& img, int amount, bool perChannel, RandomSource& rnd) {
@@ -410,14 +439,23 @@ void spray(QImage& img, int amount, RandomSource& rnd) {
     }
 }
 
+// Flips in place: faster here than QImage::mirrored(), which makes a new picture, with the same pixels.
 void horizontalMirror(QImage& img) {
     if (!prepare(img)) return;
-    img = img.mirrored(false, true);
+    const int w = img.width(), h = img.height();
+    for (int y = 0; y < h / 2; ++y) {
+        auto* a = reinterpret_cast<QRgb*>(img.scanLine(y));
+        auto* b = reinterpret_cast<QRgb*>(img.scanLine(h - 1 - y));
+        std::swap_ranges(a, a + w, b);
+    }
 }
 
 void verticalMirror(QImage& img) {
     if (!prepare(img)) return;
-    img = img.mirrored(true, false);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+        std::reverse(row, row + img.width());
+    }
 }
 
 }  // namespace lx::artimg

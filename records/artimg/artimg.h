@@ -11,7 +11,6 @@
 
 #include <array>
 #include <cstdint>
-#include <random>
 
 namespace lx::artimg {
 
@@ -32,15 +31,16 @@ public:
     virtual ~RandomSource() = default;
     virtual int next(int n) = 0;
 };
-// A Mersenne-twister source, seeded from the system's entropy unless a seed is given.
+// A xoshiro256** source with unbiased bounded draws, seeded from the system's entropy unless a seed
+// is given.
 class DefaultRandom : public RandomSource {
 public:
     DefaultRandom();
-    explicit DefaultRandom(std::uint32_t seed);
+    explicit DefaultRandom(std::uint64_t seed);
     int next(int n) override;
 
 private:
-    std::mt19937 gen_;
+    std::uint64_t s_[4];
 };
 
 enum Direction : int { Left = 0, Right, Up, Down, UpLeft, UpRight, DownLeft, DownRight };
