@@ -197,6 +197,14 @@ void ScanDialog::scanClicked() {
         reject();  // the caller tells a failure; a cancel tells nothing
 }
 
+void ScanDialog::reject() {
+    if (running_) {
+        cancel_ = true;
+        return;
+    }
+    QDialog::reject();
+}
+
 void ScanDialog::cancelClicked() {
     if (running_) {
         cancel_ = true;

@@ -50,6 +50,9 @@ public:
     const lx::scan::ScanResult& scanResult() const { return result_; }
     bool running() const { return running_; }
 
+    // Escape or the close box while a scan runs stop the scan; the window closes when it has ended.
+    void reject() override;
+
 private:
     void deviceChanged();
     // Runs a scan on a worker thread, keeping the window alive until it ends.
