@@ -1,6 +1,10 @@
 #include "records/scantarget.h"
 
+#include <QAction>
 #include <QDialog>
+#include <QMenu>
+
+#include "forms/catalogdialog.h"
 
 #include "forms/windowregistry.h"
 #include "photos/picture/pictureholder.h"
@@ -33,6 +37,13 @@ int openScanner(ScanTarget* target) {
     const int result = registry.exec(QStringLiteral("TForm900"));
     if (receiver) receiver->setScanTarget(nullptr);
     return result;
+}
+
+QAction* addScannerItem(QMenu* popup, ScanTarget* target) {
+    QAction* item = popup->addAction(QStringLiteral("Beolvasás szkennerről"));
+    QObject::connect(item, &QAction::triggered, popup,
+                     [item, target] { lx::forms::safely(item, [target] { openScanner(target); }); });
+    return item;
 }
 
 }  // namespace lx::records

@@ -4,6 +4,9 @@
 
 #include <QImage>
 
+class QAction;
+class QMenu;
+
 namespace lx {
 class DBImage;
 }
@@ -52,5 +55,9 @@ public:
 // Opens TForm900 modally (through the window registry and the modal runner) with `target` as the
 // place "Tárol" fills; the target is forgotten when the window closes. Returns the dialog's result.
 int openScanner(ScanTarget* target);
+
+// Adds the item "Beolvasás szkennerről" to a picture control's pop-up menu; choosing it opens the scanner
+// with `target` (which must live as long as the menu).
+QAction* addScannerItem(QMenu* popup, ScanTarget* target);
 
 }  // namespace lx::records

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -300,11 +302,55 @@ TEST_F(ScannerWindowTest, TarolOnAnEmptyTableStartsNoRecord) {
     EXPECT_TRUE(fileValues("T_Kamera", "NEV").isEmpty());
 }
 
-TEST_F(ScannerWindowTest, TarolIntoAnAddWindowsPictureHolder) {
+TEST_F(ScannerWindowTest, TarolIntoAnAddWindowsPictureHolderThroughItsPopupItem) {
     lx::picture::PictureHolder holder;
     lx::records::PictureHolderTarget target(&holder);
-    scanAndStore(&target);
+    QMenu popup;
+    QAction* item = lx::records::addScannerItem(&popup, &target);
+    EXPECT_EQ(item->text(), "Beolvasás szkennerről");
+    ScriptedModals modals;
+    modals.then([](QDialog* d) {
+        auto* w = qobject_cast<TForm900*>(d);
+        w->show();
+        ScriptedModals inner;
+        inner.then([](QDialog* s) {
+            qobject_cast<lx::records::ScanDialog*>(s)->ButtonScan->click();
+            return s->result();
+        });
+        w->BitBtn1->click();
+        w->BitBtn2->click();
+        w->hide();
+        return int(QDialog::Accepted);
+    });
+    item->trigger();
+    EXPECT_EQ(modals.pending(), 0);
     EXPECT_EQ(holder.picture().size(), QSize(135, 169));
+}
+
+TEST_F(ScannerWindowTest, ColourPanelTakesTheChosenColourAndReappliesItsGroup) {
+    TForm900* w = shown();
+    lx::scan::ScanResult r;
+    r.image = QImage(60, 60, QImage::Format_RGB32);
+    r.image.fill(Qt::white);
+    w->Twain1PostScan(r);
+    ScriptedModals modals;
+    modals.then([](QDialog* d) {
+        auto* cd = qobject_cast<QColorDialog*>(d);
+        EXPECT_TRUE(cd);
+        cd->setCurrentColor(QColor(255, 0, 0));
+        cd->accept();
+        return int(QDialog::Accepted);
+    });
+    w->Panel11->click();  // the simple frame's colour, alpha 50
+    const QRgb corner = w->ArtImg1->picture().pixel(0, 0);
+    EXPECT_EQ(qRed(corner), 255);
+    EXPECT_EQ(qGreen(corner), 127);  // white toward red by 50 %: 255 - round(127.5) = 255 - 128
+    EXPECT_EQ(qRgb(255, 255, 255), w->ArtImg1->picture().pixel(30, 30));
+    // a cancelled dialog keeps the colour and still re-applies the group
+    modals.then([](QDialog*) { return int(QDialog::Rejected); });
+    w->Panel11->click();
+    EXPECT_EQ(w->ArtImg1->picture().pixel(0, 0), corner);
+    w->hide();
 }
 
 }  // namespace
