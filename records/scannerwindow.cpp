@@ -155,9 +155,12 @@ lx::scan::ScanResult ScanDialog::runScan(bool preview) {
     lx::scan::ScanResult result;
     QPointer<QProgressBar> bar = Progress;
     QEventLoop loop;
+    int shown = -1;  // the worker tells the window only when the percentage changes
     QThread* worker = QThread::create([&] {
-        result = lx::scan::scanImage(req, &cancel_, [bar](qint64 done, qint64 total) {
+        result = lx::scan::scanImage(req, &cancel_, [bar, &shown](qint64 done, qint64 total) {
             const int pct = total > 0 ? int(std::min<qint64>(100, done * 100 / total)) : 0;
+            if (pct == shown) return;
+            shown = pct;
             QMetaObject::invokeMethod(
                 qApp,
                 [bar, pct] {

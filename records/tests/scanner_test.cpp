@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include <set>
@@ -233,6 +234,30 @@ TEST_F(ScannerWindowTest, CancelShowsNothing) {
     EXPECT_TRUE(msgs.shown().empty());
     EXPECT_TRUE(w->scan().isNull());
     EXPECT_FALSE(w->BitBtn2->isEnabled());
+    w->hide();
+}
+
+TEST_F(ScannerWindowTest, CancelDuringTheScanStopsTheWorker) {
+    lx::scan::testing::useSaneTestConfig(true, QStringLiteral("Solid white"), QStringLiteral("Default"), true);
+    TForm900* w = shown();
+    ScriptedModals modals;
+    bool wasRunning = false;
+    modals.then([&](QDialog* d) {
+        auto* dialog = qobject_cast<lx::records::ScanDialog*>(d);
+        QTimer::singleShot(100, dialog, [&, dialog] {
+            wasRunning = dialog->running();
+            dialog->reject();  // Escape while scanning: stops the scan, does not close under it
+        });
+        dialog->ButtonScan->click();  // returns once the worker has ended
+        EXPECT_FALSE(dialog->running());
+        EXPECT_EQ(dialog->scanResult().status.kind, lx::scan::Status::Cancelled);
+        return dialog->result();
+    });
+    ScriptedMessages msgs;
+    w->BitBtn1->click();
+    EXPECT_TRUE(wasRunning);
+    EXPECT_TRUE(msgs.shown().empty());
+    EXPECT_TRUE(w->scan().isNull());
     w->hide();
 }
 

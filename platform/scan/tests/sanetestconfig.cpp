@@ -18,7 +18,7 @@ void write(const QString& path, const QByteArray& text) {
 
 }  // namespace
 
-QString useSaneTestConfig(bool withTestBackend, const QString& picture, const QString& readStatus) {
+QString useSaneTestConfig(bool withTestBackend, const QString& picture, const QString& readStatus, bool slow) {
     // SANE keeps the folder list it read first for the rest of the process, so there is one folder
     // whose files change.
     static std::unique_ptr<QTemporaryDir> dir;
@@ -29,11 +29,11 @@ QString useSaneTestConfig(bool withTestBackend, const QString& picture, const QS
     write(dir->filePath(QStringLiteral("test.conf")),
           QByteArray("number_of_devices 2\nmode Gray\ndepth 8\nhand-scanner false\nthree-pass false\n"
                      "three-pass-order RGB\nresolution_min 1.0\nresolution_max 1200.0\nresolution_quant 1.0\n"
-                     "resolution 50.0\ntest-picture \"")
-              + picture.toUtf8()
-              + "\"\ninvert-endianess false\nread-limit false\n"
-                "read-limit-size 1\nread-delay false\nread-delay-duration 1000\nread-status-code \""
-              + readStatus.toUtf8()
+                     "resolution ")
+              + (slow ? "1200.0" : "50.0") + "\ntest-picture \"" + picture.toUtf8() + "\"\ninvert-endianess false\n"
+              + (slow ? "read-limit true\nread-limit-size 20\nread-delay false\nread-delay-duration 1000\n"
+                      : "read-limit false\nread-limit-size 1\nread-delay false\nread-delay-duration 1000\n")
+              + "read-status-code \"" + readStatus.toUtf8()
               + "\"\n"
                 "fuzzy-parameters false\nppl-loss 0\nnon-blocking false\nselect-fd false\n"
                 "enable-test-options false\ngeometry_min 0.0\ngeometry_max 200.0\ngeometry_quant 1.0\n"
