@@ -17,6 +17,7 @@ void registerWindows(lx::forms::WindowRegistry& registry) {
     registry.add<TForm146>(QStringLiteral("TForm146"));
     registry.add<TForm147>(QStringLiteral("TForm147"));
     registry.add<TForm148>(QStringLiteral("TForm148"));
+    registerScannerWindow(registry);
 }
 
 }  // namespace lx::records

@@ -8,5 +8,7 @@ class WindowRegistry;
 namespace lx::records {
 
 void registerWindows(lx::forms::WindowRegistry& registry);
+// The scanner window TForm900 (records/scannerwindow.cpp).
+void registerScannerWindow(lx::forms::WindowRegistry& registry);
 
 }  // namespace lx::records

@@ -15,6 +15,8 @@ BUILD=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   # image, raw, text and zip libraries
   libjpeg62-turbo-dev libtiff-dev zlib1g-dev libraw-dev libicu-dev libzip-dev
+  # scanners (libsane1 comes with it and ships the `test` backend the tests use)
+  libsane-dev
   # fonts for reports (metric-compatible with Arial)
   fonts-liberation fonts-dejavu-core
 )
