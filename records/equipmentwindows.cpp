@@ -1,5 +1,7 @@
 #include "records/equipmentwindows.h"
 
+#include "records/scantarget.h"
+
 #include <QAction>
 #include <QBuffer>
 #include <QCheckBox>
@@ -71,9 +73,6 @@ PictureItems addPictureItems(lx::picture::PictureFitPopup* fit) {
     items.clear->setStatusTip(QStringLiteral("Fotó törlése !"));
     return items;
 }
-
-// The scanner window puts its picture into the window that is showing.
-void openScanner() { lx::forms::WindowRegistry::instance().exec(QStringLiteral("TForm900")); }
 
 QToolButton* renameButton(QWidget* parent, const QString& name, const QString& hint) {
     QToolButton* b = lx::forms::makeToolButton(parent, name, QStringLiteral("edit-rename"), hint);
@@ -375,7 +374,10 @@ void EquipmentAddWindow::LoadItemClick() {
     if (std::optional<QImage> picture = LoadEquipmentPicture(*OpenPictureDialog1)) Image1->setPicture(*picture);
 }
 
-void EquipmentAddWindow::ScanItemClick() { openScanner(); }
+void EquipmentAddWindow::ScanItemClick() {
+    PictureHolderTarget target(Image1);
+    openScanner(&target);
+}
 
 void EquipmentAddWindow::ClearItemClick() { Image1->clear(); }
 
@@ -530,7 +532,8 @@ void EquipmentModifyWindow::LoadItemClick() {
 
 void EquipmentModifyWindow::ScanItemClick() {
     if (locked()) return;
-    openScanner();
+    DBImageTarget target(DBImage1);
+    openScanner(&target);
 }
 
 void EquipmentModifyWindow::ClearItemClick() {

@@ -481,10 +481,15 @@ TEST_F(EquipmentTest, BrokenFilesInTheAddWindow) {
     }
     EXPECT_TRUE(w->Image1->isEmpty());
     {
-        // The scanner window is opened by name.
-        ScriptedMessages boxes;
-        boxes.expect(u("Ez a funkció még nem érhető el !!!"));
+        // The scanner item opens the scanner window with this window's picture as its target.
+        lx::test::ScriptedModals modals;
+        QString opened;
+        modals.then([&](QDialog* d) {
+            opened = d->objectName();
+            return int(QDialog::Rejected);
+        });
         w->ScanItem->trigger();
+        EXPECT_EQ(opened, QStringLiteral("TForm900"));
     }
     w->close();
 }
