@@ -17,22 +17,6 @@ char uuChar(unsigned v) { return v == 0 ? '`' : char(32 + (v & 0x3F)); }
 
 const char* const kInfoFile = "update.nfo";
 
-// The value B of the "PRDIR" row of the configuration table; empty when there is none.
-QString programDirectory(lx::data::TDataModule2& data) {
-    lx::Table& config = *data.tbl_Config;
-    bool found = false;
-    try {
-        config.first();
-        config.setIndexName(QStringLiteral("A"));
-        found = config.findKey(QStringLiteral("PRDIR"));
-    } catch (const lx::dbase::DbError&) {
-        lx::MessageService::show(lx::MsgKind::Error, QStringLiteral("Config állomány:"),
-                                 QStringLiteral("Hiba történt !!!"), lx::MsgButtons::Ok);
-        found = false;
-    }
-    if (!found) return {};
-    return config.fieldByName(QStringLiteral("B")).asString().trimmed();
-}
 }  // namespace
 
 QByteArray uuencodeLine(const QByteArray& plain) {
@@ -79,7 +63,7 @@ QByteArray updateInfoFile() {
 QString updaterProgram(const QString& programDir) { return QDir(programDir).filePath(QStringLiteral("Update.exe")); }
 
 bool UpdateLauncher(lx::data::TDataModule2& data, const std::function<void()>& terminate) {
-    const QString dir = programDirectory(data);
+    const QString dir = lx::data::programDirectory(data);
     if (dir.isEmpty()) {
         lx::msg::error(QStringLiteral("Program könyvtár nem állítható be !!!"));
         return false;

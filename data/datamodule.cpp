@@ -279,4 +279,20 @@ void TDataModule2::RebindCurrentAlbum() {
     tbl_FotoAfterScroll(*tbl_Foto);
 }
 
+QString programDirectory(TDataModule2& data) {
+    lx::Table& config = *data.tbl_Config;
+    bool found = false;
+    try {
+        config.first();
+        config.setIndexName(QStringLiteral("A"));
+        found = config.findKey(QStringLiteral("PRDIR"));
+    } catch (const std::exception&) {
+        lx::MessageService::show(lx::MsgKind::Error, QStringLiteral("Config állomány:"),
+                                 QStringLiteral("Hiba történt !!!"), lx::MsgButtons::Ok);
+        found = false;
+    }
+    if (!found) return {};
+    return config.fieldByName(QStringLiteral("B")).asString().trimmed();
+}
+
 }  // namespace lx::data

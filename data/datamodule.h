@@ -130,6 +130,11 @@ private:
     bool binding_ = false;
 };
 
+// The program directory recorded at start-up: B of the "PRDIR" row of the configuration table
+// (trimmed); empty when there is none. A failing key search shows "Hiba történt !!!" under
+// "Config állomány:" and counts as none.
+QString programDirectory(TDataModule2& data);
+
 }  // namespace lx::data
 
 using lx::data::TDataModule2;

@@ -86,22 +86,6 @@ const DataFileEntry* findDataFileEntry(const QString& entry) {
     return nullptr;
 }
 
-QString programDirectory(lx::data::TDataModule2& data) {
-    lx::Table& config = *data.tbl_Config;
-    bool found = false;
-    try {
-        config.first();
-        config.setIndexName(QStringLiteral("A"));
-        found = config.findKey(QStringLiteral("PRDIR"));
-    } catch (const std::exception&) {
-        lx::MessageService::show(lx::MsgKind::Error, QStringLiteral("Config állomány:"),
-                                 QStringLiteral("Hiba történt !!!"), lx::MsgButtons::Ok);
-        found = false;
-    }
-    if (!found) return {};
-    return config.fieldByName(QStringLiteral("B")).asString().trimmed();
-}
-
 TableFileInfo tableFileInfo(lx::data::TDataModule2& data, const QString& dir, const DataFileEntry& entry) {
     TableFileInfo info;
     info.title = QString::fromUtf8(entry.title);

@@ -29,10 +29,6 @@ struct DataFileEntry {
 const QList<DataFileEntry>& dataFileEntries();
 const DataFileEntry* findDataFileEntry(const QString& entry);
 
-// The value of the "PRDIR" row of the configuration table (the data directory); empty when there
-// is none. A failing look-up shows "Hiba történt !!!" under "Config állomány:" and counts as none.
-QString programDirectory(lx::data::TDataModule2& data);
-
 // The ten values of one table.
 struct TableFileInfo {
     QString title;

@@ -393,7 +393,7 @@ void TForm155::FormShow() {
         l->setText(QStringLiteral("0"));
     ComboBox1->setCurrentIndex(0);
     Label1->setText(QStringLiteral("Album adatok"));
-    dir_ = programDirectory(data_);
+    dir_ = lx::data::programDirectory(data_);
     if (dir_.isEmpty()) {
         lx::MessageService::show(lx::MsgKind::Error, QStringLiteral("Hiba történt:"),
                                  QStringLiteral("Program könyvtár nem olvasható be !!!"), lx::MsgButtons::Ok);
