@@ -75,6 +75,7 @@ TForm138::TForm138(lx::data::TDataModule2& data, QWidget* parent)
         image->setFixedSize(169, 169);
         images.append(image);
         fitPopups.append(new lx::picture::PictureFitPopup(image));
+        fitPopups.last()->reset();  // centred, not stretched, until the user chooses otherwise
         cell->addWidget(image, 0, Qt::AlignHCenter);
         for (int j = 0; j < 4; ++j) {
             QLabel* l = makeLabel(this, QStringLiteral("Label%1").arg(k * 4 + j + 1), QString::fromUtf8(kTitles[j]));

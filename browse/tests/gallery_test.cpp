@@ -10,6 +10,8 @@
 #include "platform/dataset/table.h"
 #include "tests/support/catalogfixture.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -129,6 +131,20 @@ TEST_F(GalleryTest, ABrokenOrVanishedThumbnailLeavesItsCellEmpty) {
     EXPECT_TRUE(form->images[1]->isEmpty());
     EXPECT_EQ(form->captions[4]->text(), S("Fotó 02"));
     EXPECT_FALSE(form->images[2]->isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GalleryTest, Screenshot) {
+    album(11, {5});
+    form->show();
+    EXPECT_EQ(form->Label36->text(), "10");
+    const QString out = qEnvironmentVariable("LX_SCREENSHOT_DIR");
+    if (out.isEmpty()) return;
+    QApplication::processEvents();
+    form->grab().save(QDir(out).filePath("TForm138.png"));
 }
 
 }  // namespace

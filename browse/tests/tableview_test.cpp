@@ -15,6 +15,7 @@
 #include "tests/support/catalogfixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -140,6 +141,18 @@ TEST_F(TableViewTest, NavigationAndClosingDeleteTheMapPage) {
     f.close();
     form->close();
     EXPECT_FALSE(QFile::exists(page));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableViewTest, Screenshot) {
+    form->show();
+    const QString out = qEnvironmentVariable("LX_SCREENSHOT_DIR");
+    if (out.isEmpty()) return;
+    QApplication::processEvents();
+    form->grab().save(QDir(out).filePath("TForm130.png"));
 }
 
 }  // namespace
