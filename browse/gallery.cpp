@@ -1,5 +1,7 @@
 #include "browse/gallery.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -8,6 +10,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <sys/stat.h>
 
 #include "common/ui/waitcursor.h"
 #include "data/album.h"
@@ -21,8 +25,12 @@ using lx::forms::makeLabel;
 
 namespace {
 
+bool isFile(const QString& path) {
+    struct stat sb;
+    return ::stat(QFile::encodeName(path).constData(), &sb) == 0 && S_ISREG(sb.st_mode);
+}
+
 const char* const kTitles[] = {"Cím", "Típus", "Készítés dátuma", "Készítette"};
-const char* const kFields[] = {"CIM", "TIP", "KDATTIME", "KESZITETT"};
 
 QToolButton* pageButton(QWidget* parent, const QString& name, Qt::ArrowType arrow, const QString& text,
                         const QString& hint) {
@@ -109,24 +117,21 @@ void TForm138::FormShow() {
     pages_.clear();
     const auto& st = dataModule().state();
     lx::Table* t = dataModule().tbl_Foto;
-    t->disableControls();
-    try {
-        for (t->first(); !t->eof(); t->next()) {
-            const QString id = t->fieldByName(QStringLiteral("FOTOAZ")).asString();
-            if (id.trimmed().isEmpty()
-                || !QFileInfo(lx::data::ThumbnailFile(st.DataDir, st.CurrentAlbumId, id)).isFile())
-                continue;
-            lx::browse::GalleryPhoto photo{id, {}};
-            for (const char* f : kFields) photo.captions << t->fieldByName(QString::fromLatin1(f)).asString();
-            pages_.add(std::move(photo));
-        }
-    } catch (...) {
-        t->enableControls();
-        throw;
+    const QDir folder(lx::data::AlbumFolder(st.DataDir, st.CurrentAlbumId));  // where ThumbnailFile points
+    // One pass over the records the table lets through, in its order, without moving its cursor
+    // record by record (no scroll event, no detail refresh per record).
+    if (t->active()) {
+        t->checkBrowseMode();
+        t->scanVisible({QStringLiteral("FOTOAZ"), QStringLiteral("CIM"), QStringLiteral("TIP"),
+                        QStringLiteral("KDATTIME"), QStringLiteral("KESZITETT")},
+                       [&](const QStringList& v) {
+                           const QString id = v[0].trimmed();
+                           if (id.isEmpty() || !isFile(folder.filePath(id + QStringLiteral("_s.jpg")))) return;
+                           pages_.add({id, {v[1], v[2], v[3], v[4]}});
+                       });
+        // The walk leaves the table on its last record.
+        if (!t->isEmpty()) t->last();
     }
-    // The walk leaves the table on its last record.
-    if (!t->isEmpty()) t->last();
-    t->enableControls();
     Label36->setText(QString::number(pages_.count()));
     showPage(1);
 }
