@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "browse/maparea.h"
+#include "browse/viewactions.h"
 #include "common/ui/msgbox.h"
 #include "data/album.h"
 #include "data/datamodule.h"
@@ -332,47 +333,17 @@ void TForm130::FormShow() {
 
 void TForm130::FormClose() { mapArea->clear(dataModule().state().DataDir); }
 
-void TForm130::SpeedButton1Click() {
-    if (dataModule().state().OtherFilterOn == 1) {
-        lx::MessageService::show(
-            lx::MsgKind::Warning, QStringLiteral("Figyelem:"),
-            QStringLiteral("Az egyéb adatok alapján történő szűrés már be van állítva !!!  Előbb azt kell törölni !!!"),
-            lx::MsgButtons::Ok);
-        return;
-    }
-    lx::forms::WindowRegistry::instance().exec(QStringLiteral("TForm140"));
-}
+void TForm130::SpeedButton1Click() { lx::browse::openGeneralFilter(dataModule()); }
 
-void TForm130::SpeedButton3Click() { lx::forms::WindowRegistry::instance().exec(QStringLiteral("TForm141")); }
+void TForm130::SpeedButton3Click() { lx::browse::openDetailFilter(); }
 
-void TForm130::SpeedButton2Click() { lx::forms::WindowRegistry::instance().exec(QStringLiteral("TForm131")); }
+void TForm130::SpeedButton2Click() { lx::browse::openPrintDialog(); }
 
 void TForm130::Button1Click() {
-    auto& st = dataModule().state();
-    const QString path = lx::data::PreviewFile(st.DataDir, st.CurrentAlbumId, field("FOTOAZ"));
-    if (!QFileInfo(path).isFile()) {
-        lx::MessageService::show(lx::MsgKind::Error, QStringLiteral("Hiba trörtént:"),
-                                 QStringLiteral("A fotó fájl nem található !!!"), lx::MsgButtons::Ok);
-        return;
-    }
-    auto& registry = lx::forms::WindowRegistry::instance();
-    if (auto* viewer =
-            registry.control<lx::picture::PictureHolder>(QStringLiteral("TForm123"), QStringLiteral("Image1"))) {
-        viewer->clear();
-        viewer->setPicture(QImage(path));
-    }
-    registry.exec(QStringLiteral("TForm123"));
+    lx::browse::showStoredPhoto(dataModule(), QStringLiteral("A fotó fájl nem található !!!"));
 }
 
-void TForm130::Button2Click() {
-    const QString path = QDir(field("EFHELY")).filePath(field("EFNEV"));
-    if (field("EFNEV").isEmpty() || !QFileInfo(path).isFile()) {
-        lx::MessageService::show(lx::MsgKind::Error, QStringLiteral("Hiba trörtént:"),
-                                 QStringLiteral("Az eredeti fotó fájl nem található !!!"), lx::MsgButtons::Ok);
-        return;
-    }
-    lx::shell::openDocument(path);
-}
+void TForm130::Button2Click() { lx::browse::openSourceFile(field("EFHELY"), field("EFNEV")); }
 
 void TForm130::Label20Click() {
     mapArea->showMap({field("GPSSZ"), field("GPSSZELR"), field("GPSH"), field("GPSHR"), field("IPTCVAR")},
