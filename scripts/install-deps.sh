@@ -13,6 +13,7 @@ BUILD=(
   cmake ninja-build g++ pkg-config ccache
   # Qt 6
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
+  qt6-webengine-dev       # the map page
   # image, raw, text and zip libraries
   libjpeg62-turbo-dev libtiff-dev zlib1g-dev libraw-dev libicu-dev libzip-dev
   # scanners (libsane1 comes with it and ships the `test` backend the tests use)
