@@ -440,7 +440,7 @@ void PhotoPageSet::buildPages(QTabWidget* tabs, lx::data::TDataModule2& data, co
 QWidget* PhotoPageSet::build(const PhotoEntry& e, QWidget* page, lx::data::TDataModule2& data, const QString& suffix) {
     const QString name = QString::fromLatin1(e.name);
     QWidget* w = nullptr;
-    if (record_ && *e.field) {
+    if (record_ && *e.field && e.kind != K::Grid) {
         // A control bound to its field of the current record; its width is the field's.
         const QString field = QString::fromLatin1(e.field);
         switch (e.kind) {

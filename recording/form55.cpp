@@ -10,6 +10,7 @@
 #include "platform/dataset/dbnavigator.h"
 #include "platform/dataset/table.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -95,7 +96,10 @@ TForm55::TForm55(lx::data::TDataModule2& data, QWidget* parent)
     title->setReadOnly(true);
     lx::forms::markInfoTip(title);
     for (const char* name : {"Edit55", "Edit56", "Edit58", "Edit59", "Edit14"})
-        if (auto* e = qobject_cast<lx::DBEdit*>(pages_->entry(QString::fromLatin1(name)))) e->setReadOnly(false);
+        if (auto* e = qobject_cast<lx::DBEdit*>(pages_->entry(QString::fromLatin1(name)))) {
+            e->setReadOnly(false);
+            e->setPalette(QApplication::palette(e));
+        }
     SpeedButton1 = lx::forms::makeButton(this, QStringLiteral("SpeedButton1"), S("Cím módosítása"),
                                          S("Cím módosítása|A fotó címének módosítása !"));
     besideEntry(title, SpeedButton1);

@@ -5,7 +5,9 @@
 #include "recording/form123.h"
 #include "recording/form55.h"
 #include "recording/form56.h"
+#include "recording/form57.h"
 #include "recording/form58.h"
+#include "recording/form59.h"
 #include "recording/storedphoto.h"
 
 #include "app/exceptionhandler.h"
@@ -253,6 +255,57 @@ TEST_F(PhotoWindowsTest, RetitleRefusesTheSameAndATakenTitleAndKeepsTheGridRows)
     EXPECT_EQ(keywords, QStringList({"k1", "k2", "k3"}));
     EXPECT_EQ(fileValues("0042_Foto_kateg", "CIM"), QStringList({S("Cseresznye")}));
     EXPECT_EQ(fileValues("0042_Foto_kszo", "CIM").count(S("Béka")), 1);
+    f->close();
+}
+
+// ---- TForm57 and TForm59 -------------------------------------------------------------------------
+
+TEST_F(PhotoWindowsTest, AMissingFolderAndFileAskAndYesStoresTheFolderInEditState) {
+    auto* f = qobject_cast<TForm57*>(lx::forms::WindowRegistry::instance().window("TForm57"));
+    {
+        lx::test::ScriptedMessages boxes;
+        boxes.expect(S("A megadott könyvtár nem található !!!"));
+        f->show();
+    }
+    EXPECT_EQ(f->Edit1->text(), "/");
+    lx::test::typeInto(f->Edit1, dir);
+    {
+        lx::test::ScriptedMessages boxes;
+        boxes.expect(S("A fájl - ") + dir + S("/alma.jpg - nem található !!!    Biztosan tároljuk"), lx::MsgAnswer::No);
+        lx::test::click(f->BitBtn2);
+    }
+    EXPECT_FALSE(data().tbl_Foto->editing());
+    {
+        lx::test::ScriptedMessages boxes;
+        boxes.expect(S("nem található !!!"), lx::MsgAnswer::Yes);
+        lx::test::click(f->BitBtn2);
+    }
+    EXPECT_TRUE(data().tbl_Foto->editing());
+    EXPECT_EQ(data().tbl_Foto->fieldByName("EFHELY").asString(), dir);
+    EXPECT_FALSE(data().tbl_Foto->fieldByName("EFDT").asString().isEmpty());
+    EXPECT_EQ(f->oldFolder(), dir);
+    f->close();
+    data().tbl_Foto->cancel();
+}
+
+TEST_F(PhotoWindowsTest, TheFolderRunOverAViewFilteredOnTheFolderReportsThree) {
+    addRows("0042_Foto", {{{"CIM", "C"}, {"FOTOAZ", "0000003"}, {"EFHELY", S("/képek")}},
+                          {{"CIM", "D"}, {"FOTOAZ", "0000004"}, {"EFHELY", S("/más")}}});
+    lx::Table& foto = *data().tbl_Foto;
+    foto.setFilter(S("EFHELY = '/képek'"));
+    foto.setFiltered(true);
+    auto* f = qobject_cast<TForm59*>(lx::forms::WindowRegistry::instance().window("TForm59"));
+    f->show();
+    EXPECT_EQ(f->Label4->text(), "4");
+    EXPECT_EQ(f->Label5->text(), "Bekapcsolva");
+    EXPECT_EQ(f->Label6->text(), "3");
+    lx::test::typeInto(f->Edit1, dir);
+    {
+        lx::test::ScriptedMessages boxes;
+        boxes.expect(lx::MsgKind::Information, S("A fájl helye módosítás megtörtént 3 adatrekordra !"));
+        lx::test::click(f->BitBtn2);
+    }
+    EXPECT_EQ(fileValues("0042_Foto", "EFHELY"), QStringList({dir, dir, dir, S("/más")}));
     f->close();
 }
 
