@@ -217,6 +217,23 @@ int setFolderOnView(lx::data::TDataModule2& data, const QString& folder,
                     const std::function<void(int done, int total)>& progress) {
     lx::Table& foto = *data.tbl_Foto;
     QVector<lx::Bookmark> records;
+    // The detail tables follow the photo again once, at the end, not at every record of the run.
+    struct Unlink {
+        lx::data::TDataModule2& data;
+        QList<lx::Table*> details;
+        explicit Unlink(lx::data::TDataModule2& d) : data(d) {
+            for (lx::Table* t : data.albumTableSet())
+                if (t->masterSource() == data.dsr_Foto) {
+                    details << t;
+                    t->setMasterSource(nullptr);
+                }
+        }
+        ~Unlink() {
+            for (lx::Table* t : details) try {
+                    t->setMasterSource(data.dsr_Foto);
+                } catch (...) {}
+        }
+    } unlink(data);
     foto.disableControls();
     struct Enable {
         lx::Table& t;
@@ -227,13 +244,17 @@ int setFolderOnView(lx::data::TDataModule2& data, const QString& folder,
     // A record not reached yet still holds its old values, so it is still in the view.
     int done = 0;
     try {
-        for (lx::Bookmark b : records) {
-            if (!foto.gotoBookmark(b)) continue;
+        for (int i = 0; i < records.size(); ++i) {
+            // The cursor usually stands on the record already (the one after the record posted
+            // last, or the one that took its place in the view); only otherwise is it sought.
+            if ((foto.eof() || foto.bookmark() != records[i]) && !foto.gotoBookmark(records[i])) continue;
             foto.edit();
             writeFolder(foto, folder, drive);
             foto.post();
             ++done;
             if (progress) progress(done, int(records.size()));
+            // A record that stays in the view leaves the cursor on itself: step on.
+            if (!foto.eof() && foto.bookmark() == records[i]) foto.next();
         }
     } catch (...) {
         if (foto.editing()) foto.cancel();

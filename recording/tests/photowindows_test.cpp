@@ -306,6 +306,10 @@ TEST_F(PhotoWindowsTest, TheFolderRunOverAViewFilteredOnTheFolderReportsThree) {
         lx::test::click(f->BitBtn2);
     }
     EXPECT_EQ(fileValues("0042_Foto", "EFHELY"), QStringList({dir, dir, dir, S("/más")}));
+    // The detail grids follow the photo again after the run.
+    foto.setFiltered(false);
+    ASSERT_TRUE(foto.locate("CIM", S("Alma")));
+    EXPECT_EQ(data().tbl_Foto_kszo->recordCount(), 3);
     f->close();
 }
 
