@@ -42,7 +42,33 @@ void removePhotoJournal(const QString& dataDir, const QString& albumId);
 // change after their refresh().
 void undoPhotoJournal(const QString& dataDir, const QString& albumId, const PhotoJournal& journal);
 
-// Undoes the album's journal when one is left; true when there was one. Run when an album is bound.
+// A retitle or a deletion of one stored photo, journalled the same way: before its first write the
+// journal names the photo, its old and new title and the record numbers of the photo's rows in each
+// of the nine album tables (photo table first); it is removed after the last write.
+struct PhotoChangeJournal {
+    enum class Kind { Retitle, Delete };
+    Kind kind = Kind::Retitle;
+    QString photoId;
+    QString oldTitle;
+    QString newTitle;                     // retitle only
+    QList<QList<qint64>> records;         // per album table, in the AlbumTableSet order
+    std::optional<qint64> oldPhotoCount;  // delete: FOTOKSZ before and after (none: album row not found)
+    std::optional<qint64> newPhotoCount;
+};
+
+// AlbumFolder/"modosit.jnl".
+QString photoChangeJournalPath(const QString& dataDir, const QString& albumId);
+void writePhotoChangeJournal(const QString& dataDir, const QString& albumId, const PhotoChangeJournal& journal);
+std::optional<PhotoChangeJournal> readPhotoChangeJournal(const QString& dataDir, const QString& albumId);
+void removePhotoChangeJournal(const QString& dataDir, const QString& albumId);
+// Settles a change through openers of its own and removes the journal last: a retitle is taken back
+// (every listed row whose title is no longer the old one gets it again), a deletion is finished (every
+// listed row still live is deleted, the two picture files are removed quietly, FOTOKSZ is set to the
+// new count when it still holds the old one).
+void settlePhotoChangeJournal(const QString& dataDir, const QString& albumId, const PhotoChangeJournal& journal);
+
+// Undoes the album's recording journal and settles its change journal when they are left; true when
+// there was one. Run when an album is bound.
 bool recoverPhotoJournal(const QString& dataDir, const QString& albumId);
 
 }  // namespace lx::data

@@ -387,6 +387,16 @@ void DetailRowEditor::deleteRow() {
 
 PhotoPageSet::PhotoPageSet(QTabWidget* tabs, lx::data::TDataModule2& data, const QString& detailSuffix)
     : QObject(tabs) {
+    buildPages(tabs, data, detailSuffix);
+}
+
+PhotoPageSet::PhotoPageSet(QTabWidget* tabs, lx::data::TDataModule2& data, const QString& detailSuffix,
+                           lx::DataSource* record, bool readOnly)
+    : QObject(tabs), record_(record), readOnly_(readOnly) {
+    buildPages(tabs, data, detailSuffix);
+}
+
+void PhotoPageSet::buildPages(QTabWidget* tabs, lx::data::TDataModule2& data, const QString& detailSuffix) {
     for (const PhotoPage& p : photoPages()) {
         auto* page = new QWidget;
         pages_ << page;
@@ -430,6 +440,52 @@ PhotoPageSet::PhotoPageSet(QTabWidget* tabs, lx::data::TDataModule2& data, const
 QWidget* PhotoPageSet::build(const PhotoEntry& e, QWidget* page, lx::data::TDataModule2& data, const QString& suffix) {
     const QString name = QString::fromLatin1(e.name);
     QWidget* w = nullptr;
+    if (record_ && *e.field && e.kind != K::Grid) {
+        // A control bound to its field of the current record; its width is the field's.
+        const QString field = QString::fromLatin1(e.field);
+        switch (e.kind) {
+        case K::Lookup: {
+            auto* box = makeLookup(page, data, name, QString::fromLatin1(e.source));
+            box->setDataSource(record_);
+            box->setDataField(field);
+            box->setReadOnly(readOnly_);
+            w = box;
+            break;
+        }
+        case K::Memo: {
+            auto* m = new lx::DBMemo(page);
+            m->setObjectName(name);
+            m->setMaximumHeight(70);
+            m->setDataSource(record_);
+            m->setDataField(field);
+            m->setReadOnly(readOnly_);
+            w = m;
+            break;
+        }
+        case K::Check: {
+            auto* c = new lx::DBCheckBox(S(e.label), page);
+            c->setObjectName(name);
+            c->setDataSource(record_);
+            c->setDataField(field);
+            c->setReadOnly(readOnly_);
+            w = c;
+            break;
+        }
+        default: {
+            auto* edit = new lx::DBEdit(page);
+            edit->setObjectName(name);
+            edit->setDataSource(record_);
+            edit->setDataField(field);
+            edit->setReadOnly(readOnly_ || e.kind == K::ReadOnly);
+            if (e.kind == K::ReadOnly) markInfoTip(edit);
+            w = edit;
+            break;
+        }
+        }
+        entries_.insert(name, w);
+        if (e.kind != K::Memo) onKeyPress(w, [w](QKeyEvent* k) { return EnterMovesFocus(w, k); });
+        return w;
+    }
     switch (e.kind) {
     case K::Text:
     case K::ReadOnly: {
@@ -483,6 +539,11 @@ QWidget* PhotoPageSet::build(const PhotoEntry& e, QWidget* page, lx::data::TData
         auto* grid = new lx::DBGrid(box);
         grid->setObjectName(name);
         grid->setDataSource(ds);
+        if (readOnly_) {
+            nav->setVisibleButtons(
+                {lx::NavButton::First, lx::NavButton::Prior, lx::NavButton::Next, lx::NavButton::Last});
+            grid->setReadOnly(true);
+        }
         QVector<lx::GridColumn> cols;
         for (const QString& c : QString::fromUtf8(e.field).split(QLatin1Char(';')))
             cols << lx::GridColumn(c.section(QLatin1Char('='), 0, 0), c.section(QLatin1Char('='), 1, 1), 240);
@@ -505,6 +566,13 @@ QWidget* PhotoPageSet::build(const PhotoEntry& e, QWidget* page, lx::data::TData
         auto* editor = new DetailRowEditor(k, data, suffix, page);
         editor->setObjectName(name);
         editors_ << editor;
+        if (readOnly_) {
+            // Only the rows are shown: no inputs, no button, no deletion.
+            for (QWidget* w : editor->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (w != editor->grid) w->hide();
+            editor->deleteItem->setEnabled(false);
+            editor->grid->setContextMenuPolicy(Qt::NoContextMenu);
+        }
         if (k == DetailKind::Lighting) {
             auto* group = new QGroupBox(S(e.label), page);
             group->setObjectName(QStringLiteral("GroupBox_Lighting"));
@@ -576,6 +644,10 @@ void PhotoPageSet::setValues(const QMap<QString, QString>& values) {
 }
 
 void PhotoPageSet::clear() {
+    if (record_) {
+        for (auto* e : editors_) e->clearInputs();
+        return;
+    }
     QMap<QString, QString> empty;
     for (const QString& f : fieldOf_) empty.insert(f, QString());
     setValues(empty);

@@ -25,6 +25,7 @@ class QToolButton;
 namespace lx {
 class DBGrid;
 class DBLookupComboBox;
+class DataSource;
 class DBNavigator;
 class MaskEdit;
 }  // namespace lx
@@ -109,13 +110,18 @@ class PhotoPageSet : public QObject {
 public:
     // `detailSuffix`: "_tmp" for the staging tables, "" for the album's detail tables.
     PhotoPageSet(QTabWidget* tabs, lx::data::TDataModule2& data, const QString& detailSuffix);
+    // The pages bound to the fields of `record` (the album's photo table): every entry is a
+    // data-aware control that shows and changes the current record. `readOnly`: nothing can be
+    // changed; the editors show only their grids and the navigators only move.
+    PhotoPageSet(QTabWidget* tabs, lx::data::TDataModule2& data, const QString& detailSuffix, lx::DataSource* record,
+                 bool readOnly = false);
 
     // The value of each Foto field as its entry shows it (memos with CR LF line ends, check boxes
     // "T" or "").
     QMap<QString, QString> values() const;
     // Shows the values; fields not given are left as they are.
     void setValues(const QMap<QString, QString>& values);
-    // Empties every entry and the editors' inputs.
+    // Empties every entry and the editors' inputs (bound pages: only the editors' inputs).
     void clear();
     // Enables or disables every entry, grid, navigator and editor.
     void setEditable(bool on);
@@ -123,8 +129,11 @@ public:
     QWidget* entry(const QString& name) const { return entries_.value(name); }
     const QList<DetailRowEditor*>& editors() const { return editors_; }
     QList<QWidget*> pages() const { return pages_; }
+    // The navigators of the editable grids (categories, keywords, other EXIF and IPTC data).
+    const QList<lx::DBNavigator*>& gridNavigators() const { return navigators_; }
 
 private:
+    void buildPages(QTabWidget* tabs, lx::data::TDataModule2& data, const QString& suffix);
     QWidget* build(const PhotoEntry& e, QWidget* page, lx::data::TDataModule2& data, const QString& suffix);
 
     QMap<QString, QWidget*> entries_;  // by object name
@@ -133,6 +142,8 @@ private:
     QList<lx::DBNavigator*> navigators_;
     QList<lx::DBGrid*> grids_;
     QList<QWidget*> pages_;
+    lx::DataSource* record_ = nullptr;
+    bool readOnly_ = false;
 };
 
 }  // namespace lx::forms

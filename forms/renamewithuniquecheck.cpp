@@ -106,10 +106,12 @@ RenameResult RenameWithUniqueCheckWindow::rename() {
             t.fieldByName(params_.keyField).setAsString(value);
         if (!t.post()) {
             t.cancel();
+            if (params_.afterFailure) params_.afterFailure(t);
             return RenameResult::Stopped;
         }
     } catch (...) {
         if (t.editing()) t.cancel();
+        if (params_.afterFailure) params_.afterFailure(t);
         throw;
     }
     if (params_.afterPost) params_.afterPost(t, oldValue, value);

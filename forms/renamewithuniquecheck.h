@@ -55,6 +55,9 @@ struct RenameParams {
     std::function<void(lx::Table& table, const QString& value, const QString& key)> write;
     // Extra steps after the record was posted.
     std::function<void(lx::Table& table, const QString& oldValue, const QString& value)> afterPost;
+    // Run when the record could not be posted after beforePost ran (the edit already cancelled), so
+    // that the extra steps can be taken back.
+    std::function<void(lx::Table& table)> afterFailure;
 };
 
 enum class RenameResult { Renamed, Empty, Taken, Failed, Gone, Stopped };

@@ -22,7 +22,7 @@ public:
     void setPicture(const QImage& picture);
     const QImage& picture() const { return picture_; }
     bool isEmpty() const { return picture_.isNull(); }
-    void clear() { setPicture(QImage()); }
+    Q_INVOKABLE void clear() { setPicture(QImage()); }
 
     void setCenter(bool on);
     bool center() const { return center_; }

@@ -1,0 +1,33 @@
+#include "recording/form56.h"
+
+#include "common/ui/waitcursor.h"
+
+namespace {
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+lx::forms::RenameParams titleParams(lx::recording::PhotoChange& change) {
+    lx::forms::RenameParams p;
+    p.name = QStringLiteral("TForm56");
+    p.caption = S("Fotó címének módosítása:");
+    p.source = QStringLiteral("dsr_Foto");
+    p.tag = QStringLiteral("CIM");
+    p.keyField = QStringLiteral("CIM");
+    p.entryCaption = S("Cím");
+    p.entryMaxLength = 60;
+    p.emptyMessage = S("A fotó címének megadása kötelező !!!");
+    p.errorCaption = S("Fotó címadat módosítás:");
+    p.takenMessage = S("Már szerepel ilyen című fotó az albumban !!!");
+    p.beforePost = [&change](lx::Table&, const QString& value) {
+        lx::WaitCursor busy;
+        change.renameDetails(value);
+        return true;
+    };
+    p.afterPost = [&change](lx::Table&, const QString&, const QString&) { change.finished(); };
+    p.afterFailure = [&change](lx::Table&) { change.failed(); };
+    return p;
+}
+}  // namespace
+
+// change_ is built before the base's params are used: the lambdas only keep its address.
+TForm56::TForm56(lx::data::TDataModule2& data, QWidget* parent)
+    : RenameWithUniqueCheckWindow(data, parent, titleParams(change_)), change_(data) {}

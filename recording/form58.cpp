@@ -1,0 +1,123 @@
+#include "recording/form58.h"
+
+#include "common/ui/msgbox.h"
+#include "data/album.h"
+#include "data/datamodule.h"
+#include "forms/photopages.h"
+#include "photos/picture/pictureholder.h"
+#include "platform/dataset/datasource.h"
+#include "platform/dataset/dbnavigator.h"
+#include "platform/dataset/table.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+using lx::forms::handle;
+
+namespace {
+QString S(const char* s) { return QString::fromUtf8(s); }
+}  // namespace
+
+TForm58::TForm58(lx::data::TDataModule2& data, QWidget* parent)
+    : CatalogDialog(data, parent, QStringLiteral("TForm58"), S("Fotó adatok törlése:")), change_(data) {
+    auto* root = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    DBNavigator1 = new lx::DBNavigator(this);
+    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    DBNavigator1->setDataSource(data.dsr_Foto);
+    DBNavigator1->setVisibleButtons(
+        {lx::NavButton::First, lx::NavButton::Prior, lx::NavButton::Next, lx::NavButton::Last});
+    auto* countBox = new QVBoxLayout;
+    countBox->addWidget(new QLabel(S("Az albumban tárolt fotók száma"), this));
+    Label2 = lx::forms::makeLabel(this, QStringLiteral("Label2"), QStringLiteral("0"), true);
+    countBox->addWidget(Label2);
+    BitBtn2 = lx::forms::makeButton(this, QStringLiteral("BitBtn2"), S("Törlés"),
+                                    S("Törlés|Fotó adatok törlése az albumból !"));
+    BitBtn1 = lx::forms::makeButton(this, QStringLiteral("BitBtn1"), S("Befejezés"), lx::forms::kCloseHint);
+    top->addWidget(DBNavigator1);
+    top->addLayout(countBox);
+    top->addStretch(1);
+    top->addWidget(BitBtn2);
+    top->addWidget(BitBtn1);
+    root->addLayout(top);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    pages_ = new lx::forms::PhotoPageSet(PageControl1, data, QString(), data.dsr_Foto, true);
+    root->addWidget(PageControl1, 1);
+
+    QWidget* frame = pages_->entry(QStringLiteral("Image1Panel"));
+    Image1 = new lx::picture::PictureHolder(frame);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    frame->layout()->addWidget(Image1);
+    PopupMenu1 = new lx::picture::PictureFitPopup(Image1);
+    Label83 = lx::forms::makeLabel(frame->parentWidget(), QStringLiteral("Label83"),
+                                   S("Nézőkép nem található vagy hibás !!!"), true);
+    Label83->setStyleSheet(QStringLiteral("color: red"));
+    if (auto* grid = qobject_cast<QGridLayout*>(frame->parentWidget()->layout())) {
+        int row = 0, col = 0, rs = 0, cs = 0;
+        grid->getItemPosition(grid->indexOf(frame), &row, &col, &rs, &cs);
+        grid->addWidget(Label83, row + 1, col);
+    }
+    Label83->hide();
+
+    handle(BitBtn2, &QPushButton::clicked, [this] { BitBtn2Click(); });
+    handle(BitBtn1, &QPushButton::clicked, [this] { close(); });
+    connect(&data, &lx::data::TDataModule2::thumbnailChanged, this,
+            [this](const QString& w, const QImage& p) { lx::forms::safely(this, [&] { showThumbnail(w, p); }); });
+    connect(data.dsr_Foto, &lx::DataSource::dataChange, this, [this] { updateState(); });
+    data.registerWindow(QStringLiteral("TForm58"), this);
+    resize(937, 660);
+}
+
+TForm58::~TForm58() = default;
+
+void TForm58::FormShow() {
+    lx::Table& foto = *data_.tbl_Foto;
+    Label2->setText(QString::number(foto.active() ? foto.recordCount() : 0));
+    PageControl1->setCurrentIndex(0);
+    PopupMenu1->reset();
+    updateState();
+    if (foto.active()) data_.tbl_FotoAfterScroll(foto);
+}
+
+void TForm58::updateState() {
+    // Nothing can be deleted while the table shows no photo.
+    lx::Table& foto = *data_.tbl_Foto;
+    BitBtn2->setEnabled(foto.active() && !foto.isEmpty());
+}
+
+void TForm58::showThumbnail(const QString& window, const QImage& picture) {
+    if (window != objectName()) return;
+    Image1->setPicture(picture);
+    Label83->setVisible(picture.isNull());
+    if (!picture.isNull()) return;
+    lx::Table& foto = *data_.tbl_Foto;
+    if (!foto.active() || foto.isEmpty()) return;
+    const QString id = foto.fieldByName(QStringLiteral("FOTOAZ")).asString().trimmed();
+    if (id.isEmpty()) return;
+    if (QFileInfo(lx::data::ThumbnailFile(data_.state().DataDir, data_.state().CurrentAlbumId, id)).isFile())
+        throw std::runtime_error("JPEG error: the thumbnail cannot be decoded");
+}
+
+void TForm58::BitBtn2Click() {
+    lx::Table& foto = *data_.tbl_Foto;
+    if (!foto.active() || foto.isEmpty()) return;
+    if (lx::MessageService::show(
+            lx::MsgKind::Warning, S("Figyelem:"),
+            S("Biztosan törli a fotó adatait az albumból (visszaállítás esetén a nézőkép elveszik) ?"),
+            lx::MsgButtons::YesNo)
+        != lx::MsgAnswer::Yes)
+        return;
+    change_.deleteCurrentPhoto();
+    Label2->setText(QString::number(foto.recordCount()));
+    updateState();
+    data_.tbl_FotoAfterScroll(foto);
+}
