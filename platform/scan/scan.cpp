@@ -1,5 +1,7 @@
 #include "platform/scan/scan.h"
 
+#include <dlfcn.h>
+#include <pthread.h>
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 
@@ -10,6 +12,18 @@
 #include <mutex>
 #include <optional>
 #include <vector>
+
+// SANE backends run their reader on a thread that asks for asynchronous cancellation; the backend
+// cancels it when a frame ends or a scan is cancelled. Cancelled asynchronously inside malloc or free,
+// the thread leaves an allocator lock held, and the next reader thread that gets the same arena hangs
+// for good. Cancellation is kept deferred instead: the reader then ends at its next cancellation
+// point (its pipe write or read). The program exports this definition, so the backends bind to it.
+extern "C" int pthread_setcanceltype(int type, int* oldtype) {
+    using Fn = int (*)(int, int*);
+    static const Fn next = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "pthread_setcanceltype"));
+    (void)type;
+    return next ? next(PTHREAD_CANCEL_DEFERRED, oldtype) : 0;
+}
 
 namespace lx::scan {
 
