@@ -3,12 +3,15 @@
 #include "forms/windowregistry.h"
 #include "records/diarywindows.h"
 #include "records/equipmentwindows.h"
+#include "records/eventwindows.h"
 
 namespace lx::records {
 
 void registerWindows(lx::forms::WindowRegistry& registry) {
     // equipment: add, modify, rename maker and type, delete of the six kinds
     registerEquipmentWindows(registry);
+    // events: add, modify, rename, delete
+    registerEventWindows(registry);
     // deadline diary
     registry.add<TForm142>(QStringLiteral("TForm142"));
     registry.add<TForm143>(QStringLiteral("TForm143"));
