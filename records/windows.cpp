@@ -4,6 +4,7 @@
 #include "records/diarywindows.h"
 #include "records/equipmentwindows.h"
 #include "records/eventwindows.h"
+#include "records/recordfilters.h"
 
 namespace lx::records {
 
@@ -12,6 +13,8 @@ void registerWindows(lx::forms::WindowRegistry& registry) {
     registerEquipmentWindows(registry);
     // events: add, modify, rename, delete
     registerEventWindows(registry);
+    // record filters of the six equipment kinds, events and address book
+    registerRecordFilterWindows(registry);
     // deadline diary
     registry.add<TForm142>(QStringLiteral("TForm142"));
     registry.add<TForm143>(QStringLiteral("TForm143"));
