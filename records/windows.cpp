@@ -5,6 +5,7 @@
 #include "records/equipmentwindows.h"
 #include "records/eventwindows.h"
 #include "records/recordfilters.h"
+#include "records/recordsearches.h"
 
 namespace lx::records {
 
@@ -15,6 +16,8 @@ void registerWindows(lx::forms::WindowRegistry& registry) {
     registerEventWindows(registry);
     // record filters of the six equipment kinds, events and address book
     registerRecordFilterWindows(registry);
+    // one-key searches of the six equipment kinds, events and address book
+    registerRecordSearchWindows(registry);
     // deadline diary
     registry.add<TForm142>(QStringLiteral("TForm142"));
     registry.add<TForm143>(QStringLiteral("TForm143"));
