@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSet>
 #include <QTest>
 
@@ -8,6 +10,7 @@
 #include "data/schema.h"
 #include "forms/windowregistry.h"
 #include "records/recordsearches.h"
+#include "records/twokeysearch.h"
 #include "records/windows.h"
 #include "tests/support/catalogfixture.h"
 
@@ -82,6 +85,56 @@ TEST_F(RecordSearchTest, EveryOneKeySearchOpensByName) {
         EXPECT_EQ(w->Edit1->maxLength(), k.length);
         EXPECT_EQ(w->params().viewWindow, QString::fromLatin1(k.view));
     }
+}
+
+}  // namespace
+
+#include "records/twokeysearch.h"
+#include <QRadioButton>
+
+namespace {
+
+TEST_F(RecordSearchTest, SettlementSearchOpensOnNamesAndGivesBackTheIndexOnClose) {
+    // The shipped settlement table.
+    lx::Table& t = *data().tbl_Irsz;
+    t.setIndexName(QStringLiteral("IRSZ"));
+    lx::records::registerWindows(lx::forms::WindowRegistry::instance());
+    auto* w = qobject_cast<lx::records::TwoKeySearchWindow*>(
+        lx::forms::WindowRegistry::instance().window(QStringLiteral("TForm86")));
+    ASSERT_NE(w, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        w->show();
+        EXPECT_TRUE(w->RadioButton1->isChecked());
+        EXPECT_EQ(t.indexName(), QStringLiteral("TELEP"));
+        EXPECT_EQ(w->Edit1->maxLength(), 38);
+        EXPECT_TRUE(w->Edit1->text().isEmpty());
+        w->Edit1->setText(QStringLiteral("Szege"));
+        EXPECT_EQ(t.fieldByName(QStringLiteral("TELEP")).asString(), QStringLiteral("Szeged"));
+        w->Edit1->setText(QString());  // empty: the first record
+        const QString first = t.fieldByName(QStringLiteral("TELEP")).asString();
+        w->Edit1->setText(QStringLiteral("Zszzz"));  // past the end: the last record
+        const QString found = t.fieldByName(QStringLiteral("TELEP")).asString();
+        t.last();
+        EXPECT_EQ(found, t.fieldByName(QStringLiteral("TELEP")).asString());
+        t.first();
+        EXPECT_EQ(first, t.fieldByName(QStringLiteral("TELEP")).asString());
+        w->RadioButton2->click();
+        EXPECT_EQ(w->Edit1->maxLength(), 4);
+        EXPECT_TRUE(w->Edit1->text().isEmpty());
+        EXPECT_EQ(w->Label3->text(), QString::fromUtf8("Keresendő irányítószám"));
+        w->Edit1->setText(QStringLiteral("672"));
+        EXPECT_TRUE(t.fieldByName(QStringLiteral("IRSZ")).asString().startsWith(QStringLiteral("672")));
+        w->close();
+        EXPECT_EQ(t.indexName(), QStringLiteral("IRSZ"));  // closed on postal codes, back to what it was
+    }
+    auto* c = qobject_cast<lx::records::TwoKeySearchWindow*>(
+        lx::forms::WindowRegistry::instance().window(QStringLiteral("TForm87")));
+    ASSERT_NE(c, nullptr);
+    c->show();
+    EXPECT_EQ(c->Edit1->maxLength(), 31);
+    c->RadioButton2->click();
+    EXPECT_EQ(c->Edit1->maxLength(), 3);
+    c->close();
 }
 
 }  // namespace
