@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "app/exceptionhandler.h"
 #include "app/mainwindow.h"
+#include "browse/windows.h"
 #include "catalog/windows.h"
 #include "common/ui/msgbox.h"
 #include "data/datamodule.h"
@@ -73,6 +74,7 @@ void registerAllWindows(lx::forms::WindowRegistry& registry) {
     lx::app::registerWindows(registry);
     lx::catalog::registerWindows(registry);
     lx::recording::registerWindows(registry);
+    lx::browse::registerWindows(registry);
     lx::records::registerWindows(registry);
     lx::maintenance::registerWindows(registry);
     lx::stats::registerWindows(registry);
@@ -121,6 +123,8 @@ int guardedStart(const std::function<int()>& body) {
 }
 
 int runLumidex(int argc, char** argv) {
+    // The map views' browser engine shares its GL contexts; this must be set before the application.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumidex"));
     return guardedStart([&app] {

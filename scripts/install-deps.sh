@@ -17,6 +17,8 @@ BUILD=(
   libjpeg62-turbo-dev libtiff-dev zlib1g-dev libraw-dev libicu-dev libzip-dev
   # scanners (libsane1 comes with it and ships the `test` backend the tests use)
   libsane-dev
+  # the map page: Leaflet's files, loaded from the disk
+  libjs-leaflet
   # fonts for reports (metric-compatible with Arial)
   fonts-liberation fonts-dejavu-core
 )

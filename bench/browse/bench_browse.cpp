@@ -1,0 +1,144 @@
+// Speed of the photo browsing windows on one album: the gallery's first showing (the walk over the
+// photo table and the eight thumbnails of page 1), a page step, and the table view opened and
+// scrolled to its last row.
+//
+//   bench_browse [photos] [work directory]
+//
+// Every photo has a thumbnail: hard links to one small JPEG.
+
+#include "browse/gallery.h"
+#include "browse/tableview.h"
+#include "data/album.h"
+#include "data/datadir.h"
+#include "data/datamodule.h"
+#include "platform/dataset/dbgrid.h"
+#include "platform/dataset/table.h"
+#include "platform/dbase/table.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+void fill(const QString& dir, int photos) {
+    lx::data::createAlbumTables(dir, "0042");
+    QDir().mkpath(dir + "/0042");
+    {
+        lx::dbase::Table t;
+        t.open(dir + "/0042_Foto.DBF");
+        for (int i = 0; i < photos; ++i) {
+            t.append();
+            t.setString("CIM", QString("Kép %1").arg(i, 6, 10, QChar('0')));
+            t.setString("FOTOAZ", QString("%1").arg(i, 7, 10, QChar('0')));
+            t.setString("TIP", "Tájkép");
+            t.setString("KESZITETT", "Én");
+            t.setString("KDATTIME", "2024.05.01 10:00");
+            t.post();
+        }
+    }
+    QImage thumb(160, 120, QImage::Format_RGB32);
+    thumb.fill(Qt::darkGreen);
+    // A file system allows some 65,000 links to one file: one source file per 50,000 photos.
+    for (int i = 0; i < photos; ++i) {
+        const QString source = dir + QString("/thumb%1.jpg").arg(i / 50000);
+        if (i % 50000 == 0) thumb.save(source, "JPG");
+        std::filesystem::create_hard_link(source.toStdString(),
+                                          (dir + QString("/0042/%1_s.jpg").arg(i, 7, 10, QChar('0'))).toStdString());
+    }
+    lx::dbase::Table album;
+    album.open(dir + "/Album.dbf");
+    album.append();
+    album.setString("NEV", "Próba");
+    album.setString("AZONOSITO", "0042");
+    album.setString("FOTOKSZ", QString::number(photos));
+    album.post();
+}
+
+double seconds(QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int photos = argc > 1 ? QString(argv[1]).toInt() : 100000;
+    QTemporaryDir tmp(argc > 2 ? QString(argv[2]) + "/bench_browse_XXXXXX" : QDir::tempPath() + "/bench_browse_XXXXXX");
+    const QString dir = tmp.path();
+    QElapsedTimer setup;
+    setup.start();
+    lx::data::makeDataDirectory(dir);
+    fill(dir, photos);
+    std::printf("album of %d photos made in %.1f s\n", photos, seconds(setup));
+
+    TDataModule2 data(dir);
+    data.state().DataDir = dir;
+    data.tbl_Album->setIndexName("NEV");
+    if (!data.SwitchAlbum("0042", "Próba")) return 1;
+
+    {
+        QElapsedTimer s;
+        s.start();
+        data.tbl_Foto->scanVisible({"FOTOAZ", "CIM", "TIP", "KDATTIME", "KESZITETT"}, [](const QStringList&) {});
+        std::printf("one scan of five fields       %6.3f s\n", seconds(s));
+        s.restart();
+        data.tbl_Foto->last();
+        std::printf("last                          %6.3f s\n", seconds(s));
+    }
+    TForm138 gallery(data);
+    QElapsedTimer t;
+    t.start();
+    gallery.show();
+    QApplication::processEvents();
+    const double firstPage = seconds(t);
+    const int readFirst = gallery.thumbnailsRead();
+    t.restart();
+    gallery.SpeedButton3->click();
+    QApplication::processEvents();
+    const double step = seconds(t);
+    t.restart();
+    gallery.SpeedButton4->click();
+    QApplication::processEvents();
+    const double toLast = seconds(t);
+    std::printf("gallery first page            %6.3f s   aim 1 s    (%d thumbnails read, %s collected)\n", firstPage,
+                readFirst, qPrintable(gallery.Label36->text()));
+    std::printf("gallery page step             %6.3f s   aim 0.05 s\n", step);
+    std::printf("gallery to last page          %6.3f s   aim 0.05 s (%s)\n", toLast,
+                qPrintable(gallery.Label34->text()));
+    gallery.close();
+
+    data.tbl_Foto->first();
+    TForm130 view(data);
+    int thumbnails = 0;
+    QObject::connect(&data, &TDataModule2::thumbnailChanged, [&](const QString& w, const QImage&) {
+        if (w == "TForm130") ++thumbnails;
+    });
+    t.restart();
+    view.show();
+    QApplication::processEvents();
+    const double open = seconds(t);
+    t.restart();
+    view.DBGrid1->setFocus();
+    view.DBGrid1->scrollToBottom();
+    QTest::keyClick(view.DBGrid1, Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    const double end = seconds(t);
+    const int movesBefore = thumbnails;
+    for (int i = 0; i < 10; ++i) data.tbl_Foto->prior();
+    QApplication::processEvents();
+    std::printf("table view open               %6.3f s   (%d rows known of %d)\n", open,
+                view.DBGrid1->model()->rowCount(), photos);
+    std::printf("table view to the last row    %6.3f s   (on %s)\n", end,
+                qPrintable(data.tbl_Foto->fieldByName("FOTOAZ").asString()));
+    std::printf("thumbnail reads for 10 moves  %d\n", thumbnails - movesBefore);
+    return 0;
+}

@@ -1,0 +1,165 @@
+#include "browse/gallery.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <sys/stat.h>
+
+#include "common/ui/waitcursor.h"
+#include "data/album.h"
+#include "data/datamodule.h"
+#include "photos/picture/pictureholder.h"
+#include "platform/dataset/table.h"
+
+using lx::forms::handle;
+using lx::forms::makeButton;
+using lx::forms::makeLabel;
+
+namespace {
+
+bool isFile(const QString& path) {
+    struct stat sb;
+    return ::stat(QFile::encodeName(path).constData(), &sb) == 0 && S_ISREG(sb.st_mode);
+}
+
+const char* const kTitles[] = {"Cím", "Típus", "Készítés dátuma", "Készítette"};
+
+QToolButton* pageButton(QWidget* parent, const QString& name, Qt::ArrowType arrow, const QString& text,
+                        const QString& hint) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setArrowType(arrow);
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    lx::forms::setHint(b, hint);
+    return b;
+}
+
+}  // namespace
+
+TForm138::TForm138(lx::data::TDataModule2& data, QWidget* parent)
+    : CatalogDialog(data, parent, QStringLiteral("TForm138"), QStringLiteral("Fotók áttekintése - Galéria:")) {
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    SpeedButton1 = pageButton(this, QStringLiteral("SpeedButton1"), Qt::NoArrow, QStringLiteral("|◀"),
+                              QStringLiteral("Első|Ugrás az első fotóra !"));
+    SpeedButton2 = pageButton(this, QStringLiteral("SpeedButton2"), Qt::NoArrow, QStringLiteral("◀"),
+                              QStringLiteral("Előző|Ugrás az előző fotóra !"));
+    SpeedButton3 = pageButton(this, QStringLiteral("SpeedButton3"), Qt::NoArrow, QStringLiteral("▶"),
+                              QStringLiteral("Következő|Ugrás a következő fotóra !"));
+    SpeedButton4 = pageButton(this, QStringLiteral("SpeedButton4"), Qt::NoArrow, QStringLiteral("▶|"),
+                              QStringLiteral("Utolsó|Ugrás az utolsó fotóra !"));
+    for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4}) top->addWidget(b);
+    top->addSpacing(20);
+    auto* shown = new QVBoxLayout;
+    shown->addWidget(makeLabel(this, QStringLiteral("Label33"), QStringLiteral("Megjelenítve")));
+    Label34 = makeLabel(this, QStringLiteral("Label34"), {}, true);
+    shown->addWidget(Label34);
+    top->addLayout(shown);
+    top->addSpacing(20);
+    auto* total = new QVBoxLayout;
+    total->addWidget(makeLabel(this, QStringLiteral("Label35"), QStringLiteral("Fotók száma összesen")));
+    Label36 = makeLabel(this, QStringLiteral("Label36"), {}, true);
+    total->addWidget(Label36);
+    top->addLayout(total);
+    top->addStretch();
+    BitBtn1 = makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Befejezés"), lx::forms::kCloseHint);
+    top->addWidget(BitBtn1);
+    layout->addLayout(top);
+
+    auto* cells = new QGridLayout;
+    for (int k = 0; k < lx::browse::GalleryPages::kSlots; ++k) {
+        auto* cell = new QVBoxLayout;
+        auto* image = new lx::picture::PictureHolder(this);
+        image->setObjectName(QStringLiteral("Image%1").arg(k + 1));
+        image->setFixedSize(169, 169);
+        images.append(image);
+        fitPopups.append(new lx::picture::PictureFitPopup(image));
+        fitPopups.last()->reset();  // centred, not stretched, until the user chooses otherwise
+        cell->addWidget(image, 0, Qt::AlignHCenter);
+        for (int j = 0; j < 4; ++j) {
+            QLabel* l = makeLabel(this, QStringLiteral("Label%1").arg(k * 4 + j + 1), QString::fromUtf8(kTitles[j]));
+            l->setAlignment(Qt::AlignCenter);
+            l->setFixedWidth(185);
+            captions.append(l);
+            cell->addWidget(l);
+        }
+        cells->addLayout(cell, k / 4, k % 4);
+    }
+    layout->addLayout(cells);
+    layout->addStretch();
+
+    handle(SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
+    handle(SpeedButton2, &QToolButton::clicked, [this] { SpeedButton2Click(); });
+    handle(SpeedButton3, &QToolButton::clicked, [this] { SpeedButton3Click(); });
+    handle(SpeedButton4, &QToolButton::clicked, [this] { SpeedButton4Click(); });
+    handle(BitBtn1, &QPushButton::clicked, [this] { close(); });
+    fixSize();
+}
+
+TForm138::~TForm138() = default;
+
+void TForm138::FormShow() {
+    lx::WaitCursor wait;
+    for (int k = 0; k < images.size(); ++k) {
+        images[k]->clear();
+        images[k]->setCenter(fitPopups[k]->centreItem()->isChecked());
+        images[k]->setStretch(fitPopups[k]->stretchItem()->isChecked());
+    }
+    pages_.clear();
+    const auto& st = dataModule().state();
+    lx::Table* t = dataModule().tbl_Foto;
+    const QDir folder(lx::data::AlbumFolder(st.DataDir, st.CurrentAlbumId));  // where ThumbnailFile points
+    // One pass over the records the table lets through, in its order, without moving its cursor
+    // record by record (no scroll event, no detail refresh per record).
+    if (t->active()) {
+        t->checkBrowseMode();
+        t->scanVisible({QStringLiteral("FOTOAZ"), QStringLiteral("CIM"), QStringLiteral("TIP"),
+                        QStringLiteral("KDATTIME"), QStringLiteral("KESZITETT")},
+                       [&](const QStringList& v) {
+                           const QString id = v[0].trimmed();
+                           if (id.isEmpty() || !isFile(folder.filePath(id + QStringLiteral("_s.jpg")))) return;
+                           pages_.add({id, {v[1], v[2], v[3], v[4]}});
+                       });
+        // The walk leaves the table on its last record.
+        if (!t->isEmpty()) t->last();
+    }
+    Label36->setText(QString::number(pages_.count()));
+    showPage(1);
+}
+
+void TForm138::showPage(int p) {
+    page_ = p;
+    const auto& st = dataModule().state();
+    const QVector<lx::browse::GalleryPhoto> photos = pages_.page(p);
+    for (int k = 0; k < lx::browse::GalleryPages::kSlots; ++k) {
+        images[k]->clear();
+        if (k < photos.size()) {
+            // A thumbnail that vanished or does not decode leaves the cell's picture empty.
+            QImageReader reader(lx::data::ThumbnailFile(st.DataDir, st.CurrentAlbumId, photos[k].id));
+            ++thumbnailsRead_;
+            images[k]->setPicture(reader.read());
+        }
+        for (int j = 0; j < 4; ++j)
+            captions[k * 4 + j]->setText(k < photos.size() ? photos[k].captions.value(j) : QString());
+    }
+    Label34->setText(pages_.rangeText(p));
+    const lx::browse::GalleryButtons b = pages_.buttons(p);
+    SpeedButton1->setEnabled(b.first);
+    SpeedButton2->setEnabled(b.prior);
+    SpeedButton3->setEnabled(b.next);
+    SpeedButton4->setEnabled(b.last);
+}
+
+void TForm138::SpeedButton1Click() { showPage(1); }
+void TForm138::SpeedButton2Click() { showPage(std::max(1, page_ - 1)); }
+void TForm138::SpeedButton3Click() { showPage(std::min(pages_.pageCount(), page_ + 1)); }
+void TForm138::SpeedButton4Click() { showPage(pages_.pageCount()); }

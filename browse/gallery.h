@@ -1,0 +1,56 @@
+#pragma once
+// TForm138 "Fotók áttekintése - Galéria:": the thumbnails of the current album's photos, eight to a
+// page with four caption lines each. Showing walks the photo table once (its order and filter) and
+// collects the photos whose thumbnail exists; paging reads only the eight thumbnails of the page
+// shown. A thumbnail that vanished or does not decode leaves its cell's picture empty.
+
+#include <QVector>
+
+#include "browse/gallerypages.h"
+#include "forms/catalogdialog.h"
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace lx::picture {
+class PictureHolder;
+class PictureFitPopup;
+}  // namespace lx::picture
+
+class TForm138 : public lx::forms::CatalogDialog {
+    Q_OBJECT
+public:
+    TForm138(lx::data::TDataModule2& data, QWidget* parent = nullptr);
+    ~TForm138() override;
+
+    QToolButton* SpeedButton1 = nullptr;  // first
+    QToolButton* SpeedButton2 = nullptr;  // previous
+    QToolButton* SpeedButton3 = nullptr;  // next
+    QToolButton* SpeedButton4 = nullptr;  // last
+    QLabel* Label34 = nullptr;            // photos on the page shown
+    QLabel* Label36 = nullptr;            // photos collected
+    QPushButton* BitBtn1 = nullptr;
+    QVector<lx::picture::PictureHolder*> images;       // Image1..Image8
+    QVector<lx::picture::PictureFitPopup*> fitPopups;  // one per image
+    QVector<QLabel*> captions;                         // Label1..Label32
+
+    const lx::browse::GalleryPages& pages() const { return pages_; }
+    int currentPage() const { return page_; }
+    // Thumbnails read since the window was made (each page shown reads those of its photos).
+    int thumbnailsRead() const { return thumbnailsRead_; }
+
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+
+protected:
+    void FormShow() override;
+
+private:
+    void showPage(int p);
+    lx::browse::GalleryPages pages_;
+    int page_ = 1;
+    int thumbnailsRead_ = 0;
+};

@@ -1,0 +1,97 @@
+#include "browse/maparea.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include "forms/catalogdialog.h"
+
+namespace lx::browse {
+
+namespace {
+
+// A page that opens no window and grants no permission.
+class QuietPage : public QWebEnginePage {
+public:
+    explicit QuietPage(QObject* parent) : QWebEnginePage(parent) {
+        connect(this, &QWebEnginePage::featurePermissionRequested, this,
+                [this](const QUrl& origin, QWebEnginePage::Feature f) {
+                    setFeaturePermission(origin, f, QWebEnginePage::PermissionDeniedByUser);
+                });
+    }
+
+protected:
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+};
+
+}  // namespace
+
+MapArea::MapArea(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* row = new QHBoxLayout;
+    Label20 = lx::forms::makeLabel(this, QStringLiteral("Label20"), QStringLiteral("Térkép - Klikk ide."), true);
+    Label20->setCursor(Qt::PointingHandCursor);
+    Label20->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+    Label20->installEventFilter(this);
+    Label70 = lx::forms::makeLabel(this, QStringLiteral("Label70"));
+    Label70->hide();
+    Label61 = lx::forms::makeLabel(this, QStringLiteral("Label61"));
+    row->addWidget(Label20);
+    row->addWidget(Label70);
+    row->addStretch();
+    row->addWidget(Label61);
+    layout->addLayout(row);
+    WebBrowser1 = new QWidget(this);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    WebBrowser1->setFixedSize(470, 226);
+    new QVBoxLayout(WebBrowser1);
+    WebBrowser1->layout()->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(WebBrowser1);
+}
+
+bool MapArea::eventFilter(QObject* o, QEvent* e) {
+    if (o == Label20 && e->type() == QEvent::MouseButtonRelease) emit linkClicked();
+    return QWidget::eventFilter(o, e);
+}
+
+void MapArea::blank() {
+    if (view_) view_->setUrl(QUrl(QStringLiteral("about:blank")));
+}
+
+void MapArea::reset(const QString& dataDir) {
+    Q_UNUSED(dataDir);
+    blank();
+    Label70->clear();
+    Label70->hide();
+    Label61->setText(MapPage::connectionText(map_.connected && map_.connected()));
+}
+
+void MapArea::clear(const QString& dataDir) {
+    blank();
+    Label70->clear();
+    Label70->hide();
+    MapPage::clear(dataDir);
+}
+
+MapOutcome MapArea::showMap(const MapInputs& in, const QString& dataDir) {
+    const MapOutcome out = map_.show(in, dataDir);
+    Label61->setText(out.label61);
+    if (out.pagePath.isEmpty()) return out;
+    Label70->setText(out.label70);
+    Label70->show();
+    if (!view_) {
+        view_ = new QWebEngineView(WebBrowser1);
+        view_->setObjectName(QStringLiteral("WebView"));
+        view_->setPage(new QuietPage(view_));
+        view_->setContextMenuPolicy(Qt::NoContextMenu);
+        WebBrowser1->layout()->addWidget(view_);
+    }
+    view_->setUrl(QUrl::fromLocalFile(out.pagePath));
+    return out;
+}
+
+}  // namespace lx::browse

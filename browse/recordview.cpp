@@ -1,0 +1,165 @@
+#include "browse/recordview.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "browse/maparea.h"
+#include "browse/viewactions.h"
+#include "data/album.h"
+#include "data/datamodule.h"
+#include "forms/photopages.h"
+#include "photos/picture/pictureholder.h"
+#include "platform/dataset/datasource.h"
+#include "platform/dataset/dbnavigator.h"
+#include "platform/dataset/table.h"
+
+using lx::forms::handle;
+using lx::forms::makeButton;
+using lx::forms::makeLabel;
+
+namespace {
+
+QToolButton* textButton(QWidget* parent, const QString& name, const QString& text, const QString& hint) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    lx::forms::setHint(b, hint);
+    return b;
+}
+
+}  // namespace
+
+TForm122::TForm122(lx::data::TDataModule2& data, QWidget* parent)
+    : CatalogDialog(data, parent, QStringLiteral("TForm122"), QStringLiteral("Fotó adatok áttekintése:")) {
+    auto* root = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    DBNavigator8 = new lx::DBNavigator(this);
+    DBNavigator8->setObjectName(QStringLiteral("DBNavigator8"));
+    DBNavigator8->setVisibleButtons(
+        {lx::NavButton::First, lx::NavButton::Prior, lx::NavButton::Next, lx::NavButton::Last});
+    DBNavigator8->setDataSource(data.dsr_Foto);
+    DBNavigator8->setBeforeAction([this](lx::NavButton) {
+        mapArea->clear(dataModule().state().DataDir);
+        return true;
+    });
+    SpeedButton1 = textButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("- Á"),
+                              QStringLiteral("Szűrés|Szűrés az általános adatok alapján !"));
+    SpeedButton3 = textButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("- E"),
+                              QStringLiteral("Szűrés|Szűrés az egyéb adatok alapján !"));
+    SpeedButton2 = lx::forms::makeToolButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("document-print"),
+                                             QStringLiteral("Nyomtatás|Adatok nyomtatása !"));
+    auto* count = new QVBoxLayout;
+    Label1 = makeLabel(this, QStringLiteral("Label1"), QStringLiteral("Az albumban tárolt fotók száma"));
+    Label2 = makeLabel(this, QStringLiteral("Label2"), {}, true);
+    count->addWidget(Label1);
+    count->addWidget(Label2);
+    BitBtn1 = makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Befejezés"), lx::forms::kCloseHint);
+    for (QWidget* w : std::initializer_list<QWidget*>{DBNavigator8, SpeedButton1, SpeedButton3, SpeedButton2})
+        top->addWidget(w);
+    top->addSpacing(20);
+    top->addLayout(count);
+    top->addStretch();
+    top->addWidget(BitBtn1);
+    root->addLayout(top);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    pages_ = new lx::forms::PhotoPageSet(PageControl1, data, QString());
+    pages_->setEditable(false);
+    root->addWidget(PageControl1, 1);
+
+    // The thumbnail, its notice, the two picture buttons and the map on the page "Fájl adatok".
+    QWidget* frame = pages_->entry(QStringLiteral("Image1Panel"));
+    Image1 = new lx::picture::PictureHolder(frame);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    frame->layout()->addWidget(Image1);
+    PopupMenu1 = new lx::picture::PictureFitPopup(Image1);
+    PopupMenu1->reset();  // centred, not stretched
+    QWidget* filePage = pages_->pages().last();
+    auto* extra = new QHBoxLayout;
+    auto* pictureColumn = new QVBoxLayout;
+    Label83 = makeLabel(filePage, QStringLiteral("Label83"), QStringLiteral("Nézőkép nem található vagy hibás !!!"));
+    Label83->setStyleSheet(QStringLiteral("color: red;"));
+    Label83->hide();
+    BitBtn2 = makeButton(filePage, QStringLiteral("BitBtn2"), QStringLiteral("Nagyobb Kép Megjelenítése"),
+                         QStringLiteral("Nagyobb Kép Megjelenítése|Közepes nézőkép megjelenítése !"));
+    BitBtn3 =
+        makeButton(filePage, QStringLiteral("BitBtn3"), QStringLiteral("Eredeti Kép Behívása"),
+                   QStringLiteral("Eredeti Kép Behívása|Eredeti fotó fájl behívása az alapértelmezett programba !"));
+    pictureColumn->addWidget(Label83);
+    pictureColumn->addWidget(BitBtn2);
+    pictureColumn->addWidget(BitBtn3);
+    pictureColumn->addStretch();
+    extra->addLayout(pictureColumn);
+    mapArea = new lx::browse::MapArea(filePage);
+    extra->addWidget(mapArea);
+    extra->addStretch();
+    if (auto* grid = qobject_cast<QGridLayout*>(filePage->layout()))
+        grid->addLayout(extra, grid->rowCount(), 0, 1, grid->columnCount());
+    else if (filePage->layout())
+        filePage->layout()->addItem(extra);
+
+    handle(SpeedButton1, &QToolButton::clicked, [this] { lx::browse::openGeneralFilter(dataModule()); });
+    handle(SpeedButton3, &QToolButton::clicked, [] { lx::browse::openDetailFilter(); });
+    handle(SpeedButton2, &QToolButton::clicked, [] { lx::browse::openPrintDialog(); });
+    handle(BitBtn2, &QPushButton::clicked,
+           [this] { lx::browse::showStoredPhoto(dataModule(), QStringLiteral("A nézőkép nem található !!!")); });
+    handle(BitBtn3, &QPushButton::clicked, [this] { lx::browse::openSourceFile(shown("EFHELY"), shown("EFNEV")); });
+    handle(BitBtn1, &QPushButton::clicked, [this] { close(); });
+    handle(mapArea, &lx::browse::MapArea::linkClicked, [this] { Label20Click(); });
+    connect(data.dsr_Foto, &lx::DataSource::dataChange, this, [this] {
+        if (isVisible()) lx::forms::safely(this, [this] { showRecord(); });
+    });
+    connect(&data, &lx::data::TDataModule2::thumbnailChanged, this, [this](const QString& w, const QImage& picture) {
+        if (w == objectName()) showThumbnail(picture);
+    });
+    connect(&data, &lx::data::TDataModule2::recordCountChanged, this, [this](const QString& w, qint64 n) {
+        if (w == objectName()) Label2->setText(QString::number(n));
+    });
+}
+
+TForm122::~TForm122() = default;
+
+QString TForm122::shown(const QString& field) const { return pages_->values().value(field); }
+
+void TForm122::showRecord() {
+    lx::Table* t = dataModule().tbl_Foto;
+    QMap<QString, QString> values = pages_->values();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        it.value() = t->active() && !t->isEmpty() ? t->fieldByName(it.key()).asString() : QString();
+    pages_->setValues(values);
+}
+
+void TForm122::showThumbnail(const QImage& picture) {
+    Image1->setPicture(picture);
+    Label83->setVisible(picture.isNull());
+}
+
+void TForm122::FormShow() {
+    auto& st = dataModule().state();
+    lx::Table* t = dataModule().tbl_Foto;
+    Label2->setText(QString::number(t->recordCount()));
+    showRecord();
+    QImage picture;
+    if (t->active() && !t->isEmpty()) {
+        const QString id = t->fieldByName(QStringLiteral("FOTOAZ")).asString();
+        const QString path = lx::data::ThumbnailFile(st.DataDir, st.CurrentAlbumId, id);
+        if (!id.trimmed().isEmpty() && QFileInfo(path).isFile()) picture.load(path);
+    }
+    showThumbnail(picture);
+    mapArea->reset(st.DataDir);
+}
+
+void TForm122::FormClose() { mapArea->clear(dataModule().state().DataDir); }
+
+void TForm122::Label20Click() {
+    mapArea->showMap({shown("GPSSZ"), shown("GPSSZELR"), shown("GPSH"), shown("GPSHR"), shown("IPTCVAR")},
+                     dataModule().state().DataDir);
+}

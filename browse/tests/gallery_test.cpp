@@ -1,0 +1,150 @@
+// TForm138 as a user pages through it: the collection (thumbnails only, the table's filter and
+// order), the page texts, button states and captions, the thumbnails read per page, and a cell left
+// empty by a thumbnail that does not decode.
+
+#include "browse/gallery.h"
+
+#include "data/album.h"
+#include "data/datamodule.h"
+#include "photos/picture/pictureholder.h"
+#include "platform/dataset/table.h"
+#include "tests/support/catalogfixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+class GalleryTest : public lx::test::CatalogTest {
+protected:
+    // `n` photos titled "Fotó 01".. with types alternating "A"/"B"; those in `noThumb` have no
+    // thumbnail file.
+    void album(int n, const QSet<int>& noThumb = {}) {
+        QList<Row> rows;
+        for (int i = 1; i <= n; ++i) {
+            const QString id = QStringLiteral("%1").arg(i, 7, 10, QLatin1Char('0'));
+            rows.append({{"CIM", QStringLiteral("Fotó %1").arg(i, 2, 10, QLatin1Char('0'))},
+                         {"TIP", i % 2 ? "A" : "B"},
+                         {"KESZITETT", S("Én")},
+                         {"FOTOAZ", id}});
+        }
+        makeAlbum("0042", S("Nyár"), rows);
+        QImage thumb(20, 20, QImage::Format_RGB32);
+        thumb.fill(Qt::red);
+        for (int i = 1; i <= n; ++i)
+            if (!noThumb.contains(i))
+                thumb.save(lx::data::ThumbnailFile(dir, "0042", QStringLiteral("%1").arg(i, 7, 10, QLatin1Char('0'))),
+                           "JPG");
+        ASSERT_TRUE(data().SwitchAlbum("0042", S("Nyár")));
+        form = std::make_unique<TForm138>(data());
+    }
+    QStringList state() const {
+        return {form->Label34->text(), form->Label36->text(),
+                QStringLiteral("%1%2%3%4")
+                    .arg(form->SpeedButton1->isEnabled())
+                    .arg(form->SpeedButton2->isEnabled())
+                    .arg(form->SpeedButton3->isEnabled())
+                    .arg(form->SpeedButton4->isEnabled())};
+    }
+    void TearDown() override {
+        form.reset();
+        CatalogTest::TearDown();
+    }
+    std::unique_ptr<TForm138> form;
+};
+
+TEST_F(GalleryTest, NineteenOfTwentyTwoWithThumbnailsPageByPage) {
+    album(22, {3, 10, 20});
+    form->show();
+    EXPECT_EQ(state(), (QStringList{"1 - 8", "19", "0011"}));
+    EXPECT_EQ(form->thumbnailsRead(), 8);
+    EXPECT_EQ(form->captions[0]->text(), S("Fotó 01"));
+    EXPECT_EQ(form->captions[8]->text(), S("Fotó 04"));  // photo 3 has no thumbnail: the next takes its slot
+    EXPECT_EQ(form->captions[11]->text(), S("Én"));
+    EXPECT_FALSE(form->images[7]->isEmpty());
+    // The walk leaves the table on its last record.
+    EXPECT_EQ(data().tbl_Foto->fieldByName("CIM").asString(), S("Fotó 22"));
+
+    lx::test::click(form->SpeedButton3);
+    EXPECT_EQ(state(), (QStringList{"9 - 16", "19", "1111"}));
+    lx::test::click(form->SpeedButton4);
+    EXPECT_EQ(state(), (QStringList{"17 - 19", "19", "1100"}));
+    EXPECT_EQ(form->captions[8]->text(), S("Fotó 22"));
+    EXPECT_EQ(form->captions[12]->text(), S(""));  // free slot: labels emptied
+    EXPECT_TRUE(form->images[3]->isEmpty());
+    EXPECT_EQ(form->thumbnailsRead(), 8 + 8 + 3);
+    lx::test::click(form->SpeedButton2);
+    EXPECT_EQ(state(), (QStringList{"9 - 16", "19", "1111"}));
+    lx::test::click(form->SpeedButton1);
+    EXPECT_EQ(state(), (QStringList{"1 - 8", "19", "0011"}));
+}
+
+TEST_F(GalleryTest, NoThumbnailsGivesOneEmptyPage) {
+    album(3, {1, 2, 3});
+    form->show();
+    EXPECT_EQ(state(), (QStringList{"1 - 0", "0", "0000"}));
+    EXPECT_EQ(form->captions[0]->text(), "");
+}
+
+TEST_F(GalleryTest, SixteenPhotosGiveTwoPagesAndNoThird) {
+    album(16);
+    form->show();
+    EXPECT_EQ(state(), (QStringList{"1 - 8", "16", "0011"}));
+    lx::test::click(form->SpeedButton4);
+    EXPECT_EQ(state(), (QStringList{"9 - 16", "16", "1100"}));
+}
+
+TEST_F(GalleryTest, FilterAndOrderOfThePhotoTableAreKept) {
+    album(8);
+    data().tbl_Foto->setFilter("TIP = 'B'");
+    data().tbl_Foto->setFiltered(true);
+    data().tbl_Foto->setIndexName("TIP");
+    form->show();
+    EXPECT_EQ(state(), (QStringList{"1 - 4", "4", "0000"}));
+    EXPECT_EQ(form->captions[0]->text(), S("Fotó 02"));
+    EXPECT_EQ(form->captions[1]->text(), "B");
+}
+
+// A thumbnail that does not decode or has vanished leaves its cell empty; the rest shows.
+TEST_F(GalleryTest, ABrokenOrVanishedThumbnailLeavesItsCellEmpty) {
+    album(4);
+    form->show();
+    QFile broken(lx::data::ThumbnailFile(dir, "0042", "0000002"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("not a picture");
+    broken.close();
+    QFile::remove(lx::data::ThumbnailFile(dir, "0042", "0000003"));
+    lx::test::click(form->SpeedButton1);  // disabled: nothing happens
+    form->close();
+    // Shown again: photo 3 is no longer collected; photo 2's file exists but does not decode.
+    form->show();
+    EXPECT_EQ(state(), (QStringList{"1 - 3", "3", "0000"}));
+    EXPECT_FALSE(form->images[0]->isEmpty());
+    EXPECT_TRUE(form->images[1]->isEmpty());
+    EXPECT_EQ(form->captions[4]->text(), S("Fotó 02"));
+    EXPECT_FALSE(form->images[2]->isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GalleryTest, Screenshot) {
+    album(11, {5});
+    form->show();
+    EXPECT_EQ(form->Label36->text(), "10");
+    const QString out = qEnvironmentVariable("LX_SCREENSHOT_DIR");
+    if (out.isEmpty()) return;
+    QApplication::processEvents();
+    form->grab().save(QDir(out).filePath("TForm138.png"));
+}
+
+}  // namespace

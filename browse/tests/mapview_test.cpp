@@ -1,0 +1,121 @@
+// The map page in the browser engine, with every network request refused: the marker stands at the
+// photo's position (negative for "S" and "W"), the city page survives a city holding quotes and a
+// closing script tag, and navigating and closing delete GPS.html. A program of its own: the engine
+// needs shared GL contexts set before the application, and no sandbox when run as root.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineView>
+
+#include "browse/maparea.h"
+#include "common/ui/msgbox.h"
+
+namespace {
+
+// Lets local files through and refuses everything else (the map tiles).
+class BlockNetwork : public QWebEngineUrlRequestInterceptor {
+public:
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        if (!info.requestUrl().isLocalFile() && info.requestUrl().scheme() != QLatin1String("about")) {
+            info.block(true);
+        }
+    }
+};
+
+QString js(QWebEngineView* view, const QString& script) {
+    QString result;
+    bool done = false;
+    view->page()->runJavaScript(script, [&](const QVariant& v) {
+        result = v.toString();
+        done = true;
+    });
+    for (int i = 0; i < 200 && !done; ++i) QTest::qWait(25);
+    return result;
+}
+
+bool load(lx::browse::MapArea& area, const lx::browse::MapInputs& in, const QString& dir) {
+    const lx::browse::MapOutcome out = area.showMap(in, dir);
+    if (!area.view()) return false;
+    QSignalSpy spy(area.view(), &QWebEngineView::loadFinished);
+    return spy.wait(20000) && spy.first().first().toBool() && !out.pagePath.isEmpty();
+}
+
+TEST(MapView, GpsMarkerAtThePositionAndNegativeForSouthAndWest) {
+    QTemporaryDir dir;
+    lx::browse::MapArea area;
+    area.map().connected = [] { return true; };
+    area.show();
+    ASSERT_TRUE(
+        load(area, {"47 Degrees 30 Minutes 15 Seconds", "N", "19 Degrees 2 Minutes 30 Seconds", "E", ""}, dir.path()));
+    EXPECT_EQ(js(area.view(), "marker.getLatLng().lat + ',' + marker.getLatLng().lng"),
+              "47.5041666666667,19.0416666666667");
+    EXPECT_EQ(js(area.view(), "marker.dragging.enabled()"), "true");
+    EXPECT_EQ(js(area.view(), "map.getZoom()"), "13");
+    EXPECT_EQ(js(area.view(), "document.getElementById('map_canvas').offsetWidth + 'x' + "
+                              "document.getElementById('map_canvas').offsetHeight"),
+              "465x220");
+    EXPECT_EQ(area.Label70->text(), "GPS pozíció");
+    // The tiles are asked for and refused: the offline notice shows over the map.
+    QString notice;
+    for (int i = 0; i < 100 && notice != "block"; ++i) {
+        QTest::qWait(50);
+        notice = js(area.view(), "document.getElementById('offline').style.display");
+    }
+    EXPECT_EQ(notice, "block");
+    EXPECT_EQ(js(area.view(), "document.getElementById('offline').textContent"),
+              QStringLiteral("Nincs Internet kapcsolat !  Térkép nem jeleníthető meg !!!"));
+
+    ASSERT_TRUE(
+        load(area, {"47 Degrees 30 Minutes 15 Seconds", "S", "19 Degrees 2 Minutes 30 Seconds", "W", ""}, dir.path()));
+    EXPECT_EQ(js(area.view(), "marker.getLatLng().lat + ',' + marker.getLatLng().lng"),
+              "-47.5041666666667,-19.0416666666667");
+
+    area.clear(dir.path());
+    EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("GPS.html")));
+    EXPECT_FALSE(area.Label70->isVisibleTo(&area));
+}
+
+TEST(MapView, CityWithQuotesAndAScriptTagLeavesThePageIntact) {
+    QTemporaryDir dir;
+    lx::browse::MapArea area;
+    area.map().connected = [] { return true; };
+    const QString city = QStringLiteral("O'Brien \"</script><script>document.title='x'</script>");
+    area.map().geocode = [&](const QString& c) -> std::optional<QPointF> {
+        EXPECT_EQ(c, city);
+        return QPointF(47.4979, 19.0402);
+    };
+    area.show();
+    ASSERT_TRUE(load(area, {"", "", "", "", city}, dir.path()));
+    EXPECT_EQ(js(area.view(), "marker.getLatLng().lat + ',' + marker.getLatLng().lng"), "47.4979,19.0402");
+    EXPECT_EQ(js(area.view(), "marker.options.title"), city);
+    EXPECT_EQ(js(area.view(), "document.title"), "Lumidex");
+    EXPECT_EQ(js(area.view(), "marker.dragging.enabled()"), "false");
+    EXPECT_EQ(area.Label70->text(), "Település");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    lx::MessageService::setHandler([](const lx::MsgRecord& r) {
+        ADD_FAILURE() << "unexpected message box: " << r.text.toStdString();
+        return lx::MsgAnswer::Ok;
+    });
+    BlockNetwork block;
+    QWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(&block);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

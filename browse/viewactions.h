@@ -1,0 +1,26 @@
+#pragma once
+// What the photo record view and the photo table view do alike: the two photo filters, the print
+// dialog, the larger stored picture and the photo's source file in its default program.
+
+#include <QString>
+
+namespace lx::data {
+class TDataModule2;
+}
+
+namespace lx::browse {
+
+// "- Á": refused while the detail-data filter marks photos, else the general photo filter window.
+void openGeneralFilter(lx::data::TDataModule2& data);
+// "- E": the detail-data photo filter window.
+void openDetailFilter();
+// The print dialog of the current photo.
+void openPrintDialog();
+// The stored preview of the current photo in the picture viewer; `missing` is said when it is not
+// there.
+void showStoredPhoto(lx::data::TDataModule2& data, const QString& missing);
+// The photo's source file (folder and name as stored) opened in the desktop's default program
+// through the shell's open service; "Az eredeti fotó fájl nem található !!!" when it is not there.
+void openSourceFile(const QString& folder, const QString& name);
+
+}  // namespace lx::browse
