@@ -6,6 +6,7 @@
 #include "records/eventwindows.h"
 #include "records/recordfilters.h"
 #include "records/recordsearches.h"
+#include "records/tableviews.h"
 #include "records/twokeysearch.h"
 
 namespace lx::records {
@@ -21,6 +22,8 @@ void registerWindows(lx::forms::WindowRegistry& registry) {
     registerRecordSearchWindows(registry);
     // settlement and country searches on two keys
     registerTwoKeySearchWindows(registry);
+    // table views of the six equipment kinds, events and address book
+    registerTableViewWindows(registry);
     // deadline diary
     registry.add<TForm142>(QStringLiteral("TForm142"));
     registry.add<TForm143>(QStringLiteral("TForm143"));
