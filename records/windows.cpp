@@ -6,6 +6,7 @@
 #include "records/eventwindows.h"
 #include "records/recordfilters.h"
 #include "records/recordsearches.h"
+#include "records/recordviews.h"
 #include "records/tableviews.h"
 #include "records/twokeysearch.h"
 
@@ -24,6 +25,8 @@ void registerWindows(lx::forms::WindowRegistry& registry) {
     registerTwoKeySearchWindows(registry);
     // table views of the six equipment kinds, events and address book
     registerTableViewWindows(registry);
+    // record views of the six equipment kinds and events
+    registerRecordViewWindows(registry);
     // deadline diary
     registry.add<TForm142>(QStringLiteral("TForm142"));
     registry.add<TForm143>(QStringLiteral("TForm143"));
