@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QDate>
 #include <QDateEdit>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include "catalog/windows.h"
 #include "common/hufmt.h"
@@ -156,6 +158,29 @@ TEST_F(EventTest, AddStoresTrimmedNameTimesAsTypedAndRefusesDuplicatesAndBadTime
     // Blanks around the colon (a text field gives back its trailing blanks trimmed).
     EXPECT_EQ(t.fieldByName(QStringLiteral("TIMETOL")).asString().trimmed(), QStringLiteral(":"));
     EXPECT_TRUE(t.fieldByName(QStringLiteral("TIMETOL")).asString().startsWith(QStringLiteral("  :")));
+    w->close();
+}
+
+// The type chooser lists the event types as they stand after the type window closes.
+TEST_F(EventTest, TypeChooserIsReadAgainAfterTheTypeWindow) {
+    addRows(QStringLiteral("T_Esem_tip"), {{{"ESEMTIP", "Esküvő"}}});
+    auto* w = window<lx::records::TForm11>("TForm11");
+    showActive(w);
+    w->ComboBox1->showPopup();
+    w->ComboBox1->hidePopup();
+    EXPECT_EQ(w->ComboBox1->findText(QStringLiteral("Tánc")), -1);
+    lx::test::ScriptedModals modals;
+    modals.then([&](QDialog*) {
+        lx::Table& types = *data().tbl_T_Esem_tip;
+        types.append();
+        types.fieldByName(QStringLiteral("ESEMTIP")).setAsString(QStringLiteral("Tánc"));
+        EXPECT_TRUE(types.post());
+        return 0;
+    });
+    w->SpeedButton1->click();
+    w->ComboBox1->showPopup();
+    w->ComboBox1->hidePopup();
+    EXPECT_NE(w->ComboBox1->findText(QStringLiteral("Tánc")), -1);
     w->close();
 }
 
