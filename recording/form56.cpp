@@ -22,7 +22,11 @@ lx::forms::RenameParams titleParams(lx::recording::PhotoChange& change) {
         change.renameDetails(value);
         return true;
     };
-    p.afterPost = [&change](lx::Table&, const QString&, const QString&) { change.finished(); };
+    p.afterPost = [&change](lx::Table& photos, const QString&, const QString&) {
+        change.finished();
+        // The photo table stays on the title order after a new title, whatever order was chosen.
+        photos.setIndexName(QStringLiteral("CIM"));
+    };
     p.afterFailure = [&change](lx::Table&) { change.failed(); };
     return p;
 }

@@ -228,6 +228,7 @@ TEST_F(PhotoWindowsTest, AMissingThumbnailShowsTheNoticeAndABrokenOneSaysHibasJp
 
 TEST_F(PhotoWindowsTest, RetitleRefusesTheSameAndATakenTitleAndKeepsTheGridRows) {
     TForm55* f = modify();
+    data().tbl_Foto->setIndexName(QStringLiteral("FOTOAZ"));  // a sort order chosen before
     lx::test::ScriptedModals modals;
     lx::test::ScriptedMessages boxes;
     boxes.expect(S("Már szerepel ilyen című fotó az albumban !!!"))
@@ -248,6 +249,7 @@ TEST_F(PhotoWindowsTest, RetitleRefusesTheSameAndATakenTitleAndKeepsTheGridRows)
     });
     lx::test::click(f->SpeedButton1);
     EXPECT_EQ(cim(), S("Cseresznye"));
+    EXPECT_EQ(data().tbl_Foto->indexName(), QStringLiteral("CIM"));
     EXPECT_EQ(c<QLineEdit>(f, "Edit1")->text(), S("Cseresznye"));
     QStringList keywords;
     for (data().tbl_Foto_kszo->first(); !data().tbl_Foto_kszo->eof(); data().tbl_Foto_kszo->next())
