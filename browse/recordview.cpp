@@ -24,50 +24,20 @@ using lx::forms::handle;
 using lx::forms::makeButton;
 using lx::forms::makeLabel;
 
-namespace {
-
-QToolButton* textButton(QWidget* parent, const QString& name, const QString& text, const QString& hint) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(text);
-    lx::forms::setHint(b, hint);
-    return b;
-}
-
-}  // namespace
-
 TForm122::TForm122(lx::data::TDataModule2& data, QWidget* parent)
     : CatalogDialog(data, parent, QStringLiteral("TForm122"), QStringLiteral("Fotó adatok áttekintése:")) {
     auto* root = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    DBNavigator8 = new lx::DBNavigator(this);
-    DBNavigator8->setObjectName(QStringLiteral("DBNavigator8"));
-    DBNavigator8->setVisibleButtons(
-        {lx::NavButton::First, lx::NavButton::Prior, lx::NavButton::Next, lx::NavButton::Last});
-    DBNavigator8->setDataSource(data.dsr_Foto);
-    DBNavigator8->setBeforeAction([this](lx::NavButton) {
-        mapArea->clear(dataModule().state().DataDir);
-        return true;
-    });
-    SpeedButton1 = textButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("- Á"),
-                              QStringLiteral("Szűrés|Szűrés az általános adatok alapján !"));
-    SpeedButton3 = textButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("- E"),
-                              QStringLiteral("Szűrés|Szűrés az egyéb adatok alapján !"));
-    SpeedButton2 = lx::forms::makeToolButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("document-print"),
-                                             QStringLiteral("Nyomtatás|Adatok nyomtatása !"));
-    auto* count = new QVBoxLayout;
-    Label1 = makeLabel(this, QStringLiteral("Label1"), QStringLiteral("Az albumban tárolt fotók száma"));
-    Label2 = makeLabel(this, QStringLiteral("Label2"), {}, true);
-    count->addWidget(Label1);
-    count->addWidget(Label2);
-    BitBtn1 = makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Befejezés"), lx::forms::kCloseHint);
-    for (QWidget* w : std::initializer_list<QWidget*>{DBNavigator8, SpeedButton1, SpeedButton3, SpeedButton2})
-        top->addWidget(w);
-    top->addSpacing(20);
-    top->addLayout(count);
-    top->addStretch();
-    top->addWidget(BitBtn1);
-    root->addLayout(top);
+    const lx::browse::PhotoViewTopPanel panel =
+        lx::browse::makePhotoViewTopPanel(this, data, QStringLiteral("Label1"), QStringLiteral("Label2"),
+                                          [this] { mapArea->clear(dataModule().state().DataDir); });
+    DBNavigator8 = panel.DBNavigator8;
+    SpeedButton1 = panel.SpeedButton1;
+    SpeedButton3 = panel.SpeedButton3;
+    SpeedButton2 = panel.SpeedButton2;
+    Label1 = panel.countCaption;
+    Label2 = panel.count;
+    BitBtn1 = panel.BitBtn1;
+    root->addLayout(panel.layout);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));

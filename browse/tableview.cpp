@@ -175,14 +175,6 @@ QVector<Detail> detailTables() {
     };
 }
 
-QToolButton* textButton(QWidget* parent, const QString& name, const QString& text, const QString& hint) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(text);
-    lx::forms::setHint(b, hint);
-    return b;
-}
-
 }  // namespace
 
 TForm130::TForm130(lx::data::TDataModule2& data, QWidget* parent)
@@ -199,37 +191,17 @@ TForm130::TForm130(lx::data::TDataModule2& data, QWidget* parent)
     auto* layout = new QVBoxLayout(content);
 
     // Top panel.
-    auto* top = new QHBoxLayout;
-    DBNavigator8 = new lx::DBNavigator(content);
-    DBNavigator8->setObjectName(QStringLiteral("DBNavigator8"));
-    DBNavigator8->setVisibleButtons(
-        {lx::NavButton::First, lx::NavButton::Prior, lx::NavButton::Next, lx::NavButton::Last});
-    DBNavigator8->setDataSource(data.dsr_Foto);
-    DBNavigator8->setBeforeAction([this](lx::NavButton) {
-        mapArea->clear(dataModule().state().DataDir);
-        return true;
-    });
-    SpeedButton1 = textButton(content, QStringLiteral("SpeedButton1"), QStringLiteral("- Á"),
-                              QStringLiteral("Szűrés|Szűrés az általános adatok alapján !"));
-    SpeedButton3 = textButton(content, QStringLiteral("SpeedButton3"), QStringLiteral("- E"),
-                              QStringLiteral("Szűrés|Szűrés az egyéb adatok alapján !"));
-    SpeedButton2 = makeToolButton(content, QStringLiteral("SpeedButton2"), QStringLiteral("document-print"),
-                                  QStringLiteral("Nyomtatás|Adatok nyomtatása !"));
-    auto* count = new QVBoxLayout;
-    Label9 = makeLabel(content, QStringLiteral("Label9"), QStringLiteral("Az albumban tárolt fotók száma"));
-    Label10 = makeLabel(content, QStringLiteral("Label10"), {}, true);
-    count->addWidget(Label9);
-    count->addWidget(Label10);
-    BitBtn1 = makeButton(content, QStringLiteral("BitBtn1"), QStringLiteral("Befejezés"), lx::forms::kCloseHint);
-    top->addWidget(DBNavigator8);
-    top->addWidget(SpeedButton1);
-    top->addWidget(SpeedButton3);
-    top->addWidget(SpeedButton2);
-    top->addSpacing(20);
-    top->addLayout(count);
-    top->addStretch();
-    top->addWidget(BitBtn1);
-    layout->addLayout(top);
+    const lx::browse::PhotoViewTopPanel panel =
+        lx::browse::makePhotoViewTopPanel(content, data, QStringLiteral("Label9"), QStringLiteral("Label10"),
+                                          [this] { mapArea->clear(dataModule().state().DataDir); });
+    DBNavigator8 = panel.DBNavigator8;
+    SpeedButton1 = panel.SpeedButton1;
+    SpeedButton3 = panel.SpeedButton3;
+    SpeedButton2 = panel.SpeedButton2;
+    Label9 = panel.countCaption;
+    Label10 = panel.count;
+    BitBtn1 = panel.BitBtn1;
+    layout->addLayout(panel.layout);
 
     // The photo grid with its column chooser.
     auto* photos = new QGroupBox(QStringLiteral("Fotó adatok"), content);

@@ -2,13 +2,20 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include "common/ui/msgbox.h"
 #include "data/album.h"
 #include "data/datamodule.h"
+#include "forms/catalogdialog.h"
 #include "forms/windowregistry.h"
 #include "photos/picture/pictureholder.h"
+#include "platform/dataset/dbnavigator.h"
 #include "platform/dataset/table.h"
 #include "platform/shell/launch.h"
 
@@ -54,6 +61,52 @@ void openSourceFile(const QString& folder, const QString& name) {
         return;
     }
     lx::shell::openDocument(path);
+}
+
+namespace {
+QToolButton* textButton(QWidget* parent, const QString& name, const QString& text, const QString& hint) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    lx::forms::setHint(b, hint);
+    return b;
+}
+}  // namespace
+
+PhotoViewTopPanel makePhotoViewTopPanel(QWidget* parent, lx::data::TDataModule2& data, const QString& captionName,
+                                        const QString& countName, std::function<void()> beforeMove) {
+    PhotoViewTopPanel p;
+    p.DBNavigator8 = new lx::DBNavigator(parent);
+    p.DBNavigator8->setObjectName(QStringLiteral("DBNavigator8"));
+    p.DBNavigator8->setVisibleButtons(
+        {lx::NavButton::First, lx::NavButton::Prior, lx::NavButton::Next, lx::NavButton::Last});
+    p.DBNavigator8->setDataSource(data.dsr_Foto);
+    p.DBNavigator8->setBeforeAction([beforeMove = std::move(beforeMove)](lx::NavButton) {
+        if (beforeMove) beforeMove();
+        return true;
+    });
+    p.SpeedButton1 = textButton(parent, QStringLiteral("SpeedButton1"), QStringLiteral("- Á"),
+                                QStringLiteral("Szűrés|Szűrés az általános adatok alapján !"));
+    p.SpeedButton3 = textButton(parent, QStringLiteral("SpeedButton3"), QStringLiteral("- E"),
+                                QStringLiteral("Szűrés|Szűrés az egyéb adatok alapján !"));
+    p.SpeedButton2 = lx::forms::makeToolButton(parent, QStringLiteral("SpeedButton2"), QStringLiteral("document-print"),
+                                               QStringLiteral("Nyomtatás|Adatok nyomtatása !"));
+    auto* count = new QVBoxLayout;
+    p.countCaption = lx::forms::makeLabel(parent, captionName, QStringLiteral("Az albumban tárolt fotók száma"));
+    p.count = lx::forms::makeLabel(parent, countName, {}, true);
+    count->addWidget(p.countCaption);
+    count->addWidget(p.count);
+    p.BitBtn1 =
+        lx::forms::makeButton(parent, QStringLiteral("BitBtn1"), QStringLiteral("Befejezés"), lx::forms::kCloseHint);
+    p.layout = new QHBoxLayout;
+    for (QWidget* w : {static_cast<QWidget*>(p.DBNavigator8), static_cast<QWidget*>(p.SpeedButton1),
+                       static_cast<QWidget*>(p.SpeedButton3), static_cast<QWidget*>(p.SpeedButton2)})
+        p.layout->addWidget(w);
+    p.layout->addSpacing(20);
+    p.layout->addLayout(count);
+    p.layout->addStretch();
+    p.layout->addWidget(p.BitBtn1);
+    return p;
 }
 
 }  // namespace lx::browse

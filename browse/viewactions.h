@@ -4,6 +4,17 @@
 
 #include <QString>
 
+#include <functional>
+
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QWidget;
+
+namespace lx {
+class DBNavigator;
+}
 namespace lx::data {
 class TDataModule2;
 }
@@ -22,5 +33,21 @@ void showStoredPhoto(lx::data::TDataModule2& data, const QString& missing);
 // The photo's source file (folder and name as stored) opened in the desktop's default program
 // through the shell's open service; "Az eredeti fotó fájl nem található !!!" when it is not there.
 void openSourceFile(const QString& folder, const QString& name);
+
+// The top panel both views share: the photo navigator (DBNavigator8, first to last; `beforeMove` runs
+// before each move), "- Á" (SpeedButton1), "- E" (SpeedButton3), print (SpeedButton2), the album's photo
+// count under its caption and "Befejezés" (BitBtn1). The count labels take the names given.
+struct PhotoViewTopPanel {
+    QHBoxLayout* layout = nullptr;
+    lx::DBNavigator* DBNavigator8 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QLabel* countCaption = nullptr;
+    QLabel* count = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+};
+PhotoViewTopPanel makePhotoViewTopPanel(QWidget* parent, lx::data::TDataModule2& data, const QString& captionName,
+                                        const QString& countName, std::function<void()> beforeMove);
 
 }  // namespace lx::browse

@@ -105,7 +105,6 @@ protected:
         lx::catalog::registerWindows(lx::forms::WindowRegistry::instance());
         return d;
     }
-    static int exec(const QString& name) { return lx::forms::WindowRegistry::instance().exec(name); }
     // The album files a creation makes for `id`, as named on disk.
     static QStringList expectedFiles(const QString& id) {
         QStringList names;

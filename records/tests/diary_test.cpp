@@ -70,7 +70,6 @@ protected:
         lx::records::registerWindows(lx::forms::WindowRegistry::instance());
         return d;
     }
-    static int exec(const QString& name) { return lx::forms::WindowRegistry::instance().exec(name); }
     // Chooses a day in the maintenance calendar with a click.
     static void chooseDay(TForm142* w, const QDate& day) {
         w->MonthCalendar1->setSelectedDate(day);

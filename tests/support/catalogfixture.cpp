@@ -119,6 +119,8 @@ QStringList CatalogTest::fileValues(const QString& table, const QString& field) 
     return r;
 }
 
+int CatalogTest::exec(const QString& name) { return lx::forms::WindowRegistry::instance().exec(name); }
+
 lx::data::TDataModule2& CatalogTest::data() {
     if (!module_) {
         module_ = std::make_unique<lx::data::TDataModule2>(dir);

@@ -40,6 +40,8 @@ protected:
 
     // The data module on the copy, opened on first use; it is the registry's context from then on.
     lx::data::TDataModule2& data();
+    // Opens a registered window modally by name, as the menu does.
+    static int exec(const QString& name);
     // Text of status-bar panel 1 as the album switch wrote it.
     QString albumPanel() const { return albumPanel_; }
 
