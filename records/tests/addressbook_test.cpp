@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -103,7 +104,21 @@ protected:
     static QString text(QWidget* w) { return static_cast<QLineEdit*>(w)->text(); }
 };
 
-TEST_F(AddressBookTest, WindowsOpenByNameWithTheirCaptions) {
+// Every window opens by name with its caption, its labels and buttons shown whole.
+TEST_F(AddressBookTest, WindowsOpenByNameWithTheirCaptionsAndWholeLabels) {
+    addRows(QStringLiteral("T_Ctip"), {{{"CIMTTIP", "Üzleti"}}});
+    addRows(QStringLiteral("Cimtar"), {{{"NEV", "Árvíztűrő Tükörfúrógép Kft."},
+                                        {"TIP", "Üzleti"},
+                                        {"IRSZ", "6720"},
+                                        {"TELEP", "Szeged"},
+                                        {"UTCA", "Őszirózsa utca"},
+                                        {"HAZSZ", "12/b"},
+                                        {"TEL", "(62) - 123 456"},
+                                        {"EMAIL", "info@example.hu"},
+                                        {"WWW", "www.example.hu"},
+                                        {"LEIRAS", "Nyitva: hétfőtől péntekig.\r\n"}}});
+    book().first();
+    const QString shots = qEnvironmentVariable("LX_SCREENSHOTS");
     const struct {
         const char* name;
         const char* caption;
@@ -113,10 +128,23 @@ TEST_F(AddressBookTest, WindowsOpenByNameWithTheirCaptions) {
                    {"TForm187", "Címtár adatok módosítása:"},
                    {"TForm188", " Név módosítása:"},
                    {"TForm189", " Címtár adatok törlése:"}};
-    for (const auto& w : windows) {
-        QWidget* made = window<QWidget>(w.name);
-        ASSERT_NE(made, nullptr);
-        EXPECT_EQ(made->windowTitle(), u(w.caption));
+    for (const auto& n : windows) {
+        QWidget* w = window<QWidget>(n.name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->windowTitle(), u(n.caption));
+        w->show();
+        QApplication::processEvents();
+        for (QLabel* l : w->findChildren<QLabel*>()) {
+            if (l->text().isEmpty() || !l->isVisible()) continue;
+            EXPECT_GE(l->width(), l->sizeHint().width()) << n.name << " " << l->objectName().toStdString();
+        }
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+            if (!b->isVisible() || b->text().isEmpty()) continue;
+            EXPECT_GE(b->width(), b->minimumSizeHint().width()) << n.name << " " << b->objectName().toStdString();
+        }
+        if (!shots.isEmpty())
+            w->grab().save(QDir(shots).filePath(QString::fromLatin1(n.name) + QStringLiteral(".png")));
+        w->close();
     }
     // The table view's "Normál" and the search's "Megtekint" open the record view by this name.
     EXPECT_TRUE(lx::forms::WindowRegistry::instance().contains(QStringLiteral("TForm76")));
@@ -425,7 +453,7 @@ TEST_F(AddressBookTest, PrintGoesThroughTheBufferAndLeavesItEmpty) {
         EXPECT_TRUE(texts.contains(name));
         return texts;
     };
-    const QString shots = qEnvironmentVariable("LUMIDEX_SHOTS");
+    const QString shots = qEnvironmentVariable("LX_SCREENSHOTS");
     const QStringList texts = printAndLook(u("Kiss Anna"), shots.isEmpty() ? QString() : shots + "/cimtar73.pdf");
     for (const char* s : {"Név:", "Ir. szám:", "Település:", "Ház szám:", "Egyéb - C:", "Leírás:", "Budapest",
                           "anna@example.hu", "harmadik"})
