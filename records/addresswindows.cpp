@@ -23,6 +23,7 @@
 namespace lx::records {
 
 using lx::forms::handle;
+using lx::forms::headerRow;
 using lx::forms::kCloseHint;
 using lx::forms::makeButton;
 
@@ -74,20 +75,6 @@ QWidget* withButton(QWidget* parent, QWidget* control, QWidget* button) {
     row->addWidget(button);
     row->addStretch(1);
     return holder;
-}
-
-// The header strip: controls on the left, the count centred, the close button on the right.
-QHBoxLayout* headerRow(std::initializer_list<QWidget*> left, QLabel* caption, QLabel* count, QWidget* right) {
-    auto* row = new QHBoxLayout;
-    for (QWidget* w : left) row->addWidget(w);
-    row->addStretch(1);
-    auto* counter = new QVBoxLayout;
-    counter->addWidget(caption);
-    counter->addWidget(count);
-    row->addLayout(counter);
-    row->addStretch(1);
-    if (right) row->addWidget(right);
-    return row;
 }
 
 lx::DBEdit* boundEdit(QWidget* parent, lx::DataSource* source, const AddressField& f, int number, bool readOnly) {
