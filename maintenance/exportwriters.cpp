@@ -2,6 +2,7 @@
 
 #include <QSaveFile>
 
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -20,18 +21,6 @@ constexpr qsizetype kFlushBytes = 1 << 16;
 
 [[noreturn]] void fileError(const QString& what, const QString& path, const QFileDevice& file) {
     throw std::runtime_error(QStringLiteral("%1: %2 (%3) !!!").arg(what, path, lx::fileErrorText(file)).toStdString());
-}
-
-// The lines of a block whose first line starts with `label` and whose further lines stand under
-// the first value.
-void labelledLines(const QString& label, const QStringList& values, int indent, QStringList& out) {
-    if (values.isEmpty()) {
-        out << label;
-        return;
-    }
-    out << label + values.first();
-    const QString blanks(indent, u' ');
-    for (qsizetype i = 1; i < values.size(); ++i) out << blanks + values.at(i);
 }
 
 }  // namespace
@@ -63,104 +52,201 @@ int percentOf(qint64 n, qint64 total) {
     return static_cast<int>(q);
 }
 
-QString csvLine(const ExportLayout& layout, const RecordSource& source) {
-    QString line;
+namespace {
+
+// What a writer reads of the current record.
+struct RecordSource {
+    lx::data::TDataModule2& data;
+    lx::Table& table;
+    const MemoMeasure* measure = nullptr;
+
+    QString value(const QString& field) const { return table.fieldByName(field).asString(); }
+    void rows(const QString& name, const QStringList& fields,
+              const std::function<void(const QStringList&)>& row) const {
+        if (lx::Table* detail = data.table(name)) detail->scanVisible(fields, row);
+    }
+    QStringList memo(const QString& field) const { return measure->lines(table.fieldByName(field).asString()); }
+};
+
+const QLatin1StringView kLineEnd("\r\n");
+
+void appendCsvLine(const ExportLayout& layout, const RecordSource& source, QString& out) {
     bool first = true;
     for (const ExportField& f : layout.fields) {
-        if (!first) line += u';';
+        if (!first) out += u';';
         first = false;
-        line += csvValue(source.value(f.field));
+        out += csvValue(source.value(f.field));
     }
-    return line;
+    out += kLineEnd;
 }
 
-QStringList textReportBlock(const ExportLayout& layout, const RecordSource& source) {
-    QStringList out;
-    const int indent = layout.labelWidth + 2;
-    const QString blanks(indent, u' ');
-    for (const ExportField& f : layout.fields) out << layout.filledLabel(f.label()) + source.value(f.field);
-    if (!layout.details.isEmpty()) out << QString();
-    for (const DetailBlock& block : layout.details) {
-        QStringList fields;
-        for (const DetailColumn& c : block.columns) fields << c.field;
-        const QString label = layout.filledLabel(block.label);
-        if (block.isList()) {
-            QStringList values;
-            source.rows(block.table, fields, [&](const QStringList& row) { values << row.value(0); });
-            labelledLines(label, values, indent, out);
-        } else {
-            QString heading = label;
-            for (qsizetype i = 0; i < block.columns.size(); ++i) {
-                const DetailColumn& c = block.columns.at(i);
-                heading += i + 1 < block.columns.size() ? padRightSpaces(c.title, c.width) : c.title;
+// The text report of one layout, its fixed texts made once.
+class TextReport {
+public:
+    explicit TextReport(const ExportLayout& layout)
+        : layout_(layout), blanks_(layout.labelWidth + 2, u' '), dashes_(kSeparatorLength, u'-') {
+        for (const ExportField& f : layout.fields) fieldLabels_ << layout.filledLabel(f.label());
+        for (const DetailBlock& block : layout.details) {
+            Block b;
+            for (const DetailColumn& c : block.columns) b.fields << c.field;
+            b.label = layout.filledLabel(block.label);
+            if (!block.isList()) {
+                b.heading = b.label;
+                for (qsizetype i = 0; i < block.columns.size(); ++i) {
+                    const DetailColumn& c = block.columns.at(i);
+                    b.heading += i + 1 < block.columns.size() ? padRightSpaces(c.title, c.width) : c.title;
+                }
             }
-            out << heading;
-            source.rows(block.table, fields, [&](const QStringList& row) {
-                QString line = blanks;
-                for (qsizetype i = 0; i < block.columns.size(); ++i)
-                    line += padRightSpaces(row.value(i), block.columns.at(i).width);
-                out << line;
-            });
+            blocks_ << b;
         }
-        out << QString();
+        for (const ExportMemo& m : layout.memos) memoLabels_ << layout.filledLabel(m.label);
+        closing_ = layout.photos ? QString(kSeparatorLength, u'=') : dashes_;
     }
-    const QString dashes(kSeparatorLength, u'-');
-    for (qsizetype i = 0; i < layout.memos.size(); ++i) {
-        const ExportMemo& m = layout.memos.at(i);
-        if (i > 0) out << dashes;
-        labelledLines(layout.filledLabel(m.label), source.memo(m.field), indent, out);
+
+    void append(const RecordSource& source, QString& out) const {
+        for (qsizetype i = 0; i < layout_.fields.size(); ++i) {
+            out += fieldLabels_.at(i);
+            out += source.value(layout_.fields.at(i).field);
+            out += kLineEnd;
+        }
+        if (!blocks_.isEmpty()) out += kLineEnd;
+        for (qsizetype b = 0; b < blocks_.size(); ++b) {
+            const Block& block = blocks_.at(b);
+            const DetailBlock& def = layout_.details.at(b);
+            if (def.isList()) {
+                QStringList values;
+                source.rows(def.table, block.fields, [&](const QStringList& row) { values << row.value(0); });
+                labelled(block.label, values, out);
+            } else {
+                out += block.heading;
+                out += kLineEnd;
+                source.rows(def.table, block.fields, [&](const QStringList& row) {
+                    out += blanks_;
+                    for (qsizetype i = 0; i < def.columns.size(); ++i)
+                        out += padRightSpaces(row.value(i), def.columns.at(i).width);
+                    out += kLineEnd;
+                });
+            }
+            out += kLineEnd;
+        }
+        for (qsizetype i = 0; i < layout_.memos.size(); ++i) {
+            if (i > 0) {
+                out += dashes_;
+                out += kLineEnd;
+            }
+            labelled(memoLabels_.at(i), source.memo(layout_.memos.at(i).field), out);
+        }
+        out += closing_;
+        out += kLineEnd;
     }
-    out << (layout.photos ? QString(kSeparatorLength, u'=') : dashes);
-    return out;
-}
+
+private:
+    struct Block {
+        QString label;
+        QString heading;
+        QStringList fields;
+    };
+    // The label followed by the first value; every further value on a line of its own under it.
+    void labelled(const QString& label, const QStringList& values, QString& out) const {
+        out += label;
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            if (i > 0) out += blanks_;
+            out += values.at(i);
+            out += kLineEnd;
+        }
+        if (values.isEmpty()) out += kLineEnd;
+    }
+
+    const ExportLayout& layout_;
+    QString blanks_;
+    QString dashes_;
+    QString closing_;
+    QStringList fieldLabels_;
+    QList<Block> blocks_;
+    QStringList memoLabels_;
+};
+
+// Detail tables of the exported table that the writer does not read follow its moves no more while
+// it walks; they follow it again, standing on the last record's rows, when the walk ends.
+class UnreadDetailsUnlinked {
+public:
+    UnreadDetailsUnlinked(lx::data::TDataModule2& data, const ExportLayout& layout, ExportType type)
+        : master_(data.dataSource(layout.source)) {
+        if (!master_) return;
+        QList<lx::Table*> read;
+        if (type == ExportType::Text)
+            for (const DetailBlock& b : layout.details) read << data.table(b.table);
+        for (lx::Table* t : data.albumTableSet()) {
+            if (t->masterSource() != master_ || read.contains(t)) continue;
+            t->setMasterSource(nullptr);
+            unlinked_ << t;
+        }
+    }
+    ~UnreadDetailsUnlinked() {
+        for (lx::Table* t : unlinked_) {
+            try {
+                t->setMasterSource(master_);
+            } catch (...) {
+                // The table keeps showing all its rows; nothing else is lost.
+            }
+        }
+    }
+    UnreadDetailsUnlinked(const UnreadDetailsUnlinked&) = delete;
+    UnreadDetailsUnlinked& operator=(const UnreadDetailsUnlinked&) = delete;
+
+private:
+    lx::DataSource* master_;
+    QList<lx::Table*> unlinked_;
+};
+
+}  // namespace
 
 void writeExport(lx::data::TDataModule2& data, const ExportLayout& layout, ExportType type, const QString& path,
                  const ExportRunView& view) {
     lx::Table* table = data.table(layout.table);
     if (!table) throw std::runtime_error(QStringLiteral("Ismeretlen tábla: %1 !!!").arg(layout.table).toStdString());
     const MemoMeasure* measure = type == ExportType::Text ? &MemoMeasure::instance() : nullptr;
+    const std::optional<TextReport> report =
+        type == ExportType::Text ? std::optional<TextReport>(std::in_place, layout) : std::nullopt;
 
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly)) fileError(QStringLiteral("Az állomány nem hozható létre"), path, file);
 
     QByteArray buffer;
-    buffer.reserve(kFlushBytes + (1 << 14));
+    buffer.reserve(kFlushBytes + (1 << 16));
     const auto flush = [&] {
         if (buffer.isEmpty()) return;
         if (file.write(buffer) != buffer.size() || file.error() != QFileDevice::NoError)
             fileError(QStringLiteral("Az állomány nem írható"), path, file);
         buffer.clear();
     };
-    const auto addLine = [&](const QString& line) {
-        buffer += lx::toCp1250Bytes(line);
-        buffer += "\r\n";
+    QString text;
+    const auto encode = [&] {
+        buffer += lx::toCp1250Bytes(text);
+        text.clear();
     };
 
-    RecordSource source;
-    source.value = [table](const QString& field) { return table->fieldByName(field).asString(); };
-    source.rows = [&data](const QString& name, const QStringList& fields,
-                          const std::function<void(const QStringList&)>& row) {
-        if (lx::Table* detail = data.table(name)) detail->scanVisible(fields, row);
-    };
-    source.memo = [table, measure](const QString& field) {
-        return measure->lines(table->fieldByName(field).asString());
-    };
-
-    if (type == ExportType::Csv) addLine(layout.header);
+    const RecordSource source{data, *table, measure};
+    const UnreadDetailsUnlinked unlinked(data, layout, type);
+    if (type == ExportType::Csv) {
+        text += layout.header;
+        text += kLineEnd;
+    }
     qint64 written = 0;
     table->first();
     while (!table->eof()) {
-        if (type == ExportType::Csv) {
-            addLine(csvLine(layout, source));
-        } else {
-            for (const QString& line : textReportBlock(layout, source)) addLine(line);
-        }
+        if (report)
+            report->append(source, text);
+        else
+            appendCsvLine(layout, source, text);
+        encode();
         if (buffer.size() >= kFlushBytes) flush();
         ++written;
         if (view.step) view.step(written);
         table->next();
     }
+    encode();
     flush();
     if (!file.commit()) fileError(QStringLiteral("Az állomány nem írható"), path, file);
 }

@@ -31,20 +31,6 @@ QString padRightSpaces(const QString& text, int width);
 // n of total as a whole percentage, a half going to the even neighbour (1 of 8 is 12).
 int percentOf(qint64 n, qint64 total);
 
-// The lines of one record of the text report without their line ends; `value` gives a field's
-// text of the current record, `rows` the rows of a detail table of the current record (the texts
-// of the named fields) and `memo` the lines of a memo.
-struct RecordSource {
-    std::function<QString(const QString& field)> value;
-    std::function<void(const QString& table, const QStringList& fields,
-                       const std::function<void(const QStringList&)>& row)>
-        rows;
-    std::function<QStringList(const QString& field)> memo;
-};
-QStringList textReportBlock(const ExportLayout& layout, const RecordSource& source);
-// The CSV line of one record, without its line end.
-QString csvLine(const ExportLayout& layout, const RecordSource& source);
-
 struct ExportRunView {
     // After each written record, with the number written so far.
     std::function<void(qint64 written)> step;

@@ -328,8 +328,17 @@ TEST_F(ExportWriterTest, PhotoExportWritesDetailBlocksAndMemos) {
                                                "Egyéb modell / ügynökség leírás : ", QString(99, u'=')}));
     EXPECT_TRUE(lines.contains(QStringLiteral("Egyéb szerkesztési leírás       : harmadik leírás")));
     EXPECT_TRUE(lines.contains(blanks + QStringLiteral("második sor")));
-    // The detail tables stand on the last photo's rows.
-    EXPECT_EQ(data().tbl_Foto->fieldByName("CIM").asString(), QStringLiteral("Citrom"));
+    // The photo table stands on the last photo, every detail table on its rows and linked again.
+    lx::Table& foto = *data().tbl_Foto;
+    EXPECT_EQ(foto.fieldByName("CIM").asString(), QStringLiteral("Citrom"));
+    for (lx::Table* detail : data().albumTableSet().mid(1)) {
+        EXPECT_EQ(detail->masterSource(), data().dsr_Foto) << detail->tableName().toStdString();
+        EXPECT_EQ(detail->recordCount(), 0) << detail->tableName().toStdString();
+    }
+    ASSERT_TRUE(foto.locate("CIM", "Alma"));
+    EXPECT_EQ(data().tbl_Foto_hatter->fieldByName("HATTER").asString(), QStringLiteral("fekete"));
+    EXPECT_EQ(data().tbl_Foto_szuro->fieldByName("SZURO").asString(), QStringLiteral("UV"));
+    EXPECT_EQ(data().tbl_Foto_kateg->recordCount(), 2);
 }
 
 TEST_F(ExportWriterTest, MemosOfManyLinesAndLongParagraphs) {
