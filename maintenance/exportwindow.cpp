@@ -98,6 +98,7 @@ ExportWindow::ExportWindow(lx::data::TDataModule2& data, QWidget* parent, const 
     Label10 = makeLabel(GroupBox3, QStringLiteral("Label10"), QStringLiteral("0"), true);
     Label12 = makeLabel(GroupBox3, QStringLiteral("Label12"), QStringLiteral("0 %"), true);
     Label12->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label12->setMinimumWidth(Label12->fontMetrics().horizontalAdvance(QStringLiteral("100 %")) + 4);
     ProgressBar1 = new QProgressBar(GroupBox3);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setTextVisible(false);
@@ -142,8 +143,8 @@ ExportWindow::ExportWindow(lx::data::TDataModule2& data, QWidget* parent, const 
     lx::forms::handle(BitBtn3, &QPushButton::clicked, [this] { BitBtn3Click(); });
     lx::forms::handle(BitBtn1, &QPushButton::clicked, [this] { close(); });
     lx::forms::handle(SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
-    resize(480, 330);
-    fixSize();
+    // A fixed window of 480 x 330 pixels, larger only when its texts need it.
+    setFixedSize(QSize(480, 330).expandedTo(sizeHint()));
 }
 
 lx::Table& ExportWindow::table() const {

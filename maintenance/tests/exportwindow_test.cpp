@@ -116,6 +116,10 @@ TEST_F(ExportWindowTest, FilteredCamerasAreCountedWrittenAndShownInPercent) {
     EXPECT_EQ(start(w), QStringList({"33 %", "67 %", "100 %"}));
     EXPECT_EQ(w->Label10->text(), QStringLiteral("3"));
     EXPECT_EQ(w->ProgressBar1->value(), w->ProgressBar1->maximum());
+    // The whole percentage fits its place in the fixed window.
+    EXPECT_GE(w->Label12->contentsRect().width(), w->Label12->fontMetrics().horizontalAdvance(w->Label12->text()));
+    EXPECT_GE(w->width(), 480);
+    EXPECT_GE(w->height(), 330);
     const QStringList csv = fileLines(out.file("adat.csv"));
     ASSERT_EQ(csv.size(), 4);
     EXPECT_TRUE(csv.at(1).startsWith(QStringLiteral("Gyártó 1;Típus 09;;1,5;")));
