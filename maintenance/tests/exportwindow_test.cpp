@@ -269,6 +269,8 @@ TEST_F(ExportWindowTest, EmptyTableCannotBeExported) {
     EXPECT_FALSE(w->SpeedButton1->isEnabled());
     EXPECT_FALSE(w->BitBtn3->isEnabled());
     EXPECT_FALSE(w->BitBtn2->isEnabled());
+    EXPECT_EQ(w->ProgressBar1->value(), 0);
+    EXPECT_GT(w->ProgressBar1->maximum(), 0);  // an empty bar, not a busy one
     w->close();
     // Every export window is registered under its name.
     for (int n = 60; n <= 69; ++n)
