@@ -33,9 +33,11 @@ class RecordViewTest : public lx::test::CatalogTest {
 protected:
     void SetUp() override {
         CatalogTest::SetUp();
+        addRows("T_Kamera", {{{"GYARTO", "Nikon"}, {"NEV", "D700"}, {"GYARTOPNEV", "NikonD700"}}});
         makeAlbum("0042", S("Nyár"),
-                  {{{"CIM", S("Alma")}, {"FOTOAZ", "0000001"}, {"EFNEV", "a.jpg"}},
+                  {{{"CIM", S("Alma")}, {"FOTOAZ", "0000001"}, {"EFNEV", "a.jpg"}, {"KAMERA", "D700"}},
                    {{"CIM", S("Bárány")}, {"FOTOAZ", "0000002"}, {"EFNEV", S("bárány.jpg")}}});
+        addRows("0042_Foto_hvilleszk", {{{"CIM", S("Alma")}, {"NEV", "SB-800"}, {"EA", "TTL"}}});
         QImage thumb(40, 30, QImage::Format_RGB32);
         thumb.fill(Qt::green);
         ASSERT_TRUE(thumb.save(lx::data::ThumbnailFile(dir, "0042", "0000001"), "JPG"));
@@ -138,6 +140,9 @@ TEST_F(RecordViewTest, Screenshot) {
     form->PageControl1->setCurrentIndex(5);
     QApplication::processEvents();
     form->grab().save(QDir(out).filePath("TForm122.png"));
+    form->PageControl1->setCurrentIndex(1);
+    QApplication::processEvents();
+    form->grab().save(QDir(out).filePath("TForm122_hardver.png"));
 }
 
 }  // namespace
