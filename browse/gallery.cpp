@@ -11,7 +11,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <dirent.h>
 #include <sys/stat.h>
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
 
 #include "common/ui/waitcursor.h"
 #include "data/album.h"
@@ -25,9 +30,25 @@ using lx::forms::makeLabel;
 
 namespace {
 
-bool isFile(const QString& path) {
-    struct stat sb;
-    return ::stat(QFile::encodeName(path).constData(), &sb) == 0 && S_ISREG(sb.st_mode);
+// The names of the thumbnails ("…_s.jpg") that are files in `folder`, read in one pass over the
+// folder rather than one look-up per photo. A link counts when it leads to a file.
+std::unordered_set<std::string> thumbnailNames(const QString& folder) {
+    std::unordered_set<std::string> names;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) return names;
+    static constexpr std::string_view kSuffix = "_s.jpg";
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string_view name(e->d_name);
+        if (name.size() <= kSuffix.size() || name.substr(name.size() - kSuffix.size()) != kSuffix) continue;
+        bool file = e->d_type == DT_REG;
+        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            struct stat sb;
+            file = ::fstatat(::dirfd(dir), e->d_name, &sb, 0) == 0 && S_ISREG(sb.st_mode);
+        }
+        if (file) names.emplace(name);
+    }
+    ::closedir(dir);
+    return names;
 }
 
 const char* const kTitles[] = {"Cím", "Típus", "Készítés dátuma", "Készítette"};
@@ -117,16 +138,22 @@ void TForm138::FormShow() {
     pages_.clear();
     const auto& st = dataModule().state();
     lx::Table* t = dataModule().tbl_Foto;
-    const QDir folder(lx::data::AlbumFolder(st.DataDir, st.CurrentAlbumId));  // where ThumbnailFile points
     // One pass over the records the table lets through, in its order, without moving its cursor
-    // record by record (no scroll event, no detail refresh per record).
+    // record by record (no scroll event, no detail refresh per record). A photo is collected when
+    // its ThumbnailFile is a file of the album folder.
     if (t->active()) {
         t->checkBrowseMode();
+        const std::unordered_set<std::string> thumbnails =
+            thumbnailNames(lx::data::AlbumFolder(st.DataDir, st.CurrentAlbumId));
+        std::string name;
         t->scanVisible({QStringLiteral("FOTOAZ"), QStringLiteral("CIM"), QStringLiteral("TIP"),
                         QStringLiteral("KDATTIME"), QStringLiteral("KESZITETT")},
                        [&](const QStringList& v) {
                            const QString id = v[0].trimmed();
-                           if (id.isEmpty() || !isFile(folder.filePath(id + QStringLiteral("_s.jpg")))) return;
+                           if (id.isEmpty()) return;
+                           name.assign(QFile::encodeName(id).constData());
+                           name.append("_s.jpg");
+                           if (!thumbnails.count(name)) return;
                            pages_.add({id, {v[1], v[2], v[3], v[4]}});
                        });
         // The walk leaves the table on its last record.

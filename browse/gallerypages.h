@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <vector>
+
 namespace lx::browse {
 
 struct GalleryPhoto {
@@ -24,9 +26,9 @@ class GalleryPages {
 public:
     static constexpr int kSlots = 8;
 
-    void clear() { photos_.clear(); }
-    void add(GalleryPhoto photo) { photos_.append(std::move(photo)); }
-    int count() const { return int(photos_.size()); }
+    void clear();
+    void add(const GalleryPhoto& photo);
+    int count() const { return int(entries_.size()); }
     // Pages holding at least one photo; 1 when nothing was collected.
     int pageCount() const { return count() == 0 ? 1 : (count() + kSlots - 1) / kSlots; }
     // The photos of page `p` (1-based), at most eight; empty for a page out of range.
@@ -37,7 +39,15 @@ public:
     GalleryButtons buttons(int p) const { return {p > 1, p > 1, p < pageCount(), p < pageCount()}; }
 
 private:
-    QVector<GalleryPhoto> photos_;
+    // The texts of all photos stand one after another in one buffer, each photo's five (identifier
+    // and four captions) found by its offset and their lengths: an album of 100,000 photos would
+    // otherwise hold half a million small strings.
+    struct Entry {
+        qsizetype offset = 0;
+        int lengths[5] = {};
+    };
+    QString texts_;
+    std::vector<Entry> entries_;
 };
 
 }  // namespace lx::browse

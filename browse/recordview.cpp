@@ -1,6 +1,7 @@
 #include "browse/recordview.h"
 
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
@@ -11,12 +12,15 @@
 #include <QVBoxLayout>
 
 #include "browse/maparea.h"
+#include "browse/photolookups.h"
 #include "browse/viewactions.h"
 #include "data/album.h"
 #include "data/datamodule.h"
 #include "forms/photopages.h"
 #include "photos/picture/pictureholder.h"
 #include "platform/dataset/datasource.h"
+#include "platform/dataset/dbcontrols.h"
+#include "platform/dataset/dbgrid.h"
 #include "platform/dataset/dbnavigator.h"
 #include "platform/dataset/table.h"
 
@@ -44,6 +48,7 @@ TForm122::TForm122(lx::data::TDataModule2& data, QWidget* parent)
     pages_ = new lx::forms::PhotoPageSet(PageControl1, data, QString());
     pages_->setEditable(false);
     root->addWidget(PageControl1, 1);
+    connectLookups();
 
     // The thumbnail, its notice, the two picture buttons and the map on the page "Fájl adatok".
     QWidget* frame = pages_->entry(QStringLiteral("Image1Panel"));
@@ -96,6 +101,40 @@ TForm122::TForm122(lx::data::TDataModule2& data, QWidget* parent)
 }
 
 TForm122::~TForm122() = default;
+
+void TForm122::connectLookups() {
+    // A click on the event, camera or lens shows its record; the entries stay read-only.
+    struct Entry {
+        const char* name;
+        const char* field;
+        lx::browse::LookupKind kind;
+    };
+    static const Entry entries[] = {{"DBLookupComboBox3", "ESEMENY", lx::browse::LookupKind::Event},
+                                    {"DBLookupComboBox10", "KAMERA", lx::browse::LookupKind::Camera},
+                                    {"DBLookupComboBox11", "OPTIKA", lx::browse::LookupKind::Optics}};
+    for (const Entry& e : entries) {
+        auto* box = qobject_cast<lx::DBLookupComboBox*>(pages_->entry(QString::fromLatin1(e.name)));
+        if (!box) continue;
+        box->setReadOnly(true);
+        box->setEnabled(true);
+        const QString field = QString::fromLatin1(e.field);
+        const lx::browse::LookupKind kind = e.kind;
+        lx::browse::onLookupClick(box,
+                                  [this, field, kind] { lx::browse::runLookup(dataModule(), kind, shown(field)); });
+    }
+    // The lighting rows: only the grid is shown, and a double-click looks the device up.
+    for (lx::forms::DetailRowEditor* editor : pages_->editors()) {
+        if (editor->kind() != lx::forms::DetailKind::Lighting) continue;
+        editor->setEnabled(true);
+        for (QWidget* w : editor->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w != editor->grid) w->hide();
+        if (auto* grid = qobject_cast<QGridLayout*>(editor->layout())) grid->setColumnStretch(1, 0);
+        editor->deleteItem->setEnabled(false);
+        editor->grid->setContextMenuPolicy(Qt::NoContextMenu);
+        editor->grid->setReadOnly(true);
+        handle(editor->grid, &lx::DBGrid::dblClicked, [this] { lx::browse::FindLightingDevice(dataModule()); });
+    }
+}
 
 QString TForm122::shown(const QString& field) const { return pages_->values().value(field); }
 

@@ -55,6 +55,7 @@ protected:
     void FormClose() override;
 
 private:
+    void connectLookups();
     void showRecord();
     void showThumbnail(const QImage& picture);
     QString shown(const QString& field) const;

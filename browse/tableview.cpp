@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "browse/maparea.h"
+#include "browse/photolookups.h"
 #include "browse/viewactions.h"
 #include "common/ui/msgbox.h"
 #include "data/album.h"
@@ -269,6 +270,9 @@ TForm130::TForm130(lx::data::TDataModule2& data, QWidget* parent)
     handle(Button2, &QPushButton::clicked, [this] { Button2Click(); });
     handle(BitBtn1, &QPushButton::clicked, [this] { close(); });
     handle(mapArea, &lx::browse::MapArea::linkClicked, [this] { Label20Click(); });
+    for (lx::DBGrid* grid : detailGrids)
+        if (grid->dataSource() == data.dataSource(QStringLiteral("dsr_Foto_hvilleszk")))
+            handle(grid, &lx::DBGrid::dblClicked, [this] { lx::browse::FindLightingDevice(dataModule()); });
     connect(&data, &lx::data::TDataModule2::thumbnailChanged, this, [this](const QString& w, const QImage& picture) {
         if (w == objectName()) showThumbnail(picture);
     });

@@ -1,6 +1,5 @@
 #include "browse/viewactions.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
@@ -53,8 +52,16 @@ void showStoredPhoto(lx::data::TDataModule2& data, const QString& missing) {
     registry.exec(QStringLiteral("TForm123"));
 }
 
+namespace {
+// Joined as text: the folder always ends in one separator, so an empty folder names the root and
+// nothing is resolved against the current directory.
+QString sourceFilePath(const QString& folder, const QString& name) {
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+}  // namespace
+
 void openSourceFile(const QString& folder, const QString& name) {
-    const QString path = QDir(folder).filePath(name);
+    const QString path = sourceFilePath(folder, name);
     if (name.isEmpty() || !QFileInfo(path).isFile()) {
         MessageService::show(MsgKind::Error, QStringLiteral("Hiba trörtént:"),
                              QStringLiteral("Az eredeti fotó fájl nem található !!!"), MsgButtons::Ok);

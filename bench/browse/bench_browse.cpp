@@ -126,19 +126,26 @@ int main(int argc, char** argv) {
     view.show();
     QApplication::processEvents();
     const double open = seconds(t);
+    auto* model = qobject_cast<lx::DBGridModel*>(view.DBGrid1->model());
+    const int knownAtOpen = model ? model->fetchedRows() : -1;
+    const int readAtOpen = model ? model->cachedRows() : -1;
+    const int thumbnailsAtOpen = thumbnails;
     t.restart();
     view.DBGrid1->setFocus();
     view.DBGrid1->scrollToBottom();
     QTest::keyClick(view.DBGrid1, Qt::Key_End, Qt::ControlModifier);
     QApplication::processEvents();
     const double end = seconds(t);
+    const int thumbnailsForEnd = thumbnails - thumbnailsAtOpen;
+    const QString atEnd = data.tbl_Foto->fieldByName("FOTOAZ").asString();
     const int movesBefore = thumbnails;
     for (int i = 0; i < 10; ++i) data.tbl_Foto->prior();
     QApplication::processEvents();
-    std::printf("table view open               %6.3f s   (%d rows known of %d)\n", open,
-                view.DBGrid1->model()->rowCount(), photos);
-    std::printf("table view to the last row    %6.3f s   (on %s)\n", end,
-                qPrintable(data.tbl_Foto->fieldByName("FOTOAZ").asString()));
-    std::printf("thumbnail reads for 10 moves  %d\n", thumbnails - movesBefore);
+    std::printf("table view open               %6.3f s   (row numbers known %d, row texts read %d of %d)\n", open,
+                knownAtOpen, readAtOpen, photos);
+    std::printf("table view to the last row    %6.3f s   (on %s; row numbers known %d, row texts read %d)\n", end,
+                qPrintable(atEnd), model ? model->fetchedRows() : -1, model ? model->cachedRows() : -1);
+    std::printf("thumbnail reads: opening %d, jump to the end %d, 10 moves %d   aim: one per move\n", thumbnailsAtOpen,
+                thumbnailsForEnd, thumbnails - movesBefore);
     return 0;
 }

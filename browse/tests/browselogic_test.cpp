@@ -49,6 +49,25 @@ TEST(GalleryPages, PagesTextsAndButtons) {
     EXPECT_TRUE(g.page(4).isEmpty());
 }
 
+// Every photo comes back with its own identifier and captions, empty and missing captions included,
+// on either side of a page boundary.
+TEST(GalleryPages, PhotosComeBackAsTheyWereAdded) {
+    GalleryPages g;
+    for (int i = 1; i <= 10; ++i)
+        g.add({QString::number(i), i == 9 ? QStringList{"", QString::fromUtf8("Tájkép")}
+                                          : QStringList{QString("Kép %1").arg(i), "", "2024.05.01 10:00", "Én"}});
+    const auto second = g.page(2);
+    ASSERT_EQ(second.size(), 2);
+    EXPECT_EQ(second[0].id, "9");
+    EXPECT_EQ(second[0].captions, (QStringList{"", QString::fromUtf8("Tájkép"), "", ""}));
+    EXPECT_EQ(second[1].id, "10");
+    EXPECT_EQ(second[1].captions, (QStringList{"Kép 10", "", "2024.05.01 10:00", "Én"}));
+    EXPECT_EQ(g.page(1)[7].captions.value(0), "Kép 8");
+    g.clear();
+    EXPECT_EQ(g.count(), 0);
+    EXPECT_TRUE(g.page(1).isEmpty());
+}
+
 // More than 4,000 photos all find a page.
 TEST(GalleryPages, GrowsPastFourThousand) {
     const GalleryPages g = galleryOf(4003);

@@ -133,6 +133,22 @@ TEST_F(GalleryTest, ABrokenOrVanishedThumbnailLeavesItsCellEmpty) {
     EXPECT_FALSE(form->images[2]->isEmpty());
 }
 
+// A thumbnail counts when it is a file or a link to one; a link to nothing or a folder by that
+// name does not.
+TEST_F(GalleryTest, ThumbnailLinksCountWhenTheyLeadToAFile) {
+    album(5, {2, 3, 4});
+    const QString real = QDir(dir).filePath("valahol.jpg");
+    ASSERT_TRUE(QFile::rename(lx::data::ThumbnailFile(dir, "0042", "0000005"), real));
+    ASSERT_TRUE(QFile::link(real, lx::data::ThumbnailFile(dir, "0042", "0000005")));
+    ASSERT_TRUE(QFile::link(QDir(dir).filePath("nincs.jpg"), lx::data::ThumbnailFile(dir, "0042", "0000002")));
+    ASSERT_TRUE(QDir().mkpath(lx::data::ThumbnailFile(dir, "0042", "0000003")));
+    form->show();
+    EXPECT_EQ(state(), (QStringList{"1 - 2", "2", "0000"}));
+    EXPECT_EQ(form->captions[0]->text(), S("Fotó 01"));
+    EXPECT_EQ(form->captions[4]->text(), S("Fotó 05"));
+    EXPECT_FALSE(form->images[1]->isEmpty());
+}
+
 }  // namespace
 
 namespace {

@@ -10,10 +10,12 @@
 #include "photos/picture/pictureholder.h"
 #include "platform/dataset/dbnavigator.h"
 #include "platform/dataset/table.h"
+#include "platform/shell/launch.h"
 #include "tests/support/catalogfixture.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,9 +33,11 @@ class RecordViewTest : public lx::test::CatalogTest {
 protected:
     void SetUp() override {
         CatalogTest::SetUp();
+        addRows("T_Kamera", {{{"GYARTO", "Nikon"}, {"NEV", "D700"}, {"GYARTOPNEV", "NikonD700"}}});
         makeAlbum("0042", S("Nyár"),
-                  {{{"CIM", S("Alma")}, {"FOTOAZ", "0000001"}, {"EFNEV", "a.jpg"}},
+                  {{{"CIM", S("Alma")}, {"FOTOAZ", "0000001"}, {"EFNEV", "a.jpg"}, {"KAMERA", "D700"}},
                    {{"CIM", S("Bárány")}, {"FOTOAZ", "0000002"}, {"EFNEV", S("bárány.jpg")}}});
+        addRows("0042_Foto_hvilleszk", {{{"CIM", S("Alma")}, {"NEV", "SB-800"}, {"EA", "TTL"}}});
         QImage thumb(40, 30, QImage::Format_RGB32);
         thumb.fill(Qt::green);
         ASSERT_TRUE(thumb.save(lx::data::ThumbnailFile(dir, "0042", "0000001"), "JPG"));
@@ -82,6 +86,53 @@ TEST_F(RecordViewTest, RefusalsAndMissingFiles) {
     lx::test::click(form->BitBtn3);
 }
 
+// "Eredeti Kép Behívása" hands the folder and name joined to the shell's open service: a folder with
+// or without its closing separator gives the same path, an empty folder stands for the root (never
+// the current directory), a file that is not there is told.
+TEST_F(RecordViewTest, SourceFileGoesToTheOpenServiceJoined) {
+    const QString folder = QDir(dir).filePath(S("eredeti képek"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = QDir(folder).filePath(S("forrás.jpg"));
+    QFile source(file);
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.close();
+    ASSERT_TRUE(file.startsWith('/'));
+    struct Case {
+        const char* photo;
+        QString folder, name;
+        QString opened;  // empty: not found
+    };
+    const Case cases[] = {
+        {"Cékla", folder, S("forrás.jpg"), file}, {"Dió", folder + "/", S("forrás.jpg"), file},
+        {"Eper", "", file.mid(1), file},          {"Füge", folder, S("nincs.jpg"), ""},
+        {"Gomba", folder + "/", "", ""},
+    };
+    int id = 10;
+    for (const Case& c : cases)
+        addRows("0042_Foto", {{{"CIM", S(c.photo)},
+                               {"FOTOAZ", QString("%1").arg(++id, 7, 10, QChar('0'))},
+                               {"EFHELY", c.folder},
+                               {"EFNEV", c.name}}});
+    QStringList opened;
+    const lx::shell::OpenHandler previous = lx::shell::setOpenHandler([&](const QString& path) {
+        opened << path;
+        return true;
+    });
+    form->show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.photo);
+        lx::Table* t = data().tbl_Foto;
+        for (t->first(); !t->eof() && t->fieldByName("CIM").asString() != S(c.photo);) t->next();
+        ASSERT_EQ(entry("Edit55"), c.name);
+        opened.clear();
+        lx::test::ScriptedMessages msgs;
+        if (c.opened.isEmpty()) msgs.expect(S("Az eredeti fotó fájl nem található !!!"));
+        lx::test::click(form->BitBtn3);
+        EXPECT_EQ(opened, c.opened.isEmpty() ? QStringList{} : QStringList{c.opened});
+    }
+    lx::shell::setOpenHandler(previous);
+}
+
 TEST_F(RecordViewTest, Screenshot) {
     form->show();
     const QString out = qEnvironmentVariable("LX_SCREENSHOT_DIR");
@@ -89,6 +140,9 @@ TEST_F(RecordViewTest, Screenshot) {
     form->PageControl1->setCurrentIndex(5);
     QApplication::processEvents();
     form->grab().save(QDir(out).filePath("TForm122.png"));
+    form->PageControl1->setCurrentIndex(1);
+    QApplication::processEvents();
+    form->grab().save(QDir(out).filePath("TForm122_hardver.png"));
 }
 
 }  // namespace

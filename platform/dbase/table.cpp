@@ -64,6 +64,7 @@ struct Table::Impl {
     uint32_t cur = 0;
     bool eof = true, bof = true;
     std::string rec;
+    std::string ahead;  // the record a step has read, made current without a second read
     std::string blank;
 
     EditState state = EditState::Browse;
@@ -136,9 +137,12 @@ struct Table::Impl {
     TagIndex::Iter rangeHi(const TagIndex& t) const { return hasRange ? t.upperBound(rangeTo) : t.end(); }
 
     // Next visible record in the current order after (forward) or before `from`; from = 0 starts at
-    // the edge. Returns 0 when there is none.
+    // the edge. Returns 0 when there is none; otherwise `tmp` holds the record returned.
     uint32_t step(uint32_t from, bool forward) const {
         std::string tmp;
+        return step(from, forward, tmp);
+    }
+    uint32_t step(uint32_t from, bool forward, std::string& tmp) const {
         if (curTag < 0) {
             const uint32_t n = file.recordCount();
             if (forward) {
@@ -184,8 +188,18 @@ struct Table::Impl {
         }
     }
 
+    // Makes `r`, just found by step() into `data`, the current record without reading it again.
+    void adopt(uint32_t r, std::string& data) {
+        if (r == 0) {
+            setCurrent(0);
+            return;
+        }
+        cur = r;
+        rec.swap(data);
+    }
+
     void goFirst() {
-        setCurrent(step(0, true));
+        adopt(step(0, true, ahead), ahead);
         bof = true;
         eof = cur == 0;
     }
@@ -631,13 +645,13 @@ void Table::last() {
 void Table::next() {
     d->requireOpen();
     d->requireBrowse();
-    const uint32_t r = d->step(d->cur, true);
+    const uint32_t r = d->step(d->cur, true, d->ahead);
     if (r == 0) {
         d->eof = true;
         if (d->cur == 0) d->bof = true;
         return;
     }
-    d->setCurrent(r);
+    d->adopt(r, d->ahead);
     d->eof = false;
     d->bof = false;
 }
@@ -645,13 +659,13 @@ void Table::next() {
 void Table::prior() {
     d->requireOpen();
     d->requireBrowse();
-    const uint32_t r = d->cur == 0 ? 0 : d->step(d->cur, false);
+    const uint32_t r = d->cur == 0 ? 0 : d->step(d->cur, false, d->ahead);
     if (r == 0) {
         d->bof = true;
         if (d->cur == 0) d->eof = true;
         return;
     }
-    d->setCurrent(r);
+    d->adopt(r, d->ahead);
     d->eof = false;
     d->bof = false;
 }
