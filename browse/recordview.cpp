@@ -45,8 +45,9 @@ TForm122::TForm122(lx::data::TDataModule2& data, QWidget* parent)
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    pages_ = new lx::forms::PhotoPageSet(PageControl1, data, QString());
-    pages_->setEditable(false);
+    // Bound to the shared photo cursor, read-only: the grids scroll and their navigators move, nothing
+    // can be changed.
+    pages_ = new lx::forms::PhotoPageSet(PageControl1, data, QString(), data.dsr_Foto, true);
     root->addWidget(PageControl1, 1);
     connectLookups();
 
@@ -89,9 +90,6 @@ TForm122::TForm122(lx::data::TDataModule2& data, QWidget* parent)
     handle(BitBtn3, &QPushButton::clicked, [this] { lx::browse::openSourceFile(shown("EFHELY"), shown("EFNEV")); });
     handle(BitBtn1, &QPushButton::clicked, [this] { close(); });
     handle(mapArea, &lx::browse::MapArea::linkClicked, [this] { Label20Click(); });
-    connect(data.dsr_Foto, &lx::DataSource::dataChange, this, [this] {
-        if (isVisible()) lx::forms::safely(this, [this] { showRecord(); });
-    });
     connect(&data, &lx::data::TDataModule2::thumbnailChanged, this, [this](const QString& w, const QImage& picture) {
         if (w == objectName()) showThumbnail(picture);
     });
@@ -125,26 +123,12 @@ void TForm122::connectLookups() {
     // The lighting rows: only the grid is shown, and a double-click looks the device up.
     for (lx::forms::DetailRowEditor* editor : pages_->editors()) {
         if (editor->kind() != lx::forms::DetailKind::Lighting) continue;
-        editor->setEnabled(true);
-        for (QWidget* w : editor->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (w != editor->grid) w->hide();
         if (auto* grid = qobject_cast<QGridLayout*>(editor->layout())) grid->setColumnStretch(1, 0);
-        editor->deleteItem->setEnabled(false);
-        editor->grid->setContextMenuPolicy(Qt::NoContextMenu);
-        editor->grid->setReadOnly(true);
         handle(editor->grid, &lx::DBGrid::dblClicked, [this] { lx::browse::FindLightingDevice(dataModule()); });
     }
 }
 
 QString TForm122::shown(const QString& field) const { return pages_->values().value(field); }
-
-void TForm122::showRecord() {
-    lx::Table* t = dataModule().tbl_Foto;
-    QMap<QString, QString> values = pages_->values();
-    for (auto it = values.begin(); it != values.end(); ++it)
-        it.value() = t->active() && !t->isEmpty() ? t->fieldByName(it.key()).asString() : QString();
-    pages_->setValues(values);
-}
 
 void TForm122::showThumbnail(const QImage& picture) {
     Image1->setPicture(picture);
@@ -155,7 +139,6 @@ void TForm122::FormShow() {
     auto& st = dataModule().state();
     lx::Table* t = dataModule().tbl_Foto;
     Label2->setText(QString::number(t->recordCount()));
-    showRecord();
     QImage picture;
     if (t->active() && !t->isEmpty()) {
         const QString id = t->fieldByName(QStringLiteral("FOTOAZ")).asString();

@@ -56,7 +56,6 @@ protected:
 
 private:
     void connectLookups();
-    void showRecord();
     void showThumbnail(const QImage& picture);
     QString shown(const QString& field) const;
     lx::forms::PhotoPageSet* pages_ = nullptr;

@@ -483,6 +483,7 @@ QWidget* PhotoPageSet::build(const PhotoEntry& e, QWidget* page, lx::data::TData
         }
         }
         entries_.insert(name, w);
+        fieldOf_.insert(name, field);
         if (e.kind != K::Memo) onKeyPress(w, [w](QKeyEvent* k) { return EnterMovesFocus(w, k); });
         return w;
     }
