@@ -2,6 +2,7 @@
 
 #include "data/album.h"
 #include "data/datamodule.h"
+#include "forms/catalogdialog.h"
 #include "platform/dataset/table.h"
 #include "platform/report/preview.h"
 
@@ -353,9 +354,7 @@ PhotoSheetValues recordSheetValues(lx::data::TDataModule2& dm, PhotoView view) {
     }
     const QString memoField = photoSheetMemoField(view);
     if (!memoField.isEmpty()) {
-        QString text = foto->fieldByName(memoField).asString();
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        if (!text.isEmpty()) v.memo = text.split(QLatin1Char('\n'));
+        v.memo = lx::forms::memoLines(foto->fieldByName(memoField).asString());
     }
     if (photoView(view).picture) {
         const lx::data::CatalogState& st = dm.state();
