@@ -14,6 +14,8 @@
 #include "platform/report/preview.h"
 #include "tests/support/catalogfixture.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
@@ -89,6 +91,10 @@ TEST_F(PrintDialogTest, ChosenSheetOfTheCurrentPhotoWithItsFieldTextsAndTheChoic
     w->show();
     EXPECT_EQ(w->windowTitle(), S("Nyomtatás:"));
     EXPECT_TRUE(w->RadioButton1->isChecked());
+    if (const QString out = qEnvironmentVariable("LX_SCREENSHOT_DIR"); !out.isEmpty()) {
+        QApplication::processEvents();
+        w->grab().save(QDir(out).filePath("TForm131.png"));
+    }
 
     Document doc = previewOf(w->BitBtn2);
     ASSERT_EQ(doc.pageCount(), 1);
