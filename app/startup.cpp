@@ -88,6 +88,7 @@ Program::Program(const QString& dataDir) {
     lx::MessageService::setParentWindow(form1_.get());
 
     // The report layouts live for the whole run, each as its global instance.
+    reports_.push_back(std::make_unique<TQuickReport73>(data_.get()));
     reports_.push_back(std::make_unique<TQuickReport89>(data_.get()));
     reports_.push_back(std::make_unique<TQuickReport91>(data_.get()));
     reports_.push_back(std::make_unique<TQuickReport95>(data_.get()));

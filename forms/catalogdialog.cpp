@@ -13,6 +13,7 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace lx::forms {
 
@@ -164,6 +165,19 @@ QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons) {
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     for (QWidget* b : buttons) row->addWidget(b);
+    return row;
+}
+
+QHBoxLayout* headerRow(std::initializer_list<QWidget*> left, QLabel* caption, QLabel* count, QWidget* right) {
+    auto* row = new QHBoxLayout;
+    for (QWidget* w : left) row->addWidget(w);
+    row->addStretch(1);
+    auto* counter = new QVBoxLayout;
+    counter->addWidget(caption);
+    counter->addWidget(count);
+    row->addLayout(counter);
+    row->addStretch(1);
+    if (right) row->addWidget(right);
     return row;
 }
 

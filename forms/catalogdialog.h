@@ -96,6 +96,9 @@ inline const QString kCloseHint = QStringLiteral("Befejezés|Befejezés !");
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text = {}, bool bold = false);
 // Buttons at the right end of one row.
 QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons);
+// A record window's header strip: controls on the left, the caption over the count centred, `right`
+// (the close button; may be null) at the right end.
+QHBoxLayout* headerRow(std::initializer_list<QWidget*> left, QLabel* caption, QLabel* count, QWidget* right);
 
 // A tool button with an icon of the desktop's theme ("document-print", "view-filter" and
 // "edit-rename" are drawn when the theme has none) and a hint.

@@ -74,8 +74,8 @@ void RenameWithUniqueCheckWindow::FormShow() {
 }
 
 RenameResult RenameWithUniqueCheckWindow::rename() {
-    const QString value = Edit1->text().trimmed();
-    if (value.isEmpty()) {
+    const QString value = params_.asTyped ? Edit1->text() : Edit1->text().trimmed();
+    if (value.trimmed().isEmpty()) {
         lx::MessageService::show(lx::MsgKind::Warning, params_.emptyCaption, params_.emptyMessage, lx::MsgButtons::Ok);
         return RenameResult::Empty;
     }
@@ -114,6 +114,7 @@ RenameResult RenameWithUniqueCheckWindow::rename() {
         if (params_.afterFailure) params_.afterFailure(t);
         throw;
     }
+    if (params_.keepNewValue) savedKey_ = t.fieldByName(params_.keyField).asString();
     if (params_.afterPost) params_.afterPost(t, oldValue, value);
     return RenameResult::Renamed;
 }

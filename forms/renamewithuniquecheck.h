@@ -44,6 +44,10 @@ struct RenameParams {
     QString errorCaption;  // "Album adat módosítás:"
     QString takenMessage;  // "Már szerepel ilyen nevű album az adatállományban !!!"
     QString takenCaption = QStringLiteral("Hiba történt:");
+    // The new value is the entry's text as typed, leading blanks kept (only the empty check trims).
+    bool asTyped = false;
+    // After a rename the entry's "Elvet" gives back the new value instead of the one shown first.
+    bool keepNewValue = false;
     // The key probed on `tag` for the new value (the trimmed entry), read on the record being renamed;
     // default: the value itself. An equipment maker rename probes maker + type.
     std::function<QString(lx::Table& table, const QString& value)> keyOf;

@@ -21,6 +21,7 @@
 #include "forms/windowregistry.h"
 #include "maintenance/backup.h"
 #include "maintenance/deletedrecords.h"
+#include "maintenance/exportwindow.h"
 #include "maintenance/reindex.h"
 #include "platform/dataset/dbgrid.h"
 #include "platform/dataset/table.h"
@@ -49,6 +50,7 @@ void registerWindows(lx::forms::WindowRegistry& registry) {
     registry.add<TForm242>(QStringLiteral("TForm242"));
     registry.add<TForm243>(QStringLiteral("TForm243"));
     registry.add<TForm244>(QStringLiteral("TForm244"));
+    registerExportWindows(registry);
 }
 
 // ---- TForm70 ------------------------------------------------------------------------------------------

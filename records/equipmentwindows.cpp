@@ -34,6 +34,7 @@
 
 namespace lx::records {
 
+using lx::forms::headerRow;
 using lx::forms::kCloseHint;
 
 using lx::forms::handle;
@@ -171,21 +172,7 @@ void EquipmentWindow::layOut(const QList<QPair<QString, QWidget*>>& fields, QLab
     if (bottom) layout->addLayout(bottom);
 }
 
-namespace {
-// The header: buttons on the left, the count centred, the close button on the right.
-QHBoxLayout* headerRow(std::initializer_list<QWidget*> left, QLabel* caption, QLabel* count, QWidget* right) {
-    auto* row = new QHBoxLayout;
-    for (QWidget* w : left) row->addWidget(w);
-    row->addStretch(1);
-    auto* counter = new QVBoxLayout;
-    counter->addWidget(caption);
-    counter->addWidget(count);
-    row->addLayout(counter);
-    row->addStretch(1);
-    if (right) row->addWidget(right);
-    return row;
-}
-}  // namespace
+namespace {}  // namespace
 
 // ---- add -------------------------------------------------------------------------------------------------
 

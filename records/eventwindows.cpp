@@ -28,6 +28,7 @@
 namespace lx::records {
 
 using lx::forms::handle;
+using lx::forms::headerRow;
 using lx::forms::kCloseHint;
 using lx::forms::makeButton;
 
@@ -50,20 +51,6 @@ const QStringList kNavigatorHints = {QStringLiteral("Első rekord|Első rekord !
                                      QString(),
                                      QStringLiteral("Tárol|Tárol !"),
                                      QStringLiteral("Elvet|Elvet !")};
-
-// The header: buttons on the left, the count centred, the close button on the right.
-QHBoxLayout* headerRow(std::initializer_list<QWidget*> left, QLabel* caption, QLabel* count, QWidget* right) {
-    auto* row = new QHBoxLayout;
-    for (QWidget* w : left) row->addWidget(w);
-    row->addStretch(1);
-    auto* counter = new QVBoxLayout;
-    counter->addWidget(caption);
-    counter->addWidget(count);
-    row->addLayout(counter);
-    row->addStretch(1);
-    if (right) row->addWidget(right);
-    return row;
-}
 
 // A control with a small button beside it.
 QWidget* withButton(QWidget* parent, QWidget* control, QWidget* button) {

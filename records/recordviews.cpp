@@ -22,22 +22,27 @@
 namespace lx::records {
 
 namespace {
+// The kind's one list report of the run: the global instance when it prints this table, else one
+// made now that lives with the view (and is the global instance from then on).
 template <class R>
-std::function<lx::stats::ListReport*(lx::data::TDataModule2*)> make() {
-    return [](lx::data::TDataModule2* dm) -> lx::stats::ListReport* { return new R(dm); };
+RecordViewKind::ReportOf make(R** global) {
+    return [global](lx::data::TDataModule2* dm, lx::Table* table, QObject* owner) -> lx::stats::ListReport* {
+        if (*global && (*global)->dataSet() == table) return *global;
+        return new R(dm, owner);
+    };
 }
 }  // namespace
 
 const QList<RecordViewKind>& recordViewKinds() {
     static const QList<RecordViewKind> kinds = {
-        {"TForm94", "Kamera adatok áttekintése:", "dsr_T_Kamera", "TForm97", "NEV", 0, make<TQuickReport91>()},
-        {"TForm98", "Optika adatok áttekintése:", "dsr_T_Optika", "TForm100", "NEV", 1, make<TQuickReport99>()},
-        {"TForm102", "Rendszervaku adatok áttekintése:", "dsr_T_Rvaku", "TForm104", "NEV", 2, make<TQuickReport103>()},
-        {"TForm106", "Stúdióvaku adatok áttekintése", "dsr_T_Svaku", "TForm108", "NEV", 3, make<TQuickReport107>()},
-        {"TForm110", "Műfénylámpa adatok áttekintése:", "dsr_T_Mufenyl", "TForm113", "NEV", 4, make<TQuickReport111>()},
+        {"TForm94", "Kamera adatok áttekintése:", "dsr_T_Kamera", "TForm97", "NEV", 0, make(&QuickReport91)},
+        {"TForm98", "Optika adatok áttekintése:", "dsr_T_Optika", "TForm100", "NEV", 1, make(&QuickReport99)},
+        {"TForm102", "Rendszervaku adatok áttekintése:", "dsr_T_Rvaku", "TForm104", "NEV", 2, make(&QuickReport103)},
+        {"TForm106", "Stúdióvaku adatok áttekintése", "dsr_T_Svaku", "TForm108", "NEV", 3, make(&QuickReport107)},
+        {"TForm110", "Műfénylámpa adatok áttekintése:", "dsr_T_Mufenyl", "TForm113", "NEV", 4, make(&QuickReport111)},
         {"TForm114", "Egyéb világítási eszközök áttekintése:", "dsr_T_Egyebvil", "TForm117", "NEV", 5,
-         make<TQuickReport115>()},
-        {"TForm90", "Esemény adatok áttekintése:", "dsr_T_Esem", "TForm92", "MEGNEV", -1, make<TQuickReport95>()},
+         make(&QuickReport115)},
+        {"TForm90", "Esemény adatok áttekintése:", "dsr_T_Esem", "TForm92", "MEGNEV", -1, make(&QuickReport95)},
     };
     return kinds;
 }
@@ -193,11 +198,11 @@ void RecordViewWindow::SpeedButton1Click() {
 }
 
 void RecordViewWindow::SpeedButton2Click() {
-    std::unique_ptr<lx::stats::ListReport> report(kind_.report(&data_));
+    lx::stats::ListReport* report = kind_.report(&data_, &table(), this);
     lx::forms::PrintCurrentRecordParams p;
     p.table = &table();
     p.keyField = QString::fromLatin1(kind_.keyField);
-    p.report = report.get();
+    p.report = report;
     p.title = report->QRLabel1;
     p.recordTitle = report->recordTitle();
     p.listTitle = report->listTitle();

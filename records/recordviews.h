@@ -44,7 +44,10 @@ struct RecordViewKind {
     const char* filter;    // "TForm97"
     const char* keyField;  // the print key, "NEV"
     int equipment;         // index into the equipment kinds; -1 for the events
-    std::function<lx::stats::ListReport*(lx::data::TDataModule2*)> report;  // "TQuickReport91"
+    // The kind's list report ("QuickReport91") that prints `table`; made with `owner` when the run
+    // has none.
+    using ReportOf = std::function<lx::stats::ListReport*(lx::data::TDataModule2*, lx::Table* table, QObject* owner)>;
+    ReportOf report;
 };
 
 const QList<RecordViewKind>& recordViewKinds();

@@ -1,6 +1,7 @@
 #include "records/windows.h"
 
 #include "forms/windowregistry.h"
+#include "records/addresswindows.h"
 #include "records/diarywindows.h"
 #include "records/equipmentwindows.h"
 #include "records/eventwindows.h"
@@ -27,6 +28,8 @@ void registerWindows(lx::forms::WindowRegistry& registry) {
     registerTableViewWindows(registry);
     // record views of the six equipment kinds and events
     registerRecordViewWindows(registry);
+    // address book: record view, add, address types, modify, rename, delete
+    registerAddressWindows(registry);
     // deadline diary
     registry.add<TForm142>(QStringLiteral("TForm142"));
     registry.add<TForm143>(QStringLiteral("TForm143"));

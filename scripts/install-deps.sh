@@ -22,6 +22,7 @@ BUILD=(
   libjs-leaflet
   # fonts for reports (metric-compatible with Arial)
   fonts-liberation fonts-dejavu-core
+  fonts-wine              # "MS Sans Serif" at its 13-pixel size: the memo lines of the text exports
 )
 TEST=(
   libgtest-dev libgmock-dev
@@ -29,6 +30,7 @@ TEST=(
   python3-dbfread        # a second dBASE reader checks the tables we write
   poppler-utils          # pdfinfo counts the pages of the PDF reports
   zip unzip p7zip-full   # other zip programs read and write the archives the backup tests check
+  libreoffice-calc-nogui # Calc reads back the CSV exports
 )
 BENCH=(
   libsqlite3-dev   # bench/dbase: the table engine against SQLite

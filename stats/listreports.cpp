@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+TQuickReport73* QuickReport73 = nullptr;
 TQuickReport89* QuickReport89 = nullptr;
 TQuickReport91* QuickReport91 = nullptr;
 TQuickReport95* QuickReport95 = nullptr;
@@ -206,9 +207,10 @@ ListReport::Layout albums() {
     return l;
 }
 
-ListReport::Layout addresses() {
+// The address rows: the whole book's list and the sheet of one stored address print the same.
+ListReport::Layout addresses(const QString& title) {
     ListReport::Layout l;
-    l.listTitle = QStringLiteral("Címtár Adatok Listája");
+    l.listTitle = title;
     l.rows = rowsOf({{{"Név:", "NEV"}},
                      {{"Típus:", "TIP"}},
                      {{"Ir. szám:", "IRSZ"}},
@@ -240,14 +242,20 @@ TQuickReport119::TQuickReport119(lx::data::TDataModule2* dm, QObject* parent)
 }
 
 TQuickReport89::TQuickReport89(lx::data::TDataModule2* dm, QObject* parent)
-    : ListReport(tableOf(dm, &TDataModule2::tbl_Cimtar), addresses(), parent) {
+    : ListReport(tableOf(dm, &TDataModule2::tbl_Cimtar), addresses(QStringLiteral("Címtár Adatok Listája")), parent) {
     QuickReport89 = this;
+}
+
+TQuickReport73::TQuickReport73(lx::data::TDataModule2* dm, QObject* parent)
+    : ListReport(tableOf(dm, &TDataModule2::tbl_Cimtar_Tmp), addresses(QStringLiteral("Tárolt címtár adat")), parent) {
+    QuickReport73 = this;
 }
 
 #define LX_LEAVE_GLOBAL(N)                                                                                             \
     TQuickReport##N::~TQuickReport##N() {                                                                              \
         if (QuickReport##N == this) QuickReport##N = nullptr;                                                          \
     }
+LX_LEAVE_GLOBAL(73)
 LX_LEAVE_GLOBAL(89)
 LX_LEAVE_GLOBAL(91)
 LX_LEAVE_GLOBAL(95)

@@ -54,6 +54,7 @@ rowsOf(std::initializer_list<std::initializer_list<std::pair<const char*, const 
         ~TQuickReport##N() override;                                                                                   \
     };
 
+LX_LIST_REPORT(73)   // one stored address, from the address book's print buffer
 LX_LIST_REPORT(89)   // address book
 LX_LIST_REPORT(91)   // cameras
 LX_LIST_REPORT(95)   // events
@@ -72,12 +73,14 @@ using lx::stats::TQuickReport107;
 using lx::stats::TQuickReport111;
 using lx::stats::TQuickReport115;
 using lx::stats::TQuickReport119;
+using lx::stats::TQuickReport73;
 using lx::stats::TQuickReport89;
 using lx::stats::TQuickReport91;
 using lx::stats::TQuickReport95;
 using lx::stats::TQuickReport99;
 
 // The global instances (null until created, and again after they are destroyed).
+extern TQuickReport73* QuickReport73;
 extern TQuickReport89* QuickReport89;
 extern TQuickReport91* QuickReport91;
 extern TQuickReport95* QuickReport95;

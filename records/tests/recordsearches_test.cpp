@@ -78,6 +78,28 @@ TEST_F(RecordSearchTest, CameraSearchMovesToTheNearestTypeNameAndStaysOnItsIndex
     EXPECT_EQ(current(), QStringLiteral("D700"));
 }
 
+// A database error of the seek is reported under the window's own caption; the entry keeps its text.
+TEST_F(RecordSearchTest, ADatabaseErrorIsReportedUnderTheWindowsOwnCaption) {
+    for (const RecordSearchKind& k : recordSearchKinds()) {
+        SCOPED_TRACE(k.window);
+        auto* w = window(k.window);
+        ASSERT_NE(w, nullptr);
+        lx::Table& t = *data().dataSource(QString::fromLatin1(k.source))->dataSet();
+        w->show();
+        t.close();
+        {
+            lx::test::ScriptedMessages boxes;
+            boxes.expect(lx::MsgKind::Error, QString::fromUtf8("Hiba történt !!!"));
+            w->Edit1->setText(QStringLiteral("A"));
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.shown()[0].caption, QString::fromUtf8(k.errorCaption));
+        }
+        EXPECT_EQ(w->Edit1->text(), QStringLiteral("A"));
+        t.open();
+        w->close();
+    }
+}
+
 TEST_F(RecordSearchTest, EveryOneKeySearchOpensByName) {
     for (const RecordSearchKind& k : recordSearchKinds()) {
         auto* w = window(k.window);

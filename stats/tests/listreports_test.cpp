@@ -157,6 +157,7 @@ const LayoutCase kLayouts[] = {
     {LX_CASE(95), "tbl_T_Esem", "Esemény Adatok Listája", "Tárolt Esemény Adatai", "LEIR", {178.1, 220.4}, false, 1},
     {LX_CASE(119), "tbl_Album", "Album Adatok Listája", "Tárolt Album Adatai", "LEIRAS", {180.2, 226.7}, false, 1},
     {LX_CASE(89), "tbl_Cimtar", "Címtár Adatok Listája", "", "LEIRAS", {178.1, 156.9}, false, 1},
+    {LX_CASE(73), "tbl_Cimtar_Tmp", "Tárolt címtár adat", "", "LEIRAS", {178.1, 156.9}, false, 1},
 };
 #undef LX_CASE
 
