@@ -32,6 +32,7 @@
 #include "platform/shell/launch.h"
 #include "records/diaryperiods.h"
 #include "stats/listreports.h"
+#include "stats/photoreports.h"
 
 namespace lx::app {
 
@@ -63,6 +64,12 @@ lx::report::Report* reportByName(const QString& name) {
         {"QuickReport111", [] { return static_cast<lx::report::Report*>(QuickReport111); }},
         {"QuickReport115", [] { return static_cast<lx::report::Report*>(QuickReport115); }},
         {"QuickReport119", [] { return static_cast<lx::report::Report*>(QuickReport119); }},
+        {"QuickReport132", [] { return static_cast<lx::report::Report*>(QuickReport132); }},
+        {"QuickReport133", [] { return static_cast<lx::report::Report*>(QuickReport133); }},
+        {"QuickReport134", [] { return static_cast<lx::report::Report*>(QuickReport134); }},
+        {"QuickReport135", [] { return static_cast<lx::report::Report*>(QuickReport135); }},
+        {"QuickReport136", [] { return static_cast<lx::report::Report*>(QuickReport136); }},
+        {"QuickReport137", [] { return static_cast<lx::report::Report*>(QuickReport137); }},
     };
     for (const auto& [n, get] : layouts)
         if (name == QLatin1String(n)) return get();

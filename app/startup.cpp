@@ -16,7 +16,9 @@
 #include "platform/dbase/dberror.h"
 #include "recording/windows.h"
 #include "records/windows.h"
+#include "stats/fillreports.h"
 #include "stats/listreports.h"
+#include "stats/photoreports.h"
 #include "stats/windows.h"
 
 namespace lx::app {
@@ -85,7 +87,7 @@ Program::Program(const QString& dataDir) {
     form1_ = std::make_unique<TForm1>(*data_);
     lx::MessageService::setParentWindow(form1_.get());
 
-    // The list report layouts live for the whole run, each as its global instance.
+    // The report layouts live for the whole run, each as its global instance.
     reports_.push_back(std::make_unique<TQuickReport73>(data_.get()));
     reports_.push_back(std::make_unique<TQuickReport89>(data_.get()));
     reports_.push_back(std::make_unique<TQuickReport91>(data_.get()));
@@ -96,6 +98,19 @@ Program::Program(const QString& dataDir) {
     reports_.push_back(std::make_unique<TQuickReport111>(data_.get()));
     reports_.push_back(std::make_unique<TQuickReport115>(data_.get()));
     reports_.push_back(std::make_unique<TQuickReport119>(data_.get()));
+    reports_.push_back(std::make_unique<TQuickReport124>(data_.get()));
+    reports_.push_back(std::make_unique<TQuickReport125>(data_.get()));
+    reports_.push_back(std::make_unique<TQuickReport126>(data_.get()));
+    reports_.push_back(std::make_unique<TQuickReport127>(data_.get()));
+    reports_.push_back(std::make_unique<TQuickReport128>(data_.get()));
+    reports_.push_back(std::make_unique<TQuickReport129>(data_.get()));
+    reports_.push_back(std::make_unique<TQuickReport132>(data_.get()));
+    reports_.push_back(std::make_unique<TQuickReport133>(data_.get()));
+    reports_.push_back(std::make_unique<TQuickReport134>(data_.get()));
+    reports_.push_back(std::make_unique<TQuickReport135>(data_.get()));
+    reports_.push_back(std::make_unique<TQuickReport136>(data_.get()));
+    reports_.push_back(std::make_unique<TQuickReport137>(data_.get()));
+    reports_.push_back(std::make_unique<TQuickReport246>());
 
     auto& registry = lx::forms::WindowRegistry::instance();
     registerAllWindows(registry);

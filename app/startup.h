@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace lx::data {
 class TDataModule2;
@@ -18,8 +19,8 @@ class TDataModule2;
 namespace lx::forms {
 class WindowRegistry;
 }
-namespace lx::stats {
-class ListReport;
+namespace lx::report {
+class Report;
 }
 
 namespace lx::app {
@@ -35,7 +36,7 @@ void registerWindows(lx::forms::WindowRegistry& registry);
 void registerAllWindows(lx::forms::WindowRegistry& registry);
 
 // What lives for the whole run: the data module on `dataDir` (its fixed tables open), the main
-// window holding the main-window state, the list report layouts and the registry with every
+// window holding the main-window state, the report layouts and the registry with every
 // folder's windows, made on first use. Throws the error of a table that cannot be opened.
 class Program {
 public:
@@ -49,7 +50,7 @@ public:
 
 private:
     std::unique_ptr<lx::data::TDataModule2> data_;
-    std::vector<std::unique_ptr<lx::stats::ListReport>> reports_;
+    std::vector<std::unique_ptr<lx::report::Report>> reports_;
     std::unique_ptr<TForm1> form1_;
 };
 

@@ -23,10 +23,31 @@
 #include "platform/dataset/dbgrid.h"
 #include "platform/dataset/dbnavigator.h"
 #include "platform/dataset/table.h"
+#include "stats/photoreports.h"
 
 using lx::forms::handle;
 using lx::forms::makeButton;
 using lx::forms::makeLabel;
+
+namespace {
+// The print button: the sheet of the page on screen, with the texts the view shows, "True" or
+// "False" from the two check boxes, the lines of the page's description and the picture that Image1
+// shows (none when it is empty).
+void printShownPage(TForm122& view) {
+    const auto sheet = lx::stats::PhotoView(view.PageControl1->currentIndex());
+    const QMap<QString, QString> shown = view.pages().values();
+    lx::stats::PhotoSheetValues values;
+    for (const QString& field : lx::stats::photoSheetFields(sheet)) values.texts.insert(field, shown.value(field));
+    for (const QString& field : {QStringLiteral("MAKRO"), QStringLiteral("SOROZAT")})
+        if (values.texts.contains(field))
+            values.texts[field] =
+                shown.value(field) == QLatin1String("T") ? QStringLiteral("True") : QStringLiteral("False");
+    const QString memo = lx::stats::photoSheetMemoField(sheet);
+    if (!memo.isEmpty()) values.memo = lx::forms::memoLines(shown.value(memo));
+    values.picture = view.Image1->picture();
+    lx::stats::FillPhotoSheet(view.dataModule(), sheet, values, &view);
+}
+}  // namespace
 
 TForm122::TForm122(lx::data::TDataModule2& data, QWidget* parent)
     : CatalogDialog(data, parent, QStringLiteral("TForm122"), QStringLiteral("Fotó adatok áttekintése:")) {
@@ -84,7 +105,7 @@ TForm122::TForm122(lx::data::TDataModule2& data, QWidget* parent)
 
     handle(SpeedButton1, &QToolButton::clicked, [this] { lx::browse::openGeneralFilter(dataModule()); });
     handle(SpeedButton3, &QToolButton::clicked, [] { lx::browse::openDetailFilter(); });
-    handle(SpeedButton2, &QToolButton::clicked, [] { lx::browse::openPrintDialog(); });
+    handle(SpeedButton2, &QToolButton::clicked, [this] { printShownPage(*this); });
     handle(BitBtn2, &QPushButton::clicked,
            [this] { lx::browse::showStoredPhoto(dataModule(), QStringLiteral("A nézőkép nem található !!!")); });
     handle(BitBtn3, &QPushButton::clicked, [this] { lx::browse::openSourceFile(shown("EFHELY"), shown("EFNEV")); });

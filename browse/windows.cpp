@@ -1,6 +1,7 @@
 #include "browse/windows.h"
 
 #include "browse/gallery.h"
+#include "browse/printdialog.h"
 #include "browse/recordview.h"
 #include "browse/tableview.h"
 #include "forms/windowregistry.h"
@@ -10,6 +11,7 @@ namespace lx::browse {
 void registerWindows(lx::forms::WindowRegistry& registry) {
     registry.add<TForm122>(QStringLiteral("TForm122"));
     registry.add<TForm130>(QStringLiteral("TForm130"));
+    registry.add<TForm131>(QStringLiteral("TForm131"));
     registry.add<TForm138>(QStringLiteral("TForm138"));
 }
 

@@ -64,7 +64,6 @@ constexpr const char* kConfirmedDeletes[] = {
 
 // The photo windows that show the current photo's thumbnail, in the order they are refreshed.
 constexpr const char* kThumbnailWindows[] = {"TForm55", "TForm58", "TForm122", "TForm130"};
-constexpr const char* kFileReport = "QuickReport136";
 
 }  // namespace
 
@@ -192,7 +191,6 @@ void TDataModule2::tbl_FotoAfterScroll(lx::Table& table) {
     QStringList targets;
     for (const char* w : kThumbnailWindows)
         if (isShowing(QString::fromLatin1(w))) targets << QString::fromLatin1(w);
-    if (state_->FileReportOn == 1) targets << QString::fromLatin1(kFileReport);
     if (targets.isEmpty()) return;
 
     // One load serves every window. A file that is missing or cannot be decoded gives no picture,

@@ -111,8 +111,8 @@ signals:
     // ShowRecordCount: the window's stored-record count label should read `count`.
     void recordCountChanged(const QString& window, qint64 count);
     // Thumbnail refresh: the window's picture should show `picture`; a null picture means "no
-    // thumbnail": clear the picture and show the notice label. "QuickReport136" is the picture of
-    // the file-data report while FileReportOn is 1.
+    // thumbnail": clear the picture and show the notice label. The file-data report loads its own
+    // thumbnails, one per photo it prints, while FileReportOn is 1.
     void thumbnailChanged(const QString& window, const QImage& picture);
 
 private:

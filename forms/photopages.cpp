@@ -634,7 +634,7 @@ void PhotoPageSet::setValues(const QMap<QString, QString>& values) {
         else if (auto* l = qobject_cast<lx::DBLookupComboBox*>(w))
             l->setKeyValue(v);
         else if (auto* c = qobject_cast<QCheckBox*>(w))
-            c->setChecked(v == QLatin1String("T"));
+            c->setChecked(v == QLatin1String("T") || v == QLatin1String("True"));  // stored or shown
         else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
             setMemoText(p, v);
         else if (auto* c = qobject_cast<QComboBox*>(w))

@@ -119,7 +119,8 @@ public:
     // The value of each Foto field as its entry shows it (memos with CR LF line ends, check boxes
     // "T" or "").
     QMap<QString, QString> values() const;
-    // Shows the values; fields not given are left as they are.
+    // Shows the values; fields not given are left as they are. A check box is checked by "T" or
+    // "True" (a logical field's text).
     void setValues(const QMap<QString, QString>& values);
     // Empties every entry and the editors' inputs (bound pages: only the editors' inputs).
     void clear();

@@ -29,9 +29,43 @@ public:
     void clearValues();
 };
 
+// The data-file information, "Információk az adatállományokról": the chosen table's name under the
+// title (QRLabel2), then its files and record counts, the totals over all tables and the photo-file
+// totals, each value a label that the information window writes before it shows the report.
+class TQuickReport246 : public ReportFrame {
+    Q_OBJECT
+public:
+    static constexpr double kHeaderHeight = 13.5;
+    static constexpr double kDetailHeight = 252.7;
+
+    enum class Kind {
+        Section,  // 11 pt bold underlined
+        Group,    // 10 pt bold underlined
+        Pair,     // caption and value, 10 pt
+        Rule,     // a full-width line of hyphens, bold, centred
+    };
+    // One entry of the layout: its line, kind, fixed caption (empty when a label prints the
+    // heading), value label ("QRLabel20"; empty when none) and column (0 left, 1 right).
+    struct Entry {
+        int line;
+        Kind kind;
+        const char* caption;
+        const char* label;
+        int column = 0;
+    };
+    static const QList<Entry>& entries();
+
+    explicit TQuickReport246(QObject* parent = nullptr);
+    ~TQuickReport246() override;
+
+    lx::report::Label* QRLabel2 = nullptr;  // the chosen table's name under the title
+};
+
 }  // namespace lx::stats
 
 using lx::stats::TQuickReport168;
+using lx::stats::TQuickReport246;
 
-// The global instance (null until created, and again after it is destroyed).
+// The global instances (null until created, and again after they are destroyed).
 extern TQuickReport168* QuickReport168;
+extern TQuickReport246* QuickReport246;

@@ -36,8 +36,14 @@ ReportFrame::ReportFrame(const QString& title, QObject* parent, double headerHei
 }
 
 void ReportFrame::addRow(lx::report::Band* band, lx::Table* table, int row, const QList<Pair>& pairs) {
+    addPairs(band, rowTop(row), pairs, [&](int i, const QRectF& box) {
+        band->addField(nextTextName(), box, table, pairs[i].field, ReportFont::arial(10));
+    });
+}
+
+void ReportFrame::addPairs(lx::report::Band* band, double y, const QList<Pair>& pairs,
+                           const std::function<void(int, const QRectF&)>& makeValue) {
     if (pairs.isEmpty()) return;
-    const double y = rowTop(row);
     const int n = int(pairs.size());
     QList<double> captionW;
     double used = 0;
@@ -62,7 +68,7 @@ void ReportFrame::addRow(lx::report::Band* band, lx::Table* table, int row, cons
                        ReportFont::arial(10, true, false, p.underline));
         x += captionW[i] + kCaptionGap;
         const double w = grid ? kInset + (i + 1) * column - (i + 1 < n ? kPairGap : 0) - x : valueW;
-        band->addField(nextTextName(), {x, y, w, kLineBox}, table, p.field, ReportFont::arial(10));
+        makeValue(i, {x, y, w, kLineBox});
         x += w + kPairGap;
     }
 }

@@ -7,7 +7,10 @@
 #include "platform/report/report.h"
 
 #include <QList>
+#include <QRectF>
 #include <QString>
+
+#include <functional>
 
 namespace lx::stats {
 
@@ -39,6 +42,10 @@ public:
     // Places the pairs of one row across the band: each caption as wide as its text, the values
     // sharing what is left; a value longer than its room is cut at its box.
     void addRow(lx::report::Band* band, lx::Table* table, int row, const QList<Pair>& pairs);
+    // The same placing at `top` (mm) for values of any kind: makeValue(i, box) adds the value of
+    // pair i in its box; captions bold, underlined where their pair says so.
+    void addPairs(lx::report::Band* band, double top, const QList<Pair>& pairs,
+                  const std::function<void(int, const QRectF&)>& makeValue);
 
     // Names of the captions and field texts that the frame and addRow() add. Captions are not
     // named QRLabel<n>, so that the labels a caller fills keep their names to themselves.

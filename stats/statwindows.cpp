@@ -1,5 +1,7 @@
 #include "stats/statwindows.h"
 
+#include "stats/fillreports.h"
+
 #include "common/ui/msgbox.h"
 #include "common/ui/waitcursor.h"
 #include "data/datamodule.h"
@@ -460,9 +462,57 @@ void TForm155::BitBtn4Click() {
     Label63->setText(QString::number(t.remote));
 }
 
+namespace {
+// "Nyomtatás": the window's value labels and the report labels that print their texts.
+struct PrintCopy {
+    const char* window;
+    QList<const char*> report;
+};
+const PrintCopy kPrintCopies[] = {
+    {"Label1", {"QRLabel2", "QRLabel5"}},
+    {"Label6", {"QRLabel20"}},
+    {"Label7", {"QRLabel21"}},
+    {"Label8", {"QRLabel22"}},
+    {"Label12", {"QRLabel23"}},
+    {"Label13", {"QRLabel24"}},
+    {"Label17", {"QRLabel25"}},
+    {"Label18", {"QRLabel26"}},
+    {"Label23", {"QRLabel27"}},
+    {"Label24", {"QRLabel28"}},
+    {"Label25", {"QRLabel29"}},
+    {"Label26", {"QRLabel32"}},
+    {"Label29", {"QRLabel45"}},
+    {"Label30", {"QRLabel46"}},
+    {"Label31", {"QRLabel35"}},
+    {"Label34", {"QRLabel47"}},
+    {"Label35", {"QRLabel48"}},
+    {"Label36", {"QRLabel38"}},
+    {"Label39", {"QRLabel49"}},
+    {"Label40", {"QRLabel50"}},
+    {"Label41", {"QRLabel41"}},
+    {"Label45", {"QRLabel51"}},
+    {"Label46", {"QRLabel52"}},
+    {"Label47", {"QRLabel53"}},
+    {"Label51", {"QRLabel65"}},
+    {"Label52", {"QRLabel66"}},
+    {"Label53", {"QRLabel67"}},
+    {"Label56", {"QRLabel68"}},
+    {"Label57", {"QRLabel69"}},
+    {"Label61", {"QRLabel70"}},
+    {"Label62", {"QRLabel71"}},
+    {"Label63", {"QRLabel72"}},
+};
+}  // namespace
+
 void TForm155::BitBtn1Click() {
-    // The print layout reads the value labels of this window by name.
-    lx::forms::WindowRegistry::instance().exec(QStringLiteral("TQuickReport246"));
+    TQuickReport246* report = QuickReport246 ? QuickReport246 : new TQuickReport246(this);
+    for (const PrintCopy& c : kPrintCopies) {
+        const auto* from = findChild<QLabel*>(QString::fromLatin1(c.window));
+        for (const char* to : c.report)
+            if (lx::report::Label* l = report->label(QString::fromLatin1(to)))
+                l->setCaption(from ? from->text() : QString());
+    }
+    report->preview(this);
 }
 
 void TForm155::BitBtn2Click() { close(); }

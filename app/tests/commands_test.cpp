@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,12 +19,14 @@
 #include "app/commands.h"
 #include "app/mainwindow.h"
 #include "common/ui/modal.h"
+#include "data/album.h"
 #include "data/datamodule.h"
 #include "forms/windowregistry.h"
 #include "platform/dataset/table.h"
 #include "platform/report/preview.h"
 #include "platform/shell/launch.h"
 #include "stats/listreports.h"
+#include "stats/photoreports.h"
 #include "tests/support/catalogfixture.h"
 
 namespace {
@@ -144,12 +147,12 @@ Listázás>Album>Áttekintés - Táblázatos|TForm120|R|Üres az album adattábl
 Listázás>Album>Listázás|QuickReport119|R|Üres az album adattábla !!!|Album Adatok Listája
 Listázás>Fotó>Áttekintés - Normál|TForm122|AP|
 Listázás>Fotó>Áttekintés - Táblázatos|TForm130|AP|
-Listázás>Fotó>Listázás>Általános adatok|QuickReport132|AP|
-Listázás>Fotó>Listázás>Hardver adatok|QuickReport133|AP|
-Listázás>Fotó>Listázás>Fotó / Fotózási információk|QuickReport137|AP|
-Listázás>Fotó>Listázás>Szerkesztési műveletek|QuickReport134|AP|
-Listázás>Fotó>Listázás>Modellek és ügynökség|QuickReport135|AP|
-Listázás>Fotó>Listázás>Fájl adatok|!filelisting|AP|
+Listázás>Fotó>Listázás>Általános adatok|QuickReport132|AP||Fotó Adatok Listája - Általános Adatok
+Listázás>Fotó>Listázás>Hardver adatok|QuickReport133|AP||Fotó Adatok Listája - Hardver Adatok
+Listázás>Fotó>Listázás>Fotó / Fotózási információk|QuickReport137|AP||Fotó Adatok Listája - Fotó és Fotózási Információk
+Listázás>Fotó>Listázás>Szerkesztési műveletek|QuickReport134|AP||Fotó Adatok Listája - Szerkesztési Műveletek
+Listázás>Fotó>Listázás>Modellek és ügynökség|QuickReport135|AP||Fotó Adatok Listája - Modellek és Ügynökség
+Listázás>Fotó>Listázás>Fájl adatok|!filelisting|AP||Fotó Adatok Listája - Fájl adatok
 Listázás>Fotó>Galéria|TForm138|AP|
 Listázás>Fotó>Slidora|!slideshow|-|
 Listázás>Címtár>Áttekintés - Normál|TForm74|R|Üres a címtár adattábla !!!
@@ -305,6 +308,12 @@ protected:
         reports.push_back(std::make_unique<TQuickReport111>(&d));
         reports.push_back(std::make_unique<TQuickReport115>(&d));
         reports.push_back(std::make_unique<TQuickReport119>(&d));
+        reports.push_back(std::make_unique<TQuickReport132>(&d));
+        reports.push_back(std::make_unique<TQuickReport133>(&d));
+        reports.push_back(std::make_unique<TQuickReport134>(&d));
+        reports.push_back(std::make_unique<TQuickReport135>(&d));
+        reports.push_back(std::make_unique<TQuickReport136>(&d));
+        reports.push_back(std::make_unique<TQuickReport137>(&d));
         state = s;
         record();
     }
@@ -334,7 +343,9 @@ protected:
         });
         prevModal = lx::ModalRunner::setHandler([this](QDialog* dlg) {
             if (qobject_cast<lx::report::ReportPreview*>(dlg))
-                events << QStringLiteral("preview:") + dlg->windowTitle();
+                // The file-data list says that FileReportOn is set while its preview is open.
+                events << QStringLiteral("preview:") + dlg->windowTitle()
+                              + (form->state().FileReportOn ? QStringLiteral(" (1)") : QString());
             else
                 events << QStringLiteral("win:") + dlg->objectName();
             return int(QDialog::Rejected);
@@ -383,7 +394,8 @@ protected:
             return say(state == State::DetailFilter ? QStringLiteral("Beállított szűrési feltétel törölve !!!")
                                                     : QStringLiteral("Nincs beállított szűrési feltétel !!!"));
         if (fn == QLatin1String("diary")) return say(it.message);
-        if (fn == QLatin1String("filelisting")) return say(kNotYet);
+        if (fn == QLatin1String("filelisting"))
+            return QStringList{QStringLiteral("preview:Nyomtatási kép - ") + it.extra + QStringLiteral(" (1)")};
         if (fn == QLatin1String("slideshow"))
             return state == State::NoAlbum      ? say(kNoAlbum)
                    : state == State::EmptyAlbum ? say(kNoPhotos)
@@ -432,7 +444,7 @@ protected:
     }
 
     std::unique_ptr<lx::app::TForm1> form;
-    std::vector<std::unique_ptr<lx::stats::ListReport>> reports;
+    std::vector<std::unique_ptr<lx::report::Report>> reports;
     State state = State::NoAlbum;
     QStringList events;
     lx::MessageService::Handler prevMsg;
@@ -454,6 +466,51 @@ TEST_F(CommandsTest, EveryItemAndButtonWithAnAlbumWithoutPhotos) {
 TEST_F(CommandsTest, EveryItemAndButtonWithTheDetailFilterOn) {
     prepare(State::DetailFilter);
     checkEveryCommand();
+}
+
+// "Fájl adatok": each photo the filter shows on its page with its own thumbnail while FileReportOn
+// is 1; the flag is 0 again after the preview, also when the preview fails.
+TEST_F(CommandsTest, FileDataListingPrintsEachThumbnailAndClearsItsFlagAlsoAfterAFailure) {
+    prepare(State::DetailFilter);
+    setDetailFilter();
+    QImage thumb(120, 90, QImage::Format_RGB32);
+    thumb.fill(Qt::red);
+    ASSERT_TRUE(thumb.save(lx::data::ThumbnailFile(dir, QStringLiteral("0042"), QStringLiteral("0000003")), "JPG"));
+    QAction* item = form->menuAction(QStringLiteral("Listázás>Fotó>Listázás>Fájl adatok"));
+    ASSERT_TRUE(item);
+
+    int flag = -1;
+    QList<QSize> pictures;
+    lx::ModalRunner::setHandler([&](QDialog* dlg) {
+        flag = form->state().FileReportOn;
+        auto* preview = qobject_cast<lx::report::ReportPreview*>(dlg);
+        EXPECT_TRUE(preview);
+        if (preview)
+            for (const lx::report::Page& p : preview->document().pages) {
+                const lx::report::PageItem* pic = p.find(QStringLiteral("QRImage1"));
+                pictures << (pic && !pic->picture.isNull() ? pic->picture.size() : QSize());
+            }
+        return int(QDialog::Rejected);
+    });
+    events.clear();
+    item->trigger();
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(form->state().FileReportOn, 0);
+    // "Erdő" (0000003) and "Tó" (0000001, no thumbnail) in the photo table's order.
+    EXPECT_EQ(pictures.size(), 2);
+    EXPECT_EQ(pictures.count(QSize(120, 90)), 1);
+    EXPECT_EQ(pictures.count(QSize()), 1);
+    EXPECT_TRUE(events.isEmpty()) << events.join(QStringLiteral(" / ")).toStdString();
+
+    lx::ModalRunner::setHandler([&](QDialog*) -> int {
+        flag = form->state().FileReportOn;
+        throw std::runtime_error("Nyomtatási hiba");
+    });
+    flag = -1;
+    item->trigger();
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(form->state().FileReportOn, 0);
+    EXPECT_EQ(events, QStringList{QStringLiteral("msg:Nyomtatási hiba")});
 }
 
 TEST_F(CommandsTest, TheMenuBarHasNineMenusWithHintsAndTheToolbarItsButtonsInOrder) {

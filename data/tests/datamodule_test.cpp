@@ -462,8 +462,8 @@ TEST_F(DataModuleTest, ThumbnailRefreshServesTheShowingPhotoWindows) {
     got.clear();
     m->state().FileReportOn = 1;
     m->tbl_Foto->next();  // damaged thumbnail: no picture anywhere, every window still told
-    EXPECT_EQ(got,
-              (QList<QPair<QString, QSize>>{{"TForm55", QSize()}, {"TForm122", QSize()}, {"QuickReport136", QSize()}}));
+    // The file-data report loads its thumbnails itself; the move loads nothing for it.
+    EXPECT_EQ(got, (QList<QPair<QString, QSize>>{{"TForm55", QSize()}, {"TForm122", QSize()}}));
 
     got.clear();
     modify.hide();

@@ -370,7 +370,8 @@ void Report::placeBand(BuildContext& ctx, Band* band) {
     // A band that does not fit goes whole onto a new page; one taller than a whole page body is
     // printed on a fresh page all the same, so the walk always moves on.
     constexpr double eps = 1e-6;
-    if (ctx.y + band->height_ > ctx.bodyBottom + eps && ctx.y > ctx.bodyTop + eps) {
+    const bool full = ctx.y + band->height_ > ctx.bodyBottom + eps || band->forceNewPage_;
+    if (full && ctx.y > ctx.bodyTop + eps) {
         finishPage(ctx);
         startPage(ctx);
     }

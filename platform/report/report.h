@@ -187,6 +187,11 @@ public:
     // Called before the band is printed, with its table on the record about to be printed.
     void setBeforePrint(std::function<void(Band&)> hook) { beforePrint_ = std::move(hook); }
 
+    // The band always starts a page: when something is printed above it on the page, a new page
+    // is begun first.
+    void setForceNewPage(bool on) { forceNewPage_ = on; }
+    bool forceNewPage() const { return forceNewPage_; }
+
     Label* addLabel(const QString& name, const QRectF& rectMm, const QString& caption, const ReportFont& font,
                     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop);
     FieldText* addField(const QString& name, const QRectF& rectMm, lx::Table* table, const QString& field,
@@ -216,6 +221,7 @@ private:
     double height_;
     QPointer<lx::Table> dataSet_;
     Band* child_ = nullptr;
+    bool forceNewPage_ = false;
     std::function<void(Band&)> beforePrint_;
     std::vector<std::unique_ptr<Element>> elements_;
 };

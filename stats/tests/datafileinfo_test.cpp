@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QTest>
 
@@ -12,6 +13,7 @@
 #include "data/datamodule.h"
 #include "forms/windowregistry.h"
 #include "platform/dataset/table.h"
+#include "platform/report/preview.h"
 #include "stats/datafileinfo.h"
 #include "stats/statwindows.h"
 #include "stats/windows.h"
@@ -45,6 +47,20 @@ protected:
         QTest::mouseClick(w->BitBtn3, Qt::LeftButton);
     }
     static qint64 size(const QString& path) { return QFileInfo(path).size(); }
+    // The pages of the printout that "Nyomtatás" previews.
+    static lx::report::Document printed(TForm155* w) {
+        lx::report::Document doc;
+        lx::test::ScriptedModals modals;
+        modals.then([&](QDialog* d) {
+            auto* preview = qobject_cast<lx::report::ReportPreview*>(d);
+            EXPECT_TRUE(preview);
+            if (preview) doc = preview->document();
+            return int(QDialog::Rejected);
+        });
+        QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
+        EXPECT_EQ(modals.pending(), 0);
+        return doc;
+    }
 };
 
 TEST_F(DataFileInfoTest, WithoutAnAlbumTheHeadingsCarryTheirSuffixesAndThePhotoEntryIsEmpty) {
@@ -75,10 +91,64 @@ TEST_F(DataFileInfoTest, WithoutAnAlbumTheHeadingsCarryTheirSuffixesAndThePhotoE
     choose(w, "Szűrő törzs");
     EXPECT_EQ(w->Label17->text(), "----------");
     EXPECT_EQ(w->Label18->text(), "----------");
-    // The print layout is not part of this window; until it is registered the click says so.
-    msgs.expect("Ez a funkció még nem érhető el !!!");
-    QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
-    EXPECT_EQ(msgs.pending(), 0);
+    // "Nyomtatás" prints the texts of the window as they are, suffixes and dashes included, and
+    // "0" for the photo files before "Adatgyűjtés".
+    const lx::report::Document doc = printed(w);
+    ASSERT_EQ(doc.pageCount(), 1);
+    const lx::report::Page& p = doc.pages[0];
+    EXPECT_EQ(p.find("QRLabel1")->text, "Információk az adatállományokról");
+    EXPECT_EQ(p.find("QRLabel2")->text, "Szűrő törzs");
+    EXPECT_EQ(p.find("QRLabel5")->text, "Szűrő törzs");
+    EXPECT_EQ(p.find("QRLabel25")->text, "----------");
+    EXPECT_EQ(p.find("QRLabel32")->text, "Adatállományok - Fotó adatok nem elérhetők (Album nibcs kiválasztva)");
+    EXPECT_EQ(p.find("QRLabel35")->text, "Index állományok - Fotó adatok nem elérhetők (Album nibcs kiválasztva)");
+    EXPECT_EQ(p.find("QRLabel38")->text, "MEMO állományok - Fotó adatok nem elérhetők (Album nincs kiválasztva)");
+    EXPECT_EQ(p.find("QRLabel41")->text, "Adatok - Fotó adatok nem elérhetők (Album nibcs kiválasztva)");
+    for (int n = 65; n <= 72; ++n) EXPECT_EQ(p.find(QString("QRLabel%1").arg(n))->text, "0") << n;
+    EXPECT_TRUE(msgs.shown().empty());
+    w->close();
+}
+
+// Every value label of the window reaches its label of the printout, also after a second print
+// with other values.
+TEST_F(DataFileInfoTest, PrintCopiesEveryValueOfTheWindowIntoItsReportLabel) {
+    programDir();
+    makeAlbum("0042", "Alfa", {{{"CIM", "a"}, {"FOTOAZ", "0000001"}, {"EFMERET", "300"}, {"EFDT", "Fixed"}}});
+    ASSERT_TRUE(data().SwitchAlbum("0042", "Alfa"));
+    ScriptedMessages msgs;
+    TForm155* w = window();
+    w->show();
+    QTest::mouseClick(w->BitBtn4, Qt::LeftButton);
+    const QList<QPair<const char*, const char*>> copies{
+        {"Label1", "QRLabel2"},   {"Label1", "QRLabel5"},   {"Label6", "QRLabel20"},  {"Label7", "QRLabel21"},
+        {"Label8", "QRLabel22"},  {"Label12", "QRLabel23"}, {"Label13", "QRLabel24"}, {"Label17", "QRLabel25"},
+        {"Label18", "QRLabel26"}, {"Label23", "QRLabel27"}, {"Label24", "QRLabel28"}, {"Label25", "QRLabel29"},
+        {"Label26", "QRLabel32"}, {"Label29", "QRLabel45"}, {"Label30", "QRLabel46"}, {"Label31", "QRLabel35"},
+        {"Label34", "QRLabel47"}, {"Label35", "QRLabel48"}, {"Label36", "QRLabel38"}, {"Label39", "QRLabel49"},
+        {"Label40", "QRLabel50"}, {"Label41", "QRLabel41"}, {"Label45", "QRLabel51"}, {"Label46", "QRLabel52"},
+        {"Label47", "QRLabel53"}, {"Label51", "QRLabel65"}, {"Label52", "QRLabel66"}, {"Label53", "QRLabel67"},
+        {"Label56", "QRLabel68"}, {"Label57", "QRLabel69"}, {"Label61", "QRLabel70"}, {"Label62", "QRLabel71"},
+        {"Label63", "QRLabel72"}};
+    for (const char* entry : {"Kamera törzs", "Fotó adatállományok"}) {
+        SCOPED_TRACE(entry);
+        choose(w, QString::fromUtf8(entry));
+        const lx::report::Document doc = printed(w);
+        ASSERT_EQ(doc.pageCount(), 1);
+        QSet<QString> windowLabels;
+        for (const auto& [from, to] : copies) {
+            windowLabels << from;
+            const QLabel* l = w->findChild<QLabel*>(from);
+            ASSERT_TRUE(l) << from;
+            const lx::report::PageItem* it = doc.pages[0].find(to);
+            ASSERT_TRUE(it) << to;
+            EXPECT_EQ(it->text, l->text()) << from << " -> " << to;
+        }
+        EXPECT_EQ(windowLabels.size(), 32);
+    }
+    EXPECT_EQ(w->Label1->text(), "Fotó adatállományok");
+    EXPECT_EQ(w->Label51->text(), "1");
+    EXPECT_EQ(w->Label61->text(), "1");
+    EXPECT_TRUE(msgs.shown().empty());
     w->close();
 }
 

@@ -311,6 +311,28 @@ TEST(BandFlowTest, BandsThatDoNotFitStartANewPageAndAreNeverSplit) {
     }
 }
 
+TEST(BandFlowTest, BandThatForcesANewPageStartsEveryPageButTheFirstEmptyOne) {
+    t::TempDir tmp;
+    Table table;
+    table.setTableName(makeTable(tmp.file("t.dbf"), {{"A", "G"}, {"B", "G"}, {"C", "G"}}));
+    table.setIndexName("NEV");
+    table.open();
+    for (const bool force : {false, true}) {
+        SCOPED_TRACE(force);
+        Report r;
+        r.setDataSet(&table);
+        Band* d = r.addDetail(30);
+        d->setForceNewPage(force);
+        d->addField("NEV", {0, 0, 20, 5}, &table, "NEV", ReportFont::arial(10));
+        const Document& doc = r.prepare();
+        ASSERT_EQ(doc.pageCount(), force ? 3 : 1);
+        for (const Page& p : doc.pages) {
+            EXPECT_EQ(p.findAll("NEV").size(), force ? 1 : 3);
+            EXPECT_NEAR(p.find("NEV")->rect.top(), 10.0, 1e-9);  // at the top of the body
+        }
+    }
+}
+
 TEST(BandFlowTest, SubDetailAndChildBandsFollowEachMasterRecord) {
     t::TempDir tmp;
     lx::dbase::createTable(tmp.file("m.dbf"), {{FieldDef::text("CIM", 20)}}, true);
