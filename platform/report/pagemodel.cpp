@@ -125,6 +125,7 @@ PagePicture PagePicture::fromImage(const QImage& img, const QRect& part) {
     writer.setQuality(kPngQuality);
     if (!writer.write(r == img.rect() ? img : img.copy(r))) return {};
     buffer.close();
+    bytes.squeeze();  // kept by the page: no spare room
     return PagePicture(std::move(bytes), QRect(QPoint(0, 0), r.size()));
 }
 

@@ -68,7 +68,10 @@ public:
     QByteArray encoded() const { return data_; }
     // The printed part decoded; null when the bytes do not decode.
     QImage toImage() const;
+    operator QImage() const { return toImage(); }
     QRgb pixel(int x, int y) const { return toImage().pixel(x, y); }
+    QRgb pixel(const QPoint& p) const { return toImage().pixel(p); }
+    friend bool operator==(const PagePicture& a, const QImage& b) { return a.toImage() == b; }
 
 private:
     QByteArray data_;

@@ -202,6 +202,7 @@ bool Picture::setPictureFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return false;
     encoded_ = file.readAll();
+    encoded_.squeeze();  // each page may keep these bytes: no spare room
     return !encoded_.isEmpty();
 }
 

@@ -252,7 +252,7 @@ TEST(PictureTest, PrintsUnscaledFromTheTopLeftOrCentredAndCutAtTheBox) {
     Picture mid("m", {0, 0, box, box}, true);
     mid.setPicture(quadrants(400, 300));
     mid.place(ctx, {0, 0});
-    const QImage m = d.pages[0].items[0].picture.toImage();
+    const QImage& m = d.pages[0].items[0].picture;
     EXPECT_EQ(m.pixel(80, 80), qRgb(255, 0, 0));
     EXPECT_EQ(m.pixel(88, 88), qRgb(0, 0, 0));
 
