@@ -1,11 +1,14 @@
 #include "platform/report/pagemodel.h"
 
-#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QImageWriter>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QTextDocument>
+#include <QRawFont>
+
+#include <cmath>
 
 #include <mutex>
 
@@ -22,6 +25,50 @@ void installFontSubstitutes() {
             && families.contains(QStringLiteral("Liberation Sans"), Qt::CaseInsensitive))
             QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
     });
+}
+
+// PNG quality 80 is zlib level 1.
+constexpr int kPngQuality = 80;
+
+// Draws a run of glyphs; its underline, strike-out and overline are drawn here, from the run's
+// first glyph on the baseline, as wide as the run, in the font's own line thickness and places.
+void drawRun(QPainter& painter, const QGlyphRun& run) {
+    constexpr auto decorations = QGlyphRun::Overline | QGlyphRun::Underline | QGlyphRun::StrikeOut;
+    const QGlyphRun::GlyphRunFlags flags = run.flags();
+    const QList<QPointF> positions = run.positions();
+    if (!(flags & decorations) || positions.isEmpty()) {
+        painter.drawGlyphRun(QPointF(0, 0), run);
+        return;
+    }
+    QGlyphRun glyphs = run;
+    glyphs.setFlags(flags & ~decorations);
+    painter.drawGlyphRun(QPointF(0, 0), glyphs);
+
+    const QRawFont font = run.rawFont();
+    const QPointF at = positions.first();
+    const QList<QPointF> lastAdvance = font.advancesForGlyphIndexes(QList<quint32>{run.glyphIndexes().last()});
+    const double width = positions.last().x() + (lastAdvance.isEmpty() ? 0 : lastAdvance.first().x()) - at.x();
+    const QPen oldPen = painter.pen();
+    const QBrush oldBrush = painter.brush();
+    QPen pen = oldPen;
+    pen.setStyle(Qt::SolidLine);
+    pen.setWidthF(font.lineThickness());
+    pen.setCapStyle(Qt::FlatCap);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const QLineF line(std::floor(at.x()), at.y(), std::floor(at.x() + width), at.y());
+    if (flags & QGlyphRun::Underline) {
+        // Below the baseline by the font's underline position, rounded away from the text but
+        // kept within the descent.
+        const double offset = font.underlinePosition();
+        double adjusted = std::ceil(offset) + 0.5;
+        if (offset <= font.descent()) adjusted = std::min(adjusted, font.descent() - 0.5);
+        painter.drawLine(line.translated(0, adjusted));
+    }
+    if (flags & QGlyphRun::StrikeOut) painter.drawLine(line.translated(0, -font.ascent() / 3));
+    if (flags & QGlyphRun::Overline) painter.drawLine(line.translated(0, -font.ascent()));
+    painter.setPen(oldPen);
+    painter.setBrush(oldBrush);
 }
 
 QRectF toDevice(const QRectF& mm, double dpiX, double dpiY) {
@@ -63,6 +110,30 @@ double textWidthMm(const ReportFont& font, const QString& text) {
 double lineHeightMm(const ReportFont& font) {
     const QFontMetricsF fm(font.toQFont(), referenceDevice());
     return fm.height() * 25.4 / kReferenceDpi;
+}
+
+// ---- PagePicture ---------------------------------------------------------------------------------
+
+PagePicture PagePicture::fromImage(const QImage& img, const QRect& part) {
+    const QRect r = part & img.rect();
+    if (img.isNull() || r.isEmpty()) return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "PNG");
+    // Quick, lossless compression: pages are built much more often than they are kept long.
+    writer.setQuality(kPngQuality);
+    if (!writer.write(r == img.rect() ? img : img.copy(r))) return {};
+    buffer.close();
+    bytes.squeeze();  // kept by the page: no spare room
+    return PagePicture(std::move(bytes), QRect(QPoint(0, 0), r.size()));
+}
+
+QImage PagePicture::toImage() const {
+    if (isNull()) return {};
+    QImage img;
+    if (!img.loadFromData(data_)) return {};
+    return part_ == img.rect() ? img : img.copy(part_);
 }
 
 // ---- Page ----------------------------------------------------------------------------------------
@@ -112,23 +183,23 @@ void Document::renderPage(QPainter& painter, int index, double dpiX, double dpiY
             break;
         }
         case PageItem::Kind::TextBox: {
-            if (!it.layout || it.visibleHeight <= 0) break;
+            if (it.glyphs.isEmpty() || it.visibleHeight <= 0) break;
+            // The glyphs stand where they were laid out on the reference device.
             painter.save();
             painter.translate(r.topLeft());
             painter.scale(dpiX / kReferenceDpi, dpiY / kReferenceDpi);
             const double k = kReferenceDpi / 25.4;
-            const QRectF clip(0, 0, it.rect.width() * k, it.visibleHeight * k);
-            painter.setClipRect(clip, Qt::IntersectClip);
-            QAbstractTextDocumentLayout::PaintContext ctx;
-            ctx.clip = clip;
-            ctx.palette.setColor(QPalette::Text, Qt::black);
-            it.layout->documentLayout()->draw(&painter, ctx);
+            painter.setClipRect(QRectF(0, 0, it.rect.width() * k, it.visibleHeight * k), Qt::IntersectClip);
+            painter.setPen(Qt::black);
+            for (const QGlyphRun& run : it.glyphs) drawRun(painter, run);
             painter.restore();
             break;
         }
-        case PageItem::Kind::Picture:
-            if (!it.picture.isNull()) painter.drawImage(r, it.picture);
+        case PageItem::Kind::Picture: {
+            const QImage img = it.picture.toImage();
+            if (!img.isNull()) painter.drawImage(r, img);
             break;
+        }
         }
     }
     painter.restore();

@@ -2,9 +2,12 @@
 // The page model of a prepared report: every page as a list of placed items (texts, word-wrapped
 // text boxes, pictures) in millimetres from the paper's top-left corner. A report is walked once
 // into this model; the preview, the printer and PDF files only replay it, so nothing here reads a
-// table.
+// table. Pages stay small however long the report is: a text box keeps only the glyphs of its
+// visible lines, a picture its compressed bytes, decoded only while its page is drawn.
 
+#include <QByteArray>
 #include <QFont>
+#include <QGlyphRun>
 #include <QImage>
 #include <QList>
 #include <QRectF>
@@ -12,11 +15,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
 class QPainter;
 class QPaintDevice;
-class QTextDocument;
 
 namespace lx::report {
 
@@ -50,6 +50,34 @@ constexpr double kPictureDpi = 96.0;
 inline double pixelsToMm(double px) { return px * 25.4 / kPictureDpi; }
 inline int mmToPixels(double mm) { return qRound(mm * kPictureDpi / 25.4); }
 
+// The printed part of a picture, kept compressed: the bytes of a picture file (any format the image
+// readers know) and the rectangle of it that is printed. Decoded each time it is asked for.
+class PagePicture {
+public:
+    PagePicture() = default;
+    PagePicture(QByteArray encoded, const QRect& part) : data_(std::move(encoded)), part_(part) {}
+    // The part of a decoded picture, compressed losslessly.
+    static PagePicture fromImage(const QImage& img, const QRect& part);
+
+    bool isNull() const { return data_.isEmpty() || part_.isEmpty(); }
+    // Size of the printed part in pixels.
+    QSize size() const { return part_.size(); }
+    int width() const { return part_.width(); }
+    int height() const { return part_.height(); }
+    QRect part() const { return part_; }
+    QByteArray encoded() const { return data_; }
+    // The printed part decoded; null when the bytes do not decode.
+    QImage toImage() const;
+    operator QImage() const { return toImage(); }
+    QRgb pixel(int x, int y) const { return toImage().pixel(x, y); }
+    QRgb pixel(const QPoint& p) const { return toImage().pixel(p); }
+    friend bool operator==(const PagePicture& a, const QImage& b) { return a.toImage() == b; }
+
+private:
+    QByteArray data_;
+    QRect part_;
+};
+
 struct PageItem {
     enum class Kind { Text, TextBox, Picture };
     Kind kind = Kind::Text;
@@ -63,14 +91,15 @@ struct PageItem {
     bool clip = false;
 
     // TextBox: the lines that fit into rect (word-wrapped), `overflow` when some did not fit.
-    // `layout` is the laid-out text on the reference device; visibleHeight its visible part in mm.
+    // `glyphs` are those lines as laid out on the reference device (positions in its pixels from
+    // the box's top-left corner); visibleHeight is their height in mm.
     QStringList lines;
     bool overflow = false;
-    std::shared_ptr<QTextDocument> layout;
+    QList<QGlyphRun> glyphs;
     double visibleHeight = 0;
 
     // Picture: the part of the picture that is printed, at 96 pixels per inch; rect is its place.
-    QImage picture;
+    PagePicture picture;
 };
 
 struct Page {

@@ -7,29 +7,193 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace lx::report {
 
-ReportPreview::ReportPreview(const Document& doc, QWidget* parent)
-    : QDialog(parent), doc_(doc), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+namespace {
+
+constexpr int kMargin = 12;  // pixels around the column of pages
+constexpr int kGap = 12;     // pixels between two pages
+constexpr double kMinZoom = 0.1;
+constexpr double kMaxZoom = 8.0;
+
+}  // namespace
+
+// ---- PageView ------------------------------------------------------------------------------------
+
+PageView::PageView(const Document* doc, QWidget* parent) : QAbstractScrollArea(parent), doc_(doc) {
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    applyFit();
+}
+
+QSize PageView::pageSize() const {
+    const double px = zoom_ * logicalDpiX() / 25.4;
+    return QSize(std::max(1, int(std::lround(doc_->paperSize.width() * px))),
+                 std::max(1, int(std::lround(doc_->paperSize.height() * px))));
+}
+
+int PageView::pageTop(int index) const {
+    return kMargin + index * (pageSize().height() + kGap) - verticalScrollBar()->value();
+}
+
+int PageView::pageLeft() const {
+    const int w = pageSize().width();
+    const int free = viewport()->width() - w;
+    return free >= 2 * kMargin ? free / 2 : kMargin - horizontalScrollBar()->value();
+}
+
+void PageView::updateScrollBars() {
+    const QSize ps = pageSize();
+    const int n = pageCount();
+    const QSize vp = viewport()->size();
+    const qint64 contentH = n > 0 ? 2 * kMargin + qint64(n) * ps.height() + qint64(n - 1) * kGap : 0;
+    const int contentW = ps.width() + 2 * kMargin;
+    const bool was = scrolling_;
+    scrolling_ = true;
+    verticalScrollBar()->setRange(0, int(std::clamp<qint64>(contentH - vp.height(), 0, INT_MAX)));
+    verticalScrollBar()->setPageStep(vp.height());
+    verticalScrollBar()->setSingleStep(std::max(1, ps.height() / 20));
+    horizontalScrollBar()->setRange(0, std::max(0, contentW - vp.width()));
+    horizontalScrollBar()->setPageStep(vp.width());
+    horizontalScrollBar()->setSingleStep(std::max(1, ps.width() / 20));
+    scrolling_ = was;
+}
+
+void PageView::applyFit() {
+    if (fit_ != Fit::None) {
+        const double perMm = logicalDpiX() / 25.4;
+        const QSize vp = viewport()->size();
+        double zoom = (vp.width() - 2.0 * kMargin) / (doc_->paperSize.width() * perMm);
+        if (fit_ == Fit::Page)
+            zoom = std::min(zoom, (vp.height() - 2.0 * kMargin) / (doc_->paperSize.height() * perMm));
+        zoom_ = std::clamp(zoom, kMinZoom, kMaxZoom);
+    }
+    updateScrollBars();
+    setCurrentPage(current_);
+}
+
+void PageView::setCurrentPage(int page) {
+    page = std::clamp(page, 1, std::max(1, pageCount()));
+    scrolling_ = true;
+    verticalScrollBar()->setValue(kMargin + (page - 1) * (pageSize().height() + kGap) - kMargin);
+    scrolling_ = false;
+    setCurrent(page);
+    viewport()->update();
+}
+
+void PageView::setCurrent(int page) {
+    if (page == current_) return;
+    current_ = page;
+    emit currentPageChanged(page);
+}
+
+void PageView::setZoomFactor(double zoom) {
+    fit_ = Fit::None;
+    zoom_ = std::clamp(zoom, kMinZoom, kMaxZoom);
+    applyFit();
+}
+
+void PageView::zoomIn(double factor) { setZoomFactor(zoom_ * factor); }
+void PageView::zoomOut(double factor) { setZoomFactor(zoom_ / factor); }
+
+void PageView::fitToWidth() {
+    fit_ = Fit::Width;
+    applyFit();
+}
+
+void PageView::fitInView() {
+    fit_ = Fit::Page;
+    applyFit();
+}
+
+void PageView::updatePreview() { viewport()->update(); }
+
+void PageView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    applyFit();
+}
+
+void PageView::scrollContentsBy(int, int) {
+    viewport()->update();
+    if (scrolling_ || pageCount() == 0) return;
+    // The page that shows most becomes the current one.
+    const int h = pageSize().height(), stride = h + kGap, vh = viewport()->height();
+    const int scroll = verticalScrollBar()->value();
+    const int first = std::clamp((scroll - kMargin) / stride, 0, pageCount() - 1);
+    const int last = std::clamp((scroll + vh - kMargin) / stride, 0, pageCount() - 1);
+    int best = first, bestShown = -1;
+    for (int i = first; i <= last; ++i) {
+        const int top = pageTop(i);
+        const int shown = std::min(top + h, vh) - std::max(top, 0);
+        if (shown > bestShown) {
+            best = i;
+            bestShown = shown;
+        }
+    }
+    setCurrent(best + 1);
+}
+
+void PageView::paintEvent(QPaintEvent* event) {
+    QPainter p(viewport());
+    p.fillRect(event->rect(), QColor(128, 128, 128));
+    const int n = pageCount();
+    if (n == 0) return;
+    const QSize ps = pageSize();
+    const int stride = ps.height() + kGap;
+    const int scroll = verticalScrollBar()->value();
+    const int first = std::clamp((scroll - kMargin) / stride, 0, n - 1);
+    const int last = std::clamp((scroll + viewport()->height() - kMargin) / stride, 0, n - 1);
+    const double dpr = viewport()->devicePixelRatioF();
+    const double dpi = zoom_ * logicalDpiX() * dpr;  // device pixels per inch of paper
+    for (int i = first; i <= last; ++i) {
+        const QRect page(pageLeft(), pageTop(i), ps.width(), ps.height());
+        const QRect shown = page & event->rect();
+        if (shown.isEmpty()) continue;
+        p.fillRect(page.translated(3, 3), QColor(64, 64, 64));
+        // Only the part of the page that shows is drawn, at the screen's resolution.
+        QImage img(QSize(int(std::ceil(shown.width() * dpr)), int(std::ceil(shown.height() * dpr))),
+                   QImage::Format_ARGB32_Premultiplied);
+        const int dpm = int(std::lround(dpi / 0.0254));
+        img.setDotsPerMeterX(dpm);
+        img.setDotsPerMeterY(dpm);
+        img.fill(Qt::white);
+        QPainter ip(&img);
+        ip.translate(QPointF(page.topLeft() - shown.topLeft()) * dpr);
+        doc_->renderPage(ip, i, dpi, dpi);
+        ip.end();
+        img.setDevicePixelRatio(dpr);
+        p.drawImage(shown.topLeft(), img);
+        ++pagesDrawn_;
+    }
+}
+
+// ---- ReportPreview -------------------------------------------------------------------------------
+
+ReportPreview::ReportPreview(const Document& doc, QWidget* parent) : QDialog(parent), doc_(doc) {
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(doc_.title.isEmpty() ? QStringLiteral("Nyomtatási kép")
                                         : QStringLiteral("Nyomtatási kép - ") + doc_.title);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-    setUpPrinter(*printer_, doc_);
 
-    view_ = new QPrintPreviewWidget(printer_.get(), this);
+    view_ = new PageView(&doc_, this);
     view_->setObjectName(QStringLiteral("pages"));
-    connect(view_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) { printDocument(doc_, *p); });
-    connect(view_, &QPrintPreviewWidget::previewChanged, this, [this] { updatePageLabel(); });
+    connect(view_, &PageView::currentPageChanged, this, [this] { updatePageLabel(); });
 
     auto* bar = new QToolBar(this);
     auto button = [&](const QString& name, const QString& text, const QString& tip, QStyle::StandardPixmap icon,
@@ -89,9 +253,7 @@ ReportPreview::ReportPreview(const Document& doc, QWidget* parent)
     } else {
         resize(900, 1000);
     }
-    view_->setViewMode(QPrintPreviewWidget::SinglePageView);
     view_->fitToWidth();
-    view_->updatePreview();
     updatePageLabel();
 }
 
@@ -100,7 +262,7 @@ ReportPreview::~ReportPreview() = default;
 int ReportPreview::currentPage() const { return view_->currentPage(); }
 
 void ReportPreview::setCurrentPage(int page) {
-    view_->setCurrentPage(std::clamp(page, 1, std::max(1, pageCount())));
+    view_->setCurrentPage(page);
     updatePageLabel();
 }
 

@@ -1,20 +1,66 @@
 #pragma once
 // The report preview: the prepared pages on screen, with page navigation, zoom and printing
 // through the system print dialog (which on Linux also prints to a PDF file). Shown modally; it
-// only replays the pages it was given.
+// only replays the pages it was given, and draws only the pages that come into sight, so a
+// preview of thousands of pages opens at once.
 
 #include "platform/report/pagemodel.h"
 
+#include <QAbstractScrollArea>
 #include <QDialog>
 
-#include <memory>
-
 class QLabel;
-class QPrinter;
-class QPrintPreviewWidget;
-class QToolButton;
 
 namespace lx::report {
+
+// The pages of a document in one column, each drawn when (and as far as) it shows.
+class PageView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit PageView(const Document* doc, QWidget* parent = nullptr);
+
+    int pageCount() const { return doc_->pageCount(); }
+    // The page in sight (1-based): the one last chosen, or the one that shows most after scrolling.
+    int currentPage() const { return current_; }
+    // Brings the page's top into sight (clamped to the pages there are).
+    void setCurrentPage(int page);
+    // 1.0 shows the paper at its own size.
+    double zoomFactor() const { return zoom_; }
+    void setZoomFactor(double zoom);
+    void zoomIn(double factor = 1.25);
+    void zoomOut(double factor = 1.25);
+    // The page's width fills the view, or the whole page shows; kept so while the view is resized.
+    void fitToWidth();
+    void fitInView();
+    // Draws the pages in sight again.
+    void updatePreview();
+    // How many times a page has been drawn since the view was made.
+    int pagesDrawn() const { return pagesDrawn_; }
+
+signals:
+    void currentPageChanged(int page);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    enum class Fit { None, Width, Page };
+    QSize pageSize() const;  // pixels at the zoom
+    int pageTop(int index) const;
+    int pageLeft() const;
+    void applyFit();
+    void updateScrollBars();
+    void setCurrent(int page);
+
+    const Document* doc_;
+    double zoom_ = 1.0;
+    Fit fit_ = Fit::Width;
+    int current_ = 1;
+    bool scrolling_ = false;  // the view scrolls to a chosen page
+    int pagesDrawn_ = 0;
+};
 
 class ReportPreview : public QDialog {
     Q_OBJECT
@@ -31,7 +77,7 @@ public:
     void zoomOut();
     void fitToWidth();
     void fitInView();
-    QPrintPreviewWidget* view() const { return view_; }
+    PageView* view() const { return view_; }
 
     // Asks for a printer with the system print dialog and prints the pages; false when cancelled
     // or the printer could not be started (reported).
@@ -41,8 +87,7 @@ private:
     void updatePageLabel();
 
     Document doc_;
-    std::unique_ptr<QPrinter> printer_;
-    QPrintPreviewWidget* view_ = nullptr;
+    PageView* view_ = nullptr;
     QLabel* pageLabel_ = nullptr;
 };
 

@@ -5,6 +5,8 @@
 #include "platform/report/preview.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QGlyphRun>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -112,31 +114,33 @@ void Memo::place(BuildContext& ctx, const QPointF& origin) const {
     // Stored lines each end in a line break; the empty line after the last one prints nothing.
     while (text.endsWith(QLatin1Char('\n'))) text.chop(1);
 
-    auto doc = std::make_shared<QTextDocument>();
-    doc->documentLayout()->setPaintDevice(referenceDevice());
-    doc->setDocumentMargin(0);
-    doc->setDefaultFont(font().toQFont());
+    QTextDocument doc;
+    doc.documentLayout()->setPaintDevice(referenceDevice());
+    doc.setDocumentMargin(0);
+    doc.setDefaultFont(font().toQFont());
     QTextOption opt;
     opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     opt.setAlignment(alignment() & Qt::AlignHorizontal_Mask);
-    doc->setDefaultTextOption(opt);
-    fill(*doc, text);
+    doc.setDefaultTextOption(opt);
+    fill(doc, text);
     const double k = kReferenceDpi / 25.4;
-    doc->setTextWidth(rect().width() * k);
-    doc->documentLayout()->documentSize();  // lays the whole text out
+    doc.setTextWidth(rect().width() * k);
+    doc.documentLayout()->documentSize();  // lays the whole text out
 
-    // The lines that end above the box's lower edge are printed; the rest is not.
+    // The lines that end above the box's lower edge are printed; the rest is not. The page keeps
+    // only the visible lines' glyphs, placed from the box's top-left corner.
     const double limit = rect().height() * k + 0.5;
     double visible = 0;
     bool overflow = false;
     QStringList lines;
-    for (QTextBlock b = doc->begin(); b.isValid() && !overflow; b = b.next()) {
+    QList<QGlyphRun> glyphs;
+    for (QTextBlock b = doc.begin(); b.isValid() && !overflow; b = b.next()) {
         const QTextLayout* l = b.layout();
         if (!l) continue;
-        const double top = l->position().y();
+        const QPointF at = l->position();
         for (int i = 0; i < l->lineCount(); ++i) {
             const QTextLine line = l->lineAt(i);
-            const double bottom = top + line.y() + line.height();
+            const double bottom = at.y() + line.y() + line.height();
             if (bottom > limit) {
                 overflow = true;
                 break;
@@ -145,10 +149,16 @@ void Memo::place(BuildContext& ctx, const QPointF& origin) const {
             QString s = b.text().mid(line.textStart(), line.textLength());
             while (!s.isEmpty() && s.back().isSpace()) s.chop(1);
             lines << s;
+            for (QGlyphRun run : line.glyphRuns()) {
+                QList<QPointF> positions = run.positions();
+                for (QPointF& p : positions) p += at;
+                run.setPositions(positions);
+                glyphs << run;
+            }
         }
     }
     // A document of one empty block has one empty line: no text at all.
-    if (text.isEmpty()) lines.clear();
+    if (doc.isEmpty()) lines.clear();
 
     PageItem it;
     it.kind = PageItem::Kind::TextBox;
@@ -158,7 +168,7 @@ void Memo::place(BuildContext& ctx, const QPointF& origin) const {
     it.alignment = alignment();
     it.lines = lines;
     it.overflow = overflow;
-    it.layout = std::move(doc);
+    it.glyphs = std::move(glyphs);
     it.visibleHeight = visible / k;
     ctx.page->items << it;
 }
@@ -175,13 +185,43 @@ Picture::Picture(QString name, const QRectF& rectMm, bool centered)
 Picture::Picture(QString name, const QRectF& rectMm, lx::Table* table, QString field, bool centered)
     : Element(std::move(name), rectMm), table_(table), field_(std::move(field)), centered_(centered) {}
 
+QImage Picture::picture() const {
+    if (encoded_.isEmpty()) return picture_;
+    QImage img;
+    img.loadFromData(encoded_);
+    return img;
+}
+
+void Picture::setPicture(const QImage& img) {
+    picture_ = img;
+    encoded_.clear();
+}
+
+bool Picture::setPictureFile(const QString& path) {
+    clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    encoded_ = file.readAll();
+    encoded_.squeeze();  // each page may keep these bytes: no spare room
+    return !encoded_.isEmpty();
+}
+
+void Picture::clear() {
+    picture_ = QImage();
+    encoded_.clear();
+}
+
 void Picture::place(BuildContext& ctx, const QPointF& origin) const {
     QImage img;
+    QByteArray bytes;
     if (field_.isEmpty()) {
-        img = picture_;
+        if (encoded_.isEmpty())
+            img = picture_;
+        else if (img.loadFromData(encoded_))
+            bytes = encoded_;
     } else if (hasRecord(table_)) {
-        const QByteArray bytes = table_->fieldByName(field_).asPicture();
-        if (!bytes.isEmpty()) img.loadFromData(bytes, "BMP");
+        const QByteArray stored = table_->fieldByName(field_).asPicture();
+        if (!stored.isEmpty()) img.loadFromData(stored, "BMP");
     }
     if (img.isNull()) return;
 
@@ -200,10 +240,25 @@ void Picture::place(BuildContext& ctx, const QPointF& origin) const {
         else
             offY = (boxH - h) / 2;
     }
+    const QRect part(srcX, srcY, cutW, cutH);
     PageItem it;
     it.kind = PageItem::Kind::Picture;
     it.element = name();
-    it.picture = img.copy(srcX, srcY, cutW, cutH);
+    // A file's own compressed bytes are kept unless they are bigger than the printed part would be
+    // uncompressed (a bitmap, or a large picture of which little is printed).
+    if (!bytes.isEmpty() && bytes.size() <= qint64(cutW) * cutH * 3) {
+        it.picture = PagePicture(bytes, part);
+    } else if (field_.isEmpty() && bytes.isEmpty()) {
+        if (packed_.isNull() || packedKey_ != img.cacheKey() || packedPart_ != part) {
+            packed_ = PagePicture::fromImage(img, part);
+            packedKey_ = img.cacheKey();
+            packedPart_ = part;
+        }
+        it.picture = packed_;
+    } else {
+        it.picture = PagePicture::fromImage(img, part);
+    }
+    if (it.picture.isNull()) return;
     it.rect = QRectF(origin.x() + rect().x() + pixelsToMm(offX), origin.y() + rect().y() + pixelsToMm(offY),
                      pixelsToMm(cutW), pixelsToMm(cutH));
     ctx.page->items << it;

@@ -26,6 +26,7 @@
 #include <vector>
 
 class QPrinter;
+class QTextDocument;
 class QWidget;
 
 namespace lx::report {
@@ -143,24 +144,35 @@ private:
 };
 
 // A picture drawn unscaled (screen pixels at 96 per inch): from its box's top-left corner or
-// centred in the box, cut at the box's edges. The picture is set by the caller, or read from a
-// picture field of a table's current record.
+// centred in the box, cut at the box's edges. The picture is set by the caller (decoded, or as a
+// picture file), or read from a picture field of a table's current record. Pages keep it
+// compressed; a picture that does not decode prints nothing, like a missing one.
 class Picture : public Element {
 public:
     Picture(QString name, const QRectF& rectMm, bool centered = false);
     Picture(QString name, const QRectF& rectMm, lx::Table* table, QString field, bool centered = false);
-    QImage picture() const { return picture_; }
-    void setPicture(const QImage& img) { picture_ = img; }
-    void clear() { picture_ = QImage(); }
+    // The caller's picture (decoded from its file when it was given as one).
+    QImage picture() const;
+    void setPicture(const QImage& img);
+    // The picture in a file, kept as the file's bytes: pages hold it compressed and it is decoded
+    // only while a page is drawn. False (and no picture) when the file cannot be read.
+    bool setPictureFile(const QString& path);
+    void clear();
     bool centered() const { return centered_; }
     void setCentered(bool on) { centered_ = on; }
     void place(BuildContext& ctx, const QPointF& origin) const override;
 
 private:
     QImage picture_;
+    QByteArray encoded_;  // the picture file's bytes, when it was given as a file
     QPointer<lx::Table> table_;
     QString field_;
     bool centered_ = false;
+    // The caller's decoded picture as last compressed for a page, shared by the pages after it
+    // while it stays the same.
+    mutable PagePicture packed_;
+    mutable qint64 packedKey_ = 0;
+    mutable QRect packedPart_;
 };
 
 // ---- bands ---------------------------------------------------------------------------------------

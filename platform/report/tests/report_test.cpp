@@ -7,15 +7,22 @@
 #include "platform/dbase/table.h"
 #include "tests/support/testsupport.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGlyphRun>
+#include <QLabel>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStandardPaths>
+#include <QTextDocument>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -554,4 +561,345 @@ TEST(RichTextTest, FormattedTextIsWrappedAndCutLikePlainLines) {
     box.place(ctx, {0, 0});
     EXPECT_EQ(d.pages[0].items[0].lines, QStringList({"sima sor"}));
     EXPECT_FALSE(d.pages[0].items[0].overflow);
+}
+
+namespace {
+
+QByteArray encoded(const QImage& img, const char* format, int quality = -1) {
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, format, quality);
+    return bytes;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A photo-like picture: smooth colour ramps, so that compression does not make it trivially small.
+QImage ramps(int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, (x * y) % 256));
+    return img;
+}
+
+struct OnePage {
+    Document doc;
+    BuildContext ctx;
+    OnePage() {
+        doc.pages << Page{};
+        ctx = BuildContext{&doc, &doc.pages[0], QDateTime::currentDateTime()};
+    }
+    const PageItem* only() const { return doc.pages[0].items.size() == 1 ? &doc.pages[0].items[0] : nullptr; }
+};
+
+}  // namespace
+
+TEST(PictureFileTest, PageKeepsThePictureCompressedAndDrawsItsPixels) {
+    t::TempDir tmp;
+    const QImage photo = ramps(126, 169);
+    const QImage big = ramps(640, 480);
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool centered;
+        bool keepsFileBytes;  // the page holds the file's own bytes
+        QRect part;           // of the decoded file that is printed
+    } cases[] = {
+        {"thumbnail JPEG, centred", encoded(photo, "JPG", 85), true, true, {0, 0, 126, 169}},
+        {"large JPEG, top-left cut", encoded(big, "JPG", 85), false, false, {0, 0, 169, 169}},
+        {"large JPEG, centred cut", encoded(big, "JPG", 85), true, false, {235, 155, 169, 169}},
+        {"bitmap file", encoded(photo, "BMP"), false, false, {0, 0, 126, 169}},
+        {"PNG file", encoded(photo, "PNG"), false, true, {0, 0, 126, 169}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = tmp.file(QString("kep%1").arg(n++));
+        ASSERT_TRUE(writeFile(path, c.bytes));
+        QImage decoded;
+        ASSERT_TRUE(decoded.loadFromData(c.bytes));
+        const QImage expected = decoded.copy(c.part);
+
+        Picture pic("QRImage1", {5, 7, 44.7, 44.7}, c.centered);
+        ASSERT_TRUE(pic.setPictureFile(path));
+        EXPECT_EQ(pic.picture().size(), decoded.size());
+        OnePage page;
+        pic.place(page.ctx, {10, 20});
+        const PageItem* it = page.only();
+        ASSERT_TRUE(it);
+        EXPECT_EQ(it->picture.size(), c.part.size());
+        // Compressed: never the decoded pixels, and the file's own bytes where they are small.
+        EXPECT_LT(it->picture.encoded().size(), expected.sizeInBytes());
+        EXPECT_EQ(it->picture.encoded() == c.bytes, c.keepsFileBytes);
+        const QImage printed = it->picture.toImage();
+        ASSERT_EQ(printed.size(), expected.size());
+        EXPECT_EQ(printed.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
+
+        // Drawn at 96 dpi, the page shows those pixels at the item's place.
+        const QImage sheet = page.doc.pageImage(0, kPictureDpi);
+        const QPoint at(mmToPixels(it->rect.left()), mmToPixels(it->rect.top()));
+        for (QPoint p : {QPoint(2, 2), QPoint(expected.width() / 2, expected.height() / 2),
+                         QPoint(expected.width() - 3, expected.height() - 3)}) {
+            const QRgb want = expected.pixel(p), got = sheet.pixel(at + p);
+            EXPECT_NEAR(qRed(got), qRed(want), 8) << p.x() << "," << p.y();
+            EXPECT_NEAR(qGreen(got), qGreen(want), 8) << p.x() << "," << p.y();
+            EXPECT_NEAR(qBlue(got), qBlue(want), 8) << p.x() << "," << p.y();
+        }
+    }
+}
+
+TEST(PictureFileTest, MissingOrUndecodableFilePrintsNothing) {
+    t::TempDir tmp;
+    ASSERT_TRUE(writeFile(tmp.file("rossz.jpg"), QByteArray("\xFF\xD8\xFF\xE0 nem kep", 13)));
+    ASSERT_TRUE(writeFile(tmp.file("ures.jpg"), QByteArray()));
+    struct Case {
+        const char* file;
+        bool read;
+    } cases[] = {{"nincs.jpg", false}, {"ures.jpg", false}, {"rossz.jpg", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Picture pic("QRImage1", {0, 0, 44.7, 44.7}, true);
+        pic.setPicture(quadrants(20, 20));
+        EXPECT_EQ(pic.setPictureFile(tmp.file(c.file)), c.read);
+        EXPECT_TRUE(pic.picture().isNull());  // the earlier picture is gone as well
+        OnePage page;
+        pic.place(page.ctx, {0, 0});
+        EXPECT_TRUE(page.doc.pages[0].items.isEmpty());
+    }
+}
+
+TEST(PictureFileTest, DecodedPictureIsKeptLosslesslyCompressedAndSharedWhileUnchanged) {
+    Document d;
+    d.pages << Page{} << Page{} << Page{};
+    Picture pic("kep", {0, 0, 44.7, 44.7});
+    const QImage first = ramps(150, 120);
+    pic.setPicture(first);
+    for (int i = 0; i < 2; ++i) {
+        BuildContext ctx{&d, &d.pages[i], QDateTime::currentDateTime()};
+        pic.place(ctx, {0, 0});
+    }
+    QImage second = first.copy();
+    second.setPixel(0, 0, qRgb(1, 2, 3));
+    pic.setPicture(second);
+    BuildContext ctx{&d, &d.pages[2], QDateTime::currentDateTime()};
+    pic.place(ctx, {0, 0});
+
+    const PagePicture& a = d.pages[0].items[0].picture;
+    const PagePicture& b = d.pages[1].items[0].picture;
+    const PagePicture& c = d.pages[2].items[0].picture;
+    EXPECT_LT(a.encoded().size(), first.sizeInBytes());
+    // One compressed copy for the pages of the same picture; a changed picture gets its own.
+    EXPECT_EQ(a.encoded().constData(), b.encoded().constData());
+    EXPECT_NE(a.encoded().constData(), c.encoded().constData());
+    EXPECT_EQ(a.toImage().convertToFormat(QImage::Format_RGB32), first);
+    EXPECT_EQ(c.toImage().convertToFormat(QImage::Format_RGB32), second);
+    EXPECT_EQ(c.pixel(0, 0), qRgb(1, 2, 3));
+}
+
+TEST_F(ListReportTest, PictureFieldIsKeptCompressedNotAsItsBitmap) {
+    open({{"Alfa", "Canon", "", ramps(300, 300)}});
+    report.detail()->addPicture("FOTO", {140, 20, 44.7, 44.7}, &table, "FOTO");
+    const PageItem* it = report.prepare().pages[0].find("FOTO");
+    ASSERT_TRUE(it);
+    EXPECT_TRUE(it->picture.encoded().startsWith("\x89PNG"));
+    EXPECT_LT(it->picture.encoded().size(), 169 * 169 * 3);
+    EXPECT_EQ(it->picture.toImage().convertToFormat(QImage::Format_RGB32), ramps(300, 300).copy(0, 0, 169, 169));
+}
+
+namespace {
+
+// The box's text laid out and drawn as one text document on the reference device, cut at the
+// given height: what a text box must look like.
+QImage documentDrawing(const QString& text, bool html, const ReportFont& font, Qt::Alignment align, const QSizeF& box,
+                       double visibleMm, double dpi) {
+    QTextDocument doc;
+    doc.documentLayout()->setPaintDevice(referenceDevice());
+    doc.setDocumentMargin(0);
+    doc.setDefaultFont(font.toQFont());
+    QTextOption opt;
+    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    opt.setAlignment(align & Qt::AlignHorizontal_Mask);
+    doc.setDefaultTextOption(opt);
+    if (html)
+        doc.setHtml(text);
+    else
+        doc.setPlainText(text);
+    const double k = kReferenceDpi / 25.4;
+    doc.setTextWidth(box.width() * k);
+
+    QImage img(qRound(box.width() * dpi / 25.4) + 4, qRound(box.height() * dpi / 25.4) + 4,
+               QImage::Format_ARGB32_Premultiplied);
+    const int dpm = qRound(dpi / 0.0254);
+    img.setDotsPerMeterX(dpm);
+    img.setDotsPerMeterY(dpm);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.scale(dpi / kReferenceDpi, dpi / kReferenceDpi);
+    const QRectF clip(0, 0, box.width() * k, visibleMm * k);
+    p.setClipRect(clip);
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.clip = clip;
+    ctx.palette.setColor(QPalette::Text, Qt::black);
+    doc.documentLayout()->draw(&p, ctx);
+    p.end();
+    return img;
+}
+
+}  // namespace
+
+TEST(TextBoxTest, LongBoxKeepsOnlyItsVisibleLinesAndDrawsLikeTheWholeDocument) {
+    const QString longText = QStringLiteral("Első sor árvíztűrő\n\n") + QString("tükörfúrógép szó ").repeated(400);
+    struct Case {
+        const char* what;
+        QString text;
+        bool html;
+        ReportFont font;
+        Qt::Alignment align;
+        QSizeF box;
+    } cases[] = {
+        {"long plain memo", longText, false, ReportFont::arial(10), Qt::AlignLeft, {129.4, 40}},
+        {"centred, bold italic", longText, false, ReportFont::arial(12, true, true), Qt::AlignHCenter, {80, 25}},
+        {"right-aligned, short", "Rövid\njobbra", false, ReportFont::arial(9), Qt::AlignRight, {60, 30}},
+        {"formatted",
+         "<b>Félkövér</b> és <i>dőlt</i>, <u>aláhúzott</u>, <s>áthúzott</s> és <span style=\"text-decoration: "
+         "overline\">felülvonás</span><br>"
+             + QString("szó ").repeated(200),
+         true,
+         ReportFont::arial(10),
+         Qt::AlignLeft,
+         {90, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RichText box("QRRichText1", {0, 0, c.box.width(), c.box.height()});
+        box.setFont(c.font);
+        box.setAlignment(c.align);
+        if (c.html)
+            box.setHtml(c.text);
+        else
+            box.setLines(c.text.split('\n'));
+        OnePage page;
+        box.place(page.ctx, {0, 0});
+        const PageItem* it = page.only();
+        ASSERT_TRUE(it);
+
+        // Only the glyphs of the visible lines are kept, all of them inside the visible part.
+        int glyphs = 0;
+        for (const QGlyphRun& run : it->glyphs) {
+            glyphs += run.glyphIndexes().size();
+            for (const QPointF& p : run.positions()) {
+                EXPECT_GE(p.y(), 0);
+                EXPECT_LE(p.y(), it->visibleHeight * kReferenceDpi / 25.4);
+            }
+        }
+        const int visibleChars = int(it->lines.join(QString()).size());
+        EXPECT_GT(glyphs, 0);
+        EXPECT_LE(glyphs, visibleChars + it->lines.size() * 2);
+        if (it->overflow) {
+            EXPECT_LT(glyphs, c.text.size() / 2);
+        }
+
+        // Drawn on the page exactly as the whole laid-out document cut at the same height.
+        for (double dpi : {96.0, 300.0}) {
+            SCOPED_TRACE(dpi);
+            const QImage want = documentDrawing(c.text, c.html, c.font, c.align, c.box, it->visibleHeight, dpi);
+            const QImage sheet = page.doc.pageImage(0, dpi).copy(0, 0, want.width(), want.height());
+            int differing = 0, inked = 0;
+            for (int y = 0; y < want.height(); ++y)
+                for (int x = 0; x < want.width(); ++x) {
+                    if (sheet.pixel(x, y) != want.pixel(x, y)) ++differing;
+                    if (qGray(want.pixel(x, y)) < 128) ++inked;
+                }
+            EXPECT_GT(inked, 0);
+            EXPECT_EQ(differing, 0);
+        }
+    }
+}
+
+TEST_F(ListReportTest, PreviewDrawsOnlyThePagesInSightAndGoesToTheLast) {
+    std::vector<Row> rows;
+    for (int i = 0; i < 60; ++i) rows.push_back({QString("N%1").arg(i, 3, 10, QChar('0')), "G"});
+    open(rows);
+    const Document& doc = report.prepare();
+    ASSERT_EQ(doc.pageCount(), 60);
+
+    ReportPreview pv(doc);
+    pv.resize(700, 800);
+    pv.show();
+    pv.grab();
+    PageView* view = pv.view();
+    EXPECT_EQ(view->pageCount(), 60);
+    EXPECT_EQ(pv.currentPage(), 1);
+    auto* label = pv.findChild<QLabel*>("pageLabel");
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), "1 / 60 oldal");
+    // Fitted to the width, one page fills the view: it and at most the next one are drawn.
+    EXPECT_GE(view->pagesDrawn(), 1);
+    EXPECT_LE(view->pagesDrawn(), 2);
+
+    int drawn = view->pagesDrawn();
+    t::click(pv.findChild<QToolButton*>("lastPage"));
+    pv.grab();
+    EXPECT_EQ(pv.currentPage(), 60);
+    EXPECT_EQ(label->text(), "60 / 60 oldal");
+    // The last page's top at the top of the view, the rest of it below.
+    EXPECT_GE(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum() - view->viewport()->height());
+    EXPECT_GE(view->pagesDrawn() - drawn, 1);
+    EXPECT_LE(view->pagesDrawn() - drawn, 2);
+
+    t::click(pv.findChild<QToolButton*>("nextPage"));
+    EXPECT_EQ(pv.currentPage(), 60);
+    t::click(pv.findChild<QToolButton*>("previousPage"));
+    EXPECT_EQ(pv.currentPage(), 59);
+
+    // Whole pages in sight: a few small ones; scrolling makes the page that shows most current.
+    pv.fitInView();
+    drawn = view->pagesDrawn();
+    pv.setCurrentPage(30);
+    pv.grab();
+    EXPECT_EQ(pv.currentPage(), 30);
+    EXPECT_LE(view->pagesDrawn() - drawn, 4);
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + view->viewport()->height() * 2);
+    EXPECT_GT(pv.currentPage(), 31);
+    EXPECT_EQ(label->text(), QString("%1 / 60 oldal").arg(pv.currentPage()));
+    t::click(pv.findChild<QToolButton*>("firstPage"));
+    EXPECT_EQ(pv.currentPage(), 1);
+    EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+    EXPECT_LT(view->pagesDrawn(), 20);
+
+    // Zooming keeps the current page in sight.
+    pv.setCurrentPage(12);
+    const double z = pv.zoomFactor();
+    pv.zoomIn();
+    EXPECT_GT(pv.zoomFactor(), z);
+    EXPECT_EQ(pv.currentPage(), 12);
+}
+
+TEST(PreviewTest, ShowsWhatTheReplayDraws) {
+    // A page with a black box in a known place: the view shows it black there, white beside it.
+    Document doc;
+    doc.pages << Page{};
+    QImage black(100, 100, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    PageItem it;
+    it.kind = PageItem::Kind::Picture;
+    it.rect = QRectF(50, 50, 40, 40);
+    it.picture = PagePicture::fromImage(black, black.rect());
+    doc.pages[0].items << it;
+
+    PageView view(&doc);
+    view.resize(600, 900);
+    view.fitToWidth();
+    const QImage shot = view.viewport()->grab().toImage();
+    const double px = view.zoomFactor() * view.logicalDpiX() / 25.4;
+    const int left = (view.viewport()->width() - qRound(210 * px)) / 2, top = 12;
+    EXPECT_EQ(qGray(shot.pixel(left + int(70 * px), top + int(70 * px))), 0);
+    EXPECT_EQ(qGray(shot.pixel(left + int(100 * px), top + int(70 * px))), 255);
+    EXPECT_EQ(view.pagesDrawn(), 1);
 }
