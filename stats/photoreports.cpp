@@ -319,19 +319,16 @@ PhotoReport::PhotoReport(lx::data::TDataModule2* dm, PhotoView view, bool sheet,
 lx::report::Label* PhotoReport::valueLabel(const QString& field) const { return labels_.value(field); }
 
 void PhotoReport::loadThumbnail() {
-    // One load for the photo about to be printed; a missing or damaged file prints an empty box.
+    // One load for the photo about to be printed, kept as the file's bytes (a page decodes it only
+    // when drawn); a missing or damaged file prints an empty box.
     const lx::data::CatalogState& st = dm_->state();
     lx::Table* foto = dm_->tbl_Foto;
-    QImage picture;
+    QRImage1->clear();
     if (st.FileReportOn == 1 && hasRecord(foto)) {
         const QString id = foto->fieldByName(QStringLiteral("FOTOAZ")).asString();
         const QString path = lx::data::ThumbnailFile(st.DataDir, st.CurrentAlbumId, id);
-        if (!id.trimmed().isEmpty() && QFileInfo(path).isFile()) {
-            QImageReader reader(path);
-            picture = reader.read();
-        }
+        if (!id.trimmed().isEmpty() && QFileInfo(path).isFile()) QRImage1->setPictureFile(path);
     }
-    QRImage1->setPicture(picture);
 }
 
 QStringList photoSheetFields(PhotoView view) {
