@@ -119,8 +119,10 @@ qint64 runDetailFilter(lx::data::TDataModule2& data, const QVector<DetailRowText
     qint64 marked = 0;
     try {
         lx::data::PhotoTableBatch batch(data);
-        // First pass: no photo keeps a mark of an earlier run, and no filter stays on.
-        lx::data::RemovePhotoFilter(data);
+        // No filter stays on: a general filter is replaced, the marks of an earlier run go.
+        foto.checkBrowseMode();
+        foto.setFiltered(false);
+        foto.setFilter(QString());
 
         // Each used row: the titles of the photos that have a detail row satisfying it.
         QVector<QSet<QString>> matches;
@@ -137,7 +139,8 @@ qint64 runDetailFilter(lx::data::TDataModule2& data, const QVector<DetailRowText
             matches << titles;
         }
 
-        // Second pass: mark the photos that meet the rows.
+        // Every photo ends with "X" when it meets the rows and with an empty mark otherwise; only
+        // the marks that change are written.
         const QVector<lx::data::PhotoMark> photos = lx::data::photoMarks(data);
         const qint64 total = photos.size();
         qint64 done = 0;
@@ -154,7 +157,9 @@ qint64 runDetailFilter(lx::data::TDataModule2& data, const QVector<DetailRowText
                     break;
                 }
             }
-            if (hit && lx::data::writePhotoMark(data, photo.record, QStringLiteral("X"))) ++marked;
+            const QString mark = hit ? QStringLiteral("X") : QString();
+            const bool kept = photo.mark == mark || lx::data::writePhotoMark(data, photo.record, mark);
+            if (hit && kept) ++marked;
             ++done;
             if (progress) progress(done, total);
         }
@@ -176,10 +181,9 @@ qint64 runDetailFilter(lx::data::TDataModule2& data, const QVector<DetailRowText
     return marked;
 }
 
-void refreshPhotoViewCounts(lx::data::TDataModule2& data) {
+void refreshPhotoViewCounts(lx::data::TDataModule2& data, QString count) {
     const QList<QPair<QString, QString>> views = {{QStringLiteral("TForm122"), QStringLiteral("Label2")},
                                                   {QStringLiteral("TForm130"), QStringLiteral("Label10")}};
-    QString count;
     for (const auto& [window, labelName] : views) {
         QWidget* w = lx::forms::WindowRegistry::instance().existing(window);
         if (!w || !w->isVisible()) continue;
@@ -288,10 +292,11 @@ TForm141::TForm141(lx::data::TDataModule2& data, QWidget* parent)
     Panel10->setFrameShape(QFrame::Panel);
     Panel10->setFrameShadow(QFrame::Sunken);
     Panel10->setAlignment(Qt::AlignCenter);
-    Panel10->setMinimumWidth(Panel10->fontMetrics().horizontalAdvance(QStringLiteral("VAGY")) + 24);
+    Panel10->setFixedSize(Panel10->fontMetrics().horizontalAdvance(QStringLiteral("VAGY")) + 24,
+                          Panel10->fontMetrics().height() + 14);
     auto* group1 = new QHBoxLayout(GroupBox1);
     group1->addWidget(Memo1, 1);
-    group1->addWidget(Panel10);
+    group1->addWidget(Panel10, 0, Qt::AlignVCenter);
 
     GroupBox2 = new QGroupBox(QStringLiteral(" Eljárás "), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
@@ -438,9 +443,10 @@ void TForm141::BitBtn2Click() {
         lx::browse::refreshPhotoViewCounts(data);
         throw;
     }
-    Label2->setText(QString::number(data.tbl_Foto->recordCount()));
+    const QString count = QString::number(data.tbl_Foto->recordCount());
+    Label2->setText(count);
     showCount(true);
-    lx::browse::refreshPhotoViewCounts(data);
+    lx::browse::refreshPhotoViewCounts(data, count);
 }
 
 void TForm141::SpeedButton1Click() {

@@ -1,8 +1,8 @@
 #pragma once
 // TForm141 "Fotó adatok szűrése /egyéb/:": the detail-data photo filter. Up to five rows (caption,
 // operator, value) each test one detail table of the photos (categories, keywords, lighting
-// devices, filters, backgrounds, editing programs and operations, models); a run blanks every SZTMP
-// mark of the album, marks with "X" the photos that meet all rows ("És") or any row ("Vagy"), and
+// devices, filters, backgrounds, editing programs and operations, models); a run leaves the SZTMP
+// mark "X" on the photos that meet all rows ("És") or any row ("Vagy") and on no other photo, and
 // filters the photo table on SZTMP = 'X' with OtherFilterOn at 1. The clear button and
 // "Alaphelyzet" remove the filter (and a general one) with the one photo-filter clearing.
 //
@@ -66,18 +66,19 @@ QString percentText(qint64 done, qint64 total);
 
 enum class DetailJoin { All, Any };  // "És", "Vagy"
 
-// The run on the bound album (the rows must be valid): every SZTMP mark is blanked and the filter
-// removed as by the photo-filter clearing, the photos that meet the rows are marked "X", and the
-// photo table is filtered on SZTMP = 'X' with OtherFilterOn 1. `progress` is told after each photo
-// (done, total). Returns the number of photos marked. When anything fails, the marks written so far
-// stay, the photo table is left unfiltered with an empty filter text and OtherFilterOn 0, and the
-// error goes on to the caller.
+// The run on the bound album (the rows must be valid): any filter of the photo table is removed,
+// every photo that meets the rows ends with the SZTMP mark "X" and every other photo with an empty
+// mark (only the marks that change are written), and the photo table is filtered on SZTMP = 'X'
+// with OtherFilterOn 1. `progress` is told after each photo (done, total). Returns the number of
+// photos marked. When anything fails, the marks written so far stay, the photo table is left
+// unfiltered with an empty filter text and OtherFilterOn 0, and the error goes on to the caller.
 qint64 runDetailFilter(lx::data::TDataModule2& data, const QVector<DetailRowText>& rows, DetailJoin join,
                        const std::function<void(qint64 done, qint64 total)>& progress = {});
 
 // Sets the record count labels of the photo record view (Label2) and the photo table view (Label10)
-// to the photo table's count, each only while its window is showing.
-void refreshPhotoViewCounts(lx::data::TDataModule2& data);
+// to the photo table's count (`count` when the caller has it), each only while its window is
+// showing.
+void refreshPhotoViewCounts(lx::data::TDataModule2& data, QString count = {});
 
 }  // namespace lx::browse
 

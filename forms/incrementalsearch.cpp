@@ -19,7 +19,8 @@ namespace lx::forms {
 
 bool seekNearest(lx::Table& table, const QString& tag, const QString& text, const QString& errorCaption) {
     try {
-        table.setIndexName(tag);
+        // Selecting the tag again would make every view of the table read its rows afresh.
+        if (table.indexName() != tag) table.setIndexName(tag);
         return table.findNearest(text);
     } catch (const lx::dbase::DbError&) {
         lx::MessageService::show(lx::MsgKind::Error, errorCaption, QStringLiteral("Hiba történt !!!"),
