@@ -13,6 +13,8 @@
 #include "tests/support/catalogfixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -195,6 +197,24 @@ TEST_F(SortSearchTest, SearchButtonsOpenTheViewTheFiltersAndThePreview) {
     data().state().OtherFilterOn = 1;
     lx::test::click(form->SpeedButton1);
     EXPECT_EQ(msgs.shown().front().caption, S("Hiba trörtént:"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SortSearchTest, Screenshot) {
+    const QString out = qEnvironmentVariable("LX_SCREENSHOT_DIR");
+    if (out.isEmpty()) return;
+    auto* form = window<lx::browse::PhotoSearchWindow>("TForm192");
+    form->show();
+    lx::test::type(form->Edit1, "C");
+    QApplication::processEvents();
+    form->grab().save(QDir(out).filePath("TForm192.png"));
+    auto* sort = window<TForm139>("TForm139");
+    sort->show();
+    QApplication::processEvents();
+    sort->grab().save(QDir(out).filePath("TForm139.png"));
 }
 
 }  // namespace
