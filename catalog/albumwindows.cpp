@@ -21,6 +21,7 @@
 #include "common/ui/msgbox.h"
 #include "common/ui/waitcursor.h"
 #include "data/datamodule.h"
+#include "data/photofiles.h"
 #include "forms/emptytablelock.h"
 #include "forms/entermovesfocus.h"
 #include "forms/packtable.h"
@@ -408,6 +409,9 @@ void TForm51::BitBtn2Click() {
     if (albums().isEmpty()) return;
     const QString id = albums().fieldByName(QStringLiteral("AZONOSITO")).asString();
     const QString name = albums().fieldByName(QStringLiteral("NEV")).asString();
+    // The detail-data filter marks photos of the album it ran on; in another album its filter would
+    // show whatever marks an earlier run left there. It is cleared before the switch.
+    if (data_.state().OtherFilterOn == 1) lx::data::RemovePhotoFilter(data_);
     if (data_.SwitchAlbum(id, name))
         lx::MessageService::show(lx::MsgKind::Information, lx::MessageService::captionFor(lx::MsgKind::Information),
                                  QStringLiteral("Az album kiválasztása megtörtént !!!"), lx::MsgButtons::Ok);

@@ -187,7 +187,7 @@ bool TDataModule2::tbl_T_SzprogrBeforePost(lx::Table& table) {
 void TDataModule2::tbl_FotoAfterScroll(lx::Table& table) {
     // While an album is being bound, the state still names the previous album; the refresh is
     // made once the binding is complete.
-    if (binding_) return;
+    if (binding_ || photoRefreshPaused_ > 0) return;
     QStringList targets;
     for (const char* w : kThumbnailWindows)
         if (isShowing(QString::fromLatin1(w))) targets << QString::fromLatin1(w);
@@ -205,6 +205,11 @@ void TDataModule2::tbl_FotoAfterScroll(lx::Table& table) {
         }
     }
     for (const QString& w : targets) emit thumbnailChanged(w, picture);
+}
+
+void TDataModule2::resumePhotoRefresh() {
+    if (photoRefreshPaused_ == 0 || --photoRefreshPaused_ > 0) return;
+    tbl_FotoAfterScroll(*tbl_Foto);
 }
 
 // ---- album binding ------------------------------------------------------------------------------

@@ -106,6 +106,10 @@ public:
     void ShowRecordCount(lx::Table& table);
     bool tbl_T_SzprogrBeforePost(lx::Table& table);
     void tbl_FotoAfterScroll(lx::Table& table);
+    // While paused (counted), moves of the photo table load no thumbnail for the photo windows; the
+    // last resume refreshes them once on the current photo.
+    void pausePhotoRefresh() { ++photoRefreshPaused_; }
+    void resumePhotoRefresh();
 
 signals:
     // ShowRecordCount: the window's stored-record count label should read `count`.
@@ -128,6 +132,7 @@ private:
     QHash<QString, QPointer<QWidget>> windows_;
     QHash<lx::Table*, QString> countWindow_;
     bool binding_ = false;
+    int photoRefreshPaused_ = 0;
 };
 
 // The program directory recorded at start-up: B of the "PRDIR" row of the configuration table

@@ -10,7 +10,9 @@
 #include "common/ui/waitcursor.h"
 #include "data/album.h"
 #include "data/datamodule.h"
+#include "platform/dataset/datasource.h"
 #include "platform/dataset/table.h"
+#include "platform/dbase/filescan.h"
 
 namespace lx::data {
 
@@ -47,28 +49,92 @@ int DeletePhotoFiles(TDataModule2& data, const QString& photoId) {
     return DeletePhotoFiles(data.state().DataDir, data.state().CurrentAlbumId, photoId);
 }
 
-bool ClearPhotoFilter(TDataModule2& data) {
+PhotoTableBatch::PhotoTableBatch(TDataModule2& data) : data_(data) {
+    data_.pausePhotoRefresh();
+    data_.tbl_Foto->disableControls();
+    const QList<lx::Table*> set = data_.albumTableSet();
+    for (int i = 1; i < set.size(); ++i) {
+        lx::Table* t = set[i];
+        t->disableControls();
+        quiet_ << t;
+        if (lx::DataSource* master = t->masterSource(); master && t->active()) {
+            t->setMasterSource(nullptr);
+            unlinked_ << qMakePair(t, master);
+        }
+    }
+}
+
+PhotoTableBatch::~PhotoTableBatch() {
+    for (const auto& [table, master] : unlinked_) {
+        try {
+            table->setMasterSource(master);
+        } catch (...) {
+            // The link was there before the batch; it cannot be refused now.
+        }
+    }
+    for (lx::Table* t : quiet_) t->enableControls();
+    data_.tbl_Foto->enableControls();
+    try {
+        data_.resumePhotoRefresh();
+    } catch (...) {
+        // A thumbnail that cannot be shown leaves the views on their notice.
+    }
+}
+
+QVector<PhotoMark> photoMarks(TDataModule2& data) {
+    QVector<PhotoMark> photos;
     lx::Table& foto = *data.tbl_Foto;
-    if (!foto.filtered()) {
+    if (!foto.active()) return photos;
+    foto.checkBrowseMode();
+    lx::dbase::scanTextFields(foto.tableName(), {QStringLiteral("CIM"), kPhotoMarkField}, QString(), false,
+                              [&](lx::Bookmark b, const QStringList& texts) {
+                                  photos.push_back({b, texts[0], texts[1]});
+                              });
+    return photos;
+}
+
+bool writePhotoMark(TDataModule2& data, lx::Bookmark record, const QString& mark) {
+    lx::Table& foto = *data.tbl_Foto;
+    if (!foto.gotoBookmark(record)) return false;
+    foto.edit();
+    try {
+        foto.fieldByName(kPhotoMarkField).setAsString(mark);
+        foto.post();
+    } catch (...) {
+        // A mark that could not be written is dropped, not posted by the next move.
+        foto.cancel();
+        throw;
+    }
+    return true;
+}
+
+void RemovePhotoFilter(TDataModule2& data) {
+    lx::Table& foto = *data.tbl_Foto;
+    if (foto.active()) {
+        foto.checkBrowseMode();
+        PhotoTableBatch batch(data);
+        foto.setFiltered(false);
+        for (const PhotoMark& p : photoMarks(data))
+            if (!p.mark.isEmpty()) writePhotoMark(data, p.record, QString());
+        foto.setFilter(QString());
+        foto.setFiltered(false);
+        foto.last();
+    } else {
+        foto.setFilter(QString());
+        foto.setFiltered(false);
+    }
+    data.state().OtherFilterOn = 0;
+}
+
+bool ClearPhotoFilter(TDataModule2& data, const std::function<void()>& whileBusy) {
+    if (!data.tbl_Foto->filtered()) {
         lx::msg::warning(QStringLiteral("Nincs beállított szűrési feltétel !!!"));
         return false;
     }
     {
         lx::WaitCursor busy;
-        if (foto.active()) {
-            foto.first();
-            foto.setFiltered(false);
-            const QString mark = QStringLiteral("SZTMP");
-            for (foto.first(); !foto.eof(); foto.next()) {
-                if (foto.fieldByName(mark).asString().isEmpty()) continue;
-                foto.edit();
-                foto.fieldByName(mark).setAsString(QString());
-                foto.post();
-            }
-        }
-        foto.setFilter(QString());
-        foto.setFiltered(false);
-        data.state().OtherFilterOn = 0;
+        RemovePhotoFilter(data);
+        if (whileBusy) whileBusy();
     }
     lx::msg::warning(QStringLiteral("Beállított szűrési feltétel törölve !!!"));
     return true;

@@ -2,7 +2,18 @@
 // Whole-album photo operations shared by the main menu and the photo windows: deleting a photo's
 // two picture files and clearing the photo table's filter.
 
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QVector>
+
+#include <functional>
+
+#include "platform/dataset/table.h"
+
+namespace lx {
+class DataSource;
+}
 
 namespace lx::data {
 
@@ -21,11 +32,47 @@ int DeletePhotoFiles(const QString& dataDir, const QString& albumId, const QStri
 // The same for the current album of the data module's state.
 int DeletePhotoFiles(TDataModule2& data, const QString& photoId);
 
+// A run of writes over the photo table. While it lives, the controls bound to the photo table and
+// to its detail tables are not told of each move, the photo windows load no thumbnail, and the
+// detail tables do not follow the photo table's cursor; when it ends the detail tables follow the
+// current photo again and the views are refreshed once.
+class PhotoTableBatch {
+public:
+    explicit PhotoTableBatch(TDataModule2& data);
+    ~PhotoTableBatch();
+    PhotoTableBatch(const PhotoTableBatch&) = delete;
+    PhotoTableBatch& operator=(const PhotoTableBatch&) = delete;
+
+private:
+    TDataModule2& data_;
+    QList<QPair<lx::Table*, lx::DataSource*>> unlinked_;
+    QList<lx::Table*> quiet_;
+};
+
+// The mark field of the detail-data photo filter.
+inline const QString kPhotoMarkField = QStringLiteral("SZTMP");
+
+// Every photo of the bound album (whatever filter is set) with its title and SZTMP mark, in record
+// order, read from the photo table's file.
+struct PhotoMark {
+    lx::Bookmark record = 0;
+    QString title;
+    QString mark;
+};
+QVector<PhotoMark> photoMarks(TDataModule2& data);
+// Makes the photo of record `record` current and writes `mark` into its SZTMP (edit and post
+// through the photo table). False when the photo is gone.
+bool writePhotoMark(TDataModule2& data, lx::Bookmark record, const QString& mark);
+
+// The clearing itself, without a check or a message: every SZTMP mark of the album's photos is
+// blanked (also of the photos a filter hid), the photo table's filter text and switch are cleared,
+// OtherFilterOn becomes 0, and the table is left at its last photo.
+void RemovePhotoFilter(TDataModule2& data);
+
 // Clears the photo table's filter, whichever filter window set it: without a filter it says
-// "Nincs beállított szűrési feltétel !!!"; otherwise every SZTMP mark of the album's photos is
-// blanked (also of the photos the filter hid), the filter text and switch are cleared,
-// OtherFilterOn becomes 0 and "Beállított szűrési feltétel törölve !!!" is shown. The table is left
-// at its end. Returns true when a filter was cleared.
-bool ClearPhotoFilter(TDataModule2& data);
+// "Nincs beállított szűrési feltétel !!!"; otherwise RemovePhotoFilter runs under the hourglass,
+// then `whileBusy` (the caller's own refresh), and "Beállított szűrési feltétel törölve !!!" is
+// shown. Returns true when a filter was cleared.
+bool ClearPhotoFilter(TDataModule2& data, const std::function<void()>& whileBusy = {});
 
 }  // namespace lx::data

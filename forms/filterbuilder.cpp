@@ -63,9 +63,12 @@ QStringList buildConditionLines(const QVector<FilterRowText>& rows, const QVecto
 
         const QString opPart = opText;
 
+        // A number field's value is written bare; a blank one leaves nothing to compare with.
         QString valuePart;
-        if (!valueText.isEmpty())
-            valuePart = unquoted ? valueText : quoted(valueText);
+        if (unquoted)
+            valuePart = valueText;
+        else if (!valueText.isEmpty())
+            valuePart = quoted(valueText);
         else if (!fieldText.isEmpty() && !opText.isEmpty())
             valuePart = QStringLiteral("''");
         else
@@ -262,11 +265,17 @@ void FilterBuilderWindow::BitBtn2Click() {
 }
 
 void FilterBuilderWindow::refreshCounts() {
+    QString count;  // counted once, when a window shows it
     for (const QString& name : params_.countWindows) {
         QWidget* w = WindowRegistry::instance().existing(name);
         if (!w || !w->isVisible()) continue;
-        if (auto* label = w->findChild<QLabel*>(params_.countLabel))
-            label->setText(QString::number(table().recordCount()));
+        QString labelName = params_.countLabel;
+        for (const auto& [window, label] : params_.ownCountLabels)
+            if (window == name) labelName = label;
+        if (auto* label = w->findChild<QLabel*>(labelName)) {
+            if (count.isNull()) count = QString::number(table().recordCount());
+            label->setText(count);
+        }
     }
 }
 

@@ -9,6 +9,8 @@
 // A quote inside a value is doubled, so a name like O'Hara can be filtered for; "Xor" is a
 // connective the table's filter language knows.
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -72,6 +74,8 @@ struct FilterBuilderParams {
     // it is showing ("TForm118", "TForm120").
     QStringList countWindows;
     QString countLabel = QStringLiteral("Label2");
+    // A window whose count label has another name than countLabel: window name, label name.
+    QList<QPair<QString, QString>> ownCountLabels;
     // Asked before "Beállít" applies anything; false refuses (the hook shows its own message).
     std::function<bool()> mayApply;
     // Run after a successful "Beállít" (e.g. state the instance keeps beside the table).

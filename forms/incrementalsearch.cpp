@@ -19,7 +19,8 @@ namespace lx::forms {
 
 bool seekNearest(lx::Table& table, const QString& tag, const QString& text, const QString& errorCaption) {
     try {
-        table.setIndexName(tag);
+        // Selecting the tag again would make every view of the table read its rows afresh.
+        if (table.indexName() != tag) table.setIndexName(tag);
         return table.findNearest(text);
     } catch (const lx::dbase::DbError&) {
         lx::MessageService::show(lx::MsgKind::Error, errorCaption, QStringLiteral("Hiba történt !!!"),
@@ -80,7 +81,7 @@ IncrementalSearchWindow::IncrementalSearchWindow(lx::data::TDataModule2& data, Q
 lx::Table& IncrementalSearchWindow::table() const { return *source_->dataSet(); }
 
 void IncrementalSearchWindow::FormShow() {
-    if (params_.restoreTag || params_.searchWholeTable) {
+    if (params_.restoreTag || params_.restoreTagByFinishOnly || params_.searchWholeTable) {
         savedTag_ = table().indexName();
         savedFiltered_ = table().filtered();
         saved_ = true;
@@ -96,7 +97,7 @@ void IncrementalSearchWindow::FormShow() {
 }
 
 void IncrementalSearchWindow::FormClose() {
-    if (!saved_) return;
+    if (!saved_ || params_.restoreTagByFinishOnly) return;
     saved_ = false;
     table().setIndexName(savedTag_);
     if (params_.searchWholeTable) table().setFiltered(savedFiltered_);
@@ -110,6 +111,12 @@ void IncrementalSearchWindow::BitBtn2Click() { WindowRegistry::instance().exec(p
 
 void IncrementalSearchWindow::DBGrid1DblClick() { WindowRegistry::instance().exec(params_.viewWindow); }
 
-void IncrementalSearchWindow::BitBtn1Click() { close(); }
+void IncrementalSearchWindow::BitBtn1Click() {
+    if (saved_ && params_.restoreTagByFinishOnly) {
+        saved_ = false;
+        table().setIndexName(savedTag_);
+    }
+    close();
+}
 
 }  // namespace lx::forms

@@ -44,6 +44,9 @@ struct IncrementalSearchParams {
     // The tag in use is saved when the window is shown, the search tag is set, and the saved tag is
     // given back when the window closes (else the table stays on the search tag).
     bool restoreTag = false;
+    // As restoreTag, but only "Befejezés" gives the saved tag back; closing by the title bar's close
+    // box leaves the table on the search tag.
+    bool restoreTagByFinishOnly = false;
     // As restoreTag, and the filter switch too: while the window is open the filter is off and the
     // whole table is searched, from an empty text.
     bool searchWholeTable = false;

@@ -1,0 +1,251 @@
+// Speed of the photo filters and the title search on one album of 100,000 photos with 500,000
+// detail rows (two keywords, two categories and one lighting device per photo), with the photo
+// record view TForm122 and the photo table view TForm130 showing:
+//   - the general filter TForm140 with two conditions: "Beállít" (text set, filter on, both count
+//     labels written);
+//   - a detail-filter run of TForm141 with two rows under "És" and under "Vagy" (old marks blanked,
+//     about 10% of the photos marked, filter on), with the thumbnails the views load meanwhile;
+//   - a keystroke in the title search TForm88 (cursor moved, grid repainted).
+//
+//   bench_photofilter [photos] [work directory]
+//
+// Every photo has a thumbnail: hard links to one small JPEG.
+
+#include "browse/detailfilter.h"
+#include "browse/generalfilter.h"
+#include "browse/photosearches.h"
+#include "browse/windows.h"
+#include "data/album.h"
+#include "data/datadir.h"
+#include "data/datamodule.h"
+#include "data/photofiles.h"
+#include "forms/windowregistry.h"
+#include "platform/dataset/table.h"
+#include "platform/dbase/table.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+QString title(int i) { return QString("Kép %1").arg(i, 6, 10, QChar('0')); }
+
+void fill(const QString& dir, int photos) {
+    lx::data::createAlbumTables(dir, "0042");
+    QDir().mkpath(dir + "/0042");
+    {
+        lx::dbase::Table t;
+        t.open(dir + "/0042_Foto.DBF");
+        for (int i = 0; i < photos; ++i) {
+            t.append();
+            t.setString("CIM", title(i));
+            t.setString("FOTOAZ", QString("%1").arg(i, 7, 10, QChar('0')));
+            t.setString("KAMERA", i % 4 == 0 ? "Nikon D70" : "Canon EOS");
+            t.setString("OSZTALYZ", QString::number(i % 10));
+            t.setString("TIP", "Tájkép");
+            if (i % 10 == 5) t.setString("SZTMP", "X");  // marks of an earlier run
+            t.post();
+        }
+    }
+    {
+        lx::dbase::Table k, c, h;
+        k.open(dir + "/0042_Foto_kszo.DBF");
+        c.open(dir + "/0042_Foto_kateg.DBF");
+        h.open(dir + "/0042_Foto_hvilleszk.DBF");
+        for (int i = 0; i < photos; ++i) {
+            for (int j = 0; j < 2; ++j) {
+                k.append();
+                k.setString("CIM", title(i));
+                k.setString("KSZO", QString("kw%1").arg(j == 0 ? i % 10 : 10 + (i / 10) % 10));
+                k.post();
+                c.append();
+                c.setString("CIM", title(i));
+                c.setString("KAT", QString("kat%1").arg(j == 0 ? i % 5 : 5 + (i / 5) % 4));
+                c.post();
+            }
+            h.append();
+            h.setString("CIM", title(i));
+            h.setString("NEV", QString("lamp%1").arg(i % 100));
+            h.post();
+        }
+    }
+    QImage thumb(160, 120, QImage::Format_RGB32);
+    thumb.fill(Qt::darkGreen);
+    // A file system allows some 65,000 links to one file: one source file per 50,000 photos.
+    for (int i = 0; i < photos; ++i) {
+        const QString source = dir + QString("/thumb%1.jpg").arg(i / 50000);
+        if (i % 50000 == 0) thumb.save(source, "JPG");
+        std::filesystem::create_hard_link(source.toStdString(),
+                                          (dir + QString("/0042/%1_s.jpg").arg(i, 7, 10, QChar('0'))).toStdString());
+    }
+    lx::dbase::Table album;
+    album.open(dir + "/Album.dbf");
+    album.append();
+    album.setString("NEV", "Próba");
+    album.setString("AZONOSITO", "0042");
+    album.setString("FOTOKSZ", QString::number(photos));
+    album.post();
+}
+
+double seconds(QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
+
+void setRow(TForm141& w, int row, const char* caption, const char* op, const char* value) {
+    w.captionCombo(row)->setEditText(QString::fromUtf8(caption));
+    w.operatorCombo(row)->setEditText(QString::fromUtf8(op));
+    w.valueEdit(row)->setText(QString::fromUtf8(value));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int photos = argc > 1 ? QString(argv[1]).toInt() : 100000;
+    QTemporaryDir tmp(argc > 2 ? QString(argv[2]) + "/bench_photofilter_XXXXXX"
+                               : QDir::tempPath() + "/bench_photofilter_XXXXXX");
+    const QString dir = tmp.path();
+    QElapsedTimer setup;
+    setup.start();
+    lx::data::makeDataDirectory(dir);
+    fill(dir, photos);
+    std::printf("album of %d photos and %d detail rows made in %.1f s\n", photos, photos * 5, seconds(setup));
+
+    TDataModule2 data(dir);
+    data.state().DataDir = dir;
+    data.tbl_Album->setIndexName("NEV");
+    if (!data.SwitchAlbum("0042", "Próba")) return 1;
+    auto& registry = lx::forms::WindowRegistry::instance();
+    registry.setContext(&data, nullptr);
+    lx::browse::registerWindows(registry);
+    QWidget* record = registry.window("TForm122");
+    QWidget* table = registry.window("TForm130");
+    auto* recordCount = record->findChild<QLabel*>("Label2");
+    auto* tableCount = table->findChild<QLabel*>("Label10");
+    int thumbnails = 0;
+    QObject::connect(&data, &TDataModule2::thumbnailChanged, [&](const QString&, const QImage&) { ++thumbnails; });
+    auto* general = qobject_cast<TForm140*>(registry.window("TForm140"));
+    auto* detail = qobject_cast<TForm141*>(registry.window("TForm141"));
+    auto* search = qobject_cast<lx::browse::PhotoSearchWindow*>(registry.window("TForm88"));
+    const auto markedInFile = [&] {
+        qint64 n = 0;
+        for (const auto& p : lx::data::photoMarks(data)) n += p.mark == "X";
+        return n;
+    };
+    QElapsedTimer t;
+
+    for (const bool tableView : {false, true}) {
+        std::printf("\n-- TForm122 showing%s\n", tableView ? ", TForm130 showing too" : "");
+        record->show();
+        table->setVisible(tableView);
+        QApplication::processEvents();
+        // Marks of an earlier run on every tenth photo (not those the runs below mark).
+        {
+            lx::data::PhotoTableBatch batch(data);
+            const auto photos = lx::data::photoMarks(data);
+            for (int i = 5; i < photos.size(); i += 10) lx::data::writePhotoMark(data, photos[i].record, "X");
+        }
+
+        // ---- general filter ---------------------------------------------------------------------
+        general->show();
+        general->fieldCombo(0)->setEditText("Kamera");
+        general->operatorCombo(0)->setEditText("=");
+        general->valueEdit(0)->setText("Nikon D70");
+        general->connectiveCombo(0)->setEditText("And");
+        general->fieldCombo(1)->setEditText(QString::fromUtf8("Osztályzat"));
+        general->operatorCombo(1)->setEditText(">=");
+        general->valueEdit(1)->setText("7");
+        general->BuildFilterExpression();
+        general->RadioButton1->setChecked(true);
+        t.restart();
+        general->BitBtn2Click();
+        const double generalOn = seconds(t);
+        QApplication::processEvents();
+        std::printf("general filter on               %6.3f s   aim 0.3 s  (%s; counts %s / %s)\n", generalOn,
+                    qPrintable(data.tbl_Foto->filter()), qPrintable(recordCount->text()),
+                    qPrintable(tableCount->text()));
+        general->RadioButton2->setChecked(true);
+        t.restart();
+        general->BitBtn2Click();
+        std::printf("general filter off              %6.3f s              (counts %s / %s)\n", seconds(t),
+                    qPrintable(recordCount->text()), qPrintable(tableCount->text()));
+        general->close();
+
+        // ---- detail-data filter -----------------------------------------------------------------
+        struct Run {
+            const char* name;
+            bool all;
+            const char* caption2;
+            const char* value2;
+        };
+        const Run runs[] = {{"detail filter run, És", true, "Kategória", "kat0"},
+                            {"detail filter run, Vagy", false, "H. világítási eszköz", "lamp7"}};
+        for (const Run& r : runs) {
+            // The second run starts with the first run's marks in the table (as after a restart of
+            // the program, when OtherFilterOn is 0 again), so that only the marks that differ are
+            // written; the first run blanks the 10% old marks and writes 10% new ones.
+            data.state().OtherFilterOn = 0;
+            detail->close();
+            detail->show();
+            setRow(*detail, 0, "Kulcsszó", "=", "kw0");
+            setRow(*detail, 1, r.caption2, "=", r.value2);
+            (r.all ? detail->RadioButton1 : detail->RadioButton2)->setChecked(true);
+            detail->BuildOtherFilterPreview();
+            const qint64 before = markedInFile();
+            const int thumbnailsBefore = thumbnails;
+            t.restart();
+            detail->BitBtn2Click();
+            const double run = seconds(t);
+            QApplication::processEvents();
+            std::printf("%-31s %6.3f s   aim 1 s    (old marks %lld, marked %s, counts %s / %s, %d thumbnail loads)\n",
+                        r.name, run, static_cast<long long>(before), qPrintable(detail->Label2->text()),
+                        qPrintable(recordCount->text()), qPrintable(tableCount->text()), thumbnails - thumbnailsBefore);
+        }
+        t.restart();
+        detail->BitBtn3Click();  // "Alaphelyzet": the one clearing
+        std::printf("detail filter cleared           %6.3f s              (counts %s / %s)\n", seconds(t),
+                    qPrintable(recordCount->text()), qPrintable(tableCount->text()));
+        detail->close();
+        data.tbl_Foto->first();
+
+        // ---- title search -----------------------------------------------------------------------
+        search->show();
+        QApplication::processEvents();
+        search->Edit1->setFocus();
+        search->Edit1->clear();
+        QApplication::processEvents();
+        QVector<double> keys;
+        const auto key = [&](auto press) {
+            t.restart();
+            press();
+            QApplication::processEvents();
+            search->DBGrid1->viewport()->repaint();
+            keys << seconds(t);
+        };
+        for (const QChar c : QString::fromUtf8("Kép 07351"))
+            key([&] { QTest::sendKeyEvent(QTest::Click, search->Edit1, Qt::Key_unknown, QString(c), Qt::NoModifier); });
+        const QString found = data.tbl_Foto->fieldByName("CIM").asString();
+        for (int i = 0; i < 4; ++i) key([&] { QTest::keyClick(search->Edit1, Qt::Key_Backspace); });
+        std::sort(keys.begin(), keys.end());
+        double sum = 0;
+        for (double k : keys) sum += k;
+        std::printf("title search keystroke          %6.3f s   aim 0.05 s (slowest of %lld; mean %.4f s; found %s)\n",
+                    keys.last(), static_cast<long long>(keys.size()), sum / keys.size(), qPrintable(found));
+        search->BitBtn1Click();
+    }
+    registry.reset();
+    return 0;
+}
