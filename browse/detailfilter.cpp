@@ -235,15 +235,7 @@ TForm141::TForm141(lx::data::TDataModule2& data, QWidget* parent)
     QStringList captions;
     for (const lx::browse::DetailFilterField& f : lx::browse::detailFilterFields()) captions << f.caption;
     auto combo = [this](int number, const QStringList& items, int width) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(QStringLiteral("ComboBox%1").arg(number));
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        c->addItems(items);
-        c->setCurrentIndex(-1);
-        c->setEditText(QString());
-        c->setMinimumWidth(width);
-        return c;
+        return lx::forms::makeListCombo(this, QStringLiteral("ComboBox%1").arg(number), items, width);
     };
     auto* grid = new QGridLayout;
     grid->addWidget(makeLabel(this, QStringLiteral("Label3"), QStringLiteral("Adat")), 0, 1);

@@ -68,14 +68,6 @@ lx::forms::IncrementalSearchParams searchParams(const PhotoSearchKind& kind, con
     return p;
 }
 
-QToolButton* textButton(QWidget* parent, const QString& name, const QString& text, const QString& hint) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(text);
-    lx::forms::setHint(b, hint);
-    return b;
-}
-
 // The info-tip background, as entries that must be filled show it.
 QColor infoTipColor() { return QPalette().color(QPalette::ToolTipBase); }
 
@@ -83,10 +75,10 @@ QColor infoTipColor() { return QPalette().color(QPalette::ToolTipBase); }
 
 PhotoSearchWindow::PhotoSearchWindow(lx::data::TDataModule2& data, QWidget* parent, const PhotoSearchKind& kind)
     : IncrementalSearchWindow(data, parent, searchParams(kind, infoTipColor())) {
-    SpeedButton1 = textButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("- Á"),
-                              QStringLiteral("Szűrés|Szűrés az általános adatok alapján !"));
-    SpeedButton3 = textButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("- E"),
-                              QStringLiteral("Szűrés|Szűrés az egyéb adatok alapján !"));
+    SpeedButton1 = lx::forms::makeTextToolButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("- Á"),
+                                                 QStringLiteral("Szűrés|Szűrés az általános adatok alapján !"));
+    SpeedButton3 = lx::forms::makeTextToolButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("- E"),
+                                                 QStringLiteral("Szűrés|Szűrés az egyéb adatok alapján !"));
     // The grid scrolls sideways through its 15 columns rather than widening the window past a screen.
     DBGrid1->setMinimumSize(980, 320);
     // The two filter buttons stand between "Megtekint" and "Befejezés".

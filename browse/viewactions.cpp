@@ -70,16 +70,6 @@ void openSourceFile(const QString& folder, const QString& name) {
     lx::shell::openDocument(path);
 }
 
-namespace {
-QToolButton* textButton(QWidget* parent, const QString& name, const QString& text, const QString& hint) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(text);
-    lx::forms::setHint(b, hint);
-    return b;
-}
-}  // namespace
-
 PhotoViewTopPanel makePhotoViewTopPanel(QWidget* parent, lx::data::TDataModule2& data, const QString& captionName,
                                         const QString& countName, std::function<void()> beforeMove) {
     PhotoViewTopPanel p;
@@ -92,10 +82,10 @@ PhotoViewTopPanel makePhotoViewTopPanel(QWidget* parent, lx::data::TDataModule2&
         if (beforeMove) beforeMove();
         return true;
     });
-    p.SpeedButton1 = textButton(parent, QStringLiteral("SpeedButton1"), QStringLiteral("- Á"),
-                                QStringLiteral("Szűrés|Szűrés az általános adatok alapján !"));
-    p.SpeedButton3 = textButton(parent, QStringLiteral("SpeedButton3"), QStringLiteral("- E"),
-                                QStringLiteral("Szűrés|Szűrés az egyéb adatok alapján !"));
+    p.SpeedButton1 = lx::forms::makeTextToolButton(parent, QStringLiteral("SpeedButton1"), QStringLiteral("- Á"),
+                                                   QStringLiteral("Szűrés|Szűrés az általános adatok alapján !"));
+    p.SpeedButton3 = lx::forms::makeTextToolButton(parent, QStringLiteral("SpeedButton3"), QStringLiteral("- E"),
+                                                   QStringLiteral("Szűrés|Szűrés az egyéb adatok alapján !"));
     p.SpeedButton2 = lx::forms::makeToolButton(parent, QStringLiteral("SpeedButton2"), QStringLiteral("document-print"),
                                                QStringLiteral("Nyomtatás|Adatok nyomtatása !"));
     auto* count = new QVBoxLayout;

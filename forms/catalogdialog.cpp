@@ -1,5 +1,6 @@
 #include "forms/catalogdialog.h"
 
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -179,6 +180,26 @@ QHBoxLayout* headerRow(std::initializer_list<QWidget*> left, QLabel* caption, QL
     row->addStretch(1);
     if (right) row->addWidget(right);
     return row;
+}
+
+QToolButton* makeTextToolButton(QWidget* parent, const QString& name, const QString& text, const QString& hint) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    setHint(b, hint);
+    return b;
+}
+
+QComboBox* makeListCombo(QWidget* parent, const QString& name, const QStringList& items, int minWidth) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->addItems(items);
+    c->setCurrentIndex(-1);
+    c->setEditText(QString());
+    c->setMinimumWidth(minWidth);
+    return c;
 }
 
 }  // namespace lx::forms

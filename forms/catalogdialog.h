@@ -23,6 +23,7 @@ class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QComboBox;
 class QToolButton;
 
 namespace lx::data {
@@ -103,6 +104,11 @@ QHBoxLayout* headerRow(std::initializer_list<QWidget*> left, QLabel* caption, QL
 // A tool button with an icon of the desktop's theme ("document-print", "view-filter" and
 // "edit-rename" are drawn when the theme has none) and a hint.
 QToolButton* makeToolButton(QWidget* parent, const QString& name, const QString& iconName, const QString& hint);
+// A tool button that shows a short text ("- Á", "- E") in place of an icon.
+QToolButton* makeTextToolButton(QWidget* parent, const QString& name, const QString& text, const QString& hint);
+// An editable combo box holding `items` that starts empty and adds nothing typed to its list (the
+// caption and operator lists of the filter windows); `minWidth` in pixels.
+QComboBox* makeListCombo(QWidget* parent, const QString& name, const QStringList& items, int minWidth);
 // Sets a two-part hint: the part before "|" is the tooltip, the part after it the status text.
 void setHint(QWidget* w, const QString& hint);
 // The info-tip background of entries that must be filled and of read-only key displays.

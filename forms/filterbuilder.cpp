@@ -119,15 +119,7 @@ FilterBuilderWindow::FilterBuilderWindow(lx::data::TDataModule2& data, QWidget* 
     QStringList captions;
     for (const FilterField& f : params_.fields) captions << f.caption;
     auto combo = [this](int number, const QStringList& items, int width) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(QStringLiteral("ComboBox%1").arg(number));
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        c->addItems(items);
-        c->setCurrentIndex(-1);
-        c->setEditText(QString());
-        c->setMinimumWidth(width);
-        return c;
+        return lx::forms::makeListCombo(this, QStringLiteral("ComboBox%1").arg(number), items, width);
     };
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Mező"), this), 0, 1);
