@@ -117,6 +117,9 @@ TForm122::TForm122(lx::data::TDataModule2& data, QWidget* parent)
     connect(&data, &lx::data::TDataModule2::recordCountChanged, this, [this](const QString& w, qint64 n) {
         if (w == objectName()) Label2->setText(QString::number(n));
     });
+    // Fixed single border, 937 x 640 at the least, so that every page's tab shows.
+    setMinimumSize(937, 640);
+    fixSize();
 }
 
 TForm122::~TForm122() = default;

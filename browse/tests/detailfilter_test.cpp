@@ -445,7 +445,7 @@ TEST_F(DetailFilterTest, RandomRunsEqualAPlainPerPhotoEvaluation) {
 
 TEST_F(DetailFilterTest, Screenshots) {
     open();
-    const QString out = qEnvironmentVariable("LX_SCREENSHOT_DIR");
+    const QString out = qEnvironmentVariable("LX_SCREENSHOTS");
     if (out.isEmpty()) return;
     fillRows({{S("Kulcsszó"), "=", "tenger"},
               {S("H. világítási eszköz"), "<>", S("Stúdióvaku")},

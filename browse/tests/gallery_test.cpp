@@ -157,7 +157,7 @@ TEST_F(GalleryTest, Screenshot) {
     album(11, {5});
     form->show();
     EXPECT_EQ(form->Label36->text(), "10");
-    const QString out = qEnvironmentVariable("LX_SCREENSHOT_DIR");
+    const QString out = qEnvironmentVariable("LX_SCREENSHOTS");
     if (out.isEmpty()) return;
     QApplication::processEvents();
     form->grab().save(QDir(out).filePath("TForm138.png"));

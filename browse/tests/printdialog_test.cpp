@@ -91,7 +91,7 @@ TEST_F(PrintDialogTest, ChosenSheetOfTheCurrentPhotoWithItsFieldTextsAndTheChoic
     w->show();
     EXPECT_EQ(w->windowTitle(), S("Nyomtatás:"));
     EXPECT_TRUE(w->RadioButton1->isChecked());
-    if (const QString out = qEnvironmentVariable("LX_SCREENSHOT_DIR"); !out.isEmpty()) {
+    if (const QString out = qEnvironmentVariable("LX_SCREENSHOTS"); !out.isEmpty()) {
         QApplication::processEvents();
         w->grab().save(QDir(out).filePath("TForm131.png"));
     }

@@ -135,7 +135,7 @@ TEST_F(RecordViewTest, SourceFileGoesToTheOpenServiceJoined) {
 
 TEST_F(RecordViewTest, Screenshot) {
     form->show();
-    const QString out = qEnvironmentVariable("LX_SCREENSHOT_DIR");
+    const QString out = qEnvironmentVariable("LX_SCREENSHOTS");
     if (out.isEmpty()) return;
     form->PageControl1->setCurrentIndex(5);
     QApplication::processEvents();

@@ -204,7 +204,7 @@ TEST_F(SortSearchTest, SearchButtonsOpenTheViewTheFiltersAndThePreview) {
 namespace {
 
 TEST_F(SortSearchTest, Screenshot) {
-    const QString out = qEnvironmentVariable("LX_SCREENSHOT_DIR");
+    const QString out = qEnvironmentVariable("LX_SCREENSHOTS");
     if (out.isEmpty()) return;
     auto* form = window<lx::browse::PhotoSearchWindow>("TForm192");
     form->show();

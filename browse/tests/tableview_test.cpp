@@ -149,7 +149,7 @@ namespace {
 
 TEST_F(TableViewTest, Screenshot) {
     form->show();
-    const QString out = qEnvironmentVariable("LX_SCREENSHOT_DIR");
+    const QString out = qEnvironmentVariable("LX_SCREENSHOTS");
     if (out.isEmpty()) return;
     QApplication::processEvents();
     form->grab().save(QDir(out).filePath("TForm130.png"));

@@ -142,7 +142,7 @@ TEST_F(Form53Test, ScreenshotWithTheGpsFixture) {
         boxes.expect(S("Új kamera:"), lx::MsgAnswer::No).expect(S("Új szerkesztő program:"), lx::MsgAnswer::No);
         form->SpeedButton1->click();
     }
-    const QString out = qEnvironmentVariable("LX_SCREENSHOT_DIR");
+    const QString out = qEnvironmentVariable("LX_SCREENSHOTS");
     if (out.isEmpty()) return;
     for (int i = 0; i < form->PageControl1->count(); ++i) {
         form->PageControl1->setCurrentIndex(i);

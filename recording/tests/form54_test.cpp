@@ -106,7 +106,7 @@ TEST_F(Form54Test, ScreenshotAfterARun) {
     form->BitBtn2->click();
     ASSERT_TRUE(ended.wait(60000));
     lx::MessageService::setHandler(old);
-    const QString out = qEnvironmentVariable("LX_SCREENSHOT_DIR");
+    const QString out = qEnvironmentVariable("LX_SCREENSHOTS");
     if (!out.isEmpty()) form->grab().save(QDir(out).filePath("TForm54.png"));
 }
 

@@ -376,7 +376,7 @@ TEST_F(PhotoWindowsTest, TheViewerShowsThePreviewUnscaledAndEscClosesIt) {
 // ---- pictures ------------------------------------------------------------------------------------
 
 TEST_F(PhotoWindowsTest, ScreenshotsOfTheModifyAndDeleteWindows) {
-    const QString out = qEnvironmentVariable("LX_SCREENSHOT_DIR");
+    const QString out = qEnvironmentVariable("LX_SCREENSHOTS");
     TForm55* f = modify();
     f->grab().save(QDir(out.isEmpty() ? dir : out).filePath("TForm55.png"));
     f->PageControl1->setCurrentIndex(1);
