@@ -17,7 +17,37 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "common/hufmt.h"
+
+namespace {
+// Qt's page writers allocate and free a few hundred KB per page; glibc gives that memory back to the
+// system each time and asks for it again on the next page, which makes a long document several
+// times slower to write. While pages are written, such blocks come from the heap and freed memory
+// stays with the process; afterwards glibc's starting thresholds come back and what is left over is
+// returned at once.
+class KeepFreedMemoryWhileWriting {
+public:
+    KeepFreedMemoryWhileWriting() {
+#ifdef __GLIBC__
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+#endif
+    }
+    ~KeepFreedMemoryWhileWriting() {
+#ifdef __GLIBC__
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 256 * 1024);
+        malloc_trim(0);
+#endif
+    }
+    KeepFreedMemoryWhileWriting(const KeepFreedMemoryWhileWriting&) = delete;
+    KeepFreedMemoryWhileWriting& operator=(const KeepFreedMemoryWhileWriting&) = delete;
+};
+}  // namespace
 
 namespace lx::report {
 
@@ -505,6 +535,7 @@ bool Report::exportPdf(const QString& path, QString* error) const {
         writer.setPageLayout(QPageLayout(pageSizeOf(document_.paperSize), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                                          QPageLayout::Millimeter));
         writer.setTitle(document_.title);
+        const KeepFreedMemoryWhileWriting keep;
         QPainter painter;
         if (!painter.begin(&writer)) {
             file.cancelWriting();
@@ -536,6 +567,7 @@ bool printDocument(const Document& doc, QPrinter& printer) {
         to = printer.toPage() > 0 ? std::min(to, printer.toPage()) : to;
     }
     if (from > to) return false;
+    const KeepFreedMemoryWhileWriting keep;
     QPainter painter;
     if (!painter.begin(&printer)) return false;
     const double dpi = printer.resolution();
