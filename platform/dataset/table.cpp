@@ -745,25 +745,22 @@ QVector<Bookmark> Table::fetchBookmarks(Bookmark after, int max, bool* atEnd) {
 }
 
 qint64 Table::scanVisible(const QStringList& fields, const std::function<void(const QStringList&)>& fn) {
-    if (!active() || state_ != DataSetState::Browse || masterEmpty_ || engine_->isEmpty()) return 0;
+    if (!active() || state_ != DataSetState::Browse || masterEmpty_) return 0;
     const Bookmark keep = engine_->recNo();
-    if (keep != 0 && !engine_->gotoBookmark(keep)) return 0;
+    // Walk only when the current record can be made current again afterwards; a record that can
+    // also shows that the table is not empty.
+    if (keep == 0 ? engine_->isEmpty() : !engine_->gotoBookmark(keep)) return 0;
     QList<bool> picture;
     for (const QString& f : fields) picture << (engine_->field(f).type == dbase::FieldType::Picture);
     qint64 n = 0;
     QStringList values;
     try {
-        Bookmark last = 0;
-        for (engine_->first(); !engine_->eof(); engine_->next()) {
-            const Bookmark b = engine_->recNo();
-            if (b == 0 || b == last) break;
-            last = b;
+        n = engine_->walkVisible([&] {
             values.clear();
             for (int i = 0; i < fields.size(); ++i)
                 values.append(picture[i] ? QString() : engine_->asString(fields[i]));
             fn(values);
-            ++n;
-        }
+        });
     } catch (...) {
         restoreCursor(keep);
         throw;

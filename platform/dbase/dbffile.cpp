@@ -548,15 +548,21 @@ QByteArray DbfFile::readBlob(uint32_t block) const {
     if (block == 0 || off + 8 > size)
         throw DbError(table_, QStringLiteral("a memó blokkszáma a memófájlon kívül esik (%1)").arg(block),
                       DbCode::Corrupt);
-    unsigned char h[8];
-    if (!preadAll(dbtFd_, h, 8, off_t(off))) ioFail(QStringLiteral("olvasási hiba"));
+    // The first block holds the chain's header and, for most values, the whole value: one read.
+    const size_t head = size_t(std::min<uint64_t>(size - off, blockSize_));
+    QByteArray first(qsizetype(head), Qt::Uninitialized);
+    if (!preadAll(dbtFd_, first.data(), head, off_t(off))) ioFail(QStringLiteral("olvasási hiba"));
+    const auto* h = reinterpret_cast<const unsigned char*>(first.constData());
     if (!(h[0] == 0xFF && h[1] == 0xFF && h[2] == 0x08 && h[3] == 0x00))
         throw DbError(table_, QStringLiteral("hibás memóblokk (%1)").arg(block), DbCode::Corrupt);
     const uint32_t len = qFromLittleEndian<quint32>(h + 4);
     if (len < 8 || off + len > size)
         throw DbError(table_, QStringLiteral("a memó hossza a memófájlon kívül esik (%1)").arg(block), DbCode::Corrupt);
+    if (len <= head) return first.mid(8, qsizetype(len - 8));
     QByteArray data(qsizetype(len - 8), Qt::Uninitialized);
-    if (len > 8 && !preadAll(dbtFd_, data.data(), len - 8, off_t(off + 8))) ioFail(QStringLiteral("olvasási hiba"));
+    std::memcpy(data.data(), first.constData() + 8, head - 8);
+    if (!preadAll(dbtFd_, data.data() + (head - 8), len - head, off_t(off + head)))
+        ioFail(QStringLiteral("olvasási hiba"));
     return data;
 }
 

@@ -64,7 +64,6 @@ struct Table::Impl {
     uint32_t cur = 0;
     bool eof = true, bof = true;
     std::string rec;
-    std::string ahead;  // the record a step has read, made current without a second read
     std::string blank;
 
     EditState state = EditState::Browse;
@@ -137,7 +136,7 @@ struct Table::Impl {
     TagIndex::Iter rangeHi(const TagIndex& t) const { return hasRange ? t.upperBound(rangeTo) : t.end(); }
 
     // Next visible record in the current order after (forward) or before `from`; from = 0 starts at
-    // the edge. Returns 0 when there is none; otherwise `tmp` holds the record returned.
+    // the edge. Returns 0 when there is none; otherwise `tmp` holds the record's bytes as read.
     uint32_t step(uint32_t from, bool forward) const {
         std::string tmp;
         return step(from, forward, tmp);
@@ -188,20 +187,90 @@ struct Table::Impl {
         }
     }
 
-    // Makes `r`, just found by step() into `data`, the current record without reading it again.
-    void adopt(uint32_t r, std::string& data) {
-        if (r == 0) {
-            setCurrent(0);
-            return;
-        }
+    // Makes record r current with the bytes just read for it (r = 0: no current record).
+    void setCurrentRead(uint32_t r, std::string& bytes) {
         cur = r;
-        rec.swap(data);
+        if (r == 0)
+            rec.clear();
+        else
+            rec.swap(bytes);
+    }
+
+    // Makes the next visible record after (forward) or before `from` current; returns it (0: none,
+    // and no record is current then).
+    uint32_t moveTo(uint32_t from, bool forward) {
+        std::string tmp;
+        const uint32_t r = step(from, forward, tmp);
+        setCurrentRead(r, tmp);
+        return r;
     }
 
     void goFirst() {
-        adopt(step(0, true, ahead), ahead);
+        moveTo(0, true);
         bof = true;
         eof = cur == 0;
+    }
+
+    // The walk of Table::walkVisible. The record numbers ahead are taken from the order a run at a
+    // time and read in runs of consecutive numbers; the next run starts after the last record
+    // taken, found again in the order as next() finds it.
+    qint64 walk(const std::function<void()>& fn) {
+        static constexpr size_t kAhead = 256;
+        const size_t len = size_t(file.recordLength());
+        std::vector<uint32_t> ahead;
+        std::vector<char> bytes;
+        qint64 n = 0;
+        const auto visit = [&](uint32_t r, const char* data) {
+            if (!visibleRecord(data) || !inRange(data)) return;
+            cur = r;
+            rec.assign(data, len);
+            bof = n == 0;
+            eof = false;
+            ++n;
+            fn();
+        };
+        uint32_t last = 0;  // the last record taken from the order
+        for (;;) {
+            ahead.clear();
+            if (curTag < 0) {
+                const uint32_t count = file.recordCount();
+                const uint32_t per = uint32_t(std::max<size_t>(1, kScanBytes / std::max<size_t>(1, len)));
+                for (uint32_t r = last + 1; r <= count && ahead.size() < per; ++r) ahead.push_back(r);
+            } else {
+                const TagIndex& t = *tags[size_t(curTag)];
+                const auto hi = rangeHi(t);
+                TagIndex::Iter it = rangeLo(t);
+                if (last != 0) {
+                    it = t.find(last);
+                    if (it == t.end()) break;
+                    const std::string_view k = t.keyOf(*it);
+                    if (hasRange && k < std::string_view(rangeFrom))
+                        it = rangeLo(t);
+                    else if (hasRange && k > std::string_view(rangeTo))
+                        it = hi;
+                    else
+                        ++it;
+                }
+                for (; it != hi && ahead.size() < kAhead; ++it) ahead.push_back(it->rec);
+            }
+            if (ahead.empty()) break;
+            last = ahead.back();
+            for (size_t i = 0; i < ahead.size();) {
+                size_t j = i + 1;
+                while (j < ahead.size() && ahead[j] == ahead[j - 1] + 1) ++j;
+                const uint32_t first = ahead[i];
+                bytes.resize((j - i) * len);
+                const uint32_t got = file.readRecords(first, uint32_t(j - i), bytes.data());
+                for (uint32_t k = 0; k < got; ++k) visit(first + k, bytes.data() + size_t(k) * len);
+                i = j;
+            }
+        }
+        if (n == 0) {
+            setCurrent(0);
+            bof = true;
+        }
+        eof = true;
+        return n;
     }
 
     // ---- file sync and tags ------------------------------------------------------------------
@@ -637,7 +706,7 @@ void Table::last() {
     d->requireOpen();
     d->requireBrowse();
     d->syncFile();
-    d->setCurrent(d->step(0, false));
+    d->moveTo(0, false);
     d->eof = true;
     d->bof = d->cur == 0;
 }
@@ -645,13 +714,14 @@ void Table::last() {
 void Table::next() {
     d->requireOpen();
     d->requireBrowse();
-    const uint32_t r = d->step(d->cur, true, d->ahead);
+    std::string tmp;
+    const uint32_t r = d->step(d->cur, true, tmp);
     if (r == 0) {
         d->eof = true;
         if (d->cur == 0) d->bof = true;
         return;
     }
-    d->adopt(r, d->ahead);
+    d->setCurrentRead(r, tmp);
     d->eof = false;
     d->bof = false;
 }
@@ -659,13 +729,14 @@ void Table::next() {
 void Table::prior() {
     d->requireOpen();
     d->requireBrowse();
-    const uint32_t r = d->cur == 0 ? 0 : d->step(d->cur, false, d->ahead);
+    std::string tmp;
+    const uint32_t r = d->cur == 0 ? 0 : d->step(d->cur, false, tmp);
     if (r == 0) {
         d->bof = true;
         if (d->cur == 0) d->eof = true;
         return;
     }
-    d->adopt(r, d->ahead);
+    d->setCurrentRead(r, tmp);
     d->eof = false;
     d->bof = false;
 }
@@ -681,7 +752,7 @@ bool Table::gotoBookmark(Bookmark b) {
     d->syncFile();
     std::string tmp;
     if (b == 0 || !d->visible(b, tmp)) return false;
-    d->setCurrent(b);
+    d->setCurrentRead(b, tmp);
     d->eof = d->bof = false;
     return true;
 }
@@ -740,8 +811,9 @@ bool Table::locate(const QString& fieldName, const QString& value, bool caseInse
     while (want.endsWith(QLatin1Char(' '))) want.chop(1);
     const uint32_t saved = d->cur;
     const std::string savedRec = d->rec;
-    for (uint32_t r = d->step(0, true); r != 0; r = d->step(r, true)) {
-        d->setCurrent(r);
+    std::string tmp;
+    for (uint32_t r = d->step(0, true, tmp); r != 0; r = d->step(r, true, tmp)) {
+        d->setCurrentRead(r, tmp);
         if (asString(f.def.name).compare(want, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0) {
             d->eof = d->bof = false;
             return true;
@@ -750,6 +822,13 @@ bool Table::locate(const QString& fieldName, const QString& value, bool caseInse
     d->cur = saved;
     d->rec = savedRec;
     return false;
+}
+
+qint64 Table::walkVisible(const std::function<void()>& fn) {
+    d->requireOpen();
+    d->requireBrowse();
+    d->syncFile();
+    return d->walk(fn);
 }
 
 // ---- field access ------------------------------------------------------------------------------
@@ -1032,14 +1111,14 @@ void Table::deleteRecord() {
     const uint32_t gone = d->cur;
     d->read(gone, d->rec);
     if (d->showDeleted) return;
-    uint32_t r = d->step(gone, true);
+    std::string tmp;
+    uint32_t r = d->step(gone, true, tmp);
     if (r != 0) {
-        d->setCurrent(r);
+        d->setCurrentRead(r, tmp);
         d->eof = d->bof = false;
         return;
     }
-    r = d->step(gone, false);
-    d->setCurrent(r);
+    r = d->moveTo(gone, false);
     d->eof = true;
     d->bof = r == 0;
 }
@@ -1257,7 +1336,7 @@ bool Table::findKey(const QString& key) {
     for (auto it = t.lowerBound(k), hi = t.upperBound(k); it != hi; ++it) {
         if (d->read(it->rec, tmp) && d->visibleRecord(tmp.data())
             && (t.expression().numeric() || t.expression().keyText(tmp.data()) == want)) {
-            d->setCurrent(it->rec);
+            d->setCurrentRead(it->rec, tmp);
             d->eof = d->bof = false;
             return true;
         }
@@ -1281,14 +1360,14 @@ bool Table::findNearest(const QString& key) {
     if (!(d->hasRange && k > d->rangeTo)) {
         for (; it != hi; ++it) {
             if (d->read(it->rec, tmp) && d->visibleRecord(tmp.data())) {
-                d->setCurrent(it->rec);
+                d->setCurrentRead(it->rec, tmp);
                 d->eof = d->bof = false;
                 return true;
             }
         }
     }
     // Every key is smaller: stay on the last record of the order.
-    d->setCurrent(d->step(0, false));
+    d->moveTo(0, false);
     d->eof = d->cur == 0;
     d->bof = d->cur == 0;
     return false;
@@ -1317,8 +1396,11 @@ void Table::setRange(const QString& from, const QString& to) {
     d->syncFile();
     const KeyExpression& e = d->tags[size_t(d->curTag)]->expression();
     std::string a, b;
-    if (!e.searchKey(from, hungarianCollation(), a) || !e.searchKey(to, hungarianCollation(), b))
+    // A range of one key (a detail following its master) needs its key made once.
+    const bool single = from == to;
+    if (!e.searchKey(from, hungarianCollation(), a) || (!single && !e.searchKey(to, hungarianCollation(), b)))
         d->fail(QStringLiteral("a tartomány határa nem szám"), DbCode::Conversion);
+    if (single) b = a;
     d->rangeFrom = std::move(a);
     d->rangeTo = std::move(b);
     d->hasRange = true;
@@ -1387,9 +1469,9 @@ bool Table::refresh() {
             d->rec = tmp;
         } else {
             const uint32_t gone = d->cur;
-            uint32_t r = d->step(gone, true);
-            if (r == 0) r = d->step(gone, false);
-            d->setCurrent(r);
+            uint32_t r = d->step(gone, true, tmp);
+            if (r == 0) r = d->step(gone, false, tmp);
+            d->setCurrentRead(r, tmp);
             d->eof = d->bof = r == 0;
         }
     } else if (d->state == EditState::Browse && d->cur == 0) {

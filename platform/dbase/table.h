@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -80,6 +81,12 @@ public:
     // Moves to the first record (in the current order) whose field equals value; text compares
     // without trailing blanks, case-insensitively when asked. False and position unchanged if none.
     bool locate(const QString& field, const QString& value, bool caseInsensitive = false);
+    // Walks the visible records in the current order as first() followed by next() until eof()
+    // does, each record current while fn runs, and ends as that walk ends: on the last record with
+    // eof() set (and bof() when it was the only one), or on no record when none is visible. The
+    // records are read from the file in runs of consecutive record numbers rather than one by one,
+    // so fn must not edit the table. Returns the number of records walked.
+    qint64 walkVisible(const std::function<void()>& fn);
 
     // ---- field access (current record, or the edit buffer while editing) ---------------------
     bool isNull(const QString& field) const;

@@ -380,4 +380,29 @@ TEST_F(TableTest, ScanVisibleReadsTheFilteredRecordsInOrderWithoutMovingOrEvents
     table.cancel();
 }
 
+TEST_F(TableTest, ScanVisibleSeesAnotherOpenersPostsAndDeletesAndKeepsTheCursor) {
+    table.first();  // alma
+    lx::dbase::Table other;
+    other.open(table.tableName(), lx::dbase::OpenMode::Shared, {"NEV"});
+    ASSERT_TRUE(other.findKey("Bela"));
+    other.edit();
+    other.setString("DB", "7");
+    other.post();
+    ASSERT_TRUE(other.findKey("Cecil"));
+    other.deleteRecord();
+    other.append();
+    other.setString("NEV", "Aron");
+    other.setString("DB", "5");
+    other.post();
+    QStringList seen;
+    EXPECT_EQ(table.scanVisible({"NEV", "DB"}, [&](const QStringList& v) { seen << v.join("/"); }), 3);
+    EXPECT_EQ(seen, (QStringList{"alma/1", "Aron/5", "Bela/7"}));
+    EXPECT_EQ(table.fieldByName("NEV").asString(), "alma");
+    // The current record deleted by the other opener: nothing is walked and the cursor stays.
+    ASSERT_TRUE(other.findKey("alma"));
+    other.deleteRecord();
+    EXPECT_EQ(table.scanVisible({"NEV"}, [&](const QStringList&) { ADD_FAILURE(); }), 0);
+    EXPECT_EQ(table.recNo(), 2u);
+}
+
 }  // namespace

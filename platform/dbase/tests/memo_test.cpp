@@ -149,6 +149,33 @@ TEST(DbaseMemo, DbaseThreeTableKeepsItsOwnMemoFormat) {
     }
 }
 
+TEST(DbaseMemo, ValuesOfEveryLengthAroundTheBlockEdgesReadBackWhole) {
+    lx::test::TempDir dir;
+    const QString path = dir.file("Album.dbf");
+    createTable(path, albumStructure());
+    Table t;
+    t.open(path);
+    // A block holds the 8-byte chain header and 504 bytes of value.
+    const int lengths[] = {1, 7, 8, 9, 503, 504, 505, 1015, 1016, 1017, 5000};
+    const auto value = [](int n) {
+        QString v;
+        for (int i = 0; i < n; ++i) v += QChar(u'a' + i % 26);
+        return v;
+    };
+    for (int n : lengths) {
+        t.append();
+        t.setString("NEV", QString::number(n));
+        t.setMemo("LEIRAS", value(n));
+        t.post();
+    }
+    t.close();
+    t.open(path);
+    for (int n : lengths) {
+        ASSERT_TRUE(t.locate("NEV", QString::number(n)));
+        EXPECT_EQ(t.memo("LEIRAS"), value(n)) << n;
+    }
+}
+
 TEST(DbaseMemo, NextFreeBlockIsCheckedAgainstTheFileSize) {
     struct Case {
         const char* what;

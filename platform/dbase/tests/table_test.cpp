@@ -392,6 +392,65 @@ TEST_F(TableTest, CompositeTagAndLocate) {
     EXPECT_EQ(names(s, "TIP"), (QStringList{"Pol", "ND8", "UV"}));
 }
 
+TEST_F(TableTest, WalkVisitsWhatFirstAndNextVisitAndEndsWhereTheyEnd) {
+    // More records than one read run holds, in physical order and in tag order, with deleted ones,
+    // keys shared by several records and tag order far from the physical one.
+    t.close();
+    t.open(path, OpenMode::Exclusive);
+    for (int i = 0; i < 3100; ++i) {
+        t.append();
+        t.setString("NEV", QStringLiteral("k%1").arg((i * 7919) % 1500, 4, 10, QLatin1Char('0')));
+        t.setInteger("FOTOKSZ", i);
+        t.setBool("OK", i % 3 == 0);
+        t.post();
+    }
+    for (t.first(); !t.eof(); t.next())
+        if (t.asInteger("FOTOKSZ").value_or(0) % 13 == 5) t.deleteRecord();
+    struct Case {
+        const char* tag;
+        const char* from;  // range on the tag, when given
+        const char* to;
+        const char* filter;
+    };
+    const Case cases[] = {
+        {"", nullptr, nullptr, ""},
+        {"", nullptr, nullptr, "OK = 'true'"},
+        {"NEV", nullptr, nullptr, ""},
+        {"NEV", "k0100", "k0900", ""},
+        {"NEV", "k0412", "k0412", ""},
+        {"NEV", "k0412", "k0412", "OK = 'true'"},
+        {"NEV", "k0007", "k0007", "OK = 'false'"},
+        {"NEV", "k9990", "k9999", ""},
+        {"NEV", nullptr, nullptr, "FOTOKSZ = 2999"},
+    };
+    struct End {
+        Bookmark rec;
+        bool eof, bof;
+        bool operator==(const End&) const = default;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2..%3 %4").arg(c.tag, c.from, c.to, c.filter).toStdString());
+        t.selectTag(c.tag);
+        if (c.from) t.setRange(c.from, c.to);
+        t.setFilter(c.filter);
+        t.setFiltered(*c.filter != 0);
+        QStringList expected;
+        for (t.first(); !t.eof(); t.next())
+            expected << QStringLiteral("%1:%2:%3").arg(t.recNo()).arg(t.asString("NEV")).arg(t.bof());
+        const End expectedEnd{t.recNo(), t.eof(), t.bof()};
+        t.last();  // the walk starts wherever the cursor is
+        QStringList walked;
+        const qint64 n = t.walkVisible([&] {
+            walked << QStringLiteral("%1:%2:%3").arg(t.recNo()).arg(t.asString("NEV")).arg(t.bof());
+            EXPECT_FALSE(t.eof());
+        });
+        EXPECT_EQ(n, walked.size());
+        EXPECT_EQ(walked, expected);
+        EXPECT_EQ((End{t.recNo(), t.eof(), t.bof()}), expectedEnd);
+        if (c.from) t.cancelRange();
+    }
+}
+
 TEST_F(TableTest, SharedOpenersSeeEachOthersPostsAndExclusiveIsRefused) {
     Table other;
     other.open(path, OpenMode::Shared, {"NEV"});
