@@ -21,6 +21,7 @@
 #include "data/photofiles.h"
 #include "forms/windowregistry.h"
 #include "platform/dataset/table.h"
+#include "platform/dbase/dbffile.h"
 #include "platform/dbase/table.h"
 
 #include <QApplication>
@@ -228,12 +229,15 @@ int main(int argc, char** argv) {
         search->Edit1->clear();
         QApplication::processEvents();
         QVector<double> keys;
+        quint64 mostReads = 0;  // records read one by one by a keystroke
         const auto key = [&](auto press) {
+            const quint64 readsBefore = lx::dbase::detail::DbfFile::singleReads();
             t.restart();
             press();
             QApplication::processEvents();
             search->DBGrid1->viewport()->repaint();
             keys << seconds(t);
+            mostReads = std::max<quint64>(mostReads, lx::dbase::detail::DbfFile::singleReads() - readsBefore);
         };
         for (const QChar c : QString::fromUtf8("Kép 07351"))
             key([&] { QTest::sendKeyEvent(QTest::Click, search->Edit1, Qt::Key_unknown, QString(c), Qt::NoModifier); });
@@ -244,6 +248,8 @@ int main(int argc, char** argv) {
         for (double k : keys) sum += k;
         std::printf("title search keystroke          %6.3f s   aim 0.05 s (slowest of %lld; mean %.4f s; found %s)\n",
                     keys.last(), static_cast<long long>(keys.size()), sum / keys.size(), qPrintable(found));
+        std::printf("records read one by one by a keystroke: at most %llu\n",
+                    static_cast<unsigned long long>(mostReads));
         search->BitBtn1Click();
     }
     registry.reset();
