@@ -1,6 +1,6 @@
 // Speed of the photo browsing windows on one album: the gallery's first showing (the walk over the
 // photo table and the eight thumbnails of page 1), a page step, and the table view opened and
-// scrolled to its last row.
+// scrolled to its last row, with the records each of those two reads one by one.
 //
 //   bench_browse [photos] [work directory]
 //

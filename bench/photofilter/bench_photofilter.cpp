@@ -5,7 +5,8 @@
 //     labels written);
 //   - a detail-filter run of TForm141 with two rows under "És" and under "Vagy" (old marks blanked,
 //     about 10% of the photos marked, filter on), with the thumbnails the views load meanwhile;
-//   - a keystroke in the title search TForm88 (cursor moved, grid repainted).
+//   - a keystroke in the title search TForm88 (cursor moved, grid repainted), with the most records
+//     one keystroke reads one by one.
 //
 //   bench_photofilter [photos] [work directory]
 //
