@@ -1,6 +1,6 @@
 // Speed of the photo browsing windows on one album: the gallery's first showing (the walk over the
 // photo table and the eight thumbnails of page 1), a page step, and the table view opened and
-// scrolled to its last row.
+// scrolled to its last row, with the records each of those two reads one by one.
 //
 //   bench_browse [photos] [work directory]
 //
@@ -13,6 +13,7 @@
 #include "data/datamodule.h"
 #include "platform/dataset/dbgrid.h"
 #include "platform/dataset/table.h"
+#include "platform/dbase/dbffile.h"
 #include "platform/dbase/table.h"
 
 #include <QApplication>
@@ -122,20 +123,25 @@ int main(int argc, char** argv) {
     QObject::connect(&data, &TDataModule2::thumbnailChanged, [&](const QString& w, const QImage&) {
         if (w == "TForm130") ++thumbnails;
     });
+    using lx::dbase::detail::DbfFile;
+    const uint64_t readsBeforeOpen = DbfFile::singleReads();
     t.restart();
     view.show();
     QApplication::processEvents();
     const double open = seconds(t);
+    const uint64_t readsAtOpen = DbfFile::singleReads() - readsBeforeOpen;
     auto* model = qobject_cast<lx::DBGridModel*>(view.DBGrid1->model());
     const int knownAtOpen = model ? model->fetchedRows() : -1;
     const int readAtOpen = model ? model->cachedRows() : -1;
     const int thumbnailsAtOpen = thumbnails;
+    const uint64_t readsBeforeEnd = DbfFile::singleReads();
     t.restart();
     view.DBGrid1->setFocus();
     view.DBGrid1->scrollToBottom();
     QTest::keyClick(view.DBGrid1, Qt::Key_End, Qt::ControlModifier);
     QApplication::processEvents();
     const double end = seconds(t);
+    const uint64_t readsForEnd = DbfFile::singleReads() - readsBeforeEnd;
     const int thumbnailsForEnd = thumbnails - thumbnailsAtOpen;
     const QString atEnd = data.tbl_Foto->fieldByName("FOTOAZ").asString();
     const int movesBefore = thumbnails;
@@ -145,6 +151,8 @@ int main(int argc, char** argv) {
                 knownAtOpen, readAtOpen, photos);
     std::printf("table view to the last row    %6.3f s   (on %s; row numbers known %d, row texts read %d)\n", end,
                 qPrintable(atEnd), model ? model->fetchedRows() : -1, model ? model->cachedRows() : -1);
+    std::printf("records read one by one: opening %llu, jump to the end %llu (of %d)\n",
+                static_cast<unsigned long long>(readsAtOpen), static_cast<unsigned long long>(readsForEnd), photos);
     std::printf("thumbnail reads: opening %d, jump to the end %d, 10 moves %d   aim: one per move\n", thumbnailsAtOpen,
                 thumbnailsForEnd, thumbnails - movesBefore);
     return 0;

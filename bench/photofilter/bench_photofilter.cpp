@@ -5,7 +5,8 @@
 //     labels written);
 //   - a detail-filter run of TForm141 with two rows under "És" and under "Vagy" (old marks blanked,
 //     about 10% of the photos marked, filter on), with the thumbnails the views load meanwhile;
-//   - a keystroke in the title search TForm88 (cursor moved, grid repainted).
+//   - a keystroke in the title search TForm88 (cursor moved, grid repainted), with the most records
+//     one keystroke reads one by one.
 //
 //   bench_photofilter [photos] [work directory]
 //
@@ -21,6 +22,7 @@
 #include "data/photofiles.h"
 #include "forms/windowregistry.h"
 #include "platform/dataset/table.h"
+#include "platform/dbase/dbffile.h"
 #include "platform/dbase/table.h"
 
 #include <QApplication>
@@ -228,12 +230,15 @@ int main(int argc, char** argv) {
         search->Edit1->clear();
         QApplication::processEvents();
         QVector<double> keys;
+        quint64 mostReads = 0;  // records read one by one by a keystroke
         const auto key = [&](auto press) {
+            const quint64 readsBefore = lx::dbase::detail::DbfFile::singleReads();
             t.restart();
             press();
             QApplication::processEvents();
             search->DBGrid1->viewport()->repaint();
             keys << seconds(t);
+            mostReads = std::max<quint64>(mostReads, lx::dbase::detail::DbfFile::singleReads() - readsBefore);
         };
         for (const QChar c : QString::fromUtf8("Kép 07351"))
             key([&] { QTest::sendKeyEvent(QTest::Click, search->Edit1, Qt::Key_unknown, QString(c), Qt::NoModifier); });
@@ -244,6 +249,8 @@ int main(int argc, char** argv) {
         for (double k : keys) sum += k;
         std::printf("title search keystroke          %6.3f s   aim 0.05 s (slowest of %lld; mean %.4f s; found %s)\n",
                     keys.last(), static_cast<long long>(keys.size()), sum / keys.size(), qPrintable(found));
+        std::printf("records read one by one by a keystroke: at most %llu\n",
+                    static_cast<unsigned long long>(mostReads));
         search->BitBtn1Click();
     }
     registry.reset();

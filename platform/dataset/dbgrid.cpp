@@ -122,12 +122,12 @@ void DBGridModel::reloadNow() {
     scrolled();
 }
 
-bool DBGridModel::fetchChunk(int size) {
+bool DBGridModel::fetchChunk(int size, bool seek) {
     Table* t = table();
     if (atEnd_ || !t || t->state() != DataSetState::Browse) return false;
     const Bookmark after = rows_.isEmpty() ? 0 : rows_.last();
     bool end = false;
-    const QVector<Bookmark> chunk = t->fetchBookmarks(after, size, &end);
+    const QVector<Bookmark> chunk = t->fetchBookmarks(after, size, &end, seek);
     atEnd_ = end;
     if (chunk.isEmpty()) return false;
     const int first = rowCount();
@@ -143,7 +143,7 @@ bool DBGridModel::fetchChunk(int size) {
 bool DBGridModel::ensureFetched(Bookmark b) {
     if (b == 0) return false;
     while (!rowIndex_.contains(b)) {
-        if (!fetchChunk(kSeekChunk)) return false;
+        if (!fetchChunk(kSeekChunk, true)) return false;
     }
     return true;
 }

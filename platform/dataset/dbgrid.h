@@ -103,7 +103,7 @@ private:
     void commitEditor();
     bool writeCell(const QModelIndex& index, const QString& text, bool mayMove);
     void currentChanged();
-    bool fetchChunk(int size);
+    bool fetchChunk(int size, bool seek = false);
     bool ensureFetched(Bookmark b);
     QStringList fieldNames() const;
     QString cellText(int row, int col) const;

@@ -3,6 +3,8 @@
 #include "platform/dataset/datasource.h"
 #include "platform/dbase/valuetext.h"
 
+#include <algorithm>
+
 namespace lx {
 
 using dbase::DbCode;
@@ -702,45 +704,22 @@ void Table::restoreCursor(Bookmark b) {
     if (b != 0) engine_->gotoBookmark(b);
 }
 
-QVector<Bookmark> Table::fetchBookmarks(Bookmark after, int max, bool* atEnd) {
+QVector<Bookmark> Table::fetchBookmarks(Bookmark after, int max, bool* atEnd, bool seek) {
     QVector<Bookmark> out;
     *atEnd = false;
     if (!active() || state_ != DataSetState::Browse) return out;
-    if (masterEmpty_ || engine_->isEmpty()) {
+    if (masterEmpty_) {
         *atEnd = true;
         return out;
     }
+    // Only while the current record is still visible (it is made current again, read afresh).
     const Bookmark keep = engine_->recNo();
-    // Walk only when the current record can be made current again afterwards.
-    if (keep != 0 && !engine_->gotoBookmark(keep)) return out;
-    try {
-        if (after == 0) {
-            engine_->first();
-        } else {
-            if (!engine_->gotoBookmark(after)) {
-                restoreCursor(keep);
-                return out;
-            }
-            engine_->next();
-        }
-        while (out.size() < max) {
-            if (engine_->eof()) {
-                *atEnd = true;
-                break;
-            }
-            const Bookmark b = engine_->recNo();
-            if (b == 0 || (!out.isEmpty() && out.last() == b) || b == after) {
-                *atEnd = true;
-                break;
-            }
-            out.append(b);
-            engine_->next();
-        }
-    } catch (...) {
-        restoreCursor(keep);
-        throw;
+    if (keep != 0 && !engine_->gotoBookmark(keep)) {
+        *atEnd = engine_->isEmpty();
+        return out;
     }
-    restoreCursor(keep);
+    const std::vector<Bookmark> found = engine_->visibleAfter(after, size_t(std::max(max, 0)), atEnd, seek);
+    out = QVector<Bookmark>(found.begin(), found.end());
     return out;
 }
 

@@ -197,8 +197,9 @@ public:
     // ---- reading other records without moving the cursor (grids, look-up lists) ------------------
     // Visible records in the current order after `after` (0: from the first), at most `max`.
     // `atEnd` tells whether the last visible record was reached. Works only while browsing (else
-    // returns nothing with atEnd false).
-    QVector<Bookmark> fetchBookmarks(Bookmark after, int max, bool* atEnd);
+    // returns nothing with atEnd false). `seek`: the caller goes on fetching up to a record deep in
+    // the order (see dbase::Table::visibleAfter).
+    QVector<Bookmark> fetchBookmarks(Bookmark after, int max, bool* atEnd, bool seek = false);
     // The texts of the named fields of one record (see Field::asString); empty when the record is
     // not visible or the table is not browsing.
     QStringList readRecord(Bookmark b, const QStringList& fields);

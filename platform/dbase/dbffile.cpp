@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QtEndian>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -412,8 +413,15 @@ const DbfHeaderInfo& DbfFile::refreshHeader() {
     return info_;
 }
 
+namespace {
+std::atomic<uint64_t> singleReadCount{0};
+}
+
+uint64_t DbfFile::singleReads() { return singleReadCount.load(std::memory_order_relaxed); }
+
 bool DbfFile::readRecord(uint32_t recno, char* buf) const {
     if (recno == 0 || recno > info_.recordCount) return false;
+    singleReadCount.fetch_add(1, std::memory_order_relaxed);
     const off_t off = off_t(info_.headerLength) + off_t(recno - 1) * info_.recordLength;
     if (!preadAll(fd_, buf, size_t(info_.recordLength), off)) ioFail(QStringLiteral("olvasási hiba"));
     return true;

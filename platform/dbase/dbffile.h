@@ -94,6 +94,9 @@ public:
 
     // Reads record `recno` (1-based) into buf (recordLength bytes). False when it is beyond the end.
     bool readRecord(uint32_t recno, char* buf) const;
+    // Records read one at a time (readRecord) by every table file of the program so far, for
+    // measurements.
+    static uint64_t singleReads();
     // Reads `count` consecutive records starting at `first` into buf; returns how many were read.
     uint32_t readRecords(uint32_t first, uint32_t count, char* buf) const;
     // Calls fn(recno, bytes) for the records first .. first + count - 1 (at most up to the record

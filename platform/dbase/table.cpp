@@ -74,6 +74,15 @@ struct Table::Impl {
     QHash<QString, int> fieldIdx;
     std::vector<char> scratch;
 
+    // Whether each record (by number) gets through the deletion mark and the filter: learnt by one
+    // block-wise read of the file when first asked for, then kept up to date with every record the
+    // tags take in (own posts, other openers' changes read by syncFile) and every deletion mark
+    // written here. Forgotten when the tags are built from the file again and when the filter, its
+    // switch, its case option or showDeleted change.
+    std::vector<uint8_t> passes;
+    bool passesKnown = false;
+    size_t walkReads = 0;  // records read one by one by walks since the flags were forgotten
+
     QString name() const { return file.isOpen() ? file.tableName() : QStringLiteral("(zárt tábla)"); }
     [[noreturn]] void fail(const QString& problem, DbCode code) const { throw DbError(name(), problem, code); }
 
@@ -129,6 +138,79 @@ struct Table::Impl {
     bool visible(uint32_t r, std::string& tmp) const {
         if (!read(r, tmp)) return false;
         return visibleRecord(tmp.data()) && inRange(tmp.data());
+    }
+
+    // ---- pass flags --------------------------------------------------------------------------
+    void forgetPasses() {
+        passesKnown = false;
+        passes.clear();
+        walkReads = 0;
+    }
+
+    void learnPasses() {
+        if (passesKnown) return;
+        const uint32_t n = file.recordCount();
+        passes.assign(n, 0);
+        const auto learn = [&](uint32_t first, uint32_t count, std::vector<char>& buf) {
+            file.scanRecords(first, count, buf,
+                             [&](uint32_t r, const char* p) { passes[r - 1] = visibleRecord(p) ? 1 : 0; });
+        };
+        // Without a filter only the deletion marks count: a large file is read in a few parts at
+        // once. A filter compares through the shared collator, so it reads in one pass.
+        const bool marksOnly = !(filtered && program && !program->alwaysTrue());
+        constexpr uint32_t kParts = 4;
+        if (marksOnly && n > 20000) {
+            std::vector<std::exception_ptr> errors(kParts);
+            std::vector<std::thread> threads;
+            const uint32_t per = (n + kParts - 1) / kParts;
+            for (uint32_t i = 0; i < kParts; ++i) {
+                threads.emplace_back([&, i] {
+                    try {
+                        std::vector<char> buf;
+                        const uint32_t first = i * per + 1;
+                        if (first <= n) learn(first, std::min(per, n - first + 1), buf);
+                    } catch (...) {
+                        errors[i] = std::current_exception();
+                    }
+                });
+            }
+            for (auto& th : threads) th.join();
+            for (auto& e : errors)
+                if (e) std::rethrow_exception(e);
+        } else {
+            learn(1, n, scratch);
+        }
+        passesKnown = true;
+    }
+
+    // Takes the new bytes of record r into the flags.
+    void notePasses(uint32_t r, const char* data) {
+        if (!passesKnown || r == 0) return;
+        if (r > passes.size() + 1) {
+            forgetPasses();
+            return;
+        }
+        if (r == passes.size() + 1) passes.push_back(0);
+        passes[r - 1] = visibleRecord(data) ? 1 : 0;
+    }
+
+    // Reads record r again into the flags (after its deletion mark was written).
+    void rereadPasses(uint32_t r) {
+        if (!passesKnown) return;
+        std::string tmp;
+        if (read(r, tmp))
+            notePasses(r, tmp.data());
+        else
+            forgetPasses();
+    }
+
+    bool passesAt(uint32_t r) const { return r >= 1 && r <= passes.size() && passes[r - 1] != 0; }
+
+    // A record in the tag's range, by its key in the tag (the tags are up to date).
+    bool keyInRange(const TagIndex& t, TagIndex::Iter it) const {
+        if (!hasRange) return true;
+        const std::string_view k = t.keyOf(*it);
+        return k >= std::string_view(rangeFrom) && k <= std::string_view(rangeTo);
     }
 
     // ---- ordering --------------------------------------------------------------------------
@@ -275,6 +357,7 @@ struct Table::Impl {
 
     // ---- file sync and tags ------------------------------------------------------------------
     void buildTags() {
+        forgetPasses();
         const uint32_t count = file.recordCount();
         if (tags.size() > 1 && count > 20000) {
             std::vector<std::exception_ptr> errors(tags.size());
@@ -310,7 +393,7 @@ struct Table::Impl {
     bool syncFile() {
         const DbfHeaderInfo& i = file.refreshHeader();
         if (i.changeStamp == syncedChange && i.recordCount == syncedCount && i.editStamp == syncedEdit) return false;
-        if (!tags.empty()) {
+        if (!tags.empty() || passesKnown) {
             std::vector<uint32_t> changed;
             if (i.recordCount < syncedCount
                 || !changes.changedSince(syncedEdit, syncedChange, i.editStamp, i.changeStamp, changed)) {
@@ -376,8 +459,10 @@ struct Table::Impl {
         return int(tags.size()) - 1;
     }
 
+    // Takes the bytes of record r into the tags and the pass flags.
     void putTags(uint32_t r, const char* data) {
         for (auto& t : tags) t->put(r, data, hungarianCollation());
+        notePasses(r, data);
     }
 
     // A search text as a stored key reads: Windows-1250, trailing blanks dropped.
@@ -673,6 +758,7 @@ void Table::close() {
     d->changes.close();
     d->file.close();
     d->tags.clear();
+    d->forgetPasses();
     d->curTag = -1;
     d->hasRange = false;
     d->showDeleted = false;
@@ -788,6 +874,76 @@ qint64 Table::recordCount() {
         if (plain ? (p[0] != '*' || d->showDeleted) : d->visibleRecord(p)) ++n;
     });
     return n;
+}
+
+std::vector<Bookmark> Table::visibleAfter(Bookmark after, size_t max, bool* atEnd, bool seek) {
+    d->requireOpen();
+    d->requireBrowse();
+    d->syncFile();
+    std::vector<Bookmark> out;
+    *atEnd = false;
+    // Walks read their records one by one; once they have read an eighth of the file that way (a
+    // whole block-wise read costs about as much), the flags of every record are learnt instead.
+    const size_t singleReads = std::max<size_t>(2048, d->file.recordCount() / 8);
+    if (seek) d->learnPasses();
+    std::string tmp;
+    const auto passes = [&](uint32_t r) {
+        if (!d->passesKnown) {
+            if (d->walkReads < singleReads) {
+                ++d->walkReads;
+                return d->read(r, tmp) && d->visibleRecord(tmp.data());
+            }
+            d->learnPasses();
+        }
+        return d->passesAt(r);
+    };
+    if (d->curTag < 0) {
+        const uint32_t n = d->file.recordCount();
+        if (after != 0 && !passes(after)) {
+            uint32_t r = 1;
+            while (r <= n && !passes(r)) ++r;
+            *atEnd = r > n;
+            return out;
+        }
+        uint32_t r = after;
+        while (out.size() < max) {
+            ++r;
+            while (r <= n && !passes(r)) ++r;
+            if (r > n) {
+                *atEnd = true;
+                break;
+            }
+            out.push_back(r);
+        }
+        return out;
+    }
+    const TagIndex& t = *d->tags[size_t(d->curTag)];
+    const auto lo = d->rangeLo(t), hi = d->rangeHi(t);
+    TagIndex::Iter it = lo;
+    if (after != 0) {
+        it = t.find(after);
+        const bool shown = it == t.end() ? d->visible(after, tmp) : passes(after) && d->keyInRange(t, it);
+        if (!shown) {
+            auto r = lo;
+            while (r != hi && !passes(r->rec)) ++r;
+            *atEnd = r == hi;
+            return out;
+        }
+        if (it == t.end())
+            it = lo;
+        else
+            ++it;
+    }
+    while (out.size() < max) {
+        while (it != hi && !passes(it->rec)) ++it;
+        if (it == hi) {
+            *atEnd = true;
+            break;
+        }
+        out.push_back(it->rec);
+        ++it;
+    }
+    return out;
 }
 
 qint64 Table::physicalRecordCount() const { return d->file.isOpen() ? d->file.recordCount() : 0; }
@@ -1110,6 +1266,7 @@ void Table::deleteRecord() {
     }
     const uint32_t gone = d->cur;
     d->read(gone, d->rec);
+    d->rereadPasses(gone);
     if (d->showDeleted) return;
     std::string tmp;
     uint32_t r = d->step(gone, true, tmp);
@@ -1139,6 +1296,7 @@ void Table::recall() {
     d->markSynced();
     d->mdxDirty = true;
     d->read(d->cur, d->rec);
+    d->rereadPasses(d->cur);
 }
 
 void Table::recallAll() {
@@ -1152,12 +1310,14 @@ void Table::recallAll() {
             d->noteInPlace(r);
             d->file.writeDeleteFlag(r, ' ');
         }
+    d->forgetPasses();
     d->markSynced();
     d->mdxDirty = true;
     if (d->cur != 0) d->read(d->cur, d->rec);
 }
 
 void Table::setShowDeleted(bool on) {
+    if (on != d->showDeleted) d->forgetPasses();
     d->showDeleted = on;
     if (d->file.isOpen() && d->state == EditState::Browse && d->cur != 0) {
         std::string tmp;
@@ -1423,6 +1583,7 @@ void Table::setFilter(const QString& expression) {
         auto prog = FilterProgram::compile(d->name(), expression, d->file.layout());
         d->program = std::move(prog);
         d->filterText = expression;
+        d->forgetPasses();
         if (d->filtered) {
             d->syncFile();
             d->goFirst();
@@ -1430,12 +1591,14 @@ void Table::setFilter(const QString& expression) {
     } else {
         d->filterText = expression;
         d->program.reset();
+        d->forgetPasses();
     }
 }
 
 QString Table::filter() const { return d->filterText; }
 
 void Table::setFiltered(bool on) {
+    if (on != d->filtered) d->forgetPasses();
     d->filtered = on;
     if (d->file.isOpen() && d->state == EditState::Browse) {
         d->syncFile();
@@ -1447,6 +1610,7 @@ bool Table::filtered() const { return d->filtered; }
 
 void Table::setFilterCaseInsensitive(bool on) {
     const bool changed = on != d->caseInsensitive;
+    if (changed) d->forgetPasses();
     d->caseInsensitive = on;
     if (changed && d->filtered && d->file.isOpen() && d->state == EditState::Browse) d->goFirst();
 }

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace lx::dbase {
 
@@ -78,6 +79,15 @@ public:
     qint64 physicalRecordCount() const;
     // Records of the file that are not deleted, whatever filter and range are set.
     qint64 liveRecordCount();
+    // The visible records in the current order (tag, range, filter, deletion marks) that follow
+    // record `after` (0: from the first), at most `max`; the cursor does not move. `atEnd` tells
+    // whether the last one was reached. The tags are first brought up to date, as by first(). When
+    // `after` is not visible nothing is returned, with atEnd true only when no record is visible.
+    // Short walks read their records one by one. Walks that go far, and every walk when `seek` is
+    // set (the caller goes on to a record deep in the order), learn which records pass the
+    // deletion mark and the filter by one block-wise read of the file instead; the flags are then
+    // kept up to date with every change seen, and later walks read no record.
+    std::vector<Bookmark> visibleAfter(Bookmark after, size_t max, bool* atEnd, bool seek = false);
     // Moves to the first record (in the current order) whose field equals value; text compares
     // without trailing blanks, case-insensitively when asked. False and position unchanged if none.
     bool locate(const QString& field, const QString& value, bool caseInsensitive = false);

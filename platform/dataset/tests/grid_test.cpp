@@ -283,3 +283,100 @@ TEST_F(GridTest, TypingInACellEditsAndABadNumberKeepsTheRowCurrent) {
 }
 
 }  // namespace
+
+namespace {
+
+// The record numbers of every grid row, and those the table's cursor steps through.
+std::vector<lx::Bookmark> gridRows(lx::DBGrid& g) {
+    std::vector<lx::Bookmark> out;
+    for (int r = 0; r < g.gridModel()->rowCount(); ++r) out.push_back(g.gridModel()->bookmarkAt(r));
+    return out;
+}
+
+std::vector<lx::Bookmark> steppedRows(Table& t) {
+    const lx::Bookmark keep = t.recNo();
+    std::vector<lx::Bookmark> out;
+    for (t.first(); !t.eof(); t.next()) out.push_back(t.recNo());
+    t.gotoBookmark(keep);
+    return out;
+}
+
+// A grid that jumps deep into a filtered table with deleted records shows the rows stepping
+// gives, and follows records deleted, changed and added by another opener.
+TEST(GridLazy, DeepJumpInAFilteredTableShowsTheSteppedRowsAndOtherOpenersChanges) {
+    t::TempDir dir;
+    std::vector<QStringList> rows;
+    for (int i = 0; i < 6000; ++i)
+        rows.push_back({QString("N%1").arg((i * 37) % 6000, 5, 10, QChar('0')), i % 3 == 0 ? "x" : "y"});
+    const QString path = t::makeTable(dir.file("Big.dbf"), {FieldDef::text("NEV", 10), FieldDef::text("JEL", 1)}, rows);
+    {
+        lx::dbase::Table other;
+        other.open(path);
+        for (lx::Bookmark b : {3u, 4000u, 5998u}) {
+            ASSERT_TRUE(other.gotoBookmark(b));
+            other.deleteRecord();
+        }
+    }
+    Table table;
+    table.setTableName(path);
+    table.setIndexName("NEV");
+    table.open();
+    table.setFilter("JEL = 'x'");
+    table.setFiltered(true);
+    DataSource source(&table);
+    lx::DBGrid grid;
+    grid.resize(300, 200);
+    grid.setDataSource(&source);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+
+    const auto want = steppedRows(table);
+    ASSERT_EQ(want.size(), 1998u);
+    ASSERT_TRUE(table.locate("NEV", "N05550"));
+    const lx::Bookmark deep = table.recNo();
+    const int row = int(std::find(want.begin(), want.end(), deep) - want.begin());
+    EXPECT_EQ(grid.currentIndex().row(), row);
+    EXPECT_EQ(cell(grid, row, 0), "N05550");
+    table.last();
+    EXPECT_EQ(gridRows(grid), want);
+    EXPECT_EQ(grid.currentIndex().row(), int(want.size()) - 1);
+
+    // Another opener deletes a shown record, takes one out of the filter, brings one in and
+    // appends one; the grid shows what stepping gives once the table is read again.
+    {
+        lx::dbase::Table other;
+        other.open(path);
+        ASSERT_TRUE(other.gotoBookmark(want[10]));
+        other.deleteRecord();
+        ASSERT_TRUE(other.gotoBookmark(want[20]));
+        other.edit();
+        other.setString("JEL", "y");
+        other.post();
+        ASSERT_TRUE(other.gotoBookmark(2));
+        other.edit();
+        other.setString("JEL", "x");
+        other.post();
+        other.append();
+        other.setString("NEV", "N99999");
+        other.setString("JEL", "x");
+        other.post();
+    }
+    table.refresh();
+    table.last();
+    const auto changed = steppedRows(table);
+    ASSERT_EQ(changed.size(), want.size());  // one out, one gone, two in
+    EXPECT_NE(changed, want);
+    EXPECT_EQ(gridRows(grid), changed);
+    EXPECT_EQ(cell(grid, int(changed.size()) - 1, 0), "N99999");
+    EXPECT_EQ(grid.currentIndex().row(), int(changed.size()) - 1);
+
+    // A record deleted here leaves the grid as well.
+    ASSERT_TRUE(table.locate("NEV", "N05550"));
+    table.deleteRecord();
+    table.last();
+    const auto after = steppedRows(table);
+    EXPECT_EQ(after.size(), changed.size() - 1);
+    EXPECT_EQ(gridRows(grid), after);
+}
+
+}  // namespace

@@ -601,3 +601,145 @@ TEST_F(TableTest, EmptyNeedsEveryoneElseGone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The visible records in the current order, by moving the cursor record by record.
+std::vector<Bookmark> stepped(Table& t) {
+    std::vector<Bookmark> out;
+    for (t.first(); !t.eof(); t.next()) out.push_back(t.recNo());
+    return out;
+}
+
+// The same, fetched in chunks through visibleAfter; the cursor must not move.
+std::vector<Bookmark> walked(Table& t, size_t chunk, bool seek) {
+    const Bookmark cur = t.recNo();
+    std::vector<Bookmark> out;
+    bool end = false;
+    for (int guard = 0; !end && guard < 100000; ++guard) {
+        const auto part = t.visibleAfter(out.empty() ? 0 : out.back(), chunk, &end, seek);
+        EXPECT_TRUE(end || part.size() == chunk);
+        out.insert(out.end(), part.begin(), part.end());
+    }
+    EXPECT_EQ(t.recNo(), cur);
+    return out;
+}
+
+}  // namespace
+
+// visibleAfter gives exactly the records the cursor steps through, in every order, with filter,
+// range and deletion marks, before and after changes made here and by another opener.
+TEST_F(TableTest, VisibleAfterGivesTheRecordsTheCursorStepsThrough) {
+    for (int i = 0; i < 300; ++i) {
+        t.append();
+        t.setString("NEV", QString("név%1").arg((i * 37) % 101, 3, 10, QChar('0')));
+        t.setInteger("FOTOKSZ", i);
+        t.setBool("OK", i % 3 == 0);
+        t.post();
+    }
+    for (Bookmark b : {5u, 6u, 150u, 299u}) {
+        ASSERT_TRUE(t.gotoBookmark(b));
+        t.deleteRecord();
+    }
+    struct Case {
+        const char* tag;
+        const char* filter;
+        const char* from;  // range on the tag; nullptr: none
+        const char* to;
+        bool showDeleted;
+    };
+    const Case cases[] = {
+        {"", "", nullptr, nullptr, false},
+        {"", "OK = 'true'", nullptr, nullptr, false},
+        {"NEV", "", nullptr, nullptr, false},
+        {"NEV", "OK = 'true'", nullptr, nullptr, false},
+        {"NEV", "FOTOKSZ > 250", "név020", "név060", false},
+        {"NEV", "", nullptr, nullptr, true},
+        {"FOTOKSZ", "OK = 'false'", "100", "200", false},
+    };
+    Table other;
+    other.open(path);
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1 / %2 / %3").arg(c.tag, c.filter, c.from ? c.from : "").toStdString());
+        t.setShowDeleted(c.showDeleted);
+        t.selectTag(c.tag);
+        t.setFilter(c.filter);
+        t.setFiltered(true);
+        if (c.from) t.setRange(c.from, c.to);
+        for (bool seek : {false, true}) {
+            const auto want = stepped(t);
+            ASSERT_FALSE(want.empty());
+            t.gotoBookmark(want[want.size() / 2]);
+            EXPECT_EQ(walked(t, 7, seek), want);
+            EXPECT_EQ(walked(t, want.size(), seek), want);
+
+            // Changes made here and by the other opener: an edit in and out of the filter, a
+            // deletion, a recall and appended records.
+            ++round;
+            const Bookmark edited = Bookmark(10 + round), gone = Bookmark(40 + round), back = 6;
+            other.setShowDeleted(true);
+            ASSERT_TRUE(other.gotoBookmark(edited));
+            other.edit();
+            other.setBool("OK", !other.asBool("OK").value_or(false));
+            other.setInteger("FOTOKSZ", 260 + round);
+            other.post();
+            if (other.gotoBookmark(back)) other.recall();
+            if (other.gotoBookmark(gone)) other.deleteRecord();
+            other.setShowDeleted(false);
+            other.append();
+            other.setString("NEV", "név030");
+            other.setInteger("FOTOKSZ", 270 + round);
+            other.setBool("OK", round % 2 == 0);
+            other.post();
+            t.append();
+            t.setString("NEV", "név040");
+            t.setInteger("FOTOKSZ", 280 + round);
+            t.setBool("OK", round % 2 == 1);
+            t.post();
+            if (t.gotoBookmark(want.front())) t.deleteRecord();
+            if (c.from) t.setRange(c.from, c.to);
+            const auto after = stepped(t);
+            EXPECT_NE(after, want);
+            EXPECT_EQ(walked(t, 5, false), after);
+        }
+        if (c.from) t.cancelRange();
+    }
+    t.setShowDeleted(false);
+    t.setFiltered(false);
+
+    // After a record that is not visible: nothing, and atEnd only when no record is visible.
+    t.selectTag("NEV");
+    bool end = true;
+    EXPECT_TRUE(t.visibleAfter(5, 10, &end).empty());
+    EXPECT_FALSE(end);
+    t.setFilter("NEV = 'nincs ilyen'");
+    t.setFiltered(true);
+    EXPECT_TRUE(t.visibleAfter(0, 10, &end, true).empty());
+    EXPECT_TRUE(end);
+}
+
+// A table large enough to be learnt in parts gives the same records as stepping.
+TEST(TableLarge, VisibleAfterOverALargeTableMatchesStepping) {
+    lx::test::TempDir dir;
+    const QString path = dir.file("Nagy.dbf");
+    createTable(path, TableStructure{{FieldDef::text("NEV", 8), FieldDef::integer("SZAM", 6)}});
+    Table t;
+    t.open(path);
+    for (int i = 0; i < 24000; ++i) {
+        t.append();
+        t.setString("NEV", QString::number((i * 7919) % 24000).rightJustified(6, '0'));
+        t.setInteger("SZAM", i);
+        t.post();
+    }
+    for (Bookmark b : {1u, 6001u, 12001u, 18001u, 24000u}) {
+        ASSERT_TRUE(t.gotoBookmark(b));
+        t.deleteRecord();
+    }
+    for (const char* tag : {"", "NEV"}) {
+        t.selectTag(tag);
+        const auto want = stepped(t);
+        ASSERT_EQ(want.size(), 23995u);
+        EXPECT_EQ(walked(t, 4096, true), want);
+    }
+}
