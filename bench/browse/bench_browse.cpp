@@ -6,6 +6,7 @@
 //
 // Every photo has a thumbnail: hard links to one small JPEG.
 
+#include "bench/support/benchalbum.h"
 #include "browse/gallery.h"
 #include "browse/tableview.h"
 #include "data/album.h"
@@ -27,7 +28,6 @@
 #include <QToolButton>
 
 #include <cstdio>
-#include <filesystem>
 
 namespace {
 
@@ -49,20 +49,8 @@ void fill(const QString& dir, int photos) {
     }
     QImage thumb(160, 120, QImage::Format_RGB32);
     thumb.fill(Qt::darkGreen);
-    // A file system allows some 65,000 links to one file: one source file per 50,000 photos.
-    for (int i = 0; i < photos; ++i) {
-        const QString source = dir + QString("/thumb%1.jpg").arg(i / 50000);
-        if (i % 50000 == 0) thumb.save(source, "JPG");
-        std::filesystem::create_hard_link(source.toStdString(),
-                                          (dir + QString("/0042/%1_s.jpg").arg(i, 7, 10, QChar('0'))).toStdString());
-    }
-    lx::dbase::Table album;
-    album.open(dir + "/Album.dbf");
-    album.append();
-    album.setString("NEV", "Próba");
-    album.setString("AZONOSITO", "0042");
-    album.setString("FOTOKSZ", QString::number(photos));
-    album.post();
+    lx::bench::linkThumbnails(dir, photos, thumb);
+    lx::bench::addAlbumRow(dir, photos);
 }
 
 double seconds(QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }

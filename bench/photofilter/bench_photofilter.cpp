@@ -12,6 +12,7 @@
 //
 // Every photo has a thumbnail: hard links to one small JPEG.
 
+#include "bench/support/benchalbum.h"
 #include "browse/detailfilter.h"
 #include "browse/generalfilter.h"
 #include "browse/photosearches.h"
@@ -40,11 +41,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 
 namespace {
-
-QString title(int i) { return QString("Kép %1").arg(i, 6, 10, QChar('0')); }
 
 void fill(const QString& dir, int photos) {
     lx::data::createAlbumTables(dir, "0042");
@@ -54,7 +52,7 @@ void fill(const QString& dir, int photos) {
         t.open(dir + "/0042_Foto.DBF");
         for (int i = 0; i < photos; ++i) {
             t.append();
-            t.setString("CIM", title(i));
+            t.setString("CIM", lx::bench::photoTitle(i));
             t.setString("FOTOAZ", QString("%1").arg(i, 7, 10, QChar('0')));
             t.setString("KAMERA", i % 4 == 0 ? "Nikon D70" : "Canon EOS");
             t.setString("OSZTALYZ", QString::number(i % 10));
@@ -71,36 +69,24 @@ void fill(const QString& dir, int photos) {
         for (int i = 0; i < photos; ++i) {
             for (int j = 0; j < 2; ++j) {
                 k.append();
-                k.setString("CIM", title(i));
+                k.setString("CIM", lx::bench::photoTitle(i));
                 k.setString("KSZO", QString("kw%1").arg(j == 0 ? i % 10 : 10 + (i / 10) % 10));
                 k.post();
                 c.append();
-                c.setString("CIM", title(i));
+                c.setString("CIM", lx::bench::photoTitle(i));
                 c.setString("KAT", QString("kat%1").arg(j == 0 ? i % 5 : 5 + (i / 5) % 4));
                 c.post();
             }
             h.append();
-            h.setString("CIM", title(i));
+            h.setString("CIM", lx::bench::photoTitle(i));
             h.setString("NEV", QString("lamp%1").arg(i % 100));
             h.post();
         }
     }
     QImage thumb(160, 120, QImage::Format_RGB32);
     thumb.fill(Qt::darkGreen);
-    // A file system allows some 65,000 links to one file: one source file per 50,000 photos.
-    for (int i = 0; i < photos; ++i) {
-        const QString source = dir + QString("/thumb%1.jpg").arg(i / 50000);
-        if (i % 50000 == 0) thumb.save(source, "JPG");
-        std::filesystem::create_hard_link(source.toStdString(),
-                                          (dir + QString("/0042/%1_s.jpg").arg(i, 7, 10, QChar('0'))).toStdString());
-    }
-    lx::dbase::Table album;
-    album.open(dir + "/Album.dbf");
-    album.append();
-    album.setString("NEV", "Próba");
-    album.setString("AZONOSITO", "0042");
-    album.setString("FOTOKSZ", QString::number(photos));
-    album.post();
+    lx::bench::linkThumbnails(dir, photos, thumb);
+    lx::bench::addAlbumRow(dir, photos);
 }
 
 double seconds(QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }

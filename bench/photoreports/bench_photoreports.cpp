@@ -7,6 +7,7 @@
 // Every photo has a 169-pixel JPEG thumbnail (hard links to 16 different files). Peak memory is
 // the process's peak resident size so far (getrusage), printed after each step.
 
+#include "bench/support/benchalbum.h"
 #include "data/album.h"
 #include "data/datadir.h"
 #include "data/datamodule.h"
@@ -23,14 +24,10 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <filesystem>
 
 namespace {
-
-QString title(int i) { return QString("Kép %1").arg(i, 6, 10, QChar('0')); }
 
 void fill(const QString& dir, int photos) {
     lx::data::createAlbumTables(dir, "0042");
@@ -40,7 +37,7 @@ void fill(const QString& dir, int photos) {
         t.open(dir + "/0042_Foto.DBF");
         for (int i = 0; i < photos; ++i) {
             t.append();
-            t.setString("CIM", title(i));
+            t.setString("CIM", lx::bench::photoTitle(i));
             t.setString("FOTOAZ", QString("%1").arg(i, 7, 10, QChar('0')));
             t.setString("TIP", "Tájkép");
             t.setString("TEMA", "Víz");
@@ -60,7 +57,7 @@ void fill(const QString& dir, int photos) {
         for (int i = 0; i < photos; ++i)
             for (int k = 0; k < perPhoto; ++k) {
                 t.append();
-                t.setString("CIM", title(i));
+                t.setString("CIM", lx::bench::photoTitle(i));
                 t.setString(field, QString("Érték %1").arg((i + k) % 97));
                 t.post();
             }
@@ -80,22 +77,10 @@ void fill(const QString& dir, int photos) {
     for (int i = 0; i < photos; ++i)
         std::filesystem::create_hard_link((dir + QString("/thumb%1.jpg").arg(i % 16)).toStdString(),
                                           (dir + QString("/0042/%1_s.jpg").arg(i, 7, 10, QChar('0'))).toStdString());
-    lx::dbase::Table album;
-    album.open(dir + "/Album.dbf");
-    album.append();
-    album.setString("NEV", "Próba");
-    album.setString("AZONOSITO", "0042");
-    album.setString("FOTOKSZ", QString::number(photos));
-    album.post();
+    lx::bench::addAlbumRow(dir, photos);
 }
 
 double seconds(QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
-
-double peakMb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024.0;
-}
 
 void run(lx::report::Report& report, const QString& name, const QString& pdf) {
     QElapsedTimer t;
@@ -103,7 +88,7 @@ void run(lx::report::Report& report, const QString& name, const QString& pdf) {
     const lx::report::Document& doc = report.prepare();
     const double prepare = seconds(t);
     std::printf("%s  prepare       %7.2f s   %5d pages   %7.0f pages/s (aim 200)   peak %6.0f MB\n", qPrintable(name),
-                prepare, doc.pageCount(), doc.pageCount() / prepare, peakMb());
+                prepare, doc.pageCount(), doc.pageCount() / prepare, lx::bench::peakMb());
 
     t.restart();
     {
@@ -111,19 +96,20 @@ void run(lx::report::Report& report, const QString& name, const QString& pdf) {
         preview.show();
         QApplication::processEvents();
         const double first = seconds(t);
-        std::printf("%s  preview page 1 %6.2f s   (aim 1 s)   peak %6.0f MB\n", qPrintable(name), first, peakMb());
+        std::printf("%s  preview page 1 %6.2f s   (aim 1 s)   peak %6.0f MB\n", qPrintable(name), first,
+                    lx::bench::peakMb());
         t.restart();
         preview.setCurrentPage(preview.pageCount());
         QApplication::processEvents();
         std::printf("%s  preview last   %6.2f s   (page %d)   peak %6.0f MB\n", qPrintable(name), seconds(t),
-                    preview.currentPage(), peakMb());
+                    preview.currentPage(), lx::bench::peakMb());
         preview.close();
     }
     t.restart();
     QString error;
     const bool ok = report.exportPdf(pdf, &error);
     std::printf("%s  PDF            %6.2f s   %s %.1f MB   peak %6.0f MB\n", qPrintable(name), seconds(t),
-                ok ? "written" : qPrintable(error), QFileInfo(pdf).size() / 1e6, peakMb());
+                ok ? "written" : qPrintable(error), QFileInfo(pdf).size() / 1e6, lx::bench::peakMb());
 }
 
 }  // namespace
@@ -139,7 +125,7 @@ int main(int argc, char** argv) {
     setup.start();
     lx::data::makeDataDirectory(dir);
     fill(dir, photos);
-    std::printf("album of %d photos made in %.1f s   peak %.0f MB\n", photos, seconds(setup), peakMb());
+    std::printf("album of %d photos made in %.1f s   peak %.0f MB\n", photos, seconds(setup), lx::bench::peakMb());
 
     TDataModule2 data(dir);
     data.state().DataDir = dir;

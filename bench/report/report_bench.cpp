@@ -7,6 +7,7 @@
 // default). Prints pages per second prepared and written to PDF, the time the preview needs for its
 // first page and for its last page, and the peak resident memory after each step.
 
+#include "bench/support/benchalbum.h"
 #include "platform/dataset/table.h"
 #include "platform/dbase/structure.h"
 #include "platform/dbase/table.h"
@@ -21,17 +22,9 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
 #include <cstdio>
 
 namespace {
-
-double peakMb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024.0;  // kilobytes on Linux
-}
 
 QString thumbName(const QString& dir, int i) { return dir + QString("/%1_s.jpg").arg(i, 7, 10, QChar('0')); }
 
@@ -93,7 +86,8 @@ int main(int argc, char** argv) {
     t.start();
     makeThumbnails(dir, records);
     makeTable(dir + "/foto.dbf", records);
-    std::printf("%d records and thumbnails made in %.1f s; peak %.0f MB\n", records, t.nsecsElapsed() / 1e9, peakMb());
+    std::printf("%d records and thumbnails made in %.1f s; peak %.0f MB\n", records, t.nsecsElapsed() / 1e9,
+                lx::bench::peakMb());
 
     using namespace lx::report;
     lx::Table table;
@@ -131,7 +125,7 @@ int main(int argc, char** argv) {
     const Document& doc = report.prepare();
     const double prepared = t.nsecsElapsed() / 1e9;
     std::printf("prepared %d pages in %.2f s: %.0f pages/s (aim 200); peak %.0f MB\n", doc.pageCount(), prepared,
-                doc.pageCount() / prepared, peakMb());
+                doc.pageCount() / prepared, lx::bench::peakMb());
 
     t.restart();
     {
@@ -146,7 +140,7 @@ int main(int argc, char** argv) {
         preview.grab();
         const double last = t.nsecsElapsed() / 1e9;
         std::printf("preview: first page %.3f s (aim 1 s), last page %.3f s, on page %d; peak %.0f MB\n", first, last,
-                    preview.currentPage(), peakMb());
+                    preview.currentPage(), lx::bench::peakMb());
     }
 
     t.restart();
@@ -158,6 +152,6 @@ int main(int argc, char** argv) {
     }
     const double written = t.nsecsElapsed() / 1e9;
     std::printf("PDF: %d pages in %.2f s: %.0f pages/s, %.1f MB; peak %.0f MB (aim 400 MB)\n", doc.pageCount(), written,
-                doc.pageCount() / written, QFileInfo(pdf).size() / 1e6, peakMb());
+                doc.pageCount() / written, QFileInfo(pdf).size() / 1e6, lx::bench::peakMb());
     return 0;
 }

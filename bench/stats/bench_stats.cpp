@@ -6,6 +6,7 @@
 // The album has 2 categories and 3 keywords per photo and a picture file per photo. Each figure is
 // the second of two runs (warm cache).
 
+#include "bench/support/benchalbum.h"
 #include "data/album.h"
 #include "data/datadir.h"
 #include "data/datamodule.h"
@@ -81,13 +82,7 @@ void fill(const QString& dir, int photos) {
         f.open(QIODevice::WriteOnly);
         f.write(QByteArray(1000, 'x'));
     }
-    lx::dbase::Table album;
-    album.open(dir + "/Album.dbf");
-    album.append();
-    album.setString("NEV", "Próba");
-    album.setString("AZONOSITO", "0042");
-    album.setString("FOTOKSZ", QString::number(photos));
-    album.post();
+    lx::bench::addAlbumRow(dir, photos);
 }
 
 }  // namespace
