@@ -14,24 +14,12 @@
 
 namespace lx::catalog {
 
+using lx::forms::kNavigatorHints;
 namespace {
 
 lx::GridColumn col(const char* field, const char* title, int width) {
     return {QString::fromLatin1(field), QString::fromUtf8(title), width};
 }
-
-const QStringList kNavigatorHints = {
-    QStringLiteral("Első rekord|Első rekord !"),
-    QStringLiteral("Előző rekord|Előző rekord !"),
-    QStringLiteral("Következő rekord|Következő rekord !"),
-    QStringLiteral("Utolsó rekord|Utolsó rekord !"),
-    QStringLiteral("Új rekord|Új rekord !"),
-    QStringLiteral("Rekord törlése|Rekord törlése !"),
-    QStringLiteral("Rekord szerkesztése|Rekord szerkesztése !"),
-    QStringLiteral("Tárol|Tárol !"),
-    QStringLiteral("Elvet|Elvet !"),
-    QStringLiteral("Frissítés|Frissítés !"),
-};
 
 }  // namespace
 

@@ -202,4 +202,16 @@ QComboBox* makeListCombo(QWidget* parent, const QString& name, const QStringList
     return c;
 }
 
+QWidget* withButton(QWidget* parent, QWidget* control, QWidget* button) {
+    auto* holder = new QWidget(parent);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    control->setParent(holder);
+    row->addWidget(control);
+    row->addWidget(button);
+    row->addStretch(1);
+    return holder;
+}
+
 }  // namespace lx::forms

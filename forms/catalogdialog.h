@@ -92,11 +92,24 @@ private:
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, const QString& hint = {});
 // The hint of every window's "Befejezés" button.
 inline const QString kCloseHint = QStringLiteral("Befejezés|Befejezés !");
+// The hints of a record navigator's buttons, in the navigator's button order.
+inline const QStringList kNavigatorHints = {QStringLiteral("Első rekord|Első rekord !"),
+                                            QStringLiteral("Előző rekord|Előző rekord !"),
+                                            QStringLiteral("Következő rekord|Következő rekord !"),
+                                            QStringLiteral("Utolsó rekord|Utolsó rekord !"),
+                                            QStringLiteral("Új rekord|Új rekord !"),
+                                            QStringLiteral("Rekord törlése|Rekord törlése !"),
+                                            QStringLiteral("Rekord szerkesztése|Rekord szerkesztése !"),
+                                            QStringLiteral("Tárol|Tárol !"),
+                                            QStringLiteral("Elvet|Elvet !"),
+                                            QStringLiteral("Frissítés|Frissítés !")};
 
 // A label with its object name; bold for captions that stand out.
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text = {}, bool bold = false);
 // Buttons at the right end of one row.
 QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons);
+// `control` with a small `button` right beside it, in one holder widget.
+QWidget* withButton(QWidget* parent, QWidget* control, QWidget* button);
 // A record window's header strip: controls on the left, the caption over the count centred, `right`
 // (the close button; may be null) at the right end.
 QHBoxLayout* headerRow(std::initializer_list<QWidget*> left, QLabel* caption, QLabel* count, QWidget* right);

@@ -61,4 +61,8 @@ void onKeyPress(QWidget* control, std::function<bool(QKeyEvent*)> handler) {
     control->installEventFilter(new KeyPressFilter(control, std::move(handler)));
 }
 
+void enterMoves(QWidget* control) {
+    onKeyPress(control, [control](QKeyEvent* k) { return EnterMovesFocus(control, k); });
+}
+
 }  // namespace lx::forms

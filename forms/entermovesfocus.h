@@ -27,4 +27,8 @@ QWidget* nextTabControl(QWidget* control);
 // error of the control.
 void onKeyPress(QWidget* control, std::function<bool(QKeyEvent*)> handler);
 
+// Enter moves the focus on from `control` (onKeyPress with EnterMovesFocus), for windows that need
+// no handler of their own.
+void enterMoves(QWidget* control);
+
 }  // namespace lx::forms

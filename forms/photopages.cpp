@@ -34,17 +34,6 @@ QString S(const char* s) { return QString::fromUtf8(s); }
 
 using K = EntryKind;
 
-const QStringList kNavigatorHints{"Első rekord|Első rekord !",
-                                  "Előző rekord|Előző rekord !",
-                                  "Következő rekord|Következő rekord !",
-                                  "Utolsó rekord|Utolsó rekord !",
-                                  "Új rekord|Új rekord !",
-                                  "Rekord törlése|Rekord törlése !",
-                                  "Rekord szerkesztése|Rekord szerkesztése !",
-                                  "Tárol|Tárol !",
-                                  "Elvet|Elvet !",
-                                  "Frissítés|Frissítés !"};
-
 lx::DBLookupComboBox* makeLookup(QWidget* parent, lx::data::TDataModule2& data, const QString& name,
                                  const QString& source) {
     auto* box = new lx::DBLookupComboBox(parent);

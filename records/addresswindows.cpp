@@ -22,25 +22,18 @@
 
 namespace lx::records {
 
+using lx::forms::enterMoves;
 using lx::forms::handle;
 using lx::forms::headerRow;
 using lx::forms::kCloseHint;
+using lx::forms::kNavigatorHints;
 using lx::forms::makeButton;
+using lx::forms::withButton;
 
 namespace {
 
 const QString kSource = QStringLiteral("dsr_Cimtar");
 const QString kTypeSource = QStringLiteral("dsr_T_Ctip");
-
-const QStringList kNavigatorHints = {QStringLiteral("Első rekord|Első rekord !"),
-                                     QStringLiteral("Előző rekord|Előző rekord !"),
-                                     QStringLiteral("Következő rekord|Következő rekord !"),
-                                     QStringLiteral("Utolsó rekord|Utolsó rekord !"),
-                                     QString(),
-                                     QStringLiteral("Rekord törlése|Rekord törlése !"),
-                                     QString(),
-                                     QStringLiteral("Tárol|Tárol !"),
-                                     QStringLiteral("Elvet|Elvet !")};
 
 // The rows of every address window: one or two fields each, in focus order.
 const QList<QStringList>& fieldRows() {
@@ -58,23 +51,6 @@ const AddressField& fieldOf(const QString& name) {
 
 int charWidth(const QWidget* w, int n) {
     return w->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (qMin(n, 40) + 3);
-}
-
-void enterMoves(QWidget* w) {
-    lx::forms::onKeyPress(w, [w](QKeyEvent* k) { return lx::forms::EnterMovesFocus(w, k); });
-}
-
-// A control with a small button beside it.
-QWidget* withButton(QWidget* parent, QWidget* control, QWidget* button) {
-    auto* holder = new QWidget(parent);
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    control->setParent(holder);
-    row->addWidget(control);
-    row->addWidget(button);
-    row->addStretch(1);
-    return holder;
 }
 
 lx::DBEdit* boundEdit(QWidget* parent, lx::DataSource* source, const AddressField& f, int number, bool readOnly) {

@@ -34,8 +34,10 @@
 
 namespace lx::records {
 
+using lx::forms::enterMoves;
 using lx::forms::headerRow;
 using lx::forms::kCloseHint;
+using lx::forms::kNavigatorHints;
 
 using lx::forms::handle;
 using lx::forms::makeButton;
@@ -47,10 +49,6 @@ constexpr int kPictureSide = 169;
 constexpr int kRowsPerColumn = 15;
 
 QString u(const char* s) { return QString::fromUtf8(s); }
-
-void enterMoves(QWidget* w) {
-    lx::forms::onKeyPress(w, [w](QKeyEvent* k) { return lx::forms::EnterMovesFocus(w, k); });
-}
 
 // The picture pop-up: "Betöltés fájlból", "Beolvasás szkennerről", -, the two fit items, -, "Törlés".
 struct PictureItems {
@@ -371,15 +369,6 @@ void EquipmentAddWindow::ClearItemClick() { Image1->clear(); }
 // ---- modify -----------------------------------------------------------------------------------------------
 
 namespace {
-const QStringList kNavigatorHints = {QStringLiteral("Első rekord|Első rekord !"),
-                                     QStringLiteral("Előző rekord|Előző rekord !"),
-                                     QStringLiteral("Következő rekord|Következő rekord !"),
-                                     QStringLiteral("Utolsó rekord|Utolsó rekord !"),
-                                     QString(),
-                                     QStringLiteral("Rekord törlése|Rekord törlése !"),
-                                     QString(),
-                                     QStringLiteral("Tárol|Tárol !"),
-                                     QStringLiteral("Elvet|Elvet !")};
 
 // The data-aware controls of a kind, named as the modify window names them; read-only for the
 // delete window.

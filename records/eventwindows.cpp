@@ -27,43 +27,19 @@
 
 namespace lx::records {
 
+using lx::forms::enterMoves;
 using lx::forms::handle;
 using lx::forms::headerRow;
 using lx::forms::kCloseHint;
+using lx::forms::kNavigatorHints;
 using lx::forms::makeButton;
+using lx::forms::withButton;
 
 namespace {
 
 const QString kTimeMask = QStringLiteral("99:99;1;_");
 const QString kSource = QStringLiteral("dsr_T_Esem");
 const QString kTypeSource = QStringLiteral("dsr_T_Esem_tip");
-
-void enterMoves(QWidget* w) {
-    lx::forms::onKeyPress(w, [w](QKeyEvent* k) { return lx::forms::EnterMovesFocus(w, k); });
-}
-
-const QStringList kNavigatorHints = {QStringLiteral("Első rekord|Első rekord !"),
-                                     QStringLiteral("Előző rekord|Előző rekord !"),
-                                     QStringLiteral("Következő rekord|Következő rekord !"),
-                                     QStringLiteral("Utolsó rekord|Utolsó rekord !"),
-                                     QString(),
-                                     QStringLiteral("Rekord törlése|Rekord törlése !"),
-                                     QString(),
-                                     QStringLiteral("Tárol|Tárol !"),
-                                     QStringLiteral("Elvet|Elvet !")};
-
-// A control with a small button beside it.
-QWidget* withButton(QWidget* parent, QWidget* control, QWidget* button) {
-    auto* holder = new QWidget(parent);
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    control->setParent(holder);
-    row->addWidget(control);
-    row->addWidget(button);
-    row->addStretch(1);
-    return holder;
-}
 
 // The entries in rows of label and control, the times side by side with "-" between them, the
 // description under them.

@@ -21,6 +21,7 @@
 
 namespace lx::records {
 
+using lx::forms::kNavigatorHints;
 namespace {
 // The kind's one list report of the run: the global instance when it prints this table, else one
 // made now that lives with the view (and is the global instance from then on).
@@ -48,9 +49,6 @@ const QList<RecordViewKind>& recordViewKinds() {
 }
 
 namespace {
-const QStringList kNavigatorHints = {
-    QStringLiteral("Első rekord|Első rekord !"), QStringLiteral("Előző rekord|Előző rekord !"),
-    QStringLiteral("Következő rekord|Következő rekord !"), QStringLiteral("Utolsó rekord|Utolsó rekord !")};
 constexpr int kRowsPerColumn = 15;
 }  // namespace
 

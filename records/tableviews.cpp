@@ -191,10 +191,8 @@ const QList<TableViewKind>& tableViewKinds() {
     return kinds;
 }
 
+using lx::forms::kNavigatorHints;
 namespace {
-const QStringList kNavigatorHints = {
-    QStringLiteral("Első rekord|Első rekord !"), QStringLiteral("Előző rekord|Előző rekord !"),
-    QStringLiteral("Következő rekord|Következő rekord !"), QStringLiteral("Utolsó rekord|Utolsó rekord !")};
 
 // The address-book menu: separator lines between name, type, address, telephone, internet and the
 // three free fields.
