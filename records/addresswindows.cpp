@@ -95,16 +95,9 @@ QString storedText(const QPlainTextEdit* memo) {
 // ---- AddressWindow -----------------------------------------------------------------------------------------
 
 AddressWindow::AddressWindow(lx::data::TDataModule2& data, QWidget* parent, const QString& name, const QString& caption)
-    : CatalogDialog(data, parent, name, caption) {
-    Label1 = lx::forms::makeLabel(this, QStringLiteral("Label1"), QStringLiteral("Tárolt rekordok száma"), true);
-    Label2 = lx::forms::makeLabel(this, QStringLiteral("Label2"), QStringLiteral("0"), true);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label2->setAlignment(Qt::AlignCenter);
-}
+    : CountedWindow(data, parent, name, caption) {}
 
 lx::Table& AddressWindow::table() const { return *data_.tbl_Cimtar; }
-
-void AddressWindow::showCount() { Label2->setText(QString::number(table().recordCount())); }
 
 QToolButton* AddressWindow::typesButton() {
     QToolButton* b = lx::forms::makeToolButton(this, QStringLiteral("SpeedButton1"), QString(),
@@ -442,10 +435,7 @@ TForm189::TForm189(lx::data::TDataModule2& data, QWidget* parent)
 
     layOut(headerRow({DBNavigator1}, Label1, Label2, BitBtn1), nullptr, DBMemo1, true);
     // The data module writes the count after a delete while this window is showing.
-    data.registerWindow(objectName(), this);
-    connect(&data, &lx::data::TDataModule2::recordCountChanged, this, [this](const QString& window, qint64 count) {
-        if (window == objectName()) Label2->setText(QString::number(count));
-    });
+    followCountChanges();
     // Nothing is deleted while the table shows no record.
     lock_ = new lx::forms::EmptyTableLock(source, {}, this);
     lock_->attach(DBNavigator1);

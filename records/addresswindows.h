@@ -14,7 +14,7 @@
 #include <functional>
 
 #include "catalog/codetablewindows.h"
-#include "forms/catalogdialog.h"
+#include "forms/countedwindow.h"
 #include "forms/editstateguard.h"
 #include "forms/renamewithuniquecheck.h"
 #include "records/addressbook.h"
@@ -41,13 +41,10 @@ class WindowRegistry;
 namespace lx::records {
 
 // What the address windows share: the table, the record count and the field controls by name.
-class AddressWindow : public lx::forms::CatalogDialog {
+class AddressWindow : public lx::forms::CountedWindow {
     Q_OBJECT
 public:
-    lx::Table& table() const;
-    QLabel* Label1 = nullptr;  // "Tárolt rekordok száma"
-    QLabel* Label2 = nullptr;  // the count
-    void showCount();
+    lx::Table& table() const override;
     // The control of a field (NEV … EC, LEIRAS); null when the window has none.
     QWidget* entry(const QString& field) const { return entries_.value(field); }
 

@@ -88,26 +88,11 @@ const EquipmentKind& equipmentKind(int index) { return equipmentKinds().at(index
 
 EquipmentWindow::EquipmentWindow(lx::data::TDataModule2& data, QWidget* parent, const EquipmentKind& kind,
                                  const QString& name, const QString& caption)
-    : CatalogDialog(data, parent, name, caption), kind_(kind) {
-    Label1 = new QLabel(QStringLiteral("Tárolt rekordok száma"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = new QLabel(QStringLiteral("0"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    QFont bold = Label1->font();
-    bold.setBold(true);
-    Label1->setFont(bold);
-    Label2->setFont(bold);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label2->setAlignment(Qt::AlignCenter);
-    data.registerWindow(name, this);
-    connect(&data, &lx::data::TDataModule2::recordCountChanged, this, [this](const QString& window, qint64 count) {
-        if (window == objectName()) Label2->setText(QString::number(count));
-    });
+    : CountedWindow(data, parent, name, caption), kind_(kind) {
+    followCountChanges();
 }
 
 lx::Table& EquipmentWindow::table() const { return *data_.table(kind_.table()); }
-
-void EquipmentWindow::showCount() { Label2->setText(QString::number(table().recordCount())); }
 
 QLabel* EquipmentWindow::newLabel(const QString& text) {
     auto* l = new QLabel(text, this);

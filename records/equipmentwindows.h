@@ -12,7 +12,7 @@
 #include <QHash>
 #include <QString>
 
-#include "forms/catalogdialog.h"
+#include "forms/countedwindow.h"
 #include "forms/editstateguard.h"
 #include "forms/renamewithuniquecheck.h"
 #include "records/equipmentkinds.h"
@@ -50,16 +50,12 @@ class WindowRegistry;
 namespace lx::records {
 
 // What the windows of a kind share: the kind, its table and the count labels.
-class EquipmentWindow : public lx::forms::CatalogDialog {
+class EquipmentWindow : public lx::forms::CountedWindow {
     Q_OBJECT
 public:
     const EquipmentKind& kind() const { return kind_; }
-    lx::Table& table() const;
+    lx::Table& table() const override;
 
-    QLabel* Label1 = nullptr;  // "Tárolt rekordok száma"
-    QLabel* Label2 = nullptr;  // the count through the table's filter
-
-    void showCount();
     // The control of a field (entry, check box, memo); null when the window has none.
     QWidget* entry(const QString& field) const { return entries_.value(field); }
 

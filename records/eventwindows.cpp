@@ -80,20 +80,11 @@ int charWidth(const QWidget* w, int n) { return w->fontMetrics().horizontalAdvan
 // ---- EventWindow -------------------------------------------------------------------------------------------
 
 EventWindow::EventWindow(lx::data::TDataModule2& data, QWidget* parent, const QString& name, const QString& caption)
-    : CatalogDialog(data, parent, name, caption) {
-    Label1 = lx::forms::makeLabel(this, QStringLiteral("Label1"), QStringLiteral("Tárolt rekordok száma"), true);
-    Label2 = lx::forms::makeLabel(this, QStringLiteral("Label2"), QStringLiteral("0"), true);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label2->setAlignment(Qt::AlignCenter);
-    data.registerWindow(name, this);
-    connect(&data, &lx::data::TDataModule2::recordCountChanged, this, [this](const QString& window, qint64 count) {
-        if (window == objectName()) Label2->setText(QString::number(count));
-    });
+    : CountedWindow(data, parent, name, caption) {
+    followCountChanges();
 }
 
 lx::Table& EventWindow::table() const { return *data_.tbl_T_Esem; }
-
-void EventWindow::showCount() { Label2->setText(QString::number(table().recordCount())); }
 
 QToolButton* EventWindow::typeButton() {
     QToolButton* b = lx::forms::makeToolButton(

@@ -6,7 +6,7 @@
 //   TForm15 delete (read-only, navigator delete confirmed by the data module)
 // The type choosers list the event-type table T_Esem_tip, read again after its window TForm12 closes.
 
-#include "forms/catalogdialog.h"
+#include "forms/countedwindow.h"
 #include "forms/editstateguard.h"
 #include "forms/renamewithuniquecheck.h"
 
@@ -34,13 +34,10 @@ class WindowRegistry;
 namespace lx::records {
 
 // What the event windows share: the table and the record count.
-class EventWindow : public lx::forms::CatalogDialog {
+class EventWindow : public lx::forms::CountedWindow {
     Q_OBJECT
 public:
-    lx::Table& table() const;
-    QLabel* Label1 = nullptr;  // "Tárolt rekordok száma"
-    QLabel* Label2 = nullptr;  // the count
-    void showCount();
+    lx::Table& table() const override;
 
 protected:
     EventWindow(lx::data::TDataModule2& data, QWidget* parent, const QString& name, const QString& caption);

@@ -53,7 +53,7 @@ constexpr int kRowsPerColumn = 15;
 }  // namespace
 
 RecordViewWindow::RecordViewWindow(lx::data::TDataModule2& data, QWidget* parent, const RecordViewKind& kind)
-    : CatalogDialog(data, parent, QString::fromLatin1(kind.window), QString::fromUtf8(kind.caption)), kind_(kind) {
+    : CountedWindow(data, parent, QString::fromLatin1(kind.window), QString::fromUtf8(kind.caption)), kind_(kind) {
     lx::DataSource* source = data.dataSource(QString::fromLatin1(kind.source));
     DBNavigator1 = new lx::DBNavigator(this);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
@@ -65,10 +65,6 @@ RecordViewWindow::RecordViewWindow(lx::data::TDataModule2& data, QWidget* parent
                                              QStringLiteral("Szűrés|Adatok szűrése !"));
     SpeedButton2 = lx::forms::makeToolButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("document-print"),
                                              QStringLiteral("Nyomtatás|Adatok nyomtatása !"));
-    Label1 = lx::forms::makeLabel(this, QStringLiteral("Label1"), QStringLiteral("Tárolt rekordok száma"), true);
-    Label2 = lx::forms::makeLabel(this, QStringLiteral("Label2"), QStringLiteral("0"), true);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label2->setAlignment(Qt::AlignCenter);
     BitBtn1 =
         lx::forms::makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Befejezés"), lx::forms::kCloseHint);
 
@@ -182,8 +178,6 @@ RecordViewWindow::RecordViewWindow(lx::data::TDataModule2& data, QWidget* parent
 }
 
 lx::Table& RecordViewWindow::table() const { return *DBNavigator1->dataSource()->dataSet(); }
-
-void RecordViewWindow::showCount() { Label2->setText(QString::number(table().recordCount())); }
 
 void RecordViewWindow::FormShow() {
     showCount();

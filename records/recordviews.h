@@ -10,7 +10,7 @@
 #include <QList>
 #include <functional>
 
-#include "forms/catalogdialog.h"
+#include "forms/countedwindow.h"
 
 class QLabel;
 class QPushButton;
@@ -52,7 +52,7 @@ struct RecordViewKind {
 
 const QList<RecordViewKind>& recordViewKinds();
 
-class RecordViewWindow : public lx::forms::CatalogDialog {
+class RecordViewWindow : public lx::forms::CountedWindow {
     Q_OBJECT
 public:
     RecordViewWindow(lx::data::TDataModule2& data, QWidget* parent, const RecordViewKind& kind);
@@ -60,8 +60,6 @@ public:
     lx::DBNavigator* DBNavigator1 = nullptr;
     QToolButton* SpeedButton1 = nullptr;  // filter
     QToolButton* SpeedButton2 = nullptr;  // print
-    QLabel* Label1 = nullptr;             // "Tárolt rekordok száma"
-    QLabel* Label2 = nullptr;             // the count
     QPushButton* BitBtn1 = nullptr;       // "Befejezés"
     lx::DBMemo* DBMemo1 = nullptr;
     lx::DBImage* DBImage1 = nullptr;  // equipment only
@@ -69,14 +67,13 @@ public:
 
     // The control of a field; null when the view has none.
     QWidget* entry(const QString& field) const { return entries_.value(field); }
-    void showCount();
     void SpeedButton1Click();
     void SpeedButton2Click();
     void BitBtn1Click() { close(); }
 
 protected:
     void FormShow() override;
-    lx::Table& table() const;
+    lx::Table& table() const override;
 
 private:
     const RecordViewKind& kind_;
