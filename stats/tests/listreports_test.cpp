@@ -356,3 +356,19 @@ TEST_F(ListReportsTest, AddressListWrittenAsPdfHasOnePagePerAddress) {
     if (pages < 0) GTEST_SKIP() << "pdfinfo is not available";
     EXPECT_EQ(pages, 4);
 }
+
+TEST_F(ListReportsTest, OneAddressSheetWrittenAsPdfHasTheBufferedAddressOnItsOnePage) {
+    fill("Cimtar_Tmp.DBF", {{{"NEV", "Kovács Anna"}, {"TELEP", "Győr"}, {"LEIRAS", "Megjegyzés"}}});
+    TQuickReport73 report(&module());
+    const Document& doc = report.prepare();
+    ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_EQ(valueOf(report, doc.pages[0], "NEV"), "Kovács Anna");
+    EXPECT_EQ(valueOf(report, doc.pages[0], "TELEP"), "Győr");
+
+    const QString pdf = tmp.file("cimtar73.pdf");
+    QString error;
+    ASSERT_TRUE(report.exportPdf(pdf, &error)) << error.toStdString();
+    const int pages = lx::test::pdfPageCount(pdf);
+    if (pages < 0) GTEST_SKIP() << "pdfinfo is not available";
+    EXPECT_EQ(pages, 1);
+}
