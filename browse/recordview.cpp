@@ -73,11 +73,9 @@ TForm122::TForm122(lx::data::TDataModule2& data, QWidget* parent)
     connectLookups();
 
     // The thumbnail, its notice, the two picture buttons and the map on the page "Fájl adatok".
-    QWidget* frame = pages_->entry(QStringLiteral("Image1Panel"));
-    Image1 = new lx::picture::PictureHolder(frame);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    frame->layout()->addWidget(Image1);
-    PopupMenu1 = new lx::picture::PictureFitPopup(Image1);
+    const lx::forms::PhotoThumbnail thumbnail = lx::forms::addPhotoThumbnail(*pages_, false);
+    Image1 = thumbnail.Image1;
+    PopupMenu1 = thumbnail.PopupMenu1;
     PopupMenu1->reset();  // centred, not stretched
     QWidget* filePage = pages_->pages().last();
     auto* extra = new QHBoxLayout;

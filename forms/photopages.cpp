@@ -4,6 +4,7 @@
 #include "data/datamodule.h"
 #include "forms/catalogdialog.h"
 #include "forms/entermovesfocus.h"
+#include "photos/picture/pictureholder.h"
 #include "platform/dataset/datasource.h"
 #include "platform/dataset/dbcontrols.h"
 #include "platform/dataset/dbgrid.h"
@@ -653,6 +654,26 @@ void PhotoPageSet::setEditable(bool on) {
         if (!e->radios.isEmpty())
             for (int j = 0; j < e->radios.size(); ++j) e->lookups[j]->setEnabled(on && e->radios[j]->isChecked());
     }
+}
+
+PhotoThumbnail addPhotoThumbnail(PhotoPageSet& pages, bool notice) {
+    PhotoThumbnail t;
+    QWidget* frame = pages.entry(QStringLiteral("Image1Panel"));
+    t.Image1 = new lx::picture::PictureHolder(frame);
+    t.Image1->setObjectName(QStringLiteral("Image1"));
+    frame->layout()->addWidget(t.Image1);
+    t.PopupMenu1 = new lx::picture::PictureFitPopup(t.Image1);
+    if (!notice) return t;
+    t.Label83 = makeLabel(frame->parentWidget(), QStringLiteral("Label83"),
+                          QStringLiteral("Nézőkép nem található vagy hibás !!!"), true);
+    t.Label83->setStyleSheet(QStringLiteral("color: red"));
+    if (auto* grid = qobject_cast<QGridLayout*>(frame->parentWidget()->layout())) {
+        int row = 0, col = 0, rs = 0, cs = 0;
+        grid->getItemPosition(grid->indexOf(frame), &row, &col, &rs, &cs);
+        grid->addWidget(t.Label83, row + 1, col);
+    }
+    t.Label83->hide();
+    return t;
 }
 
 }  // namespace lx::forms

@@ -19,6 +19,7 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QRadioButton;
+class QLabel;
 class QTabWidget;
 class QToolButton;
 
@@ -32,6 +33,11 @@ class MaskEdit;
 namespace lx::data {
 class TDataModule2;
 }
+
+namespace lx::picture {
+class PictureHolder;
+class PictureFitPopup;
+}  // namespace lx::picture
 
 namespace lx::forms {
 
@@ -146,5 +152,15 @@ private:
     lx::DataSource* record_ = nullptr;
     bool readOnly_ = false;
 };
+
+// The thumbnail of the page "Fájl adatok": the picture Image1 in its panel with its fit pop-up
+// PopupMenu1 and, when `notice` is set, the red "Nézőkép nem található vagy hibás !!!" (Label83,
+// hidden) under the panel.
+struct PhotoThumbnail {
+    lx::picture::PictureHolder* Image1 = nullptr;
+    lx::picture::PictureFitPopup* PopupMenu1 = nullptr;
+    QLabel* Label83 = nullptr;
+};
+PhotoThumbnail addPhotoThumbnail(PhotoPageSet& pages, bool notice);
 
 }  // namespace lx::forms

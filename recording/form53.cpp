@@ -66,11 +66,9 @@ TForm53::TForm53(lx::data::TDataModule2& data, QWidget* parent)
     root->addWidget(PageControl1, 1);
 
     // The thumbnail on the page "Fájl adatok".
-    QWidget* frame = pages_->entry(QStringLiteral("Image1Panel"));
-    Image1 = new lx::picture::PictureHolder(frame);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    frame->layout()->addWidget(Image1);
-    PopupMenu1 = new lx::picture::PictureFitPopup(Image1);
+    const lx::forms::PhotoThumbnail thumbnail = lx::forms::addPhotoThumbnail(*pages_, false);
+    Image1 = thumbnail.Image1;
+    PopupMenu1 = thumbnail.PopupMenu1;
 
     // The working parts the user does not see.
     hiddenPage_ = new QWidget(this);

@@ -107,20 +107,10 @@ TForm55::TForm55(lx::data::TDataModule2& data, QWidget* parent)
                                          S("Új könyvtár|A fotó fájl helyének módosítása !"));
     besideEntry(pages_->entry(QStringLiteral("Edit56")), SpeedButton2);
 
-    QWidget* frame = pages_->entry(QStringLiteral("Image1Panel"));
-    Image1 = new lx::picture::PictureHolder(frame);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    frame->layout()->addWidget(Image1);
-    PopupMenu1 = new lx::picture::PictureFitPopup(Image1);
-    Label83 = lx::forms::makeLabel(frame->parentWidget(), QStringLiteral("Label83"),
-                                   S("Nézőkép nem található vagy hibás !!!"), true);
-    Label83->setStyleSheet(QStringLiteral("color: red"));
-    if (auto* grid = qobject_cast<QGridLayout*>(frame->parentWidget()->layout())) {
-        int row = 0, col = 0, rs = 0, cs = 0;
-        grid->getItemPosition(grid->indexOf(frame), &row, &col, &rs, &cs);
-        grid->addWidget(Label83, row + 1, col);
-    }
-    Label83->hide();
+    const lx::forms::PhotoThumbnail thumbnail = lx::forms::addPhotoThumbnail(*pages_, true);
+    Image1 = thumbnail.Image1;
+    PopupMenu1 = thumbnail.PopupMenu1;
+    Label83 = thumbnail.Label83;
 
     const QString cat = S("A fotó kategória adatrekordja szerkesztés alatt áll (előbb fejezze be azt) !!!");
     guard_.setTables({
