@@ -355,7 +355,7 @@ protected:
             return true;
         });
         prevOpen = lx::shell::setOpenHandler([this](const QString& p) {
-            events << QStringLiteral("open:") + QFileInfo(p).fileName();
+            events << QStringLiteral("open:") + p;
             return false;
         });
     }
@@ -401,7 +401,7 @@ protected:
                    : state == State::EmptyAlbum ? say(kNoPhotos)
                                                 : QStringList{QStringLiteral("start:Slidora")};
         if (fn == QLatin1String("manual"))
-            return QStringList{QStringLiteral("open:Leírás.pdf")}
+            return QStringList{QStringLiteral("open:") + dir + QStringLiteral("/program/Leírás.pdf")}
                    + say(QStringLiteral(
                        "Leírás.pdf állomány nem található vagy nincs telepítve Acrobat olvasó program !!!"));
         if (fn == QLatin1String("update")) return say(QStringLiteral("Program könyvtár nem állítható be !!!"));
