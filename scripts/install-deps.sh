@@ -23,6 +23,7 @@ BUILD=(
   # fonts for reports (metric-compatible with Arial)
   fonts-liberation fonts-dejavu-core
   fonts-wine              # "MS Sans Serif" at its 13-pixel size: the memo lines of the text exports
+  xdg-utils               # xdg-open: photos, the user guide, web and mail addresses open in the desktop's programs
 )
 TEST=(
   libgtest-dev libgmock-dev
