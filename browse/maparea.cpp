@@ -88,6 +88,10 @@ MapOutcome MapArea::showMap(const MapInputs& in, const QString& dataDir) {
         view_->setObjectName(QStringLiteral("WebView"));
         view_->setPage(new QuietPage(view_));
         view_->setContextMenuPolicy(Qt::NoContextMenu);
+        // The page itself tells when it could not load the map: the label follows it.
+        connect(view_, &QWebEngineView::titleChanged, this, [this](const QString& title) {
+            if (title == offlinePageTitle()) Label61->setText(MapPage::connectionText(false));
+        });
         WebBrowser1->layout()->addWidget(view_);
     }
     view_->setUrl(QUrl::fromLocalFile(out.pagePath));

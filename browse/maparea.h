@@ -27,7 +27,8 @@ public:
     void reset(const QString& dataDir);
     // Before a navigation and at closing: a blank view, Label70 hidden, GPS.html deleted.
     void clear(const QString& dataDir);
-    // ShowMapPage for `in`; the browser navigates to the page written.
+    // ShowMapPage for `in`; the browser navigates to the page written. When the page then cannot load
+    // its map tiles, Label61 says there is no connection, as the page does.
     MapOutcome showMap(const MapInputs& in, const QString& dataDir);
     // The browser; null until a page was shown.
     QWebEngineView* view() const { return view_; }
