@@ -32,6 +32,7 @@ TEST=(
   poppler-utils          # pdfinfo counts the pages of the PDF reports
   zip unzip p7zip-full   # other zip programs read and write the archives the backup tests check
   libreoffice-calc-nogui # Calc reads back the CSV exports
+  xvfb                   # xvfb-run: the windows on a real X server for screenshots
 )
 BENCH=(
   libsqlite3-dev   # bench/dbase: the table engine against SQLite
