@@ -157,8 +157,8 @@ TEST_F(AboutWindowTest, LinksAndTheInfoToolGoThroughTheShellAndTheirFailuresAreS
     lx::app::settings().systemInfoTool = QStringLiteral("sh");
     {
         lx::test::ScriptedMessages boxes;
-        boxes.expect(lx::MsgKind::Error, QStringLiteral("levelező program nem található vagy nem indítható"));
-        boxes.expect(lx::MsgKind::Error, QStringLiteral("böngésző program nem található vagy nem indítható"));
+        boxes.expect(lx::MsgKind::Error, QStringLiteral("nem található vagy nem indítható levelező program !!!"));
+        boxes.expect(lx::MsgKind::Error, QStringLiteral("nem található vagy nem indítható böngésző program !!!"));
         boxes.expect(lx::MsgKind::Error, QStringLiteral("A rendszer információs program nem indítható !!!"));
         w->Label6Click();
         w->Label18Click();

@@ -51,10 +51,14 @@ QString tiffWhyEmpty(const QString& file) {
 // Prints the items of one file; 1 when it has none (the reason goes to stderr), else 0.
 int dump(lx::TPhotoMeta& meta, const QString& file, bool maker, bool several) {
     if (several) print(QStringLiteral("== ") + file);
+    const QFileInfo fi(file);
     QFile probe(file);
-    if (!QFileInfo(file).isFile() || !probe.open(QIODevice::ReadOnly)) {
-        complain(file, QFileInfo::exists(file) ? probe.isOpen() ? QStringLiteral("not a file") : probe.errorString()
-                                               : QStringLiteral("no such file"));
+    const QString unreadable = !fi.exists()                       ? QStringLiteral("no such file")
+                               : !fi.isFile()                     ? QStringLiteral("not a file")
+                               : !probe.open(QIODevice::ReadOnly) ? probe.errorString()
+                                                                  : QString();
+    if (!unreadable.isEmpty()) {
+        complain(file, unreadable);
         return 1;
     }
     probe.close();

@@ -3,21 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 
 #include "tests/support/testsupport.h"
 
 namespace {
 
-struct Run {
+struct DumpResult {
     int exitCode = -1;
     QString out, err;
 };
 
-Run metadump(const QStringList& args) {
+DumpResult metadump(const QStringList& args) {
     QProcess p;
     p.start(QStringLiteral(LUMIDEX_METADUMP), args);
-    Run r;
+    DumpResult r;
     if (!p.waitForFinished(60000)) return r;
     r.exitCode = p.exitCode();
     r.out = QString::fromUtf8(p.readAllStandardOutput());
@@ -36,6 +37,14 @@ QString tiffWithDirectoryAt(const lx::test::TempDir& dir, const QString& name, q
     return f.fileName();
 }
 
+QString plainJpeg(const lx::test::TempDir& dir) {
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    const QString path = dir.file(QStringLiteral("sima.jpg"));
+    EXPECT_TRUE(picture.save(path, "JPG"));
+    return path;
+}
+
 TEST(Metadump, AFileWithoutItemsIsExplainedAndFails) {
     lx::test::TempDir dir;
     struct Case {
@@ -50,11 +59,11 @@ TEST(Metadump, AFileWithoutItemsIsExplainedAndFails) {
          "its first directory lies at byte 300000, outside the 256008 bytes read"},
         {"directory past the end", tiffWithDirectoryAt(dir, QStringLiteral("rövid.tif"), 5000, 100),
          "its first directory lies at byte 5000, outside the 108 bytes read"},
-        {"no EXIF block", lx::test::photo(QStringLiteral("no_exif.jpg")), "no EXIF block"},
+        {"JPEG without metadata", plainJpeg(dir), "no EXIF block (Not an EXIF file)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Run r = metadump({c.file});
+        const DumpResult r = metadump({c.file});
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.out, QString());
         EXPECT_EQ(r.err.trimmed(), QStringLiteral("metadump: ") + c.file + QStringLiteral(": ") + c.reason);
@@ -63,11 +72,11 @@ TEST(Metadump, AFileWithoutItemsIsExplainedAndFails) {
 
 TEST(Metadump, APhotoListsItsItemsAndSeveralFilesAreHeadedAndFailTogether) {
     const QString photo = lx::test::photo(QStringLiteral("Canon_DIGITAL_IXUS_400.jpg"));
-    const Run one = metadump({photo});
+    const DumpResult one = metadump({photo});
     EXPECT_EQ(one.exitCode, 0);
     EXPECT_TRUE(one.out.contains(QStringLiteral("Canon DIGITAL IXUS 400"))) << one.out.toStdString();
     EXPECT_EQ(one.err, QString());
-    const Run two = metadump({photo, QStringLiteral("/nincs/ilyen.jpg")});
+    const DumpResult two = metadump({photo, QStringLiteral("/nincs/ilyen.jpg")});
     EXPECT_EQ(two.exitCode, 1);
     EXPECT_TRUE(two.out.startsWith(QStringLiteral("== ") + photo + u'\n'));
     EXPECT_TRUE(two.out.contains(QStringLiteral("\n== /nincs/ilyen.jpg\n")));
