@@ -90,14 +90,21 @@ TEST(AboutFacts, TheCounterRateUsesTheWhole64BitDifferenceOverTheMeasuredTime) {
     EXPECT_EQ(lx::app::counterMHz(5, 10, milliseconds(0)), 0.0);
 }
 
-class AboutWindowTest : public lx::test::CatalogTest {};
+class AboutWindowTest : public lx::test::CatalogTest {
+protected:
+    // The about window as the main window registers it.
+    lx::app::TForm177* aboutWindow() {
+        data();
+        auto& registry = lx::forms::WindowRegistry::instance();
+        lx::app::registerWindows(registry);
+        return static_cast<lx::app::TForm177*>(registry.window(QStringLiteral("TForm177")));
+    }
+};
 
 TEST_F(AboutWindowTest, ShowingFillsTheValuesAndTheInfoButtonFollowsTheSetting) {
-    data();
-    auto& registry = lx::forms::WindowRegistry::instance();
-    lx::app::registerWindows(registry);
-    auto* w = static_cast<lx::app::TForm177*>(registry.window(QStringLiteral("TForm177")));
+    auto* w = aboutWindow();
     ASSERT_NE(w, nullptr);
+    auto& registry = lx::forms::WindowRegistry::instance();
     int measured = 0;
     w->setFactsSource([&] {
         ++measured;
@@ -140,10 +147,7 @@ TEST_F(AboutWindowTest, ShowingFillsTheValuesAndTheInfoButtonFollowsTheSetting) 
 // The maker's addresses and the system information tool go to the desktop through the shell layer,
 // and each failure is said.
 TEST_F(AboutWindowTest, LinksAndTheInfoToolGoThroughTheShellAndTheirFailuresAreSaid) {
-    data();
-    auto& registry = lx::forms::WindowRegistry::instance();
-    lx::app::registerWindows(registry);
-    auto* w = static_cast<lx::app::TForm177*>(registry.window(QStringLiteral("TForm177")));
+    auto* w = aboutWindow();
     ASSERT_NE(w, nullptr);
     QStringList asked;
     const auto prevOpen = lx::shell::setOpenHandler([&](const QString& a) {
