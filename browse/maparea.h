@@ -1,7 +1,8 @@
 #pragma once
 // The map area of the photo views: the link label "Térkép - Klikk ide." (Label20), the connection
 // label (Label61), the basis label (Label70) and the web view (WebBrowser1). The web view's browser
-// engine starts only at the first page shown; it refuses pop-ups and permission requests.
+// engine starts only at the first page shown; it refuses pop-ups and permission requests. Escape
+// typed while the map has the keyboard goes to the window, which the browser would keep to itself.
 
 #include <QWidget>
 

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
@@ -137,6 +139,27 @@ TEST(MapView, TheConnectionLabelFollowsThePage) {
         EXPECT_EQ(js(area.view(), "document.getElementById('offline').style.display") == "block",
                   c.label.endsWith("NINCS."));
     }
+}
+
+// A key typed while the map has the keyboard reaches the window as anywhere else in it: Escape
+// closes the window, also after a click into the map.
+TEST(MapView, EscapeInTheMapClosesItsWindow) {
+    QTemporaryDir dir;
+    QDialog window;
+    auto* area = new lx::browse::MapArea(&window);
+    (new QVBoxLayout(&window))->addWidget(area);
+    area->map().connected = [] { return true; };
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(
+        load(*area, {"47 Degrees 30 Minutes 15 Seconds", "N", "19 Degrees 2 Minutes 30 Seconds", "E", ""}, dir.path()));
+    QWidget* page = area->view()->focusProxy();
+    ASSERT_NE(page, nullptr);
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(300, 150));
+    js(area->view(), "document.getElementById('map_canvas').focus(); 1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->hasFocus(); }, 5000));
+    QTest::keyClick(page, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 10000));
 }
 
 }  // namespace
