@@ -1,21 +1,21 @@
 #include "app/about.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QStyle>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/settings.h"
+#include "common/ui/msgbox.h"
 #include "platform/dataset/errors.h"
+#include "platform/shell/launch.h"
+#include "records/addressbook.h"
 
 namespace lx::app {
 
@@ -156,12 +156,13 @@ void TForm177::BitBtn1Click() { close(); }
 
 void TForm177::BitBtn2Click() {
     const QString program = systemInfoProgram();
-    if (!program.isEmpty()) QProcess::startDetached(program, {});
+    if (!program.isEmpty() && !lx::shell::startProgram(program, {}))
+        lx::msg::error(QStringLiteral("A rendszer információs program nem indítható !!!"));
 }
 
-void TForm177::Label6Click() { QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + settings().makerEmail)); }
+void TForm177::Label6Click() { lx::records::openMailAddress(settings().makerEmail); }
 
-void TForm177::Label18Click() { QDesktopServices::openUrl(QUrl::fromUserInput(settings().webAddress)); }
+void TForm177::Label18Click() { lx::records::openWebAddress(settings().webAddress); }
 
 void TForm177::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);

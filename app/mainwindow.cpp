@@ -29,7 +29,7 @@
 #include "forms/windowregistry.h"
 #include "platform/dataset/errors.h"
 #include "platform/dataset/table.h"
-#include "platform/shell/launch.h"
+#include "records/addressbook.h"
 #include "records/diaryperiods.h"
 #include "stats/listreports.h"
 #include "stats/photoreports.h"
@@ -350,7 +350,7 @@ void TForm1::runFunction(const Command& c) {
         FileDataListing(data_, [this] { previewReport(QStringLiteral("QuickReport136")); });
         break;
     case CommandFn::SlideShow: LaunchSlideShow(data_, programDir_); break;
-    case CommandFn::Manual: OpenManual(data_); break;
+    case CommandFn::Manual: OpenManual(programDir_); break;
     case CommandFn::Update: UpdateLauncher(data_, terminate_); break;
     case CommandFn::Exit: ExitCommand(); break;
     case CommandFn::None: break;
@@ -361,7 +361,7 @@ void TForm1::ExitCommand() {
     if (FormClose() && terminate_) terminate_();
 }
 
-void TForm1::Label2Click() { lx::shell::openAddress(settings().webAddress); }
+void TForm1::Label2Click() { lx::records::openWebAddress(settings().webAddress); }
 
 void TForm1::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);

@@ -49,7 +49,8 @@ QStringList LaunchSlideShow(lx::data::TDataModule2& data, const QString& program
         QFile::remove(target);
         if (QFile::copy(lx::data::PreviewFile(dataDir, albumId, id), target)) copied << name;
     }
-    lx::shell::startProgram(slideShowProgram(programDir), {folder, LaunchToken()});
+    if (!lx::shell::startProgram(slideShowProgram(programDir), {folder, LaunchToken()}))
+        lx::msg::error(QStringLiteral("A Slidora diavetítő program nem található vagy nem indítható !!!"));
     return copied;
 }
 

@@ -24,8 +24,8 @@ QString slideShowProgram(const QString& programDir);
 // LaunchSlideShow: the album and photo guards; the folder is made when missing ("TMP könyvtár nem
 // hozható létre !!!" when it cannot be), emptied of its files (sub-folders stay), filled with the
 // previews in the photo table's order and through its filter (missing previews are passed over),
-// and the program is started through lx::shell::startProgram. Returns the names of the files
-// copied, in order.
+// and the program is started through lx::shell::startProgram (an error message when it cannot be).
+// Returns the names of the files copied, in order.
 QStringList LaunchSlideShow(lx::data::TDataModule2& data, const QString& programDir);
 
 }  // namespace lx::app

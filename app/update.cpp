@@ -82,11 +82,13 @@ bool UpdateLauncher(lx::data::TDataModule2& data, const std::function<void()>& t
     return true;
 }
 
-bool OpenManual(lx::data::TDataModule2& data) {
-    const QString path = QDir(data.state().DataDir).filePath(QStringLiteral("Leírás.pdf"));
-    if (lx::shell::openDocument(path)) return true;
-    lx::msg::error(QStringLiteral("Leírás.pdf állomány nem található vagy nincs telepítve Acrobat olvasó program !!!"));
-    return false;
+QString manualFile(const QString& programDir) { return QDir(programDir).filePath(QStringLiteral("Leírás.pdf")); }
+
+bool OpenManual(const QString& programDir) {
+    return lx::shell::openDocument(manualFile(programDir), [] {
+        lx::msg::error(
+            QStringLiteral("Leírás.pdf állomány nem található vagy nincs telepítve Acrobat olvasó program !!!"));
+    });
 }
 
 }  // namespace lx::app

@@ -36,7 +36,11 @@ QString updaterProgram(const QString& programDir);
 // cannot be started, that is said and the catalogue keeps running. True when the updater started.
 bool UpdateLauncher(lx::data::TDataModule2& data, const std::function<void()>& terminate);
 
-// The manual: opens DataDir/Leírás.pdf with the desktop's viewer, or says that it cannot.
-bool OpenManual(lx::data::TDataModule2& data);
+// The manual, Leírás.pdf in the program directory (the folder of this program's executable; the
+// build puts it there).
+QString manualFile(const QString& programDir);
+// Opens the manual with the desktop's viewer, or says that it cannot: at once when the file is not
+// there, later when no viewer opened it. False when it failed at once.
+bool OpenManual(const QString& programDir);
 
 }  // namespace lx::app

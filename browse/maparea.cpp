@@ -1,6 +1,9 @@
 #include "browse/maparea.h"
 
+#include <QChildEvent>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -55,6 +58,18 @@ MapArea::MapArea(QWidget* parent) : QWidget(parent) {
 
 bool MapArea::eventFilter(QObject* o, QEvent* e) {
     if (o == Label20 && e->type() == QEvent::MouseButtonRelease) emit linkClicked();
+    if (view_ && o == view_ && e->type() == QEvent::ChildAdded) {
+        // The browser's page widget, which takes the keyboard after a click into the map.
+        if (auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child())) w->installEventFilter(this);
+    }
+    if (view_ && o->parent() == view_ && e->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            // The browser keeps Escape to itself: the window gets it, as from any other control.
+            QCoreApplication::sendEvent(window(), key);
+            return true;
+        }
+    }
     return QWidget::eventFilter(o, e);
 }
 
@@ -88,6 +103,13 @@ MapOutcome MapArea::showMap(const MapInputs& in, const QString& dataDir) {
         view_->setObjectName(QStringLiteral("WebView"));
         view_->setPage(new QuietPage(view_));
         view_->setContextMenuPolicy(Qt::NoContextMenu);
+        view_->installEventFilter(this);
+        for (QWidget* child : view_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            child->installEventFilter(this);
+        // The page itself tells when it could not load the map: the label follows it.
+        connect(view_, &QWebEngineView::titleChanged, this, [this](const QString& title) {
+            if (title == offlinePageTitle()) Label61->setText(MapPage::connectionText(false));
+        });
         WebBrowser1->layout()->addWidget(view_);
     }
     view_->setUrl(QUrl::fromLocalFile(out.pagePath));

@@ -1,7 +1,8 @@
 #pragma once
 // The map area of the photo views: the link label "Térkép - Klikk ide." (Label20), the connection
 // label (Label61), the basis label (Label70) and the web view (WebBrowser1). The web view's browser
-// engine starts only at the first page shown; it refuses pop-ups and permission requests.
+// engine starts only at the first page shown; it refuses pop-ups and permission requests. Escape
+// typed while the map has the keyboard goes to the window, which the browser would keep to itself.
 
 #include <QWidget>
 
@@ -27,7 +28,8 @@ public:
     void reset(const QString& dataDir);
     // Before a navigation and at closing: a blank view, Label70 hidden, GPS.html deleted.
     void clear(const QString& dataDir);
-    // ShowMapPage for `in`; the browser navigates to the page written.
+    // ShowMapPage for `in`; the browser navigates to the page written. When the page then cannot load
+    // its map tiles, Label61 says there is no connection, as the page does.
     MapOutcome showMap(const MapInputs& in, const QString& dataDir);
     // The browser; null until a page was shown.
     QWebEngineView* view() const { return view_; }

@@ -53,6 +53,10 @@ QString degreesText(double degrees) { return QString::number(degrees, 'g', 15); 
 
 QString leafletDir() { return QStringLiteral("/usr/share/javascript/leaflet"); }
 
+QString osmTiles() { return QStringLiteral("https://tile.openstreetmap.org/{z}/{x}/{y}.png"); }
+
+QString offlinePageTitle() { return QStringLiteral("Lumidex - offline"); }
+
 QString jsonString(const QString& text) {
     QString json = QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact));
     json = json.mid(1, json.size() - 2);  // the one string of the array
@@ -64,7 +68,7 @@ QString jsonString(const QString& text) {
 }
 
 QByteArray mapPageHtml(const QString& lat, const QString& lon, bool draggable, const QString& title,
-                       const QString& leaflet) {
+                       const QString& leaflet, const QString& tiles) {
     const QString base = QUrl::fromLocalFile(leaflet + QLatin1Char('/')).toString();
     QString page;
     page += QStringLiteral("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\" />\r\n");
@@ -81,10 +85,13 @@ QByteArray mapPageHtml(const QString& lat, const QString& lon, bool draggable, c
     page += QStringLiteral("<script type=\"text/javascript\">\r\nvar position = [%1, %2];\r\n").arg(lat, lon);
     page += QStringLiteral("var map = L.map('map_canvas').setView(position, 13);\r\n");
     page += QStringLiteral(
-        "var tiles = L.tileLayer('https://tile.openstreetmap.org/{z}/{x}/{y}.png', {maxZoom: 19, attribution: "
-        "'&copy; <a href=\"https://www.openstreetmap.org/copyright\">OpenStreetMap</a>'}).addTo(map);\r\n");
-    page += QStringLiteral(
-        "tiles.on('tileerror', function () { document.getElementById('offline').style.display = 'block'; });\r\n");
+                "var tiles = L.tileLayer(%1, {maxZoom: 19, attribution: "
+                "'&copy; <a href=\"https://www.openstreetmap.org/copyright\">OpenStreetMap</a>'}).addTo(map);\r\n")
+                .arg(jsonString(tiles));
+    // The notice, and the title that tells the view about it.
+    page += QStringLiteral("tiles.on('tileerror', function () { document.getElementById('offline').style.display = "
+                           "'block'; document.title = %1; });\r\n")
+                .arg(jsonString(offlinePageTitle()));
     page += QStringLiteral("var marker = L.marker(position, {draggable: %1, title: %2}).addTo(map);\r\n")
                 .arg(draggable ? QStringLiteral("true") : QStringLiteral("false"), jsonString(title));
     page += QStringLiteral("</script>\r\n</body>\r\n</html>\r\n");
@@ -171,7 +178,7 @@ MapOutcome MapPage::show(const MapInputs& in, const QString& dataDir) const {
         const QString lat = degreesText(GpsTextToDegrees(in.gpssz, in.gpsszelr));
         const QString lon = degreesText(GpsTextToDegrees(in.gpsh, in.gpshr));
         out.pagePath = pageFile(dataDir);
-        writePage(out.pagePath, mapPageHtml(lat, lon, true, {}, leaflet));
+        writePage(out.pagePath, mapPageHtml(lat, lon, true, {}, leaflet, tiles));
         out.kind = MapOutcome::GpsPage;
         out.label70 = QStringLiteral("GPS pozíció");
         return out;
@@ -186,7 +193,8 @@ MapOutcome MapPage::show(const MapInputs& in, const QString& dataDir) const {
             return out;
         }
         out.pagePath = pageFile(dataDir);
-        writePage(out.pagePath, mapPageHtml(degreesText(place->x()), degreesText(place->y()), false, city, leaflet));
+        writePage(out.pagePath,
+                  mapPageHtml(degreesText(place->x()), degreesText(place->y()), false, city, leaflet, tiles));
         out.kind = MapOutcome::CityPage;
         out.label70 = QStringLiteral("Település");
         return out;

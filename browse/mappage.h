@@ -26,11 +26,18 @@ QString degreesText(double degrees);
 // The folder of Leaflet's files (leaflet.js, leaflet.css, images/).
 QString leafletDir();
 
+// The address of OpenStreetMap's map tiles, as Leaflet's tile layer takes it.
+QString osmTiles();
+
+// The title the map page takes when a map tile cannot be loaded, as it shows its "Nincs Internet
+// kapcsolat" notice.
+QString offlinePageTitle();
+
 // The page with a map of 465 x 220 pixels at zoom 13 and one marker at `lat`,`lon` (texts as
 // degreesText gives them); `title`, if any, is the marker's tip (JSON-escaped into the script).
 // UTF-8, declared so.
 QByteArray mapPageHtml(const QString& lat, const QString& lon, bool draggable, const QString& title = {},
-                       const QString& leaflet = leafletDir());
+                       const QString& leaflet = leafletDir(), const QString& tiles = osmTiles());
 // A JavaScript string literal of `text` that nothing in it can end, nor the script element.
 QString jsonString(const QString& text);
 
@@ -61,6 +68,7 @@ public:
     std::function<bool()> connected = IsInternetConnected;
     Geocoder geocode = nominatimGeocode;
     QString leaflet = leafletDir();
+    QString tiles = osmTiles();
 
     MapOutcome show(const MapInputs& in, const QString& dataDir) const;
     // Deletes dataDir's GPS.html when it exists.

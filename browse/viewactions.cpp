@@ -67,7 +67,10 @@ void openSourceFile(const QString& folder, const QString& name) {
                              QStringLiteral("Az eredeti fotó fájl nem található !!!"), MsgButtons::Ok);
         return;
     }
-    lx::shell::openDocument(path);
+    lx::shell::openDocument(path, [] {
+        lx::msg::error(
+            QStringLiteral("Az eredeti fotó fájl megnyitásához nem található vagy nem indítható program !!!"));
+    });
 }
 
 PhotoViewTopPanel makePhotoViewTopPanel(QWidget* parent, lx::data::TDataModule2& data, const QString& captionName,

@@ -32,7 +32,8 @@ void openPrintDialog();
 void showStoredPhoto(lx::data::TDataModule2& data, const QString& missing);
 // The photo's source file (folder and name as stored, joined with one separator between them, so
 // that an empty folder names the root) opened in the desktop's default program through the shell's
-// open service; "Az eredeti fotó fájl nem található !!!" when it is not there.
+// open service; "Az eredeti fotó fájl nem található !!!" when it is not there, and an error message
+// when no program opened it.
 void openSourceFile(const QString& folder, const QString& name);
 
 // The top panel both views share: the photo navigator (DBNavigator8, first to last; `beforeMove` runs

@@ -171,7 +171,11 @@ QString webAddress(const QString& text) {
     return QString::fromLatin1(url.toEncoded());
 }
 
-void openMailAddress(const QString& email) { lx::shell::openAddress(mailToAddress(email)); }
+void openMailAddress(const QString& email) {
+    lx::shell::openAddress(mailToAddress(email), [] {
+        lx::msg::error(QStringLiteral("Az e-mail küldéséhez nem található vagy nem indítható levelező program !!!"));
+    });
+}
 
 bool openWebAddress(const QString& text) {
     if (text.trimmed().isEmpty()) return false;
@@ -180,7 +184,10 @@ bool openWebAddress(const QString& text) {
         lx::msg::warning(QStringLiteral("Hibás internet cím !!!"));
         return false;
     }
-    lx::shell::openAddress(address);
+    lx::shell::openAddress(address, [] {
+        lx::msg::error(
+            QStringLiteral("Az internet cím megnyitásához nem található vagy nem indítható böngésző program !!!"));
+    });
     return true;
 }
 

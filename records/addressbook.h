@@ -84,10 +84,11 @@ QString mailToAddress(const QString& email);
 // empty when it is anything else (a local path, "file:", another scheme, no host).
 QString webAddress(const QString& text);
 
-// Hands the address to the desktop's mail program.
+// Hands the address to the desktop's mail program; a message says when none took it.
 void openMailAddress(const QString& email);
 // Hands the web address to the desktop's browser; an empty text does nothing, anything but a web
-// address is refused with a message. True when it was handed on.
+// address is refused with a message. True when it was handed on; a message says when no browser
+// took it.
 bool openWebAddress(const QString& text);
 
 }  // namespace lx::records

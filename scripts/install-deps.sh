@@ -23,6 +23,7 @@ BUILD=(
   # fonts for reports (metric-compatible with Arial)
   fonts-liberation fonts-dejavu-core
   fonts-wine              # "MS Sans Serif" at its 13-pixel size: the memo lines of the text exports
+  xdg-utils               # xdg-open: photos, the user guide, web and mail addresses open in the desktop's programs
 )
 TEST=(
   libgtest-dev libgmock-dev
@@ -31,6 +32,7 @@ TEST=(
   poppler-utils          # pdfinfo counts the pages of the PDF reports
   zip unzip p7zip-full   # other zip programs read and write the archives the backup tests check
   libreoffice-calc-nogui # Calc reads back the CSV exports
+  xvfb                   # xvfb-run: the windows on a real X server for screenshots
 )
 BENCH=(
   libsqlite3-dev   # bench/dbase: the table engine against SQLite

@@ -9,6 +9,7 @@
 #include "app/settings.h"
 #include "app/startup.h"
 #include "forms/windowregistry.h"
+#include "platform/shell/launch.h"
 #include "tests/support/catalogfixture.h"
 
 namespace {
@@ -89,14 +90,21 @@ TEST(AboutFacts, TheCounterRateUsesTheWhole64BitDifferenceOverTheMeasuredTime) {
     EXPECT_EQ(lx::app::counterMHz(5, 10, milliseconds(0)), 0.0);
 }
 
-class AboutWindowTest : public lx::test::CatalogTest {};
+class AboutWindowTest : public lx::test::CatalogTest {
+protected:
+    // The about window as the main window registers it.
+    lx::app::TForm177* aboutWindow() {
+        data();
+        auto& registry = lx::forms::WindowRegistry::instance();
+        lx::app::registerWindows(registry);
+        return static_cast<lx::app::TForm177*>(registry.window(QStringLiteral("TForm177")));
+    }
+};
 
 TEST_F(AboutWindowTest, ShowingFillsTheValuesAndTheInfoButtonFollowsTheSetting) {
-    data();
-    auto& registry = lx::forms::WindowRegistry::instance();
-    lx::app::registerWindows(registry);
-    auto* w = static_cast<lx::app::TForm177*>(registry.window(QStringLiteral("TForm177")));
+    auto* w = aboutWindow();
     ASSERT_NE(w, nullptr);
+    auto& registry = lx::forms::WindowRegistry::instance();
     int measured = 0;
     w->setFactsSource([&] {
         ++measured;
@@ -134,6 +142,37 @@ TEST_F(AboutWindowTest, ShowingFillsTheValuesAndTheInfoButtonFollowsTheSetting) 
     lx::app::settings().systemInfoTool = QStringLiteral("/nincs/ilyen/program");
     EXPECT_TRUE(lx::app::systemInfoProgram().isEmpty());
     lx::app::settings().systemInfoTool.clear();
+}
+
+// The maker's addresses and the system information tool go to the desktop through the shell layer,
+// and each failure is said.
+TEST_F(AboutWindowTest, LinksAndTheInfoToolGoThroughTheShellAndTheirFailuresAreSaid) {
+    auto* w = aboutWindow();
+    ASSERT_NE(w, nullptr);
+    QStringList asked;
+    const auto prevOpen = lx::shell::setOpenHandler([&](const QString& a) {
+        asked << a;
+        return false;
+    });
+    const auto prevStart = lx::shell::setStartHandler([&](const QString& p, const QStringList&, const QString&) {
+        asked << p;
+        return false;
+    });
+    lx::app::settings().systemInfoTool = QStringLiteral("sh");
+    {
+        lx::test::ScriptedMessages boxes;
+        boxes.expect(lx::MsgKind::Error, QStringLiteral("nem található vagy nem indítható levelező program !!!"));
+        boxes.expect(lx::MsgKind::Error, QStringLiteral("nem található vagy nem indítható böngésző program !!!"));
+        boxes.expect(lx::MsgKind::Error, QStringLiteral("A rendszer információs program nem indítható !!!"));
+        w->Label6Click();
+        w->Label18Click();
+        w->BitBtn2Click();
+    }
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("mailto:") + lx::app::settings().makerEmail,
+                                  lx::app::settings().webAddress, lx::app::systemInfoProgram()}));
+    lx::app::settings().systemInfoTool.clear();
+    lx::shell::setOpenHandler(prevOpen);
+    lx::shell::setStartHandler(prevStart);
 }
 
 }  // namespace

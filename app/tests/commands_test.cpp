@@ -355,7 +355,7 @@ protected:
             return true;
         });
         prevOpen = lx::shell::setOpenHandler([this](const QString& p) {
-            events << QStringLiteral("open:") + QFileInfo(p).fileName();
+            events << QStringLiteral("open:") + p;
             return false;
         });
     }
@@ -401,7 +401,7 @@ protected:
                    : state == State::EmptyAlbum ? say(kNoPhotos)
                                                 : QStringList{QStringLiteral("start:Slidora")};
         if (fn == QLatin1String("manual"))
-            return QStringList{QStringLiteral("open:Leírás.pdf")}
+            return QStringList{QStringLiteral("open:") + dir + QStringLiteral("/program/Leírás.pdf")}
                    + say(QStringLiteral(
                        "Leírás.pdf állomány nem található vagy nincs telepítve Acrobat olvasó program !!!"));
         if (fn == QLatin1String("update")) return say(QStringLiteral("Program könyvtár nem állítható be !!!"));
@@ -544,10 +544,12 @@ TEST_F(CommandsTest, TheMenuBarHasNineMenusWithHintsAndTheToolbarItsButtonsInOrd
         bar << (w ? w->objectName() : QString());
     }
     EXPECT_EQ(bar, lx::app::toolbarLayout());
-    // The web address opens with the desktop's browser; nothing is said when it cannot.
+    // The web address opens with the desktop's browser; when none takes it, that is said.
     events.clear();
     form->Label2Click();
-    EXPECT_EQ(events, QStringList{QStringLiteral("open:lumidex")});
+    EXPECT_EQ(events, (QStringList{QStringLiteral("open:https://example.org/lumidex"),
+                                   QStringLiteral("msg:Az internet cím megnyitásához nem található vagy nem "
+                                                  "indítható böngésző program !!!")}));
     EXPECT_EQ(form->Label2->statusTip(), QStringLiteral("Cím behívása Internet programba !"));
     EXPECT_EQ(bar.count(QStringLiteral("-")), 10);
     EXPECT_EQ(bar.size() - 10, 25);

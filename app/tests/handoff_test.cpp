@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtTest/QTest>
 
 #include "app/slideshow.h"
 #include "app/update.h"
@@ -12,6 +13,7 @@
 #include "data/datamodule.h"
 #include "platform/dataset/table.h"
 #include "platform/shell/launch.h"
+#include "platform/shell/tests/fakelauncher.h"
 #include "tests/support/catalogfixture.h"
 
 namespace {
@@ -223,20 +225,44 @@ TEST_F(HandOffTest, AMissingUpdaterOrProgramDirectoryIsSaidAndTheCatalogueKeepsR
     EXPECT_EQ(ended, 0);
 }
 
-TEST_F(HandOffTest, TheManualOpensFromTheDataDirectoryOrSaysItCannot) {
-    auto& d = data();
-    d.state().DataDir = dir;
+TEST_F(HandOffTest, TheManualOpensFromTheProgramDirectoryOrSaysItCannot) {
+    const QString programDir = other.path() + QStringLiteral("/bin dir");
+    ASSERT_TRUE(QDir().mkpath(programDir));
+    const QString manual = programDir + QStringLiteral("/Leírás.pdf");
+    EXPECT_EQ(lx::app::manualFile(programDir), manual);
+    const QString cannot =
+        QStringLiteral("Leírás.pdf állomány nem található vagy nincs telepítve Acrobat olvasó program !!!");
+    lx::test::FakeLauncher launcher(3);  // no viewer for the type
     {
         lx::test::ScriptedMessages boxes;
-        boxes.expect(
-            lx::MsgKind::Error,
-            QStringLiteral("Leírás.pdf állomány nem található vagy nincs telepítve Acrobat olvasó program !!!"));
-        EXPECT_FALSE(lx::app::OpenManual(d));  // the real call: the file is not there
+        boxes.expect(lx::MsgKind::Error, cannot);
+        EXPECT_FALSE(lx::app::OpenManual(programDir));  // the file is not there: said at once
+        EXPECT_EQ(boxes.pending(), 0);
     }
+    QFile pdf(manual);
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.close();
+    {
+        lx::test::ScriptedMessages boxes;
+        boxes.expect(lx::MsgKind::Error, cannot);
+        EXPECT_TRUE(lx::app::OpenManual(programDir));  // handed on; the launcher fails afterwards
+        EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.pending() == 0; }, 20000));
+    }
+    EXPECT_EQ(launcher.targets(), QStringList{manual});
     ShellRecorder shell;
     lx::test::ScriptedMessages none;
-    EXPECT_TRUE(lx::app::OpenManual(d));
-    EXPECT_EQ(shell.opened, QStringList{dir + QStringLiteral("/Leírás.pdf")});
+    EXPECT_TRUE(lx::app::OpenManual(programDir));
+    EXPECT_EQ(shell.opened, QStringList{manual});
+}
+
+TEST_F(HandOffTest, ASlideShowProgramThatCannotStartIsSaid) {
+    makeAlbum(QStringLiteral("0042"), QStringLiteral("Nyaralás"), {{{"CIM", "Tó"}, {"FOTOAZ", "0000001"}}});
+    auto& d = data();
+    ASSERT_TRUE(d.SwitchAlbum(QStringLiteral("0042"), QStringLiteral("Nyaralás")));
+    lx::test::ScriptedMessages boxes;
+    boxes.expect(lx::MsgKind::Error,
+                 QStringLiteral("A Slidora diavetítő program nem található vagy nem indítható !!!"));
+    lx::app::LaunchSlideShow(d, other.path());  // the real start: no Slidora there
 }
 
 }  // namespace

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
@@ -98,9 +100,66 @@ TEST(MapView, CityWithQuotesAndAScriptTagLeavesThePageIntact) {
     ASSERT_TRUE(load(area, {"", "", "", "", city}, dir.path()));
     EXPECT_EQ(js(area.view(), "marker.getLatLng().lat + ',' + marker.getLatLng().lng"), "47.4979,19.0402");
     EXPECT_EQ(js(area.view(), "marker.options.title"), city);
-    EXPECT_EQ(js(area.view(), "document.title"), "Lumidex");
+    // The injected script did not run (the page's own title may say that the tiles were refused).
+    EXPECT_TRUE(QStringList({"Lumidex", lx::browse::offlinePageTitle()}).contains(js(area.view(), "document.title")));
     EXPECT_EQ(js(area.view(), "marker.dragging.enabled()"), "false");
     EXPECT_EQ(area.Label70->text(), "Település");
+}
+
+// The connection label says what the page shows: no connection once a map tile cannot be loaded
+// (the page's own notice), a connection while the tiles load.
+TEST(MapView, TheConnectionLabelFollowsThePage) {
+    struct Case {
+        const char* name;
+        QString tiles;
+        QString label;
+    };
+    const Case cases[] = {
+        {"tiles refused", lx::browse::osmTiles(), QStringLiteral("Internet kapcsolat: NINCS.")},
+        {"tiles loaded", QUrl::fromLocalFile(lx::browse::leafletDir() + "/images/layers.png").toString(),
+         QStringLiteral("Internet kapcsolat: RENDBEN.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        lx::browse::MapArea area;
+        area.map().connected = [] { return true; };
+        area.map().tiles = c.tiles;
+        area.show();
+        ASSERT_TRUE(load(area, {"47 Degrees 30 Minutes 15 Seconds", "N", "19 Degrees 2 Minutes 30 Seconds", "E", ""},
+                         dir.path()));
+        // Every tile has either loaded or failed.
+        const QString settled =
+            QStringLiteral("document.querySelectorAll('img.leaflet-tile').length > 0 && "
+                           "document.querySelectorAll('img.leaflet-tile:not(.leaflet-tile-loaded)').length == 0 || "
+                           "document.getElementById('offline').style.display == 'block'");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return js(area.view(), settled) == "true"; }, 20000));
+        const bool labelled = QTest::qWaitFor([&] { return area.Label61->text() == c.label; }, 5000);
+        EXPECT_TRUE(labelled) << area.Label61->text().toStdString();
+        EXPECT_EQ(js(area.view(), "document.getElementById('offline').style.display") == "block",
+                  c.label.endsWith("NINCS."));
+    }
+}
+
+// A key typed while the map has the keyboard reaches the window as anywhere else in it: Escape
+// closes the window, also after a click into the map.
+TEST(MapView, EscapeInTheMapClosesItsWindow) {
+    QTemporaryDir dir;
+    QDialog window;
+    auto* area = new lx::browse::MapArea(&window);
+    (new QVBoxLayout(&window))->addWidget(area);
+    area->map().connected = [] { return true; };
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(
+        load(*area, {"47 Degrees 30 Minutes 15 Seconds", "N", "19 Degrees 2 Minutes 30 Seconds", "E", ""}, dir.path()));
+    QWidget* page = area->view()->focusProxy();
+    ASSERT_NE(page, nullptr);
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(300, 150));
+    js(area->view(), "document.getElementById('map_canvas').focus(); 1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->hasFocus(); }, 5000));
+    QTest::keyClick(page, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 10000));
 }
 
 }  // namespace

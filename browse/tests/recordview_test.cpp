@@ -88,7 +88,7 @@ TEST_F(RecordViewTest, RefusalsAndMissingFiles) {
 
 // "Eredeti Kép Behívása" hands the folder and name joined to the shell's open service: a folder with
 // or without its closing separator gives the same path, an empty folder stands for the root (never
-// the current directory), a file that is not there is told.
+// the current directory), a file that is not there is told, and so is a file that no program opened.
 TEST_F(RecordViewTest, SourceFileGoesToTheOpenServiceJoined) {
     const QString folder = QDir(dir).filePath(S("eredeti képek"));
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -114,9 +114,10 @@ TEST_F(RecordViewTest, SourceFileGoesToTheOpenServiceJoined) {
                                {"EFHELY", c.folder},
                                {"EFNEV", c.name}}});
     QStringList opened;
+    bool opens = true;
     const lx::shell::OpenHandler previous = lx::shell::setOpenHandler([&](const QString& path) {
         opened << path;
-        return true;
+        return opens;
     });
     form->show();
     for (const Case& c : cases) {
@@ -129,6 +130,15 @@ TEST_F(RecordViewTest, SourceFileGoesToTheOpenServiceJoined) {
         if (c.opened.isEmpty()) msgs.expect(S("Az eredeti fotó fájl nem található !!!"));
         lx::test::click(form->BitBtn3);
         EXPECT_EQ(opened, c.opened.isEmpty() ? QStringList{} : QStringList{c.opened});
+    }
+    opens = false;
+    lx::Table* t = data().tbl_Foto;
+    for (t->first(); !t->eof() && t->fieldByName("CIM").asString() != S("Cékla");) t->next();
+    {
+        lx::test::ScriptedMessages msgs;
+        msgs.expect(lx::MsgKind::Error,
+                    S("Az eredeti fotó fájl megnyitásához nem található vagy nem indítható program !!!"));
+        lx::test::click(form->BitBtn3);
     }
     lx::shell::setOpenHandler(previous);
 }

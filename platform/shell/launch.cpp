@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace lx::shell {
@@ -16,6 +17,35 @@ OpenHandler& openHandler() {
     static OpenHandler h;
     return h;
 }
+
+bool fail(const OpenFailed& failed) {
+    if (failed) failed();
+    return false;
+}
+
+// Hands `target` (a path or an address) to the desktop's launcher, xdg-open from the search path. It
+// runs as a child whose exit status tells whether the target was opened; nobody waits for it, and it
+// outlives the program (it may run as long as the program it opened). Without xdg-open, Qt's own
+// search for a launcher or browser takes over; it can only tell a failure at once.
+bool launch(const QString& target, const QUrl& url, const OpenFailed& failed) {
+    const QString launcher = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (launcher.isEmpty()) return QDesktopServices::openUrl(url) || fail(failed);
+    auto* process = new QProcess;
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(process, &QProcess::finished, process, [process, failed](int code, QProcess::ExitStatus status) {
+        process->deleteLater();
+        if (status == QProcess::NormalExit && code != 0 && failed) failed();
+    });
+    process->start(launcher, {target});
+    if (!process->waitForStarted(-1)) {
+        delete process;
+        return fail(failed);
+    }
+    process->closeWriteChannel();
+    return true;
+}
+
+bool handled(const QString& target, const OpenFailed& failed) { return openHandler()(target) || fail(failed); }
 }  // namespace
 
 bool startProgram(const QString& program, const QStringList& args, const QString& workDir) {
@@ -25,16 +55,18 @@ bool startProgram(const QString& program, const QStringList& args, const QString
     return QProcess::startDetached(program, args, workDir);
 }
 
-bool openDocument(const QString& path) {
-    if (openHandler()) return openHandler()(path);
-    if (!QFileInfo(path).isFile()) return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+bool openDocument(const QString& path, const OpenFailed& failed) {
+    if (openHandler()) return handled(path, failed);
+    const QFileInfo info(path);
+    if (!info.isFile()) return fail(failed);
+    return launch(info.absoluteFilePath(), QUrl::fromLocalFile(info.absoluteFilePath()), failed);
 }
 
-bool openAddress(const QString& address) {
-    if (openHandler()) return openHandler()(address);
+bool openAddress(const QString& address, const OpenFailed& failed) {
+    if (openHandler()) return handled(address, failed);
     const QUrl url = QUrl::fromUserInput(address);
-    return url.isValid() && QDesktopServices::openUrl(url);
+    if (!url.isValid()) return fail(failed);
+    return launch(QString::fromLatin1(url.toEncoded()), url, failed);
 }
 
 StartHandler setStartHandler(StartHandler h) { return std::exchange(startHandler(), std::move(h)); }

@@ -15,15 +15,21 @@ namespace lx::shell {
 // given. False when it could not be started (missing, not executable).
 bool startProgram(const QString& program, const QStringList& args, const QString& workDir = {});
 
-// Opens a local file with the desktop's default program for its type. False when the file does not
-// exist or no program could be asked to open it.
-bool openDocument(const QString& path);
+// What the caller does when a document or address could not be opened. It is called once for each
+// failure: at once, when nothing could be asked to open it, or later, when the desktop's launcher
+// ends with an error (no program for the type, or that program failed).
+using OpenFailed = std::function<void()>;
 
-// Opens a web or mail address with the desktop's default program; false when that failed.
-bool openAddress(const QString& address);
+// Opens a local file with the desktop's default program for its type. False (after `failed`) when
+// it failed at once: the file does not exist or no launcher could be started.
+bool openDocument(const QString& path, const OpenFailed& failed = {});
+
+// Opens a web or mail address with the desktop's default program; false (after `failed`) when that
+// failed at once.
+bool openAddress(const QString& address, const OpenFailed& failed = {});
 
 // Handlers that take the place of the real calls (tests); each setter returns the previous handler,
-// an empty handler restores the real call.
+// an empty handler restores the real call. An open handler answering false counts as a failure.
 using StartHandler = std::function<bool(const QString& program, const QStringList& args, const QString& workDir)>;
 using OpenHandler = std::function<bool(const QString& pathOrAddress)>;
 StartHandler setStartHandler(StartHandler h);

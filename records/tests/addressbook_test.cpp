@@ -515,6 +515,18 @@ TEST_F(AddressBookTest, RecordViewOpensMailAndWebAddressesThroughTheShell) {
     }
     QTest::mouseDClick(w->edit("EMAIL"), Qt::LeftButton);  // an empty address still opens "mailto:"
     EXPECT_EQ(opened, QStringList{u("mailto:")});
+    // No program takes them: each is said.
+    w->DBNavigator1->btnClick(lx::NavButton::Prior);
+    lx::shell::setOpenHandler([](const QString&) { return false; });
+    {
+        ScriptedMessages boxes;
+        boxes.expect(lx::MsgKind::Error,
+                     u("Az e-mail küldéséhez nem található vagy nem indítható levelező program !!!"));
+        boxes.expect(lx::MsgKind::Error,
+                     u("Az internet cím megnyitásához nem található vagy nem indítható böngésző program !!!"));
+        QTest::mouseDClick(w->edit("EMAIL"), Qt::LeftButton);
+        QTest::mouseDClick(w->edit("WWW"), Qt::LeftButton);
+    }
     w->close();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/shell/launch.h"
 
+#include "platform/shell/tests/fakelauncher.h"
+
 #include "tests/support/testsupport.h"
 
 #include <QFile>
@@ -52,10 +54,56 @@ TEST(Launch, AMissingOrNonExecutableProgramIsReportedAsNotStarted) {
     EXPECT_FALSE(lx::shell::startProgram(dir.path(), {}));  // a folder
 }
 
-TEST(Launch, AMissingDocumentIsNotOpened) {
+// Every failure of an open is told to the caller once: at once when nothing could be asked to open
+// the target, later when the launcher ends with an error; a launcher that succeeds tells nothing.
+TEST(Launch, EachFailedOpenIsToldOnceAtOnceOrWhenTheLauncherEnds) {
     lx::test::TempDir dir;
-    EXPECT_FALSE(lx::shell::openDocument(dir.file(QStringLiteral("Leírás.pdf"))));
-    EXPECT_FALSE(lx::shell::openDocument(dir.path()));
+    const QString photo = dir.file(QStringLiteral("Fotó 'régi' $x.jpg"));
+    QFile f(photo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    lx::test::FakeLauncher launcher;
+    struct Case {
+        const char* name;
+        bool address;
+        QString target;
+        int exitCode;
+        QString handedOver;  // what the launcher gets; empty: it is not asked
+        bool atOnce;         // the call itself answers false
+        int failures;
+    };
+    const Case cases[] = {
+        {"document opened", false, photo, 0, photo, false, 0},
+        {"web address opened", true, QStringLiteral("https://example.org/a b"), 0,
+         QStringLiteral("https://example.org/a%20b"), false, 0},
+        {"missing document", false, dir.file(QStringLiteral("Leírás.pdf")), 0, {}, true, 1},
+        {"a folder", false, dir.path(), 0, {}, true, 1},
+        {"no program for the type", false, photo, 3, photo, false, 1},
+        {"mail program failed", true, QStringLiteral("mailto:anna@example.hu"), 4,
+         QStringLiteral("mailto:anna@example.hu"), false, 1},
+    };
+    std::vector<int> failures(std::size(cases), 0);
+    QStringList expectedTargets;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        launcher.setExitCode(c.exitCode);
+        const lx::shell::OpenFailed failed = [&failures, i] { ++failures[i]; };
+        const bool ok =
+            c.address ? lx::shell::openAddress(c.target, failed) : lx::shell::openDocument(c.target, failed);
+        EXPECT_EQ(ok, !c.atOnce);
+        if (c.atOnce) {
+            EXPECT_EQ(failures[i], 1);
+        }
+        if (!c.handedOver.isEmpty()) expectedTargets << c.handedOver;
+        // One launcher at a time, so that the exit code of the next case does not reach this one.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return launcher.targets().size() == expectedTargets.size(); }, 20000));
+        if (c.failures > 0) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return failures[i] == c.failures; }, 20000));
+        }
+    }
+    EXPECT_EQ(launcher.targets(), expectedTargets);
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(failures[i], cases[i].failures) << cases[i].name;
 }
 
 TEST(Launch, HandlersTakeThePlaceOfTheRealCallsUntilRemoved) {
