@@ -129,19 +129,22 @@ const QStringList& logicalFields() {
 }
 
 QString FixUtf8Accents(const QString& text) {
+    // Each pair of bytes as the reader gives it (every byte one Windows-1250 character) and the
+    // letter it stands for.
     static const unsigned char pairs[18][3] = {
         {0xC3, 0xA1, 0xE1}, {0xC3, 0xAD, 0xED}, {0xC5, 0xB1, 0xFB}, {0xC5, 0x91, 0xF5}, {0xC3, 0xBC, 0xFC},
         {0xC3, 0xB6, 0xF6}, {0xC3, 0xBA, 0xFA}, {0xC3, 0xB3, 0xF3}, {0xC3, 0xA9, 0xE9}, {0xC3, 0x81, 0xC1},
         {0xC3, 0x8D, 0xCD}, {0xC5, 0xB0, 0xDB}, {0xC5, 0x90, 0xD5}, {0xC3, 0x9C, 0xDC}, {0xC3, 0x96, 0xD6},
         {0xC3, 0x9A, 0xDA}, {0xC3, 0x93, 0xD3}, {0xC3, 0x89, 0xC9},
     };
-    QByteArray bytes = lx::toCp1250Bytes(text);
-    if (!bytes.contains(char(0xC3)) && !bytes.contains(char(0xC5))) return text;
+    const QChar c3(lx::cp1250ToUnicode(0xC3)), c5(lx::cp1250ToUnicode(0xC5));
+    if (!text.contains(c3) && !text.contains(c5)) return text;
+    QString out = text;
     for (const auto& p : pairs) {
-        const char from[2] = {char(p[0]), char(p[1])};
-        bytes.replace(QByteArray(from, 2), QByteArray(1, char(p[2])));
+        const QChar from[2] = {QChar(lx::cp1250ToUnicode(p[0])), QChar(lx::cp1250ToUnicode(p[1]))};
+        out.replace(QString(from, 2), QString(QChar(lx::cp1250ToUnicode(p[2]))));
     }
-    return lx::fromCp1250(bytes);
+    return out;
 }
 
 QStringList splitItemLine(const QString& line, int start) {

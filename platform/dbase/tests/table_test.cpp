@@ -60,8 +60,10 @@ TEST_F(TableTest, FieldTextRules) {
     };
     const Case cases[] = {
         {"NEV", "  bal szóköz marad  ", "  bal szóköz marad"},
-        {"NEV", QString(30, QLatin1Char('a')), QString(25, QLatin1Char('a'))},  // cut to the width
-        {"NEV", QStringLiteral("€ és ☺"), QStringLiteral("€ és ?")},            // ☺ is not in Windows-1250
+        {"NEV", QString(30, QLatin1Char('a')), QString(25, QLatin1Char('a'))},         // cut to the width
+        {"NEV", QStringLiteral("€ és ☺"), QStringLiteral("€ és ?")},                   // ☺ is not in Windows-1250
+        {"NEV", QStringLiteral("a\u0081b\u0083c\u0088d\u0090e\u0098"), "a?b?c?d?e?"},  // bytes it leaves undefined
+        {"LEIRAS", QStringLiteral("a\u0090b\u0098"), "a?b?"},
         {"FOTOKSZ", "0", "0"},
         {"FOTOKSZ", "-17", "-17"},
         {"FOTOKSZ", "", ""},
