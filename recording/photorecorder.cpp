@@ -12,6 +12,7 @@
 #include "photos/picture/diskinfo.h"
 #include "platform/dbase/dberror.h"
 #include "platform/dbase/table.h"
+#include "platform/dbase/valuetext.h"
 
 #include <QDate>
 #include <QDir>
@@ -255,9 +256,13 @@ void PhotoRecorder::addStagingRow(const QString& suffix, const QList<QPair<QStri
     t.post();
 }
 
+QString PhotoRecorder::storedAs(const QString& suffix, const QString& field, const QString& text) {
+    return lx::dbase::storedText(text, table(data_, suffix).fieldByName(field).size());
+}
+
 bool PhotoRecorder::lookupKey(const QString& suffix, const QString& key, const QString& caption) {
     try {
-        return table(data_, suffix).keyExists(QStringLiteral("NEV"), key);
+        return table(data_, suffix).keyExists(QStringLiteral("NEV"), storedAs(suffix, QStringLiteral("NEV"), key));
     } catch (const std::exception&) {
         lx::MessageService::show(lx::MsgKind::Error, caption, S("Hiba történt !!!"), lx::MsgButtons::Ok);
         return false;
@@ -267,17 +272,22 @@ bool PhotoRecorder::lookupKey(const QString& suffix, const QString& key, const Q
 void PhotoRecorder::cameraLookup(WorkingRecord& r, const QString& make, const QString& model) {
     const QString m = trimmed(model);
     if (m.isEmpty()) return;
-    if (lookupKey(QStringLiteral("T_Kamera"), m, S("Kamera keresés:"))) {
-        r.set(QStringLiteral("KAMERA"), m);
+    // A model longer than the name field is known by what the field keeps of it.
+    const QString cams = QStringLiteral("T_Kamera");
+    const QString name = storedAs(cams, QStringLiteral("NEV"), m);
+    if (lookupKey(cams, m, S("Kamera keresés:"))) {
+        r.set(QStringLiteral("KAMERA"), name);
         return;
     }
     const QString mk = trimmed(make);
     if (!lx::msg::askWarning(S("Új kamera: ") + m + S(" !   Gyártó : ") + mk
                              + S(".    Felvegyük a törzsadatok közé ?")))
         return;
-    addStagingRow(QStringLiteral("T_Kamera"),
-                  {{QStringLiteral("NEV"), m}, {QStringLiteral("GYARTO"), mk}, {QStringLiteral("GYARTOPNEV"), mk + m}});
-    r.set(QStringLiteral("KAMERA"), m);
+    const QString maker = storedAs(cams, QStringLiteral("GYARTO"), mk);
+    addStagingRow(cams, {{QStringLiteral("NEV"), name},
+                         {QStringLiteral("GYARTO"), maker},
+                         {QStringLiteral("GYARTOPNEV"), maker + name}});
+    r.set(QStringLiteral("KAMERA"), name);
 }
 
 void PhotoRecorder::mapMetadata(WorkingRecord& r, const MetadataLines& lines, bool withSoftwareEntry) {
@@ -323,7 +333,9 @@ void PhotoRecorder::mapMetadata(WorkingRecord& r, const MetadataLines& lines, bo
                 addStagingRow(QStringLiteral("T_Szprogr"), {{QStringLiteral("NEV"), software}});
                 have = true;
             }
-            if (have && withSoftwareEntry) r.set(QStringLiteral("SZPROGRAM"), software);
+            if (have && withSoftwareEntry)
+                r.set(QStringLiteral("SZPROGRAM"),
+                      storedAs(QStringLiteral("T_Szprogr"), QStringLiteral("NEV"), software));
         }
         // M7
         for (const QString& line : lines.iptc) {
@@ -392,7 +404,8 @@ std::optional<QString> PhotoRecorder::check(const WorkingRecord& r, CheckSet set
         return S("Nem megfelelő az EXIF magasság formátuma !!!");
     bool taken = false;
     try {
-        taken = data_.tbl_Foto->keyExists(QStringLiteral("CIM"), v("CIM"));
+        taken = data_.tbl_Foto->keyExists(QStringLiteral("CIM"),
+                                          storedAs(QStringLiteral("Foto"), QStringLiteral("CIM"), v("CIM")));
     } catch (const std::exception&) {
         lx::MessageService::show(lx::MsgKind::Error, S("Fotó adatok keresése:"), S("Hiba történt !!!"),
                                  lx::MsgButtons::Ok);
