@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <chrono>
 
 namespace lx::recording {
@@ -260,6 +261,14 @@ QString PhotoRecorder::storedAs(const QString& suffix, const QString& field, con
     return lx::dbase::storedText(text, table(data_, suffix).fieldByName(field).size());
 }
 
+QString PhotoRecorder::fittingNumber(const QString& field, const QString& value) {
+    const QString digits = trimmed(value);
+    const bool fits =
+        !digits.isEmpty() && digits.size() <= data_.tbl_Foto->fieldByName(field).size()
+        && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+    return fits ? digits : QString();
+}
+
 bool PhotoRecorder::lookupKey(const QString& suffix, const QString& key, const QString& caption) {
     try {
         return table(data_, suffix).keyExists(QStringLiteral("NEV"), storedAs(suffix, QStringLiteral("NEV"), key));
@@ -318,6 +327,8 @@ void PhotoRecorder::mapMetadata(WorkingRecord& r, const MetadataLines& lines, bo
                 r.PhotoSoftware = value;
             else if (field == QLatin1String("KESZITETT"))
                 r.set(field, FixUtf8Accents(value));
+            else if (integerFields().contains(field))
+                r.set(field, fittingNumber(field, value));
             else
                 r.set(field, value);
         }

@@ -100,6 +100,10 @@ public:
 private:
     void loadPhotoIds();
     void addStagingRow(const QString& table, const QList<QPair<QString, QString>>& values);
+    // An EXIF number for the whole-number photo field `field`: the value when it is digits that the
+    // field holds, else nothing, so that a damaged item is left out alike by the window's masked
+    // entry and by the group run's store.
+    QString fittingNumber(const QString& field, const QString& value);
     // What field `field` of the recording table `suffix` keeps of `text` when it is stored.
     QString storedAs(const QString& suffix, const QString& field, const QString& text);
     // Whether the NEV tag of `table` holds `key` as it would be stored.
