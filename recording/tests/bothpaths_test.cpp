@@ -120,10 +120,13 @@ TEST_F(BothPathsTest, EveryPhotoIsStoredAlikeByTheSingleWindowAndTheGroupRun) {
     // Every question is answered Yes, so the first path adds the cameras and programs that the
     // second then finds.
     QStringList shown;
-    const lx::MessageService::Handler old = lx::MessageService::setHandler([&](const lx::MsgRecord& m) {
+    struct Answers {
+        lx::MessageService::Handler old;
+        ~Answers() { lx::MessageService::setHandler(old); }
+    } answers{lx::MessageService::setHandler([&](const lx::MsgRecord& m) {
         shown << m.text;
         return lx::MsgAnswer::Yes;
-    });
+    })};
     {
         ASSERT_TRUE(data().SwitchAlbum("0042", S("Egyenként")));
         TForm53 form(data());
@@ -150,7 +153,6 @@ TEST_F(BothPathsTest, EveryPhotoIsStoredAlikeByTheSingleWindowAndTheGroupRun) {
         run.run(files);
         EXPECT_EQ(run.processed(), files.size());
     }
-    lx::MessageService::setHandler(old);
 
     const QMap<QString, QStringList> single = columns("0042", "tbl_Foto");
     const QMap<QString, QStringList> group = columns("0043", "tbl_Foto");
