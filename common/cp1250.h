@@ -1,6 +1,8 @@
 #pragma once
 // Windows-1250 (Central European) text, the code page of every table, export and text file of the
-// catalogue. In memory text is Unicode; a character the code page lacks is written as '?'.
+// catalogue. In memory text is Unicode; a character the code page lacks is written as '?'. The five
+// bytes the code page leaves undefined (0x81, 0x83, 0x88, 0x90, 0x98) are read as the C1 controls
+// U+0081 ... U+0098, which the code page lacks: they are written as '?' too.
 
 #include <QByteArray>
 #include <QString>

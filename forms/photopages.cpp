@@ -148,7 +148,7 @@ const QList<PhotoPage>& photoPages() {
              {"Edit57", "Fotó azonosítója (albumban)", K::ReadOnly, 7, "FOTOAZ"},
              {"Edit58", "Lemez / meghajtó név", K::ReadOnly, 40, "EFDNEV"},
              {"Edit59", "Lemez / meghajtó típusa", K::ReadOnly, 25, "EFDT"},
-             {"Edit14", "Fájl mérete", K::ReadOnly, 9, "EFMERET"},
+             {"Edit14", "Fájl mérete", K::ReadOnly, 11, "EFMERET"},  // the field's digits: sizes of 1 GB and more
              {"Image1", "Fotó", K::Picture},
          }},
     };

@@ -12,12 +12,14 @@
 #include "photos/picture/diskinfo.h"
 #include "platform/dbase/dberror.h"
 #include "platform/dbase/table.h"
+#include "platform/dbase/valuetext.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <chrono>
 
 namespace lx::recording {
@@ -129,19 +131,22 @@ const QStringList& logicalFields() {
 }
 
 QString FixUtf8Accents(const QString& text) {
+    // Each pair of bytes as the reader gives it (every byte one Windows-1250 character) and the
+    // letter it stands for.
     static const unsigned char pairs[18][3] = {
         {0xC3, 0xA1, 0xE1}, {0xC3, 0xAD, 0xED}, {0xC5, 0xB1, 0xFB}, {0xC5, 0x91, 0xF5}, {0xC3, 0xBC, 0xFC},
         {0xC3, 0xB6, 0xF6}, {0xC3, 0xBA, 0xFA}, {0xC3, 0xB3, 0xF3}, {0xC3, 0xA9, 0xE9}, {0xC3, 0x81, 0xC1},
         {0xC3, 0x8D, 0xCD}, {0xC5, 0xB0, 0xDB}, {0xC5, 0x90, 0xD5}, {0xC3, 0x9C, 0xDC}, {0xC3, 0x96, 0xD6},
         {0xC3, 0x9A, 0xDA}, {0xC3, 0x93, 0xD3}, {0xC3, 0x89, 0xC9},
     };
-    QByteArray bytes = lx::toCp1250Bytes(text);
-    if (!bytes.contains(char(0xC3)) && !bytes.contains(char(0xC5))) return text;
+    const QChar c3(lx::cp1250ToUnicode(0xC3)), c5(lx::cp1250ToUnicode(0xC5));
+    if (!text.contains(c3) && !text.contains(c5)) return text;
+    QString out = text;
     for (const auto& p : pairs) {
-        const char from[2] = {char(p[0]), char(p[1])};
-        bytes.replace(QByteArray(from, 2), QByteArray(1, char(p[2])));
+        const QChar from[2] = {QChar(lx::cp1250ToUnicode(p[0])), QChar(lx::cp1250ToUnicode(p[1]))};
+        out.replace(QString(from, 2), QString(QChar(lx::cp1250ToUnicode(p[2]))));
     }
-    return lx::fromCp1250(bytes);
+    return out;
 }
 
 QStringList splitItemLine(const QString& line, int start) {
@@ -252,9 +257,21 @@ void PhotoRecorder::addStagingRow(const QString& suffix, const QList<QPair<QStri
     t.post();
 }
 
+QString PhotoRecorder::storedAs(const QString& suffix, const QString& field, const QString& text) {
+    return lx::dbase::storedText(text, table(data_, suffix).fieldByName(field).size());
+}
+
+QString PhotoRecorder::fittingNumber(const QString& field, const QString& value) {
+    const QString digits = trimmed(value);
+    const bool fits =
+        !digits.isEmpty() && digits.size() <= data_.tbl_Foto->fieldByName(field).size()
+        && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+    return fits ? digits : QString();
+}
+
 bool PhotoRecorder::lookupKey(const QString& suffix, const QString& key, const QString& caption) {
     try {
-        return table(data_, suffix).keyExists(QStringLiteral("NEV"), key);
+        return table(data_, suffix).keyExists(QStringLiteral("NEV"), storedAs(suffix, QStringLiteral("NEV"), key));
     } catch (const std::exception&) {
         lx::MessageService::show(lx::MsgKind::Error, caption, S("Hiba történt !!!"), lx::MsgButtons::Ok);
         return false;
@@ -264,17 +281,22 @@ bool PhotoRecorder::lookupKey(const QString& suffix, const QString& key, const Q
 void PhotoRecorder::cameraLookup(WorkingRecord& r, const QString& make, const QString& model) {
     const QString m = trimmed(model);
     if (m.isEmpty()) return;
-    if (lookupKey(QStringLiteral("T_Kamera"), m, S("Kamera keresés:"))) {
-        r.set(QStringLiteral("KAMERA"), m);
+    // A model longer than the name field is known by what the field keeps of it.
+    const QString cams = QStringLiteral("T_Kamera");
+    const QString name = storedAs(cams, QStringLiteral("NEV"), m);
+    if (lookupKey(cams, m, S("Kamera keresés:"))) {
+        r.set(QStringLiteral("KAMERA"), name);
         return;
     }
     const QString mk = trimmed(make);
     if (!lx::msg::askWarning(S("Új kamera: ") + m + S(" !   Gyártó : ") + mk
                              + S(".    Felvegyük a törzsadatok közé ?")))
         return;
-    addStagingRow(QStringLiteral("T_Kamera"),
-                  {{QStringLiteral("NEV"), m}, {QStringLiteral("GYARTO"), mk}, {QStringLiteral("GYARTOPNEV"), mk + m}});
-    r.set(QStringLiteral("KAMERA"), m);
+    const QString maker = storedAs(cams, QStringLiteral("GYARTO"), mk);
+    addStagingRow(cams, {{QStringLiteral("NEV"), name},
+                         {QStringLiteral("GYARTO"), maker},
+                         {QStringLiteral("GYARTOPNEV"), maker + name}});
+    r.set(QStringLiteral("KAMERA"), name);
 }
 
 void PhotoRecorder::mapMetadata(WorkingRecord& r, const MetadataLines& lines, bool withSoftwareEntry) {
@@ -305,6 +327,8 @@ void PhotoRecorder::mapMetadata(WorkingRecord& r, const MetadataLines& lines, bo
                 r.PhotoSoftware = value;
             else if (field == QLatin1String("KESZITETT"))
                 r.set(field, FixUtf8Accents(value));
+            else if (integerFields().contains(field))
+                r.set(field, fittingNumber(field, value));
             else
                 r.set(field, value);
         }
@@ -320,7 +344,9 @@ void PhotoRecorder::mapMetadata(WorkingRecord& r, const MetadataLines& lines, bo
                 addStagingRow(QStringLiteral("T_Szprogr"), {{QStringLiteral("NEV"), software}});
                 have = true;
             }
-            if (have && withSoftwareEntry) r.set(QStringLiteral("SZPROGRAM"), software);
+            if (have && withSoftwareEntry)
+                r.set(QStringLiteral("SZPROGRAM"),
+                      storedAs(QStringLiteral("T_Szprogr"), QStringLiteral("NEV"), software));
         }
         // M7
         for (const QString& line : lines.iptc) {
@@ -389,7 +415,8 @@ std::optional<QString> PhotoRecorder::check(const WorkingRecord& r, CheckSet set
         return S("Nem megfelelő az EXIF magasság formátuma !!!");
     bool taken = false;
     try {
-        taken = data_.tbl_Foto->keyExists(QStringLiteral("CIM"), v("CIM"));
+        taken = data_.tbl_Foto->keyExists(QStringLiteral("CIM"),
+                                          storedAs(QStringLiteral("Foto"), QStringLiteral("CIM"), v("CIM")));
     } catch (const std::exception&) {
         lx::MessageService::show(lx::MsgKind::Error, S("Fotó adatok keresése:"), S("Hiba történt !!!"),
                                  lx::MsgButtons::Ok);

@@ -80,7 +80,8 @@ public:
     // message service. withSoftwareEntry: the found or added program fills the working record's
     // editing-program entry (key "SZPROGRAM"); the group run has none.
     void mapMetadata(WorkingRecord& r, const MetadataLines& lines, bool withSoftwareEntry = true);
-    // M5: the camera look-up; the trimmed model is searched and, on Yes, inserted. Fills KAMERA.
+    // M5: the camera look-up; the trimmed model is searched as the name field keeps it and, on
+    // Yes, inserted. Fills KAMERA with the stored name.
     void cameraLookup(WorkingRecord& r, const QString& make, const QString& model);
 
     // S1: the message of the first check that fails (without " !!!"-free changes), or nothing.
@@ -99,6 +100,13 @@ public:
 private:
     void loadPhotoIds();
     void addStagingRow(const QString& table, const QList<QPair<QString, QString>>& values);
+    // An EXIF number for the whole-number photo field `field`: the value when it is digits that the
+    // field holds, else nothing, so that a damaged item is left out alike by the window's masked
+    // entry and by the group run's store.
+    QString fittingNumber(const QString& field, const QString& value);
+    // What field `field` of the recording table `suffix` keeps of `text` when it is stored.
+    QString storedAs(const QString& suffix, const QString& field, const QString& text);
+    // Whether the NEV tag of `table` holds `key` as it would be stored.
     bool lookupKey(const QString& table, const QString& key, const QString& caption);
 
     lx::data::TDataModule2& data_;

@@ -18,7 +18,7 @@ enum class EntryKind { Text, Decimal, Integer, Logical };
 struct EquipmentEntry {
     const char* field;  // "ZOOM"
     const char* label;  // "Zoom"
-    int length = 0;     // text entries: the entry's maximum length
+    int length = 0;     // text entries: the width shown, in characters (it takes what its field holds)
     // Number entries only.
     const char* mask = nullptr;           // "999,9;1;_"
     const char* addMessage = nullptr;     // the add window's check message

@@ -30,6 +30,7 @@
 #include "platform/dataset/dbcontrols.h"
 #include "platform/dataset/dbnavigator.h"
 #include "platform/dataset/maskedit.h"
+#include "platform/dbase/valuetext.h"
 #include "records/equipmentpicture.h"
 
 namespace lx::records {
@@ -176,7 +177,8 @@ EquipmentAddWindow::EquipmentAddWindow(lx::data::TDataModule2& data, QWidget* pa
         case EntryKind::Text: {
             auto* edit = new QLineEdit(this);
             edit->setObjectName(QStringLiteral("Edit%1").arg(++edits));
-            edit->setMaxLength(e.length);
+            // The entry takes as many characters as its field keeps.
+            edit->setMaxLength(equipmentFieldDef(kind, field).width);
             edit->setFixedWidth(entryWidth(e.length));
             if (field == QLatin1String("GYARTO") || field == QLatin1String("NEV")) lx::forms::markInfoTip(edit);
             enterMoves(edit);
@@ -267,7 +269,9 @@ bool EquipmentAddWindow::store() {
         lx::msg::warning(QStringLiteral("A gyártó és a típus megadása kötelező !!!"));
         return false;
     }
-    const QString key = maker + type;
+    // The key as the table will hold it, so that the check finds what a store would collide with.
+    const QString key = lx::dbase::storedText(maker, equipmentFieldDef(kind_, QStringLiteral("GYARTO")).width)
+                        + lx::dbase::storedText(type, equipmentFieldDef(kind_, QStringLiteral("NEV")).width);
     lx::Table& t = table();
     t.setIndexName(QString::fromLatin1(kKeyTag));
     // A key that cannot be looked up is not taken as free: the store stops with the error.

@@ -2,12 +2,21 @@
 
 #include "common/cp1250.h"
 
-TEST(Cp1250, EveryByteSurvivesARoundTrip) {
-    std::string all;
-    for (int b = 0; b < 256; ++b) all.push_back(char(b));
+TEST(Cp1250, EveryDefinedByteSurvivesARoundTripAndTheUndefinedOnesAreWrittenAsQuestionMarks) {
+    // 0x81, 0x83, 0x88, 0x90 and 0x98 have no character in the code page: read, they are kept as
+    // the C1 control of the same value; written, they become '?', so that no table, export or text
+    // file ever holds a byte that a strict Windows-1250 reader refuses.
+    const std::string undefined = "\x81\x83\x88\x90\x98";
+    std::string all, written;
+    for (int b = 0; b < 256; ++b) {
+        all.push_back(char(b));
+        written.push_back(undefined.find(char(b)) == std::string::npos ? char(b) : '?');
+    }
     const QString text = lx::fromCp1250(all);
     ASSERT_EQ(text.size(), 256);
-    EXPECT_EQ(lx::toCp1250(text), all);
+    for (char b : undefined) EXPECT_EQ(text.at(uchar(b)).unicode(), uchar(b));
+    EXPECT_EQ(lx::toCp1250(text), written);
+    EXPECT_EQ(lx::toCp1250Bytes(text).toStdString(), written);
 }
 
 TEST(Cp1250, HungarianLettersMapToTheirBytes) {

@@ -3,6 +3,7 @@
 #include "common/cp1250.h"
 #include "common/hufmt.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -520,7 +521,26 @@ qint64 parseInteger(const QString& text, bool* ok) {
     return text.mid(i).toLongLong(ok);
 }
 
+// Number tags that the EXIF standard gives exactly one value, by directory kind.
+bool isSingleValueTag(quint16 tag, int kind) {
+    static constexpr quint16 kMain[] = {
+        0x00FE, 0x00FF, 0x0100, 0x0101, 0x0103, 0x0106, 0x010A, 0x0112, 0x0115, 0x0116, 0x011C, 0x0128,
+        0x013D, 0x0213, 0x8822, 0x9207, 0x9208, 0x9209, 0x9210, 0xA001, 0xA002, 0xA003, 0xA210, 0xA217,
+        0xA401, 0xA402, 0xA403, 0xA405, 0xA406, 0xA407, 0xA408, 0xA409, 0xA40A, 0xA40C,
+    };
+    static constexpr quint16 kGps[] = {0x0005, 0x001E};
+    if (kind == MainDirectory) return std::find(std::begin(kMain), std::end(kMain), tag) != std::end(kMain);
+    if (kind == GpsDirectory) return std::find(std::begin(kGps), std::end(kGps), tag) != std::end(kGps);
+    return false;
+}
+
 }  // namespace
+
+QByteArray itemValueBytes(quint16 tag, int kind, int type, QByteArray raw) {
+    const int size = typeSize(type);
+    if (isIntegerType(type) && raw.size() > size && isSingleValueTag(tag, kind)) raw.truncate(size);
+    return raw;
+}
 
 const std::vector<TTagEntry>& ExifTagTable() {
     static const std::vector<TTagEntry> rows = buildExifTable();

@@ -43,6 +43,11 @@ const TTagEntry& FindTagRow(quint16 tag, int kind);
 // Index of the first EXIF row with that name (any letter case) among the first 250, or -1.
 int TableRowOfName(const QString& name);
 
+// The value bytes an item is read from: a number item that the EXIF standard gives one value
+// (sizes, orientation, modes, flash ...) keeps only its first value when a camera wrote more
+// ("100, 0"), as other readers take it; every other item keeps all of its bytes.
+QByteArray itemValueBytes(quint16 tag, int kind, int type, QByteArray raw);
+
 // One component as an integer: the bytes as one number in the block's order; the signed types
 // (SBYTE, SSHORT, SLONG, and the parts of SRATIONAL) are sign-extended, the others unsigned.
 qint64 IntegerOfBytes(const unsigned char* bytes, int count, bool bigEndian, bool isSigned);

@@ -145,7 +145,7 @@ void TImageInfo::WalkDirectory(qint64 start, qint64 base, qint64 length, int kin
         const qint64 valuePos = size <= 4 ? e + 8 : qint64(blk.readU32(e + 7)) + base;
         const TTagEntry& row = FindTagRow(tag, kind);
         if (row.TagNumber == 0) continue;  // a tag the table does not know: no item and no effect
-        QByteArray raw = blk.slice(valuePos - 1, size);
+        QByteArray raw = itemValueBytes(tag, kind, type, blk.slice(valuePos - 1, size));
         const bool decode = row.TagNumber > 0 && row.Decoder;
 
         QString text;

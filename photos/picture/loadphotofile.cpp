@@ -12,10 +12,11 @@
 namespace lx::picture {
 namespace {
 
-// The file-type choices as description|pattern pairs, turned into the file dialog's filters.
+// The file-type choices as description|pattern pairs, turned into the file dialog's filters. The
+// JPEG and TIFF choices list every extension that is read as JPEG or TIFF (photoKindOf).
 const char* const kFilterText =
-    "Minden fájl (*.*)|*.*|JPEG fájlok (*.jpg)|*.jpg|Bitmap fájlok (*.bmp)|*.bmp|Tagged Image fájlok "
-    "(*.tif)|*.tif|Canon RAW fájlok|*.crw; *.cr2|FUJI RAW fájlok|*.raf|Hasselblad RAW fájlok|*.3fr|Kodak RAW "
+    "Minden fájl (*.*)|*.*|JPEG fájlok (*.jpg)|*.jpg;*.jpeg;*.jpe|Bitmap fájlok (*.bmp)|*.bmp|Tagged Image fájlok "
+    "(*.tif)|*.tif;*.tiff|Canon RAW fájlok|*.crw; *.cr2|FUJI RAW fájlok|*.raf|Hasselblad RAW fájlok|*.3fr|Kodak RAW "
     "fájlok|*.dcr; *.kdc|LEICA RAW fájlok|*.raw|Mamiya RAW fájlok|*.mef|Minolta RAW fájlok|*.mrw|Nikon RAW "
     "fájlok|*.nef|Olympus RAW fájlok|*.orf|Panasonic RAW fájlok|*.raw|Pentax RAW fájlok|*.raw|Polaroid RAW "
     "fájlok|*.x3f|Sigma RAW fájlok|*.x3f|Sony RAW fájlok|*arw";

@@ -62,8 +62,9 @@ PhotoKind photoKindOf(const QString& fileName) {
     const qsizetype dot = name.lastIndexOf(u'.');
     const QString ext = dot < 0 ? QString() : name.mid(dot).toUpper();
     if (ext == QLatin1String(".BMP")) return PhotoKind::Bitmap;
-    if (ext == QLatin1String(".JPG")) return PhotoKind::Jpeg;
-    if (ext == QLatin1String(".TIF")) return PhotoKind::Tiff;
+    if (ext == QLatin1String(".JPG") || ext == QLatin1String(".JPEG") || ext == QLatin1String(".JPE"))
+        return PhotoKind::Jpeg;
+    if (ext == QLatin1String(".TIF") || ext == QLatin1String(".TIFF")) return PhotoKind::Tiff;
     return PhotoKind::Raw;
 }
 

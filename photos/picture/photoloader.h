@@ -21,8 +21,9 @@ inline constexpr int kJpegQuality = 90;
 
 enum class PhotoKind { Bitmap, Jpeg, Tiff, Raw };
 
-// The kind of a file by its upper-cased extension, compared exactly: ".BMP", ".JPG" and ".TIF";
-// any other extension, none included (".jpeg", ".tiff", ".png" too), is a RAW file.
+// The kind of a file by its extension in any letter case: ".BMP" a bitmap, ".JPG", ".JPEG" and
+// ".JPE" a JPEG, ".TIF" and ".TIFF" a TIFF file; any other extension, none included (".png" too),
+// is a RAW file.
 PhotoKind photoKindOf(const QString& fileName);
 
 // The pictures of a recording window: Image1 (thumbnail), Image3 (preview), Image4 (full size).

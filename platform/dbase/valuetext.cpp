@@ -1,8 +1,10 @@
 #include "platform/dbase/valuetext.h"
 
+#include "common/cp1250.h"
 #include "common/hufmt.h"
 #include "common/numtext.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -74,6 +76,13 @@ QString numberText(double v, const FieldDef& f) {
     QString s = QString::number(v, 'g', 15);
     s.replace(QLatin1Char('.'), lx::kDecimalSeparator);
     return s;
+}
+
+QString storedText(const QString& text, int width) {
+    std::string bytes = lx::toCp1250(text);
+    if (bytes.size() > size_t(std::max(width, 0))) bytes.resize(size_t(std::max(width, 0)));
+    while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == '\0')) bytes.pop_back();
+    return lx::fromCp1250(bytes);
 }
 
 QString logicalText(bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); }

@@ -33,6 +33,11 @@ inline TextRead readNumberText(const QString& text, const FieldDef& f, double& v
 
 TextRead readLogicalText(const QString& text, bool& value);
 
+// The text a text field `width` characters wide holds of `text` once Table::setString wrote it and
+// asString reads it back: Windows-1250 (a character it lacks becomes "?"), cut to the width,
+// trailing blanks dropped. A search for what a store would write looks for this text.
+QString storedText(const QString& text, int width);
+
 // A stored number as shown: a whole-number field as digits, otherwise the shortest general form
 // with at most 15 significant digits and the decimal comma.
 QString numberText(double v, const FieldDef& f);

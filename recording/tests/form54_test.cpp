@@ -48,7 +48,7 @@ protected:
 
 TEST_F(Form54Test, ARunShowsItsCountersAndErrorLinesAndTakesNoInputMeanwhile) {
     const QStringList files{copy("Canon_DIGITAL_IXUS_400.jpg", "egy.jpg"), copy("landscape_6.jpg", "ketto.jpg"),
-                            copy("landscape_6.jpg", "harom.tiff")};
+                            copy("landscape_6.jpg", "harom.png")};
     {
         lx::test::ScriptedModals modals;
         modals.then([&](QDialog* d) {
@@ -57,7 +57,7 @@ TEST_F(Form54Test, ARunShowsItsCountersAndErrorLinesAndTakesNoInputMeanwhile) {
             EXPECT_EQ(fd->windowTitle(), S("Fotók beolvasása:"));
             EXPECT_EQ(fd->fileMode(), QFileDialog::ExistingFiles);
             fd->setDirectory(dir);
-            fd->selectFile("\"egy.jpg\" \"ketto.jpg\" \"harom.tiff\"");
+            fd->selectFile("\"egy.jpg\" \"ketto.jpg\" \"harom.png\"");
             return int(QDialog::Accepted);
         });
         form->SpeedButton1->click();

@@ -53,7 +53,7 @@ TEST_F(GroupRecordingTest, MixedFilesGiveTheirCountersErrorLinesAndEmptyStagingT
         copy("Nikon_COOLPIX_P1.jpg", "ketto.jpg", {"-IPTC:ObjectName=Közös"}),
         lx::test::photo("corrupted.jpg"),
         broken,
-        copy("DSCN0010.jpg", "harom.jpeg"),
+        copy("DSCN0010.jpg", "harom.png"),
         copy("olympus-c960.jpg", ".jpg"),
         copy("no_exif.jpg", "negy.JPG"),
     };

@@ -232,6 +232,40 @@ TEST_F(RecorderTest, CameraQuestionYesAddsTheTrimmedModelOnceAndNoLeavesTheTable
     EXPECT_EQ(cams.indexName(), tag);
 }
 
+TEST_F(RecorderTest, NamesLongerThanTheirFieldAreLookedUpAsTheyAreStored) {
+    // A model, a program and a title longer than their fields are stored cut; the second photo
+    // that names them finds what the first stored: no second question, no second row, and its title
+    // is taken.
+    const QString model = S("PowerShotSX740HS-Extraordinarily-Long");  // 37 characters, the field has 30
+    const QString program = S("Very Long Editing Program Name 2.0.1");
+    const QString title = QString(64, QLatin1Char('T'));  // IPTC allows 64, the title field has 60
+    const QStringList args{"-Model=" + model, "-Software=" + program, "-IPTC:ObjectName=" + title};
+    const QString first = photoWithIptc(dir, "Canon_DIGITAL_IXUS_400.jpg", "egy.jpg", args);
+    const QString second = photoWithIptc(dir, "Canon_DIGITAL_IXUS_400.jpg", "ketto.jpg", args);
+    {
+        lx::test::ScriptedMessages boxes;
+        boxes.expect(S("Új kamera: ") + model, lx::MsgAnswer::Yes);
+        boxes.expect(S("Új szerkesztő program: ") + program, lx::MsgAnswer::Yes);
+        const WorkingRecord r = analyse(first);
+        ASSERT_FALSE(recorder->check(r, CheckSet::Group).has_value());
+        recorder->store(r);
+        recorder->EmptyStagingTables();
+    }
+    {
+        lx::test::ScriptedMessages boxes;  // found: no question
+        const WorkingRecord r = analyse(second);
+        EXPECT_EQ(r.value("KAMERA"), model.left(30));
+        EXPECT_EQ(r.value("SZPROGRAM"), program.left(30));
+        EXPECT_EQ(recorder->check(r, CheckSet::Group), S("Már szerepel ilyen című fotó az adatbázisban !!!"));
+        recorder->EmptyStagingTables();
+    }
+    EXPECT_EQ(fileValues("T_Kamera", "NEV"), QStringList{model.left(30)});
+    EXPECT_EQ(fileValues("T_Kamera", "GYARTOPNEV"), QStringList{"Canon" + model.left(30)});
+    EXPECT_EQ(fileValues("T_Szprogr", "NEV"), QStringList{program.left(30)});
+    EXPECT_EQ(fileValues("0042_Foto", "KAMERA"), QStringList{model.left(30)});
+    EXPECT_EQ(fileValues("0042_Foto", "CIM"), QStringList{title.left(60)});
+}
+
 TEST_F(RecorderTest, ARenamedIptcItemBecomesARowOfOtherData) {
     const QString path =
         photoWithIptc(dir, "Canon_DIGITAL_IXUS_400.jpg", "city.jpg", {"-IPTC:City=Győr", "-IPTC:ObjectName=Vár"});

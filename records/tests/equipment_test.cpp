@@ -202,7 +202,7 @@ TEST_F(EquipmentTest, EveryWindowIsMadeByNameWithItsCaption) {
     EXPECT_EQ(static_cast<QLineEdit*>(
                   qobject_cast<EquipmentAddWindow*>(registry.window(u("TForm21")))->entry(QStringLiteral("NEV")))
                   ->maxLength(),
-              25);
+              lx::records::equipmentFieldDef(equipmentKinds().at(1), QStringLiteral("NEV")).width);
     // The delete window's picture offers only the two fit items; the modify window's fit items drive
     // its data-aware picture.
     auto* del = qobject_cast<EquipmentDeleteWindow*>(registry.window(u("TForm20")));
@@ -342,6 +342,50 @@ TEST_F(EquipmentTest, AddWindowsStoreAFullRecordAndRefuseBadEntries) {
         t.setFiltered(false);
         ASSERT_TRUE(t.locate(QStringLiteral("GYARTOPNEV"), QStringLiteral("AlfaX 100")));
         EXPECT_EQ(QImage::fromData(t.fieldByName(QStringLiteral("FOTO")).asPicture(), "BMP").size(), QSize(40, 30));
+        w->close();
+    }
+}
+
+// The maker and type entries take as many characters as their fields hold, and the duplicate check
+// looks for the key as it would be stored: a type that recording added whole is found, a character
+// the table's code page lacks is the "?" it is stored as, and a type longer than its field is cut
+// by the entry, never by the table.
+TEST_F(EquipmentTest, AddWindowsTakeTheFieldWidthAndCheckTheKeyAsStored) {
+    for (const EquipmentKind& k : equipmentKinds()) {
+        SCOPED_TRACE(k.component);
+        addRows(
+            file(k),
+            {{{"GYARTO", "Canon"}, {"NEV", "Canon DIGITAL IXUS 400"}, {"GYARTOPNEV", "CanonCanon DIGITAL IXUS 400"}},
+             {{"GYARTO", "Alfa?"}, {"NEV", "X"}, {"GYARTOPNEV", "Alfa?X"}}});
+        auto* w = window<EquipmentAddWindow>(k.addWindow);
+        ASSERT_NE(w, nullptr);
+        showActive(w);
+        auto* maker = static_cast<QLineEdit*>(w->entry(QStringLiteral("GYARTO")));
+        auto* type = static_cast<QLineEdit*>(w->entry(QStringLiteral("NEV")));
+        const int width = lx::records::equipmentFieldDef(k, QStringLiteral("NEV")).width;
+        EXPECT_EQ(maker->maxLength(), lx::records::equipmentFieldDef(k, QStringLiteral("GYARTO")).width);
+        EXPECT_EQ(type->maxLength(), width);
+        const struct {
+            const char* maker;
+            const char* type;
+        } taken[] = {{"Canon", "Canon DIGITAL IXUS 400"}, {"Alfa☺", "X"}};
+        for (const auto& c : taken) {
+            lx::test::typeInto(maker, u(c.maker));
+            lx::test::typeInto(type, u(c.type));
+            ScriptedMessages boxes;
+            boxes.expect(u(k.duplicateMessage));
+            EXPECT_FALSE(w->store()) << c.maker << " " << c.type;
+        }
+        const QString longType = QStringLiteral("Canon DIGITAL IXUS 400 Extraordinary");
+        lx::test::typeInto(maker, QStringLiteral("Canon"));
+        lx::test::typeInto(type, longType);
+        EXPECT_EQ(type->text(), longType.left(width));
+        {
+            ScriptedMessages none;
+            EXPECT_TRUE(w->store());
+        }
+        EXPECT_EQ(fileValues(file(k), QStringLiteral("NEV")).last(), longType.left(width));
+        EXPECT_EQ(keys(k).size(), 3);
         w->close();
     }
 }

@@ -112,6 +112,39 @@ TEST(MetadataReader, ListsItemsInDirectoryOrderInBothByteOrders) {
     }
 }
 
+TEST(MetadataReader, ItemsOfOneValueWrittenWithMoreGiveTheirFirst) {
+    // Some cameras write one-value items with a count of two ("100, 0"); the first value is the
+    // item's value. Items made of several values keep them all.
+    for (bool be : {true, false}) {
+        SCOPED_TRACE(be ? "MM" : "II");
+        TiffBuilder t(be);
+        const auto& b = t.bytes();
+        const Ifd exif{{
+            {0x8822, tSHORT, 2, b.u16({2, 0})},
+            {0x9209, tSHORT, 2, b.u16({25, 0})},
+            {0xA002, tSHORT, 2, b.u16({100, 0})},
+            {0xA003, tLONG, 2, b.u32({78, 0})},
+            {0xA408, tSHORT, 3, b.u16({1, 2, 3})},
+        }};
+        const Ifd gps{{{0x0005, tBYTE, 2, QByteArray("\0\1", 2)}}};
+        const Ifd main{{
+            {0x0102, tSHORT, 3, b.u16({8, 8, 8})},
+            {0x0112, tSHORT, 2, b.u16({6, 1})},
+            {0x8769, tLONG, 1, {}, &exif},
+            {0x8825, tLONG, 1, {}, &gps},
+        }};
+        TPhotoMeta meta;
+        ASSERT_TRUE(meta.ReadImageMetadataFromBytes(test::jpeg({test::exifSegment(t.build(main))}), "a.jpg"));
+        const QStringList all = lines(meta);
+        for (const char* line : {"Bits Per Sample = 8, 8, 8", "Orientation = CounterClockwise 90°",
+                                 "Exposure Program = Normal", "Flash = On, auto mode", "Exif Image Width = 100",
+                                 "Exif Image Length = 78", "Contrast = Soft", "GPSAltitude Ref = Sealevel"})
+            EXPECT_TRUE(all.contains(QString::fromUtf8(line))) << line << "\n" << all.join("\n").toStdString();
+        EXPECT_EQ(meta.ExifInfo()->PixelWidth, 100);
+        EXPECT_EQ(meta.ExifInfo()->PixelHeight, 78);
+    }
+}
+
 TEST(MetadataReader, ReadsFilesByExtension) {
     test::TempDir dir;
     const QByteArray jpg = test::jpeg({test::exifSegment(cameraTiff(true))});

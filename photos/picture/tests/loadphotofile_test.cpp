@@ -82,15 +82,15 @@ TEST(LoadPhotoFile, AFileThatGivesNoPictureEmptiesTheEarlierPictures) {
 
     {
         // A RAW path whose information call fails: a warning, then no pictures at all.
-        ASSERT_TRUE(QFile::copy(lx::test::photo("no_exif.jpg"), f.dir.file("kep.jpeg")));
+        ASSERT_TRUE(QFile::copy(lx::test::photo("no_exif.jpg"), f.dir.file("kep.png")));
         lx::test::ScriptedMessages boxes;
         boxes.expect(lx::MsgKind::Warning, "A fájl adatok nem olvashatóak be !!!");
-        EXPECT_EQ(f.run(f.dir.file("kep.jpeg")), LoadPhotoOutcome::Chosen);
+        EXPECT_EQ(f.run(f.dir.file("kep.png")), LoadPhotoOutcome::Chosen);
         EXPECT_EQ(boxes.pending(), 0);
         EXPECT_TRUE(f.state.pictures.isEmpty());
         EXPECT_TRUE(f.state.pictures.preview.isNull());
         EXPECT_TRUE(f.state.pictures.full.isNull());
-        EXPECT_EQ(f.state.ChosenName, "kep.jpeg");
+        EXPECT_EQ(f.state.ChosenName, "kep.png");
     }
     ASSERT_EQ(f.run(f.dir.file("elso.jpg")), LoadPhotoOutcome::Chosen);
     {
@@ -130,7 +130,10 @@ TEST(LoadPhotoFile, DialogOffersTheFilterListInOrder) {
     const QStringList filters = photoFileFilters();
     ASSERT_EQ(filters.size(), 18);
     EXPECT_EQ(filters[0], "Minden fájl (*.*)");
-    EXPECT_EQ(filters[1], "JPEG fájlok (*.jpg)");
+    // The JPEG and TIFF choices list the files by every extension that is read as JPEG or TIFF
+    // (the dialog matches patterns in any letter case).
+    EXPECT_EQ(filters[1], "JPEG fájlok (*.jpg *.jpeg *.jpe)");
+    EXPECT_EQ(filters[3], "Tagged Image fájlok (*.tif *.tiff)");
     EXPECT_EQ(filters[4], "Canon RAW fájlok (*.crw *.cr2)");
     EXPECT_EQ(filters[7], "Kodak RAW fájlok (*.dcr *.kdc)");
     EXPECT_EQ(filters[17], "Sony RAW fájlok (*arw)");

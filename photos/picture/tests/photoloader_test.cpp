@@ -28,16 +28,18 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
 
 }  // namespace
 
-TEST(PhotoLoader, KindComesFromTheExactUpperCasedExtension) {
+TEST(PhotoLoader, KindComesFromTheExtensionInAnyLetterCase) {
     struct Case {
         const char* name;
         PhotoKind kind;
     };
     const Case cases[] = {
-        {"/a/b.JPG", PhotoKind::Jpeg},      {"/a/b.jpg", PhotoKind::Jpeg},   {"b.Jpg", PhotoKind::Jpeg},
-        {"/a/b.jpeg", PhotoKind::Raw},      {"/a/b.bmp", PhotoKind::Bitmap}, {"/a/b.TIF", PhotoKind::Tiff},
-        {"/a/b.tiff", PhotoKind::Raw},      {"/a/b.png", PhotoKind::Raw},    {"/a/b.nef", PhotoKind::Raw},
-        {"/a/noextension", PhotoKind::Raw}, {"/a.jpg/b", PhotoKind::Raw},    {"/a/b.tif.nef", PhotoKind::Raw},
+        {"/a/b.JPG", PhotoKind::Jpeg},   {"/a/b.jpg", PhotoKind::Jpeg},    {"b.Jpg", PhotoKind::Jpeg},
+        {"/a/b.jpeg", PhotoKind::Jpeg},  {"/a/b.JPEG", PhotoKind::Jpeg},   {"/a/b.Jpe", PhotoKind::Jpeg},
+        {"/a/b.bmp", PhotoKind::Bitmap}, {"/a/b.TIF", PhotoKind::Tiff},    {"/a/b.tiff", PhotoKind::Tiff},
+        {"/a/b.TiFF", PhotoKind::Tiff},  {"/a/b.png", PhotoKind::Raw},     {"/a/b.nef", PhotoKind::Raw},
+        {"/a/b.jpgx", PhotoKind::Raw},   {"/a/b.tif.nef", PhotoKind::Raw}, {"/a/noextension", PhotoKind::Raw},
+        {"/a.jpg/b", PhotoKind::Raw},
     };
     for (const auto& c : cases) EXPECT_EQ(photoKindOf(c.name), c.kind) << c.name;
 }
@@ -73,11 +75,9 @@ TEST(PhotoLoader, JpegBitmapAndTiffGiveAllThreePictures) {
 }
 
 TEST(PhotoLoader, TiffPicturesAreOpaqueAndAFailedTiffGivesNothingSilently) {
-    // Arbitro.tiff is named .tiff, which is not a TIFF by its extension; copy it to .tif.
     lx::test::TempDir dir;
-    ASSERT_TRUE(QFile::copy(lx::test::photo("Arbitro.tiff"), dir.file("arbitro.tif")));
     PhotoLoader loader;
-    PhotoLoadResult r = loader.load(dir.file("arbitro.tif"));
+    PhotoLoadResult r = loader.load(lx::test::photo("Arbitro.tiff"));
     EXPECT_EQ(r.kind, PhotoKind::Tiff);
     EXPECT_EQ(r.pictures.full.size(), QSize(174, 38));
     EXPECT_EQ(r.pictures.thumbnail.size(), QSize(169, 37));
@@ -165,11 +165,11 @@ TEST(PhotoLoader, RawFileGivesFactsAndPictures) {
 
 TEST(PhotoLoader, RawFailuresGiveAMessageAndNoPictures) {
     lx::test::TempDir dir;
-    ASSERT_TRUE(QFile::copy(lx::test::photo("no_exif.jpg"), dir.file("photo.jpeg")));
+    ASSERT_TRUE(QFile::copy(lx::test::photo("no_exif.jpg"), dir.file("photo.png")));
     ASSERT_TRUE(lx::test::writeDng(dir.file("a.dng"), {}));
 
     PhotoLoader loader;
-    PhotoLoadResult r = loader.load(dir.file("photo.jpeg"));
+    PhotoLoadResult r = loader.load(dir.file("photo.png"));
     EXPECT_EQ(r.kind, PhotoKind::Raw);
     EXPECT_EQ(r.messages, std::vector<RawMessage>{RawMessage::InfoUnreadable});
     EXPECT_EQ(rawMessageText(r.messages.front()), "A fájl adatok nem olvashatóak be !!!");

@@ -3,6 +3,7 @@
 #include "platform/dbase/changelog.h"
 #include "platform/dbase/table.h"
 #include "platform/dbase/tests/dbase_test_util.h"
+#include "platform/dbase/valuetext.h"
 #include "tests/support/testsupport.h"
 
 #include <QFile>
@@ -60,8 +61,11 @@ TEST_F(TableTest, FieldTextRules) {
     };
     const Case cases[] = {
         {"NEV", "  bal szóköz marad  ", "  bal szóköz marad"},
-        {"NEV", QString(30, QLatin1Char('a')), QString(25, QLatin1Char('a'))},  // cut to the width
-        {"NEV", QStringLiteral("€ és ☺"), QStringLiteral("€ és ?")},            // ☺ is not in Windows-1250
+        {"NEV", QString(30, QLatin1Char('a')), QString(25, QLatin1Char('a'))},         // cut to the width
+        {"NEV", QStringLiteral("€ és ☺"), QStringLiteral("€ és ?")},                   // ☺ is not in Windows-1250
+        {"NEV", QStringLiteral("a\u0081b\u0083c\u0088d\u0090e\u0098"), "a?b?c?d?e?"},  // bytes it leaves undefined
+        {"NEV", QString(24, QLatin1Char('b')) + QStringLiteral(" cut"), QString(24, QLatin1Char('b'))},
+        {"LEIRAS", QStringLiteral("a\u0090b\u0098"), "a?b?"},
         {"FOTOKSZ", "0", "0"},
         {"FOTOKSZ", "-17", "-17"},
         {"FOTOKSZ", "", ""},
@@ -81,6 +85,10 @@ TEST_F(TableTest, FieldTextRules) {
         t.open(path);
         t.last();
         EXPECT_EQ(t.asString(c.field), c.text) << c.field << " <- " << c.value.toStdString();
+        // The rule by which look-ups find what a store wrote.
+        if (t.field(c.field).type == FieldType::Char) {
+            EXPECT_EQ(storedText(c.value, t.field(c.field).width), c.text) << c.value.toStdString();
+        }
     }
 }
 
