@@ -10,6 +10,7 @@
 #include "catalog/windows.h"
 #include "common/ui/msgbox.h"
 #include "data/datamodule.h"
+#include "data/names.h"
 #include "forms/windowregistry.h"
 #include "maintenance/windows.h"
 #include "platform/dataset/errors.h"
@@ -23,54 +24,16 @@
 
 namespace lx::app {
 
-namespace {
-// "TForm60".."TForm72" and the like.
-void addRange(QStringList& names, const char* prefix, int from, int to) {
-    for (int i = from; i <= to; ++i) names << QString::fromLatin1(prefix) + QString::number(i);
-}
-
-QStringList makeCreationOrder() {
-    QStringList n;
-    const auto add = [&n](std::initializer_list<const char*> names) {
-        for (const char* s : names) n << QString::fromLatin1(s);
-    };
-    add({"TForm1",   "TForm3",  "TForm4",       "TForm5",  "TForm6",  "TForm7",  "TForm8",   "TForm9",   "TForm10",
-         "TForm12",  "TForm15", "TForm30",      "TForm25", "TForm20", "TForm35", "TForm40",  "TForm45",  "TForm46",
-         "TForm55",  "TForm58", "TDataModule2", "TForm11", "TForm13", "TForm14", "TForm16",  "TForm900", "TForm17",
-         "TForm18",  "TForm19", "TForm21",      "TForm22", "TForm23", "TForm24", "TForm26",  "TForm27",  "TForm28",
-         "TForm29",  "TForm31", "TForm32",      "TForm33", "TForm34", "TForm36", "TForm37",  "TForm38",  "TForm39",
-         "TForm41",  "TForm42", "TForm43",      "TForm44", "TForm47", "TForm48", "TForm49",  "TForm50",  "TForm51",
-         "TForm52",  "TForm53", "TForm54",      "TForm56", "TForm57", "TForm59", "TForm185", "TForm186", "TForm187",
-         "TForm188", "TForm189"});
-    addRange(n, "TForm", 60, 72);
-    add({"TQuickReport73", "TForm77", "TForm74", "TForm75", "TForm76"});
-    addRange(n, "TForm", 78, 88);
-    add({"TQuickReport89",  "TForm90",  "TQuickReport91",  "TForm92",  "TForm93",         "TForm94",
-         "TQuickReport95",  "TForm96",  "TForm97",         "TForm98",  "TQuickReport99",  "TForm100",
-         "TForm101",        "TForm102", "TQuickReport103", "TForm104", "TForm105",        "TForm106",
-         "TQuickReport107", "TForm108", "TForm109",        "TForm110", "TQuickReport111", "TForm112",
-         "TForm113",        "TForm114", "TQuickReport115", "TForm116", "TForm117",        "TForm118",
-         "TQuickReport119", "TForm120", "TForm121",        "TForm122", "TForm123"});
-    addRange(n, "TQuickReport", 124, 129);
-    add({"TForm130", "TForm131"});
-    addRange(n, "TQuickReport", 132, 137);
-    add({"TForm138", "TForm139", "TForm140", "TForm141", "TForm143", "TForm144", "TForm145", "TQuickReport168",
-         "TForm142", "TForm146", "TForm147", "TForm148"});
-    addRange(n, "TForm", 149, 155);
-    add({"TQuickReport246"});
-    addRange(n, "TForm", 156, 167);
-    addRange(n, "TForm", 169, 176);
-    add({"TForm244", "TForm242", "TForm243", "TForm177", "TForm192", "TForm193", "TForm194", "TForm195"});
-    return n;
-}
-}  // namespace
-
 const QStringList& creationOrder() {
-    static const QStringList order = makeCreationOrder();
+    static const QStringList order = [] {
+        QStringList names;
+        for (const char* name : lx::names::kCreationOrder) names << QString::fromLatin1(name);
+        return names;
+    }();
     return order;
 }
 
-void registerWindows(lx::forms::WindowRegistry& registry) { registry.add<TForm177>(QStringLiteral("TForm177")); }
+void registerWindows(lx::forms::WindowRegistry& registry) { registry.add<TForm177>(); }
 
 void registerAllWindows(lx::forms::WindowRegistry& registry) {
     lx::app::registerWindows(registry);

@@ -10,6 +10,7 @@
 // Windows are not known here by type: they register themselves by name (registerWindow) and listen
 // to the notifications below, each reacting to its own name.
 
+#include "data/names.h"
 #include "platform/dataset/datasource.h"
 #include "platform/dataset/table.h"
 
@@ -40,19 +41,6 @@ struct CatalogState {
 // The text of the album panel of the status bar.
 QString albumPanelText(const QString& albumId, const QString& albumName);
 QString noAlbumPanelText();
-
-// The component names of every table, in the order of the data module.
-// clang-format off
-#define LX_CATALOG_TABLES(X)                                                                    \
-    X(T_Tip) X(T_Tema) X(T_Szuro) X(T_Vakuzmod) X(T_Szinter) X(T_Fenykepmod) X(T_Fenymermod)      \
-    X(T_Fokuszmod) X(T_Esem_tip) X(T_Szprogr) X(T_Ctip) X(T_Kamera) X(T_Optika) X(T_Rvaku)       \
-    X(T_Svaku) X(T_Mufenyl) X(T_Egyebvil) X(T_Esem) X(Cimtar) X(Cimtar_Tmp) X(Irsz) X(Orsz)      \
-    X(Hinaplo) X(Nevnap) X(Album) X(Config) X(M_naplo) X(Stat_tmp) X(Tmp)                        \
-    X(Foto_eexifiptc_tmp) X(Foto_hatter_tmp) X(Foto_hvilleszk_tmp) X(Foto_kateg_tmp)             \
-    X(Foto_kszo_tmp) X(Foto_szerkmuv_tmp) X(Foto_szuro_tmp) X(Foto_modell_tmp)                   \
-    X(Foto) X(Foto_eexifiptc) X(Foto_hatter) X(Foto_hvilleszk) X(Foto_kateg) X(Foto_kszo)        \
-    X(Foto_szerkmuv) X(Foto_szuro) X(Foto_modell)
-// clang-format on
 
 class TDataModule2 : public QObject {
     Q_OBJECT

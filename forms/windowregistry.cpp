@@ -1,11 +1,23 @@
 #include "forms/windowregistry.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+
 #include <QDialog>
 
 #include "common/ui/modal.h"
 #include "common/ui/msgbox.h"
 
 namespace lx::forms {
+
+QString classNameOf(const std::type_info& type) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    QString name = QString::fromLatin1(status == 0 && demangled ? demangled : type.name());
+    std::free(demangled);
+    return name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
+}
 
 QString notAvailableText() { return QStringLiteral("Ez a funkció még nem érhető el !!!"); }
 

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <typeinfo>
 
 namespace lx::data {
 class TDataModule2;
@@ -29,6 +30,9 @@ struct WindowContext {
     QWidget* mainWindow = nullptr;
 };
 
+// The name of a class as written in the source, without its namespaces.
+QString classNameOf(const std::type_info& type);
+
 class WindowRegistry {
 public:
     using Factory = std::function<QWidget*(const WindowContext&)>;
@@ -40,11 +44,17 @@ public:
     void setContext(lx::data::TDataModule2* data, QWidget* mainWindow);
     bool hasContext() const { return data_ != nullptr; }
 
-    // Adds (or replaces) the factory of `name` ("TForm144").
+    // Adds (or replaces) the factory of `name` (TForm144).
     void add(const QString& name, Factory factory);
     template <class W>
     void add(const QString& name) {
         add(name, [](const WindowContext& c) -> QWidget* { return new W(c.data, c.mainWindow); });
+    }
+    // Adds window class W under its own class name without namespaces (lx::catalog::TForm47 ->
+    // TForm47).
+    template <class W>
+    void add() {
+        add<W>(classNameOf(typeid(W)));
     }
     bool contains(const QString& name) const { return factories_.contains(name); }
     // Registered names in the order they were added.
@@ -55,7 +65,7 @@ public:
     QWidget* window(const QString& name);
     // The window of `name` when it has been made; never makes one.
     QWidget* existing(const QString& name) const;
-    // A control of a window by its object name ("TForm144", "Label1"); null when either is missing.
+    // A control of a window by its object name (TForm144, "Label1"); null when either is missing.
     template <class C>
     C* control(const QString& windowName, const QString& controlName) {
         QWidget* w = window(windowName);

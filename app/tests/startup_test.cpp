@@ -22,13 +22,19 @@ TEST(StartUp, TheCreationOrderNamesEveryWindowOnceWithTheMainWindowFirst) {
     EXPECT_EQ(order.indexOf(QStringLiteral("TForm168")), -1);
 }
 
-TEST(StartUp, EveryRegisteredWindowIsInTheCreationOrder) {
+TEST(StartUp, TheRegisteredWindowsAreTheWindowsOfTheCreationOrder) {
+    // The main window, the data module and the report layouts are made by the program itself; every
+    // other name of the order is a window the registry makes, and the registry makes nothing else.
     auto& registry = lx::forms::WindowRegistry::instance();
     registry.reset();
     lx::app::registerAllWindows(registry);
     const QStringList& order = lx::app::creationOrder();
-    EXPECT_TRUE(registry.contains(QStringLiteral("TForm177")));
     for (const QString& name : registry.names()) EXPECT_TRUE(order.contains(name)) << name.toStdString();
+    for (const QString& name : order) {
+        const bool madeByTheProgram = name == QLatin1String("TForm1") || name == QLatin1String("TDataModule2")
+                                      || name.startsWith(QLatin1String("TQuickReport"));
+        EXPECT_NE(registry.contains(name), madeByTheProgram) << name.toStdString();
+    }
     registry.reset();
 }
 
