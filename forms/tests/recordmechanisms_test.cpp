@@ -491,6 +491,8 @@ TEST(PackFailureText, NamesTheFiveEngineResultsAndReportsAnyOther) {
         {DbCode::NoSuchTable, "Hiba: DBIERR_NOSUCHTABLE !!!"},
         {DbCode::UnknownTableType, "Hiba: DBIERR_UNKNOWNTBLTYPE !!!"},
         {DbCode::NeedExclusiveAccess, "Hiba: DBIERR_NEEDEXCLACCESS !!!"},
+        {DbCode::Locked, "Hiba: DBIERR_NEEDEXCLACCESS !!!"},
+        {DbCode::TableReadOnly, "Hiba: DBIERR_TABLEREADONLY !!!"},
         {DbCode::IoError, "Hiba: Album: írási hiba !!!"},
     };
     for (const auto& [code, text] : cases)
