@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "data/datamodule.h"
+#include "forms/requiredkey.h"
 #include "platform/dataset/datasource.h"
 #include "platform/dataset/dbnavigator.h"
 
@@ -40,6 +41,7 @@ const QVector<CodeTableKind>& codeTableKinds() {
         one("TForm4", "Téma törzs karbantartása:", 497, "dsr_T_Tema", {col("TEMA", "Téma", 447)});
         one("TForm5", "Szűrő törzs karbantartása:", 632, "dsr_T_Szuro",
             {col("GYARTO", "Gyártó", 256), col("TIP", "Típus", 250), col("ATMERO", "Átmérő", 75)});
+        k.last().key = QStringLiteral("TIP");  // the filter type is what photos refer to
         one("TForm6", "Vakuzási mód törzs karbantartása:", 497, "dsr_T_Vakuzmod",
             {col("VAKUZMOD", "Vakuzási mód", 447)});
         one("TForm7", "Színtér törzs karbantartása:", 497, "dsr_T_Szinter", {col("SZINTER", "Színtér", 447)});
@@ -52,6 +54,7 @@ const QVector<CodeTableKind>& codeTableKinds() {
             {col("ESEMTIP", "Esemény típus", 446)});
         one("TForm46", "Szerkesztő program törzs karbantartása:", 785, "dsr_T_Szprogr",
             {col("GYARTO", "Gyártó", 300), col("NEV", "Név", 300), col("VERZIO", "Verzió", 133)});
+        k.last().key = QStringLiteral("NEV");  // the program name is what photos refer to
         k.last().closeButton = true;
         k.last().guardEdits = true;
         return k;
@@ -122,6 +125,7 @@ CodeTableWindow::CodeTableWindow(lx::data::TDataModule2& data, QWidget* parent, 
     connect(&data, &lx::data::TDataModule2::recordCountChanged, this, [this](const QString& window, qint64 n) {
         if (window == objectName()) Label2->setText(QString::number(n));
     });
+    lx::forms::requireGridKey(DBNavigator1, DBGrid1, kind_.key.isEmpty() ? kind_.columns.first().field : kind_.key);
     if (kind_.guardEdits) {
         guard_.setTables({{source->dataSet(), lx::forms::editStateMessage()}});
         guard_.attach(DBNavigator1);

@@ -366,6 +366,13 @@ TEST_F(AddressBookTest, AddressTypesCountTheirRowsAndDeleteOnlyWhenConfirmed) {
     EXPECT_EQ(w->BitBtn1, nullptr);  // closed through the title bar only
     lx::Table& types = *data().tbl_T_Ctip;
     w->DBNavigator1->btnClick(lx::NavButton::Insert);
+    {
+        // No type without its name, as in every code table.
+        ScriptedMessages boxes;
+        boxes.expect(lx::MsgKind::Warning, u("Címtár típus megadása kötelező !!!"));
+        w->DBNavigator1->btnClick(lx::NavButton::Post);
+    }
+    EXPECT_EQ(w->Label2->text(), QStringLiteral("2"));
     types.fieldByName(QStringLiteral("CIMTTIP")).setAsString(u("Család"));
     w->DBNavigator1->btnClick(lx::NavButton::Post);
     EXPECT_EQ(w->Label2->text(), QStringLiteral("3"));
