@@ -352,7 +352,7 @@ void TForm1::runFunction(const Command& c) {
         break;
     case CommandFn::SlideShow: LaunchSlideShow(data_, programDir_); break;
     case CommandFn::Manual: OpenManual(programDir_); break;
-    case CommandFn::Update: UpdateLauncher(data_, terminate_); break;
+    case CommandFn::Update: UpdateLauncher(data_, programDir_, terminate_); break;
     case CommandFn::Exit: ExitCommand(); break;
     case CommandFn::None: break;
     }

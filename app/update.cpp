@@ -62,7 +62,7 @@ QByteArray updateInfoFile() {
 
 QString updaterProgram(const QString& programDir) { return QDir(programDir).filePath(QStringLiteral("Update.exe")); }
 
-bool UpdateLauncher(lx::data::TDataModule2& data, const std::function<void()>& terminate) {
+bool UpdateLauncher(lx::data::TDataModule2& data, const QString& programDir, const std::function<void()>& terminate) {
     const QString dir = lx::data::programDirectory(data);
     if (dir.isEmpty()) {
         lx::msg::error(QStringLiteral("Program könyvtár nem állítható be !!!"));
@@ -74,7 +74,7 @@ bool UpdateLauncher(lx::data::TDataModule2& data, const std::function<void()>& t
         lx::msg::error(QStringLiteral("Az update.nfo állomány nem hozható létre !!!"));
         return false;
     }
-    if (!lx::shell::startProgram(updaterProgram(dir), {QString::fromLatin1(kInfoFile)}, dir)) {
+    if (!lx::shell::startProgram(updaterProgram(programDir), {QString::fromLatin1(kInfoFile)}, dir)) {
         lx::msg::error(QStringLiteral("Az Update.exe frissítő program nem található vagy nem indítható !!!"));
         return false;
     }

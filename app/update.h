@@ -1,9 +1,9 @@
 #pragma once
 // The update launcher and the manual of the "Információ" menu. The launcher writes the update
-// information file update.nfo (12 uuencoded lines) into the program directory recorded in the
-// configuration row "PRDIR", starts the updater Update.exe found there with the file's name, and
-// then ends the catalogue so that the updater can replace its files. The manual Leírás.pdf of the
-// data directory is opened with the desktop's viewer.
+// information file update.nfo (12 uuencoded lines) into the directory recorded in the configuration
+// row "PRDIR", starts the updater Update.exe that stands beside the program's own executable there
+// with the file's name, and then ends the catalogue so that the updater can replace its files. The
+// manual Leírás.pdf of the data directory is opened with the desktop's viewer.
 
 #include <QByteArray>
 #include <QList>
@@ -31,10 +31,11 @@ QByteArray updateInfoFile();
 QString updaterProgram(const QString& programDir);
 
 // The update launcher: finds "PRDIR" in the configuration table ("Program könyvtár nem állítható
-// be !!!" when it is not there), writes update.nfo there, starts the updater in that folder with
-// the argument "update.nfo" and calls `terminate`. When the file cannot be written or the updater
-// cannot be started, that is said and the catalogue keeps running. True when the updater started.
-bool UpdateLauncher(lx::data::TDataModule2& data, const std::function<void()>& terminate);
+// be !!!" when it is not there), writes update.nfo there, starts the updater of `programDir` (the
+// folder of the program's executable) in that folder with the argument "update.nfo" and calls
+// `terminate`. When the file cannot be written or the updater cannot be started, that is said and
+// the catalogue keeps running. True when the updater started.
+bool UpdateLauncher(lx::data::TDataModule2& data, const QString& programDir, const std::function<void()>& terminate);
 
 // The manual, Leírás.pdf in the program directory (the folder of this program's executable; the
 // build puts it there).

@@ -10,6 +10,7 @@
 
 #include "data/datamodule.h"
 #include "data/names.h"
+#include "forms/requiredkey.h"
 #include "platform/dataset/datasource.h"
 #include "platform/dataset/dbnavigator.h"
 
@@ -41,6 +42,7 @@ const QVector<CodeTableKind>& codeTableKinds() {
         one(lx::names::TForm4, "Téma törzs karbantartása:", 497, lx::names::dsr_T_Tema, {col("TEMA", "Téma", 447)});
         one(lx::names::TForm5, "Szűrő törzs karbantartása:", 632, lx::names::dsr_T_Szuro,
             {col("GYARTO", "Gyártó", 256), col("TIP", "Típus", 250), col("ATMERO", "Átmérő", 75)});
+        k.last().key = QStringLiteral("TIP");  // the filter type is what photos refer to
         one(lx::names::TForm6, "Vakuzási mód törzs karbantartása:", 497, lx::names::dsr_T_Vakuzmod,
             {col("VAKUZMOD", "Vakuzási mód", 447)});
         one(lx::names::TForm7, "Színtér törzs karbantartása:", 497, lx::names::dsr_T_Szinter,
@@ -55,6 +57,7 @@ const QVector<CodeTableKind>& codeTableKinds() {
             {col("ESEMTIP", "Esemény típus", 446)});
         one(lx::names::TForm46, "Szerkesztő program törzs karbantartása:", 785, lx::names::dsr_T_Szprogr,
             {col("GYARTO", "Gyártó", 300), col("NEV", "Név", 300), col("VERZIO", "Verzió", 133)});
+        k.last().key = QStringLiteral("NEV");  // the program name is what photos refer to
         k.last().closeButton = true;
         k.last().guardEdits = true;
         return k;
@@ -125,6 +128,7 @@ CodeTableWindow::CodeTableWindow(lx::data::TDataModule2& data, QWidget* parent, 
     connect(&data, &lx::data::TDataModule2::recordCountChanged, this, [this](const QString& window, qint64 n) {
         if (window == objectName()) Label2->setText(QString::number(n));
     });
+    lx::forms::requireGridKey(DBNavigator1, DBGrid1, kind_.key.isEmpty() ? kind_.columns.first().field : kind_.key);
     if (kind_.guardEdits) {
         guard_.setTables({{source->dataSet(), lx::forms::editStateMessage()}});
         guard_.attach(DBNavigator1);

@@ -3,7 +3,8 @@
 // table of the ten kinds (photo types, themes, optical filters, flash modes, colour spaces, shooting,
 // metering and focus modes, event types, editing programs). The window shows the number of stored
 // records under "Tárolt rekordok száma" when it is shown and whenever the data module reports a new
-// count for it; deletes are confirmed by the data module. The editing-program window also has a
+// count for it; deletes are confirmed by the data module. No row is stored without its key, and
+// "+" puts the focus into the new row (forms/requiredkey.h). The editing-program window also has a
 // "Befejezés" button and refuses navigation and closing while a record is being edited.
 
 #include <QString>
@@ -31,6 +32,7 @@ struct CodeTableKind {
     int clientWidth = 497;
     QString source;  // "dsr_T_Tip"
     QVector<lx::GridColumn> columns;
+    QString key;               // the field no row is stored without; empty: the first column's
     bool closeButton = false;  // "Befejezés" beside the navigator
     bool guardEdits = false;   // EditStateGuard on the window's table
 };

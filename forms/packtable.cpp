@@ -14,18 +14,25 @@ void report(const QString& caption, const QString& text) {
 
 }  // namespace
 
-QString packFailureText(const lx::dbase::DbError& error) {
+QString engineErrorName(const lx::dbase::DbError& error) {
     using lx::dbase::DbCode;
     switch (error.code()) {
-    case DbCode::InvalidParam: return QStringLiteral("Hiba: DBIERR_INVALIDPARAM !!!");
-    case DbCode::InvalidHandle: return QStringLiteral("Hiba: DBIERR_INVALIDHNDL !!!");
-    case DbCode::NoSuchTable: return QStringLiteral("Hiba: DBIERR_NOSUCHTABLE !!!");
-    case DbCode::UnknownTableType: return QStringLiteral("Hiba: DBIERR_UNKNOWNTBLTYPE !!!");
-    // Exclusive use refused: the pack needs it, whoever holds the table.
-    case DbCode::NeedExclusiveAccess:
-    case DbCode::Locked: return QStringLiteral("Hiba: DBIERR_NEEDEXCLACCESS !!!");
-    default: return QStringLiteral("Hiba: ") + error.message() + QStringLiteral(" !!!");
+    case DbCode::InvalidParam: return QStringLiteral("DBIERR_INVALIDPARAM");
+    case DbCode::InvalidHandle: return QStringLiteral("DBIERR_INVALIDHNDL");
+    case DbCode::NoSuchTable: return QStringLiteral("DBIERR_NOSUCHTABLE");
+    case DbCode::UnknownTableType: return QStringLiteral("DBIERR_UNKNOWNTBLTYPE");
+    case DbCode::NeedExclusiveAccess: return QStringLiteral("DBIERR_NEEDEXCLACCESS");
+    case DbCode::TableReadOnly: return QStringLiteral("DBIERR_TABLEREADONLY");
+    case DbCode::Locked: return QStringLiteral("DBIERR_FILELOCKED");
+    default: return {};
     }
+}
+
+QString packFailureText(const lx::dbase::DbError& error) {
+    // Exclusive use refused: the pack needs it, whoever holds the table.
+    if (error.code() == lx::dbase::DbCode::Locked) return QStringLiteral("Hiba: DBIERR_NEEDEXCLACCESS !!!");
+    const QString name = engineErrorName(error);
+    return QStringLiteral("Hiba: ") + (name.isEmpty() ? error.message() : name) + QStringLiteral(" !!!");
 }
 
 bool PackTableExclusive(lx::Table& table, const QString& caption) {

@@ -4,6 +4,7 @@
 #include "data/datamodule.h"
 #include "forms/catalogdialog.h"
 #include "forms/entermovesfocus.h"
+#include "forms/requiredkey.h"
 #include "photos/picture/pictureholder.h"
 #include "platform/dataset/datasource.h"
 #include "platform/dataset/dbcontrols.h"
@@ -539,6 +540,7 @@ QWidget* PhotoPageSet::build(const PhotoEntry& e, QWidget* page, lx::data::TData
         for (const QString& c : QString::fromUtf8(e.field).split(QLatin1Char(';')))
             cols << lx::GridColumn(c.section(QLatin1Char('='), 0, 0), c.section(QLatin1Char('='), 1, 1), 240);
         grid->setColumns(cols);
+        if (!readOnly_) requireGridKey(nav, grid, cols.first().field);
         grid->setMinimumHeight(60);
         v->addWidget(nav);
         v->addWidget(grid);

@@ -35,6 +35,7 @@ void PrintCurrentRecord(const PrintCurrentRecordParams& p, QWidget* parent) {
         bool filtered = false;
         bool caseInsensitive = false;
         QString title;
+        QString reportTitle;
         lx::Bookmark record = 0;
         QString key;
     } saved;
@@ -45,6 +46,7 @@ void PrintCurrentRecord(const PrintCurrentRecordParams& p, QWidget* parent) {
         saved.filtered = table.filtered();
         saved.caseInsensitive = table.filterCaseInsensitive();
         saved.title = p.title ? p.title->caption() : QString();
+        saved.reportTitle = p.report->reportTitle();
         saved.record = table.bookmark();
         saved.key = table.fieldByName(p.keyField).asString();
     }
@@ -53,6 +55,7 @@ void PrintCurrentRecord(const PrintCurrentRecordParams& p, QWidget* parent) {
     auto restore = [&] {
         lx::WaitCursor wait;
         if (p.title) p.title->setCaption(p.listTitle.isEmpty() ? saved.title : p.listTitle);
+        p.report->setReportTitle(saved.reportTitle);
         table.setFiltered(false);
         table.setFilterCaseInsensitive(saved.caseInsensitive);
         table.setFilter(saved.filter);
@@ -69,6 +72,8 @@ void PrintCurrentRecord(const PrintCurrentRecordParams& p, QWidget* parent) {
             table.setFilter(exactKeyFilter(p.keyField, saved.key));
             table.setFiltered(true);
             if (p.title) p.title->setCaption(p.recordTitle);
+            // The preview's caption names the one-record sheet as its page does.
+            if (!p.recordTitle.isEmpty()) p.report->setReportTitle(p.recordTitle);
         }
         p.report->preview(parent);
     } catch (...) {

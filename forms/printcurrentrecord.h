@@ -1,8 +1,8 @@
 #pragma once
 // Printing the current record of a table through a list report: the table is filtered to the
-// record for the time of the preview, the report's title reads the one-record title, and afterwards
-// the filter, its switch and case option, the title and the current record (by bookmark) are what
-// they were, also when the report fails.
+// record for the time of the preview, the report's title label and the preview's caption read the
+// one-record title, and afterwards the filter, its switch and case option, the titles and the current
+// record (by bookmark) are what they were, also when the report fails.
 
 #include <QString>
 

@@ -124,6 +124,30 @@ QString zipFailureText(const lx::zip::Result& r) {
 
 // Extracts an archive into a scratch folder inside `target`, checks it and swaps its files in.
 // Returns the count of files restored, or -1 after showing why nothing changed.
+// The refusal for an archive whose entries are all left out by a restore (folders and links), naming
+// them: "… kepek/ (könyvtár), Album.DBF (hivatkozás) !!!". Empty when some entry is a file or there
+// is none.
+QString onlySkippedText(const QList<lx::zip::Entry>& entries) {
+    constexpr int kNamed = 10;
+    if (entries.isEmpty()) return {};
+    QStringList named;
+    for (const lx::zip::Entry& e : entries) {
+        if (!e.directory && !e.symlink) return {};
+        if (named.size() < kNamed)
+            named << e.name + (e.directory ? QStringLiteral(" (könyvtár)") : QStringLiteral(" (hivatkozás)"));
+    }
+    if (entries.size() > kNamed)
+        named << QStringLiteral("és további ") + QString::number(entries.size() - kNamed)
+                     + QStringLiteral(" bejegyzés");
+    return QStringLiteral("Nincsenek kicsomagolható állományok a tömörítvényben, csak kihagyott bejegyzések: ")
+           + named.join(QStringLiteral(", ")) + QStringLiteral(" !!!");
+}
+
+QString restoreResult(int files, bool failed) {
+    const QString result = QStringLiteral("Visszaállítva ") + QString::number(files) + QStringLiteral(" állomány !");
+    return failed ? QStringLiteral("Hiba lépett fel kicsomagolás közben !!! ") + result : result;
+}
+
 int extractAndSwap(const QString& archive, const QString& target, const QByteArray& password,
                    const lx::zip::Progress& progress, bool tables) {
     QTemporaryDir scratch(QDir(target).filePath(QStringLiteral(".visszaallitas-XXXXXX")));
@@ -540,6 +564,13 @@ RunOutcome runRestore(lx::data::TDataModule2& data, const RunOptions& o) {
         }
         targets << e.name;
     }
+    if (const QString skipped = onlySkippedText(entries); !skipped.isEmpty()) {
+        box(kError, skipped);
+        out.failed = true;
+        out.completed = true;
+        writeLogRow(data, QStringLiteral("Mentés visszaállítása"), o.archive, 0, o.protect, restoreResult(0, true));
+        return out;
+    }
 
     DataTablesPause pause(data);
     pause.close();
@@ -574,9 +605,15 @@ RunOutcome runRestore(lx::data::TDataModule2& data, const RunOptions& o) {
             continue;
         }
         lx::zip::Result r;
-        if (lx::zip::listEntries(path, &r).isEmpty() && r.ok()) {
+        const QList<lx::zip::Entry> pictures = lx::zip::listEntries(path, &r);
+        if (pictures.isEmpty() && r.ok()) {
             box(kError, QStringLiteral("Nincsenek kicsomagolható állományok a tömörítvényben !!!"));
             return out;
+        }
+        if (const QString skipped = onlySkippedText(pictures); !skipped.isEmpty()) {
+            box(kError, skipped);
+            out.failed = true;
+            continue;
         }
         const QString folder = QDir(dataDir).filePath(id);
         QDir().mkpath(folder);
@@ -593,9 +630,8 @@ RunOutcome runRestore(lx::data::TDataModule2& data, const RunOptions& o) {
         out.totalSize += fileSize(path);
     }
 
-    QString result = QStringLiteral("Visszaállítva ") + QString::number(out.files) + QStringLiteral(" állomány !");
-    if (out.failed) result = QStringLiteral("Hiba lépett fel kicsomagolás közben !!! ") + result;
-    writeLogRow(data, QStringLiteral("Mentés visszaállítása"), o.archive, out.totalSize, o.protect, result);
+    writeLogRow(data, QStringLiteral("Mentés visszaállítása"), o.archive, out.totalSize, o.protect,
+                restoreResult(out.files, out.failed));
     out.completed = true;
     if (!out.failed)
         box(kDone,

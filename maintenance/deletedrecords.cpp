@@ -199,7 +199,9 @@ UndeleteResult UndeleteTable(lx::Table& table, const QString& displayName, const
         e.setShowDeleted(false);
     } catch (const lx::dbase::DbError& err) {
         r.ok = false;
-        box(kUndeleteCaption, QStringLiteral("Hiba: ") + err.message() + QStringLiteral(" !!!"));
+        const QString name = lx::forms::engineErrorName(err);
+        box(kUndeleteCaption, name.isEmpty() ? QStringLiteral("Hiba: ") + err.message() + QStringLiteral(" !!!")
+                                             : name + QStringLiteral(" !!!"));
     }
     table.resync();
     if (!r.keptKeys.isEmpty())

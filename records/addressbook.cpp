@@ -31,16 +31,56 @@ QString areaCodePrefix(const QString& areaCode) {
     return QLatin1Char('(') + code + QStringLiteral(") - ");
 }
 
+namespace {
+PostalRow currentPostalRow(lx::Table& postalCodes) {
+    return PostalRow{postalCodes.fieldByName(QStringLiteral("IRSZ")).asString(),
+                     postalCodes.fieldByName(QStringLiteral("TELEP")).asString(),
+                     postalCodes.fieldByName(QStringLiteral("TELK")).asString()};
+}
+
+void showPostalError() {
+    lx::MessageService::show(lx::MsgKind::Error, QStringLiteral("Irányítószám keresés:"),
+                             QStringLiteral("Hiba történt !!!"), lx::MsgButtons::Ok);
+}
+
+// Keys compare without their trailing blanks, as the index compares them.
+QString keyText(const QString& s) {
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == u' ') --n;
+    return s.left(n);
+}
+}  // namespace
+
 std::optional<PostalRow> lookUpPostalCode(lx::Table& postalCodes, PostalKey key, const QString& text) {
     try {
         postalCodes.setIndexName(key == PostalKey::PostalCode ? QStringLiteral("IRSZ") : QStringLiteral("TELEP"));
         if (!postalCodes.findKey(text)) return std::nullopt;
-        return PostalRow{postalCodes.fieldByName(QStringLiteral("IRSZ")).asString(),
-                         postalCodes.fieldByName(QStringLiteral("TELEP")).asString(),
-                         postalCodes.fieldByName(QStringLiteral("TELK")).asString()};
+        return currentPostalRow(postalCodes);
     } catch (const lx::dbase::DbError&) {
-        lx::MessageService::show(lx::MsgKind::Error, QStringLiteral("Irányítószám keresés:"),
-                                 QStringLiteral("Hiba történt !!!"), lx::MsgButtons::Ok);
+        showPostalError();
+        return std::nullopt;
+    }
+}
+
+std::optional<PostalRow> lookUpSettlement(lx::Table& postalCodes, const QString& settlement,
+                                          const QString& postalCode) {
+    std::optional<PostalRow> first = lookUpPostalCode(postalCodes, PostalKey::Settlement, settlement);
+    const QString code = keyText(postalCode);
+    if (!first || code.trimmed().isEmpty()) return first;
+    try {
+        // The settlement's codes follow each other on the settlement tag.
+        const lx::Bookmark start = postalCodes.bookmark();
+        for (; !postalCodes.eof(); postalCodes.next()) {
+            const PostalRow row = currentPostalRow(postalCodes);
+            if (keyText(row.settlement) != keyText(first->settlement)) break;
+            if (keyText(row.postalCode) == code) return row;
+        }
+        postalCodes.gotoBookmark(start);
+        // A code that no settlement has is the user's own and stays.
+        if (!postalCodes.keyExists(QStringLiteral("IRSZ"), code)) first->postalCode = postalCode;
+        return first;
+    } catch (const lx::dbase::DbError&) {
+        showPostalError();
         return std::nullopt;
     }
 }

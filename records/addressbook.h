@@ -53,6 +53,12 @@ enum class PostalKey { PostalCode, Settlement };
 // keresés:" and finds nothing.
 std::optional<PostalRow> lookUpPostalCode(lx::Table& postalCodes, PostalKey key, const QString& text);
 
+// The settlement look-up of the address windows: the row of `settlement` (as above) whose postal code
+// is `postalCode` when that is one of the settlement's codes, or `postalCode` kept with the
+// settlement's first row when the table does not know the code; the settlement's first row when the
+// code is empty or another settlement's. Nothing when the settlement is not found.
+std::optional<PostalRow> lookUpSettlement(lx::Table& postalCodes, const QString& settlement, const QString& postalCode);
+
 // ---- storing a new address -----------------------------------------------------------------------------------
 
 enum class AddressStore { Stored, EmptyName, Taken, Failed };

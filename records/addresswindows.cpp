@@ -258,7 +258,7 @@ void TForm185::Edit2Exit() {
 }
 
 void TForm185::Edit3Exit() {
-    if (const auto row = lookUpPostalCode(*data_.tbl_Irsz, PostalKey::Settlement, Edit3->text()))
+    if (const auto row = lookUpSettlement(*data_.tbl_Irsz, Edit3->text(), Edit2->text()))
         takePostalRow(*row, PostalKey::Settlement);
 }
 
@@ -358,7 +358,9 @@ void TForm187::SpeedButton2Click() {
 void TForm187::lookUp(int key, lx::DBEdit* from) {
     lx::Table& t = table();
     if (locked() || !t.active() || t.isEmpty()) return;
-    const auto row = lookUpPostalCode(*data_.tbl_Irsz, PostalKey(key), from->text());
+    const auto row = PostalKey(key) == PostalKey::Settlement
+                         ? lookUpSettlement(*data_.tbl_Irsz, from->text(), edit("IRSZ")->text())
+                         : lookUpPostalCode(*data_.tbl_Irsz, PostalKey(key), from->text());
     if (!row) return;
     // Only the postal code and the settlement change; the numbers stay.
     lx::Field irsz = t.fieldByName(QStringLiteral("IRSZ"));

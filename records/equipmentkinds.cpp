@@ -264,13 +264,35 @@ EntryKind entryKind(const EquipmentKind& kind, const EquipmentEntry& entry) {
     }
 }
 
+namespace {
+// Modify windows that number their entries in another order than the entries stand: the lamp's
+// numbers them in the table's field order, the cooling before the sizes.
+const struct {
+    const char* window;
+    std::initializer_list<const char*> fields;
+} kModifyNumbering[] = {
+    {lx::names::TForm37,
+     {"GYARTO", "NEV", "TELJESITM", "SZABALYOZH", "SZINHOMERS", "IZZOTIP", "IZZOELETT", "IZZOFOGL", "IZZOVEDOBU",
+      "TARTOZCSAT", "HUTES", "HOSSZ", "ATMERO", "SULY"}},
+};
+}  // namespace
+
 QString modifyControlName(const EquipmentKind& kind, const EquipmentEntry& entry) {
+    QList<const EquipmentEntry*> order;
+    for (const EquipmentEntry& e : kind.entries) order << &e;
+    for (const auto& n : kModifyNumbering) {
+        if (qstrcmp(n.window, kind.modifyWindow) != 0) continue;
+        order.clear();
+        for (const char* field : n.fields)
+            for (const EquipmentEntry& e : kind.entries)
+                if (qstrcmp(e.field, field) == 0) order << &e;
+    }
     int edits = 0;
     int boxes = 0;
-    for (const EquipmentEntry& e : kind.entries) {
-        const bool box = entryKind(kind, e) == EntryKind::Logical;
+    for (const EquipmentEntry* e : order) {
+        const bool box = entryKind(kind, *e) == EntryKind::Logical;
         box ? ++boxes : ++edits;
-        if (&e == &entry || qstrcmp(e.field, entry.field) == 0)
+        if (e == &entry || qstrcmp(e->field, entry.field) == 0)
             return box ? QStringLiteral("DBCheckBox%1").arg(boxes) : QStringLiteral("DBEdit%1").arg(edits);
     }
     return {};

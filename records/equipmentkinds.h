@@ -63,7 +63,8 @@ lx::dbase::FieldDef equipmentFieldDef(const EquipmentKind& kind, const QString& 
 EntryKind entryKind(const EquipmentKind& kind, const EquipmentEntry& entry);
 
 // The control names of the modify window: DBEdit1, DBEdit2, ... over the text and number entries in
-// their order, DBCheckBox1, ... over the logical ones.
+// the order the window numbers them (the entry order, but for the lamp's), DBCheckBox1, ... over the
+// logical ones. The layout keeps the entry order.
 QString modifyControlName(const EquipmentKind& kind, const EquipmentEntry& entry);
 
 // One conversion message of a modify window: its window, control and text (the navigator's

@@ -61,8 +61,9 @@ QColor toQColor(ai::Color c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF)
 
 // ---- ScanDialog ---------------------------------------------------------------------------------------
 
-ScanDialog::ScanDialog(const std::vector<lx::scan::Device>& devices, int chosen, QWidget* parent)
-    : QDialog(parent), devices_(devices) {
+ScanDialog::ScanDialog(const std::vector<lx::scan::Device>& devices, int chosen, QWidget* parent,
+                       const ScanChoice& last)
+    : QDialog(parent), devices_(devices), last_(last) {
     setObjectName(QStringLiteral("ScanDialog"));
     setWindowTitle(QStringLiteral("Szkennelés:"));
     auto* form = new QFormLayout;
@@ -137,6 +138,16 @@ void ScanDialog::deviceChanged() {
         if (resolutions_[n] == o.currentResolution) current = int(n);
     }
     ComboResolution->setCurrentIndex(current);
+    // The choice of the session's last scan on this device, where the device takes it.
+    if (last_.device != devices_[size_t(i)].name) return;
+    if (const int mode = int(o.modes.indexOf(last_.mode)); mode >= 0) ComboMode->setCurrentIndex(mode);
+    if (const int res = ComboResolution->findData(last_.resolution); res >= 0) ComboResolution->setCurrentIndex(res);
+}
+
+ScanChoice ScanDialog::choice() const {
+    const int i = ComboDevice->currentIndex();
+    if (i < 0 || i >= int(devices_.size())) return {};
+    return {devices_[size_t(i)].name, ComboMode->currentText(), ComboResolution->currentData().toInt()};
 }
 
 lx::scan::ScanResult ScanDialog::runScan(bool preview) {
@@ -766,8 +777,9 @@ void TForm900::BitBtn1Click() {
         lx::msg::error(QStringLiteral("Nincs kiválasztva SANE meghajtó !!!"));
         return;
     }
-    ScanDialog dialog(devices_, ComboBox5->currentIndex(), this);
+    ScanDialog dialog(devices_, ComboBox5->currentIndex(), this, lastChoice_);
     lx::ModalRunner::exec(&dialog);
+    lastChoice_ = dialog.choice();
     Twain1PostScan(dialog.scanResult());
 }
 

@@ -32,10 +32,23 @@ namespace lx::records {
 
 class TArtImg;
 
+// The device, colour mode and resolution of a scan dialog, kept for the next one of the session.
+struct ScanChoice {
+    QString device;  // SANE name; empty: nothing chosen yet
+    QString mode;
+    int resolution = 0;
+};
+
 class ScanDialog : public QDialog {
     Q_OBJECT
 public:
-    ScanDialog(const std::vector<lx::scan::Device>& devices, int chosen, QWidget* parent = nullptr);
+    // `last`: the choice of the previous dialog, offered again when its device is shown (where the
+    // device still takes it); other devices start from their own settings.
+    ScanDialog(const std::vector<lx::scan::Device>& devices, int chosen, QWidget* parent = nullptr,
+               const ScanChoice& last = {});
+
+    // What is chosen now.
+    ScanChoice choice() const;
 
     QComboBox* ComboDevice = nullptr;
     QComboBox* ComboMode = nullptr;
@@ -62,6 +75,7 @@ private:
     void cancelClicked();
 
     std::vector<lx::scan::Device> devices_;
+    ScanChoice last_;
     std::vector<int> resolutions_;
     int currentResolution_ = 0;
     bool hasPreview_ = false;
@@ -169,6 +183,7 @@ private:
     ScanTarget* target_ = nullptr;
     QImage scan_, work_, bmpFrame_;
     std::vector<lx::scan::Device> devices_;
+    ScanChoice lastChoice_;  // of the last scan dialog, for the next one
     bool managerAvailable_ = false;
     bool resetting_ = false;
     std::vector<std::pair<QScrollBar*, QLabel*>> valueLabels_;

@@ -170,24 +170,27 @@ TEST(UpdateInfo, EncodedLinesEqualTheCommonUuencodeBodyLines) {
     EXPECT_EQ(file.split('\n').at(6), lx::app::uuencodeLine(lines[6]) + "\r");
 }
 
-TEST_F(HandOffTest, TheUpdaterStartsFromTheProgramDirectoryWithTheInfoFileAndThenTheCatalogueEnds) {
-    const QString programDir = other.path() + QStringLiteral("/program \"dir\"");
-    ASSERT_TRUE(QDir().mkpath(programDir));
-    addRows(QStringLiteral("Config"), {{{"A", "PRDIR"}, {"B", programDir}}});
+// The updater is the one beside the program, as Slidora is; the information file is written into the
+// folder the configuration names, which is the updater's working folder.
+TEST_F(HandOffTest, TheUpdaterStartsFromTheProgramsFolderWithTheInfoFileAndThenTheCatalogueEnds) {
+    const QString recordedDir = other.path() + QStringLiteral("/adat \"dir\"");
+    const QString programDir = other.path() + QStringLiteral("/bin dir");
+    ASSERT_TRUE(QDir().mkpath(recordedDir));
+    addRows(QStringLiteral("Config"), {{{"A", "PRDIR"}, {"B", recordedDir}}});
     auto& d = data();
     const QString workingDir = QDir::currentPath();
     int ended = 0;
     {
         ShellRecorder shell;
         lx::test::ScriptedMessages none;
-        EXPECT_TRUE(lx::app::UpdateLauncher(d, [&] { ++ended; }));
+        EXPECT_TRUE(lx::app::UpdateLauncher(d, programDir, [&] { ++ended; }));
         ASSERT_EQ(shell.started.size(), 1u);
         EXPECT_EQ(shell.started[0].program, programDir + QStringLiteral("/Update.exe"));
         EXPECT_EQ(shell.started[0].args, QStringList{QStringLiteral("update.nfo")});
-        EXPECT_EQ(shell.started[0].workDir, programDir);
+        EXPECT_EQ(shell.started[0].workDir, recordedDir);
     }
     EXPECT_EQ(ended, 1);
-    QFile nfo(programDir + QStringLiteral("/update.nfo"));
+    QFile nfo(recordedDir + QStringLiteral("/update.nfo"));
     ASSERT_TRUE(nfo.open(QIODevice::ReadOnly));
     EXPECT_EQ(nfo.readAll(), lx::app::updateInfoFile());
     EXPECT_EQ(QDir::currentPath(), workingDir);
@@ -199,7 +202,7 @@ TEST_F(HandOffTest, AMissingUpdaterOrProgramDirectoryIsSaidAndTheCatalogueKeepsR
     {
         lx::test::ScriptedMessages boxes;
         boxes.expect(lx::MsgKind::Error, QStringLiteral("Program könyvtár nem állítható be !!!"));
-        EXPECT_FALSE(lx::app::UpdateLauncher(d, [&] { ++ended; }));
+        EXPECT_FALSE(lx::app::UpdateLauncher(d, other.path(), [&] { ++ended; }));
     }
     // The real start: there is no updater in the program directory.
     addRows(QStringLiteral("Config"), {{{"A", "PRDIR"}, {"B", other.path()}}});
@@ -207,7 +210,7 @@ TEST_F(HandOffTest, AMissingUpdaterOrProgramDirectoryIsSaidAndTheCatalogueKeepsR
         lx::test::ScriptedMessages boxes;
         boxes.expect(lx::MsgKind::Error,
                      QStringLiteral("Az Update.exe frissítő program nem található vagy nem indítható !!!"));
-        EXPECT_FALSE(lx::app::UpdateLauncher(d, [&] { ++ended; }));
+        EXPECT_FALSE(lx::app::UpdateLauncher(d, other.path(), [&] { ++ended; }));
     }
     EXPECT_TRUE(QFile::exists(other.file(QStringLiteral("update.nfo"))));
     // A program directory that cannot take the file.
@@ -219,7 +222,7 @@ TEST_F(HandOffTest, AMissingUpdaterOrProgramDirectoryIsSaidAndTheCatalogueKeepsR
         ShellRecorder shell;
         lx::test::ScriptedMessages boxes;
         boxes.expect(lx::MsgKind::Error, QStringLiteral("Az update.nfo állomány nem hozható létre !!!"));
-        EXPECT_FALSE(lx::app::UpdateLauncher(d, [&] { ++ended; }));
+        EXPECT_FALSE(lx::app::UpdateLauncher(d, other.path(), [&] { ++ended; }));
         EXPECT_TRUE(shell.started.empty());
     }
     EXPECT_EQ(ended, 0);

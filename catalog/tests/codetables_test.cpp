@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -107,6 +108,84 @@ TEST_F(CodeTablesTest, TheTypeWindowCountsRowsAndAsksOnceBeforeDeleting) {
     EXPECT_FALSE(fileValues(QStringLiteral("T_Tip"), QStringLiteral("TIP")).contains(QStringLiteral("Sport")));
     w->close();
     EXPECT_FALSE(w->isVisible());
+}
+
+// No kind stores a row without its key. After "+" the focus is in the new row's first cell and what
+// is typed goes there; the navigator's post, and a move that would store a row whose key is only
+// blanks, are refused with the key column's own title; the row stays for the key to be typed.
+TEST_F(CodeTablesTest, EveryKindRefusesARowWithoutItsKey) {
+    data();
+    for (const lx::catalog::CodeTableKind& k : lx::catalog::codeTableKinds()) {
+        SCOPED_TRACE(k.name.toStdString());
+        auto* w = window<lx::catalog::CodeTableWindow>(k.name);
+        ASSERT_NE(w, nullptr);
+        showActive(w);
+        lx::Table& t = w->table();
+        const QString file = QFileInfo(t.tableName()).completeBaseName();
+        const QString key = k.key.isEmpty() ? k.columns.first().field : k.key;
+        QString title;
+        for (const lx::GridColumn& c : k.columns)
+            if (c.field == key) title = c.title;
+        ASSERT_FALSE(title.isEmpty());
+        const QString refusal = title + QStringLiteral(" megadása kötelező !!!");
+
+        w->DBNavigator1->btnClick(lx::NavButton::Insert);
+        ASSERT_EQ(QApplication::focusWidget(), w->DBGrid1);
+        const QModelIndex cell = w->DBGrid1->currentIndex();
+        EXPECT_TRUE(w->DBGrid1->gridModel()->isInsertRow(cell.row()));
+        EXPECT_EQ(cell.column(), 0);
+        for (const QChar c : QStringLiteral("Első"))
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        if (key != k.columns.first().field) {
+            // The first column is not the key: the row is still refused.
+            lx::test::ScriptedMessages boxes;
+            boxes.expect(lx::MsgKind::Warning, refusal);
+            w->DBNavigator1->btnClick(lx::NavButton::Post);
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.shown()[0].caption, QStringLiteral("Figyelem:"));
+            EXPECT_EQ(t.state(), lx::DataSetState::Insert);
+            t.fieldByName(key).setAsString(QStringLiteral("Első"));
+        }
+        w->DBNavigator1->btnClick(lx::NavButton::Post);
+        ASSERT_EQ(t.state(), lx::DataSetState::Browse);
+        EXPECT_EQ(fileValues(file, k.columns.first().field), QStringList{QStringLiteral("Első")});
+
+        struct Attempt {
+            const char* typed;  // null: nothing typed
+            lx::NavButton button;
+            bool gridClick;  // a click on the stored row of the grid in place of the button
+        };
+        const Attempt attempts[] = {
+            {nullptr, lx::NavButton::Post, false},  {"   ", lx::NavButton::Post, false},
+            {"   ", lx::NavButton::First, false},   {"   ", lx::NavButton::Insert, false},
+            {"   ", lx::NavButton::Refresh, false}, {"   ", lx::NavButton::Post, true},
+        };
+        w->DBNavigator1->btnClick(lx::NavButton::Insert);
+        for (const Attempt& a : attempts) {
+            SCOPED_TRACE(int(a.button) * 2 + a.gridClick);
+            if (a.typed) t.fieldByName(key).setAsString(QString::fromLatin1(a.typed));
+            lx::test::ScriptedMessages boxes;
+            boxes.expect(lx::MsgKind::Warning, refusal);
+            if (a.gridClick) {
+                const int stored = w->DBGrid1->gridModel()->isInsertRow(0) ? 1 : 0;
+                w->DBGrid1->setCurrentIndex(w->DBGrid1->model()->index(stored, 0));
+            } else {
+                w->DBNavigator1->btnClick(a.button);
+            }
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.shown()[0].caption, QStringLiteral("Figyelem:"));
+            EXPECT_EQ(t.state(), lx::DataSetState::Insert);
+            EXPECT_TRUE(w->DBGrid1->gridModel()->isInsertRow(w->DBGrid1->currentIndex().row()));
+        }
+        EXPECT_EQ(fileValues(file, key), QStringList{QStringLiteral("Első")});
+        // An untouched new row is dropped by a move, without a word.
+        t.cancel();
+        w->DBNavigator1->btnClick(lx::NavButton::Insert);
+        w->DBNavigator1->btnClick(lx::NavButton::First);
+        EXPECT_EQ(t.state(), lx::DataSetState::Browse);
+        EXPECT_EQ(fileValues(file, key), QStringList{QStringLiteral("Első")});
+        w->close();
+    }
 }
 
 // The editing-program window: a changed version refuses the next button and closing until stored.

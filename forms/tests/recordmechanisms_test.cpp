@@ -288,13 +288,14 @@ TEST_F(PrintTest, PrintsExactlyTheCurrentRecordAndRestoresEverything) {
         ASSERT_TRUE(album.locate(QStringLiteral("FOTOKSZ"), QString::number(c.fotoksz)));
         const lx::Bookmark printed = album.bookmark();
         int pages = -1;
-        QString titleDuring;
+        QString titleDuring, captionDuring;
         QStringList shownNames;
         lx::test::ScriptedModals modals;
         modals.then([&](QDialog* dlg) {
             auto* preview = qobject_cast<lx::report::ReportPreview*>(dlg);
             pages = preview ? preview->pageCount() : -1;
             titleDuring = report.QRLabel1->caption();
+            captionDuring = dlg->windowTitle();
             EXPECT_FALSE(album.filterCaseInsensitive());
             for (album.first(); !album.eof(); album.next()) shownNames << nev(album);
             return int(QDialog::Accepted);
@@ -304,7 +305,10 @@ TEST_F(PrintTest, PrintsExactlyTheCurrentRecordAndRestoresEverything) {
         EXPECT_EQ(pages, c.pages) << c.name.toStdString();
         EXPECT_EQ(shownNames, QStringList(c.pages, c.name));
         EXPECT_EQ(titleDuring, QStringLiteral("Tárolt Album Adatai"));
+        // The preview's caption names the sheet it shows.
+        EXPECT_EQ(captionDuring, QStringLiteral("Nyomtatási kép - Tárolt Album Adatai"));
         EXPECT_EQ(report.QRLabel1->caption(), QStringLiteral("Album Adatok Listája"));
+        EXPECT_EQ(report.reportTitle(), QStringLiteral("Album Adatok Listája"));
         EXPECT_EQ(album.filter(), QStringLiteral("FOTOKSZ > '0'"));
         EXPECT_TRUE(album.filtered());
         EXPECT_TRUE(album.filterCaseInsensitive());
@@ -491,6 +495,8 @@ TEST(PackFailureText, NamesTheFiveEngineResultsAndReportsAnyOther) {
         {DbCode::NoSuchTable, "Hiba: DBIERR_NOSUCHTABLE !!!"},
         {DbCode::UnknownTableType, "Hiba: DBIERR_UNKNOWNTBLTYPE !!!"},
         {DbCode::NeedExclusiveAccess, "Hiba: DBIERR_NEEDEXCLACCESS !!!"},
+        {DbCode::Locked, "Hiba: DBIERR_NEEDEXCLACCESS !!!"},
+        {DbCode::TableReadOnly, "Hiba: DBIERR_TABLEREADONLY !!!"},
         {DbCode::IoError, "Hiba: Album: írási hiba !!!"},
     };
     for (const auto& [code, text] : cases)

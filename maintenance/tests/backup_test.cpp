@@ -17,6 +17,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -395,6 +396,66 @@ TEST_F(BackupTest, ARestoreThatCannotCompleteChangesNoDataFile) {
     EXPECT_FALSE(QFile::exists("/tmp/Album.DBF"));
     EXPECT_EQ(fileValues("T_Kamera", "NEV"), QStringList({"D70", "EOS"}));
     EXPECT_EQ(logRows(), 1);  // the backup's only
+}
+
+// An archive of nothing but a folder and a link restores nothing: the entries left out are named,
+// no success is shown, and the log row tells the failure. An album archive of that kind fails the
+// same way after the tables were restored.
+TEST_F(BackupTest, AnArchiveOfOnlyFoldersAndLinksNamesThemAndLogsAFailure) {
+    data();
+    auto skippedOnly = [](const QString& path) {
+        int err = 0;
+        zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        ASSERT_NE(z, nullptr);
+        ASSERT_GE(zip_dir_add(z, "kepek", ZIP_FL_ENC_UTF_8), 0);
+        static const char target[] = "/etc/passwd";
+        const zip_int64_t link = zip_file_add(z, "Album.DBF", zip_source_buffer(z, target, sizeof target - 1, 0), 0);
+        ASSERT_GE(link, 0);
+        ASSERT_EQ(zip_file_set_external_attributes(z, zip_uint64_t(link), 0, ZIP_OPSYS_UNIX,
+                                                   zip_uint32_t(S_IFLNK | 0777) << 16),
+                  0);
+        ASSERT_EQ(zip_close(z), 0);
+    };
+    const QString named = QStringLiteral("kepek/ (könyvtár), Album.DBF (hivatkozás) !!!");
+    auto lastResult = [&] {
+        lx::Table& log = *data().tbl_M_naplo;
+        log.refresh();
+        log.last();
+        EXPECT_EQ(log.fieldByName("MUC").asString(), QStringLiteral("Mentés visszaállítása"));
+        return log.fieldByName("EREDM").asString();
+    };
+    {
+        DataTablesPause flush(data());
+        flush.close();
+    }
+    skippedOnly(archive);
+    const QMap<QString, QString> before = dataHashes();
+    {
+        lx::test::ScriptedMessages msgs;
+        msgs.expect(lx::MsgKind::Error, named);
+        const RunOutcome r = runRestore(data(), opts());
+        EXPECT_TRUE(r.failed);
+        EXPECT_EQ(r.files, 0);
+    }
+    EXPECT_EQ(dataHashes(), before);
+    EXPECT_TRUE(data().tbl_T_Kamera->active());
+    EXPECT_EQ(logRows(), 1);
+    EXPECT_TRUE(lastResult().startsWith(QStringLiteral("Hiba lépett fel kicsomagolás közben !!!")));
+
+    {
+        lx::test::ScriptedMessages msgs;
+        msgs.expect("").expect("").expect("");
+        ASSERT_TRUE(runBackup(data(), opts()).completed);
+    }
+    skippedOnly(out + "/ment_0042.zip");
+    {
+        lx::test::ScriptedMessages msgs;
+        msgs.expect(lx::MsgKind::Information, QStringLiteral("Visszaállítva")).expect(lx::MsgKind::Error, named);
+        const RunOutcome r = runRestore(data(), opts());
+        EXPECT_TRUE(r.failed);
+    }
+    EXPECT_EQ(logRows(), 3);
+    EXPECT_TRUE(lastResult().startsWith(QStringLiteral("Hiba lépett fel kicsomagolás közben !!!")));
 }
 
 // A table file locked by another process (flock(1) holding it exclusively).

@@ -190,4 +190,28 @@ TEST_F(DeletedTest, UndeleteGivesFilterAndDetailLinkBackAfterAFailure) {
     EXPECT_EQ(fileValues("0001_Foto_kateg", "CIM"), QStringList({"A0"}));
 }
 
+// An engine error of the undelete walk is reported by the engine's name of it, by the same mapping
+// as the purge; an error without a name keeps the engine's text.
+TEST_F(DeletedTest, UndeleteNamesEngineErrorsAsThePurgeDoes) {
+    addRows("T_Tip", {{{"TIP", "Portré"}}});
+    data();
+    using lx::dbase::DbCode;
+    const std::pair<DbCode, const char*> cases[] = {
+        {DbCode::InvalidHandle, "DBIERR_INVALIDHNDL !!!"},   {DbCode::TableReadOnly, "DBIERR_TABLEREADONLY !!!"},
+        {DbCode::Locked, "DBIERR_FILELOCKED !!!"},           {DbCode::InvalidParam, "DBIERR_INVALIDPARAM !!!"},
+        {DbCode::IoError, "Hiba: T_Tip: tesztelt hiba !!!"},
+    };
+    for (const auto& [code, text] : cases) {
+        lx::test::ScriptedMessages msgs;
+        msgs.expect(lx::MsgKind::Error, QString::fromUtf8(text));
+        const UndeleteResult r = UndeleteTable(*data().tbl_T_Tip, "Típus", {}, [code = code] {
+            throw lx::dbase::DbError(QStringLiteral("T_Tip"), QStringLiteral("tesztelt hiba"), code);
+        });
+        EXPECT_FALSE(r.ok);
+        ASSERT_EQ(msgs.shown().size(), 1u);
+        EXPECT_EQ(msgs.shown()[0].text, QString::fromUtf8(text));
+        EXPECT_EQ(msgs.shown()[0].caption, QStringLiteral("Törlés visszaállítás:"));
+    }
+}
+
 }  // namespace

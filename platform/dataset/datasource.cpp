@@ -51,6 +51,13 @@ void DataSource::updateData(bool disabled) {
         if (links_.contains(l)) l->updateData();
 }
 
+bool DataSource::mayStore(bool post) {
+    if (!storeCheck_ || !table_ || !table_->active() || !table_->editing()) return true;
+    table_->updateRecord();  // the text still open in a control is part of the record
+    if (!post && !table_->modified()) return true;
+    return storeCheck_(*table_);
+}
+
 DataLink::~DataLink() { detach(); }
 
 void DataLink::detach() {

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 namespace lx {
 
 class DataSource : public QObject {
@@ -25,6 +27,16 @@ public:
     void setAutoEdit(bool on) { autoEdit_ = on; }
     bool autoEdit() const { return autoEdit_; }
     DataSetState state() const { return table_ ? table_->state() : DataSetState::Inactive; }
+
+    // A check that the bound navigator and grid ask before a user action of theirs stores the
+    // pending record: a post, or a move, insert or refresh while the record holds changes (an
+    // untouched new record is only dropped by those). False refuses the action, the check having
+    // told the user why; the record stays in edit state. Posts made by the program itself are not
+    // asked.
+    using StoreCheck = std::function<bool(Table&)>;
+    void setStoreCheck(StoreCheck check) { storeCheck_ = std::move(check); }
+    // True when the action may go on. `post`: the action is a post.
+    bool mayStore(bool post);
 
 signals:
     // The current record changed: a move, a changed field (its name), or the whole table (empty
@@ -42,6 +54,7 @@ private:
 
     QPointer<Table> table_;
     bool autoEdit_ = true;
+    StoreCheck storeCheck_;
     QList<DataLink*> links_;
 };
 

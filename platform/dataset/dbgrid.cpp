@@ -438,7 +438,8 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     if (b == 0 || (b == t->recNo() && t->state() != DataSetState::Insert)) return;
     syncing_ = true;
     try {
-        t->gotoBookmark(b);
+        // A refused store keeps the record being edited current.
+        if (model_->dataSource()->mayStore(false)) t->gotoBookmark(b);
     } catch (const std::exception& e) {
         syncing_ = false;
         followTable(model_->currentRow());
@@ -465,7 +466,7 @@ void DBGrid::keyPressEvent(QKeyEvent* e) {
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
     if (t && t->active() && ctrl && (e->key() == Qt::Key_End || e->key() == Qt::Key_Home)) {
         try {
-            e->key() == Qt::Key_End ? t->last() : t->first();
+            if (model_->dataSource()->mayStore(false)) e->key() == Qt::Key_End ? t->last() : t->first();
         } catch (const std::exception& ex) {
             reportControlError(this, ex);
         }

@@ -77,11 +77,34 @@ void DBNavigator::updateButtons() {
     set(NavButton::Refresh, active);
 }
 
+namespace {
+// The actions that store a record being edited before they do their own.
+bool storesPendingRecord(NavButton b) {
+    switch (b) {
+    case NavButton::First:
+    case NavButton::Prior:
+    case NavButton::Next:
+    case NavButton::Last:
+    case NavButton::Insert:
+    case NavButton::Post:
+    case NavButton::Refresh: return true;
+    case NavButton::Delete:
+    case NavButton::Edit:
+    case NavButton::Cancel: return false;
+    }
+    return false;
+}
+}  // namespace
+
 void DBNavigator::btnClick(NavButton b) {
     Table* t = link_.dataSet();
     if (!t) return;
     try {
         if (beforeAction_ && !beforeAction_(b)) return;
+        if (storesPendingRecord(b) && !link_.dataSource()->mayStore(b == NavButton::Post)) {
+            updateButtons();
+            return;
+        }
         run(b);
     } catch (const std::exception& e) {
         updateButtons();

@@ -16,6 +16,7 @@ enum class DbCode : int {
     UnknownTableType = 0x2707,     // DBIERR_UNKNOWNTBLTYPE
     NoSuchTable = 0x2728,          // DBIERR_NOSUCHTABLE
     NeedExclusiveAccess = 0x280D,  // DBIERR_NEEDEXCLACCESS
+    TableReadOnly = 0x2A0B,        // DBIERR_TABLEREADONLY: the table takes no writes
     // Further codes of our own (not tested by callers, but useful in logs).
     Corrupt = 0x3001,  // damaged or foreign file
     Locked = 0x3002,   // opened exclusively elsewhere / cannot get exclusive use

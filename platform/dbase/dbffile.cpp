@@ -307,9 +307,26 @@ void DbfFile::open(const QString& dbfPath, bool exclusive, bool readOnly) {
     if (!QFileInfo::exists(files.dbf))
         throw DbError(table_, QStringLiteral("a tábla nem létezik (%1)").arg(files.dbf), DbCode::NoSuchTable);
     const QByteArray native = QFile::encodeName(files.dbf);
+    // A table whose file or folder cannot be written is opened for reading, and says why it takes
+    // no writes (a write through a read-only handle would fail as a bare system error).
+    readOnly_.clear();
+    auto readOnlyBecause = [this](int error, const QString& what) {
+        readOnly_ = QStringLiteral("a tábla csak olvasható: ")
+                    + (error == EROFS ? QStringLiteral("a fájlrendszer írásvédett") : what);
+    };
+    if (readOnly) {
+        readOnly_ = QStringLiteral("a tábla csak olvasásra van megnyitva");
+    } else if (::access(QFile::encodeName(QFileInfo(files.dbf).absolutePath()).constData(), W_OK) != 0
+               && (errno == EACCES || errno == EROFS)) {
+        readOnlyBecause(errno, QStringLiteral("a könyvtára nem írható"));
+        readOnly = true;
+    }
     int fd = ::open(native.constData(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-    if (fd < 0 && !readOnly && (errno == EACCES || errno == EROFS))
+    if (fd < 0 && !readOnly && (errno == EACCES || errno == EROFS)) {
+        readOnlyBecause(errno, QStringLiteral("a fájl nem írható"));
+        readOnly = true;
         fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    }
     if (fd < 0)
         throw DbError(table_, QStringLiteral("a tábla nem nyitható meg: %1").arg(errnoText()), DbCode::NoSuchTable);
     fd_ = fd;
@@ -335,8 +352,10 @@ void DbfFile::open(const QString& dbfPath, bool exclusive, bool readOnly) {
                 throw DbError(table_, QStringLiteral("hiányzik a memófájl (.DBT)"), DbCode::NoSuchTable);
             dbtPath_ = files.dbt;
             dbtFd_ = ::open(QFile::encodeName(files.dbt).constData(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-            if (dbtFd_ < 0 && !readOnly)
+            if (dbtFd_ < 0 && !readOnly && (errno == EACCES || errno == EROFS)) {
+                readOnlyBecause(errno, QStringLiteral("a memófájl nem írható"));
                 dbtFd_ = ::open(QFile::encodeName(files.dbt).constData(), O_RDONLY | O_CLOEXEC);
+            }
             if (dbtFd_ < 0)
                 throw DbError(table_, QStringLiteral("a memófájl nem nyitható meg: %1").arg(errnoText()),
                               DbCode::NoSuchTable);
@@ -435,8 +454,17 @@ uint32_t DbfFile::readRecords(uint32_t first, uint32_t count, char* buf) const {
     return count;
 }
 
+void DbfFile::requireWritable() const {
+    if (!readOnly_.isEmpty()) throw DbError(table_, readOnly_, DbCode::TableReadOnly);
+}
+
 void DbfFile::lockWrite() {
-    if (lockDepth_++ > 0) return;
+    if (lockDepth_ > 0) {
+        ++lockDepth_;
+        return;
+    }
+    requireWritable();
+    ++lockDepth_;
     headerFresh_ = false;
     if (exclusive_) return;  // nobody else can write
     struct flock fl {};
@@ -520,6 +548,7 @@ void DbfFile::writeDeleteFlag(uint32_t recno, char flag) {
 }
 
 void DbfFile::setProductionIndexFlag(bool on) {
+    requireWritable();
     unsigned char now = 0;
     if (!preadAll(fd_, &now, 1, 28)) ioFail(QStringLiteral("olvasási hiba"));
     const unsigned char want = on ? 1 : 0;

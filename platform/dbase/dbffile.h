@@ -135,7 +135,15 @@ public:
     // Raises an IoError DbError with errno text.
     [[noreturn]] void ioFail(const QString& what) const;
 
-    // Write lock held for a group of writes (re-entrant within one DbfFile).
+    // Why the files take no writes ("a tábla csak olvasható: a fájl nem írható"): opened for reading,
+    // or for reading only because the table file, its memo file or its folder cannot be written.
+    // Empty when they take writes.
+    const QString& readOnlyReason() const { return readOnly_; }
+    // Refuses a write with that reason (DbCode::TableReadOnly).
+    void requireWritable() const;
+
+    // Write lock held for a group of writes (re-entrant within one DbfFile); refuses a table that
+    // takes no writes.
     void lockWrite();
     void unlockWrite();
 
@@ -148,6 +156,7 @@ private:
     int fd_ = -1;
     int dbtFd_ = -1;
     bool exclusive_ = false;
+    QString readOnly_;
     bool hasBlobs_ = false;
     int lockDepth_ = 0;
     bool headerFresh_ = false;  // header read while the write lock is held

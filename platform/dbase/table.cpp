@@ -1340,6 +1340,7 @@ void Table::Impl::reopenAfterReplace(bool exclusive) {
 }
 
 void Table::Impl::rebuildFiles(bool keepRecords) {
+    file.requireWritable();
     const QString dbf = file.path();
     const QString dbt = file.dbtPath();
     const QString newDbf = dbf + QStringLiteral(".new");

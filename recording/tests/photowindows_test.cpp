@@ -16,6 +16,7 @@
 #include "forms/windowregistry.h"
 #include "photos/picture/pictureholder.h"
 #include "platform/dataset/dbcontrols.h"
+#include "platform/dataset/dbgrid.h"
 #include "platform/dataset/dbnavigator.h"
 #include "platform/dataset/errors.h"
 #include "recording/windows.h"
@@ -195,6 +196,69 @@ TEST_F(PhotoWindowsTest, CloseAndNavigatorAreRefusedWhileADetailRowIsEditedNotIn
     data().tbl_Foto_kszo->append();
     f->close();
     EXPECT_FALSE(f->isVisible());
+}
+
+// Every detail grid: after "+" the focus is in the new row's first cell and what is typed goes
+// there; a row without its key is stored neither by the navigator's post nor by a click on another
+// row, and the refusal names the key column.
+TEST_F(PhotoWindowsTest, DetailGridsTakeTypingAfterPlusAndRefuseRowsWithoutAKey) {
+    lx::Table& other = *data().tbl_Foto_eexifiptc;
+    other.append();
+    other.fieldByName("AZON").setAsString("Make");
+    other.post();
+    TForm55* f = modify();
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    struct Case {
+        const char* grid;
+        const char* file;
+        const char* key;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"DBGrid1", "0042_Foto_kateg", "KAT", "Kategória megadása kötelező !!!"},
+        {"DBGrid2", "0042_Foto_kszo", "KSZO", "Kulcsszó megadása kötelező !!!"},
+        {"DBGrid3", "0042_Foto_eexifiptc", "AZON", "Azonosító megadása kötelező !!!"},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.grid);
+        auto* grid = c<lx::DBGrid>(f, cs.grid);
+        auto* nav = c<lx::DBNavigator>(f, (QByteArray(cs.grid) + "_Navigator").constData());
+        lx::Table& t = *grid->dataSource()->dataSet();
+        for (QWidget* page : f->pages().pages())
+            if (page->isAncestorOf(grid)) f->PageControl1->setCurrentWidget(page);
+        const QStringList before = fileValues(cs.file, cs.key);
+
+        nav->btnClick(lx::NavButton::Insert);
+        ASSERT_EQ(QApplication::focusWidget(), grid);
+        EXPECT_TRUE(grid->gridModel()->isInsertRow(grid->currentIndex().row()));
+        EXPECT_EQ(grid->currentIndex().column(), 0);
+        for (const bool gridClick : {false, true}) {
+            lx::test::ScriptedMessages boxes;
+            boxes.expect(lx::MsgKind::Warning, S(cs.refusal));
+            if (gridClick) {
+                t.fieldByName(cs.key).setAsString(QStringLiteral(" "));
+                const int stored = grid->gridModel()->isInsertRow(0) ? 1 : 0;
+                grid->setCurrentIndex(grid->model()->index(stored, 0));
+            } else {
+                nav->btnClick(lx::NavButton::Post);
+            }
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(t.state(), lx::DataSetState::Insert);
+        }
+        EXPECT_EQ(fileValues(cs.file, cs.key), before);
+
+        t.cancel();
+        nav->btnClick(lx::NavButton::Insert);
+        for (const QChar ch : S("új"))
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(ch),
+                                Qt::NoModifier);
+        nav->btnClick(lx::NavButton::Post);
+        EXPECT_EQ(t.state(), lx::DataSetState::Browse);
+        EXPECT_EQ(fileValues(cs.file, cs.key), before + QStringList{S("új")});
+        EXPECT_EQ(fileValues(cs.file, "CIM").last(), S("Alma"));
+    }
+    f->close();
 }
 
 TEST_F(PhotoWindowsTest, AMissingThumbnailShowsTheNoticeAndABrokenOneSaysHibasJpeg) {

@@ -168,10 +168,18 @@ TEST_F(AddressBookTest, AddWindowLooksUpPostalCodesAndSettlements) {
         {w->Edit2, "1011", "1011", "Budapest", "(1) - ", "(1) - "},
         // A code that is not shipped changes nothing.
         {w->Edit2, "0999", "0999", "Budapest", "(1) - ", "(1) - "},
-        // A settlement with several codes gives its first one in settlement order.
+        // A settlement gives its first code in settlement order when the code typed is another
+        // settlement's or empty; one of its own codes, or one the table does not know, is kept.
+        {w->Edit3, "Szeged", "0999", "Szeged", "(62) - ", "(62) - "},
+        {w->Edit2, "1011", "1011", "Budapest", "(1) - ", "(1) - "},
         {w->Edit3, "Szeged", "6700", "Szeged", "(62) - ", "(62) - "},
-        {w->Edit2, "6725", "6725", "Szeged", "(62) - ", "(62) - "},
+        {w->Edit2, "6720", "6720", "Szeged", "(62) - ", "(62) - "},
+        {w->Edit3, "Szeged", "6720", "Szeged", "(62) - ", "(62) - "},
+        {w->Edit2, "", "", "Szeged", "(62) - ", "(62) - "},
         {w->Edit3, "Szeged", "6700", "Szeged", "(62) - ", "(62) - "},
+        // A code two villages share stays with the second one.
+        {w->Edit2, "2066", "2066", "Szár", "(62) - ", "(62) - "},
+        {w->Edit3, "Újbarok", "2066", "Újbarok", "(62) - ", "(62) - "},
         // A code without an area code leaves the numbers alone.
         {w->Edit2, "2011", "2011", "Budakalász", "(62) - ", "(62) - "},
         {w->Edit3, "Nincsilyen", "2011", "Nincsilyen", "(62) - ", "(62) - "},
@@ -311,8 +319,12 @@ TEST_F(AddressBookTest, ModifyLookUpChangesPostalCodeAndSettlementOnlyAndIsStore
     // The settlement look-up: the first code of the settlement; a move to another record stores it.
     typeAndLeave(m->edit("TELEP"), QStringLiteral("Szeged"), m->edit("UTCA"));
     EXPECT_EQ(book().fieldByName(QStringLiteral("IRSZ")).asString(), QStringLiteral("6700"));
+    // One of the settlement's own codes, typed before it, is kept.
+    typeAndLeave(m->edit("IRSZ"), QStringLiteral("6720"), m->edit("TELEP"));
+    typeAndLeave(m->edit("TELEP"), QStringLiteral("Szeged"), m->edit("UTCA"));
+    EXPECT_EQ(book().fieldByName(QStringLiteral("IRSZ")).asString(), QStringLiteral("6720"));
     m->DBNavigator1->btnClick(lx::NavButton::Next);
-    EXPECT_EQ(fileValues(QStringLiteral("Cimtar"), QStringLiteral("IRSZ")).first(), QStringLiteral("6700"));
+    EXPECT_EQ(fileValues(QStringLiteral("Cimtar"), QStringLiteral("IRSZ")).first(), QStringLiteral("6720"));
     // An unknown code changes nothing but the typed entry.
     typeAndLeave(m->edit("IRSZ"), QStringLiteral("0999"), m->edit("UTCA"));
     EXPECT_EQ(book().fieldByName(QStringLiteral("TELEP")).asString(), QString());
@@ -366,6 +378,13 @@ TEST_F(AddressBookTest, AddressTypesCountTheirRowsAndDeleteOnlyWhenConfirmed) {
     EXPECT_EQ(w->BitBtn1, nullptr);  // closed through the title bar only
     lx::Table& types = *data().tbl_T_Ctip;
     w->DBNavigator1->btnClick(lx::NavButton::Insert);
+    {
+        // No type without its name, as in every code table.
+        ScriptedMessages boxes;
+        boxes.expect(lx::MsgKind::Warning, u("Címtár típus megadása kötelező !!!"));
+        w->DBNavigator1->btnClick(lx::NavButton::Post);
+    }
+    EXPECT_EQ(w->Label2->text(), QStringLiteral("2"));
     types.fieldByName(QStringLiteral("CIMTTIP")).setAsString(u("Család"));
     w->DBNavigator1->btnClick(lx::NavButton::Post);
     EXPECT_EQ(w->Label2->text(), QStringLiteral("3"));

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 
@@ -161,12 +162,45 @@ TEST(EquipmentKinds, ModifyMessagesReachTheErrorHandlerByControl) {
             if (qstrcmp(rows[i].window, w) == 0 && qstrcmp(rows[i].control, c) == 0) return u(rows[i].text);
         return {};
     };
-    EXPECT_EQ(find("TForm17", "DBEdit6"), u("Hibás a zoom adat !!!"));
-    EXPECT_EQ(find("TForm17", "DBEdit39"), u("Hibás a súly adat !!!"));
-    EXPECT_EQ(find("TForm27", "DBEdit5"), u("Hibás a kulcsszám adat !!!"));
-    EXPECT_EQ(find("TForm37", "DBEdit9"), u("Hibás a hossz adat !!!"));
+    // Every number entry of the modify windows by its control name.
+    const struct {
+        const char *window, *control, *field;
+    } entries[] = {
+        {"TForm17", "DBEdit3", "PIXELSZAM"},  {"TForm17", "DBEdit6", "ZOOM"},
+        {"TForm17", "DBEdit7", "DIGITZOOM"},  {"TForm17", "DBEdit8", "LCDCOL"},
+        {"TForm17", "DBEdit9", "LCDPIXELSZ"}, {"TForm17", "DBEdit13", "VAKUKSZ"},
+        {"TForm17", "DBEdit14", "ISOMIN"},    {"TForm17", "DBEdit15", "ISOMAX"},
+        {"TForm17", "DBEdit18", "FOKUSZPSZ"}, {"TForm17", "DBEdit20", "SZUROMERET"},
+        {"TForm17", "DBEdit30", "SOROZFSZ"},  {"TForm17", "DBEdit35", "BELSOMEM"},
+        {"TForm17", "DBEdit39", "SULY"},      {"TForm22", "DBEdit6", "SZUROMERET"},
+        {"TForm22", "DBEdit11", "HOSSZ"},     {"TForm22", "DBEdit12", "ATMERO"},
+        {"TForm22", "DBEdit13", "SULY"},      {"TForm27", "DBEdit5", "KULCSSZAM"},
+        {"TForm27", "DBEdit15", "SULY"},      {"TForm32", "DBEdit3", "TELJES"},
+        {"TForm32", "DBEdit12", "SULY"},      {"TForm32", "DBEdit13", "HOSSZ"},
+        {"TForm32", "DBEdit14", "SZELESS"},   {"TForm37", "DBEdit10", "HOSSZ"},
+        {"TForm37", "DBEdit11", "ATMERO"},    {"TForm37", "DBEdit12", "SULY"},
+    };
+    for (const auto& e : entries) {
+        const EquipmentKind* k = lx::records::equipmentKindOfWindow(u(e.window));
+        ASSERT_NE(k, nullptr);
+        const EquipmentEntry* entry = nullptr;
+        for (const EquipmentEntry& x : k->entries)
+            if (qstrcmp(x.field, e.field) == 0) entry = &x;
+        ASSERT_NE(entry, nullptr) << e.field;
+        EXPECT_EQ(lx::records::modifyControlName(*k, *entry), u(e.control)) << e.window << " " << e.field;
+        EXPECT_EQ(find(e.window, e.control), u(entry->modifyMessage)) << e.window << " " << e.control;
+    }
     EXPECT_EQ(find("TForm22", "DBNavigator1"), u("Hibás numerikus adatformátum !!!"));
     EXPECT_EQ(find("TForm42", "DBNavigator1"), QString());  // no number fields
+    // Control names stay unique within each modify window.
+    for (const EquipmentKind& k : equipmentKinds()) {
+        QSet<QString> names;
+        for (const EquipmentEntry& x : k.entries) {
+            const QString name = lx::records::modifyControlName(k, x);
+            EXPECT_FALSE(names.contains(name)) << k.modifyWindow << " " << name.toStdString();
+            names.insert(name);
+        }
+    }
 }
 
 // The thirty windows are made by name; their captions and the kinds' small differences.

@@ -169,6 +169,48 @@ TEST_F(ScannerWindowTest, ScanGivesTheWorkImageAndEnablesTheEffects) {
     w->hide();
 }
 
+// The colour mode and resolution chosen for a scan are offered again by the next scan dialog of the
+// session, also after a dialog that was cancelled; another device starts from its own.
+TEST_F(ScannerWindowTest, TheNextScanDialogOffersTheModeAndResolutionChosenLast) {
+    TForm900* w = shown();
+    QString resolution;
+    ScriptedModals modals;
+    modals
+        .then([&](QDialog* d) {
+            auto* dialog = qobject_cast<lx::records::ScanDialog*>(d);
+            dialog->ComboMode->setCurrentText(QStringLiteral("Color"));
+            dialog->ComboResolution->setCurrentIndex(dialog->ComboResolution->currentIndex() == 0 ? 1 : 0);
+            resolution = dialog->ComboResolution->currentText();
+            EXPECT_NE(resolution, QStringLiteral("50"));
+            dialog->ButtonScan->click();
+            return dialog->result();
+        })
+        .then([&](QDialog* d) {
+            auto* dialog = qobject_cast<lx::records::ScanDialog*>(d);
+            EXPECT_EQ(dialog->ComboMode->currentText(), QStringLiteral("Color"));
+            EXPECT_EQ(dialog->ComboResolution->currentText(), resolution);
+            dialog->ButtonCancel->click();
+            return dialog->result();
+        })
+        .then([&](QDialog* d) {
+            auto* dialog = qobject_cast<lx::records::ScanDialog*>(d);
+            EXPECT_EQ(dialog->ComboMode->currentText(), QStringLiteral("Color"));
+            EXPECT_EQ(dialog->ComboResolution->currentText(), resolution);
+            dialog->ComboDevice->setCurrentIndex(1);
+            EXPECT_EQ(dialog->ComboMode->currentText(), QStringLiteral("Gray"));
+            EXPECT_EQ(dialog->ComboResolution->currentText(), QStringLiteral("50"));
+            dialog->ButtonCancel->click();
+            return dialog->result();
+        });
+    w->BitBtn1->click();
+    ASSERT_FALSE(w->scan().isNull());
+    w->BitBtn3->click();  // "Új"
+    w->BitBtn1->click();
+    w->BitBtn1->click();
+    EXPECT_EQ(modals.pending(), 0);
+    w->hide();
+}
+
 TEST_F(ScannerWindowTest, CustomKernelAndMirrors) {
     TForm900* w = shown();
     // a picture of its own in place of the flat scan, so that direction shows

@@ -380,3 +380,66 @@ TEST(GridLazy, DeepJumpInAFilteredTableShowsTheSteppedRowsAndOtherOpenersChanges
 }
 
 }  // namespace
+
+namespace {
+
+// The source's store check is asked by its navigator and grid before they store the pending row
+// (the post; a move, insert or refresh while the row holds changes) and by nobody else; a refusal
+// leaves the row being edited and the grid on it.
+TEST_F(GridTest, NavigatorAndGridAskTheSourceBeforeStoringThePendingRow) {
+    CapturedErrors errors;
+    lx::DBNavigator nav;
+    nav.setDataSource(&source);
+    int asked = 0;
+    bool allow = false;
+    source.setStoreCheck([&](Table& tb) {
+        ++asked;
+        EXPECT_TRUE(tb.editing());
+        return allow;
+    });
+    struct Step {
+        bool typed;  // the row holds changes
+        lx::NavButton button;
+        bool gridClick;
+        bool asks;
+    };
+    const Step steps[] = {
+        {false, lx::NavButton::Post, false, true},   {true, lx::NavButton::Post, false, true},
+        {true, lx::NavButton::Next, false, true},    {true, lx::NavButton::First, false, true},
+        {true, lx::NavButton::Insert, false, true},  {true, lx::NavButton::Refresh, false, true},
+        {true, lx::NavButton::Post, true, true},     {true, lx::NavButton::Edit, false, false},
+        {false, lx::NavButton::First, false, false},  // an untouched new row is only dropped
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(int(s.button) * 2 + s.gridClick);
+        table.cancel();
+        nav.btnClick(lx::NavButton::Insert);
+        if (s.typed) table.fieldByName("GYARTO").setAsString("Kenko");
+        asked = 0;
+        if (s.gridClick)
+            clickRow(grid, grid.gridModel()->isInsertRow(0) ? 1 : 0);
+        else
+            nav.btnClick(s.button);
+        EXPECT_EQ(asked, s.asks ? 1 : 0);
+        if (s.asks) {
+            EXPECT_EQ(table.state(), DataSetState::Insert);
+            EXPECT_TRUE(grid.gridModel()->isInsertRow(grid.currentIndex().row()));
+        }
+    }
+    EXPECT_EQ(table.recordCount(), 4);
+    EXPECT_TRUE(errors.list.empty());
+    // The program's own post is not asked; an allowed one stores the row.
+    table.append();
+    table.fieldByName("TIP").setAsString("CPL");
+    asked = 0;
+    EXPECT_TRUE(table.post());
+    EXPECT_EQ(asked, 0);
+    allow = true;
+    nav.btnClick(lx::NavButton::Insert);
+    table.fieldByName("TIP").setAsString("ND4");
+    nav.btnClick(lx::NavButton::Post);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(table.recordCount(), 6);
+}
+
+}  // namespace

@@ -13,6 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace lx::dbase;
 using namespace lx::dbase::test;
 
@@ -253,6 +258,109 @@ TEST(DbaseFiles, GroupedCountsReadTheFileWhateverTheFilter) {
     EXPECT_EQ(countBetween(p, "AR", 101.0, 1000.0), 1);
     EXPECT_THROW(countBetween(p, "AR", "a", "b"), DbError);
     EXPECT_THROW(groupCounts(p, "NINCS"), DbError);
+}
+
+// Runs `fn` in a child process as an ordinary user (nobody), since no file permission holds for root;
+// as anyone else, here. Gives back fn's text.
+QString asOrdinaryUser(const std::function<QString()>& fn) {
+    if (::geteuid() != 0) return fn();
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return QStringLiteral("pipe failed");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        const QByteArray out = fn().toUtf8();
+        const ssize_t written = ::write(pipeFds[1], out.constData(), size_t(out.size()));
+        ::_exit(written == out.size() ? 0 : 3);
+    }
+    ::close(pipeFds[1]);
+    QByteArray got;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;) got.append(buf, n);
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return QString::fromUtf8(got);
+}
+
+// A table whose file or folder cannot be written still opens and reads; every write (post of a new
+// or a changed record, delete, empty) is refused with that reason, never as a bare system error.
+TEST(DbaseFiles, ATableThatCannotBeWrittenRefusesWritesSayingWhy) {
+    struct Case {
+        const char* what;
+        QFile::Permissions folder;
+        QFile::Permissions files;
+        const char* reason;
+    };
+    const auto r = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const auto w = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    const auto x = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    const Case cases[] = {
+        {"file", r | w | x, r, "a fájl nem írható"},
+        {"folder", r | x, r | w, "a könyvtára nem írható"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lx::test::TempDir dir;
+        const QString p = dir.file("Config.DBF");
+        createTable(p, albumStructure());
+        {
+            Table t;
+            t.open(p);
+            addRows(t, {{"első", 1, true}});
+        }
+        for (const QString& f : QDir(dir.path()).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::setPermissions(dir.file(f), c.files));
+        ASSERT_TRUE(QFile::setPermissions(dir.path(), c.folder));
+        const QString seen = asOrdinaryUser([&] {
+            QStringList out;
+            Table t;
+            try {
+                t.open(p);
+                out << names(t).join(u',');
+            } catch (const DbError& e) {
+                return QStringLiteral("open: ") + e.message();
+            }
+            const std::function<void()> writes[] = {
+                [&] {
+                    t.append();
+                    t.setString("NEV", "új");
+                    t.post();
+                },
+                [&] {
+                    t.first();
+                    t.edit();
+                    t.setMemo("LEIRAS", "más");
+                    t.post();
+                },
+                [&] {
+                    t.first();
+                    t.deleteRecord();
+                },
+                [&] { t.empty(); },
+            };
+            for (const auto& write : writes) {
+                try {
+                    write();
+                    out << QStringLiteral("written");
+                } catch (const DbError& e) {
+                    out << e.message();
+                    t.cancel();
+                }
+            }
+            return out.join(u'|');
+        });
+        QFile::setPermissions(dir.path(), r | w | x);
+        const QStringList parts = seen.split(u'|');
+        ASSERT_EQ(parts.size(), 5) << seen.toStdString();
+        EXPECT_EQ(parts[0].toStdString(), "első");
+        const QString refusal = QStringLiteral("Config: a tábla csak olvasható: ") + QString::fromUtf8(c.reason);
+        for (int i = 1; i < parts.size(); ++i) EXPECT_EQ(parts[i].toStdString(), refusal.toStdString()) << i;
+        Table t;
+        t.open(p);
+        EXPECT_EQ(names(t), QStringList{QStringLiteral("első")});
+    }
 }
 
 TEST(DbaseFiles, DbfreadReadsWhatWeWrite) {
