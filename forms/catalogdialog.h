@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <concepts>
 #include <exception>
 #include <functional>
 #include <stdexcept>
@@ -53,6 +54,16 @@ void safely(QObject* sender, F&& f) noexcept {
 template <class Sender, class Signal, class Fn>
 QMetaObject::Connection handle(Sender* sender, Signal signal, Fn fn) {
     return QObject::connect(sender, signal, sender, [sender, fn] { safely(sender, fn); });
+}
+
+// A slot for QObject::connect that runs `fn` with the signal's arguments under safely() with `sender`
+// as the sender of any error: connect(&data, &TDataModule2::recordCountChanged, this,
+// guarded(this, [this](const QString& window, qint64 n) { ... }));
+template <class Fn>
+auto guarded(QObject* sender, Fn fn) {
+    return [sender, fn](auto&&... args) -> void
+               requires std::invocable<const Fn&, decltype(args)...>
+    { safely(sender, [&] { fn(args...); }); };
 }
 
 class CatalogDialog : public QDialog {
