@@ -12,10 +12,10 @@
 #include <QString>
 #include <QStringList>
 
-#include <concepts>
 #include <exception>
 #include <functional>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include "platform/dataset/errors.h"
@@ -61,9 +61,10 @@ QMetaObject::Connection handle(Sender* sender, Signal signal, Fn fn) {
 // guarded(this, [this](const QString& window, qint64 n) { ... }));
 template <class Fn>
 auto guarded(QObject* sender, Fn fn) {
-    return [sender, fn](auto&&... args) -> void
-               requires std::invocable<const Fn&, decltype(args)...>
-    { safely(sender, [&] { fn(args...); }); };
+    // Callable only with arguments `fn` takes, so that connect() passes it as many as it takes.
+    return [sender, fn](auto&&... args) -> std::enable_if_t<std::is_invocable_v<const Fn&, decltype(args)...>> {
+        safely(sender, [&] { fn(args...); });
+    };
 }
 
 class CatalogDialog : public QDialog {
