@@ -13,6 +13,7 @@
 
 #include "app/settings.h"
 #include "common/ui/msgbox.h"
+#include "data/names.h"
 #include "platform/dataset/errors.h"
 #include "platform/shell/launch.h"
 #include "records/addressbook.h"
@@ -58,7 +59,7 @@ QLabel* link(QWidget* parent, const char* name, const QString& text, const QStri
 }  // namespace
 
 TForm177::TForm177(lx::data::TDataModule2& /*data*/, QWidget* parent) : QDialog(parent), facts_(&currentAboutFacts) {
-    setObjectName(QStringLiteral("TForm177"));
+    setObjectName(lx::names::TForm177);
     setWindowTitle(QStringLiteral(" Bemutatkozás:"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
