@@ -110,12 +110,14 @@ TForm122::TForm122(lx::data::TDataModule2& data, QWidget* parent)
     handle(BitBtn3, &QPushButton::clicked, [this] { lx::browse::openSourceFile(shown("EFHELY"), shown("EFNEV")); });
     handle(BitBtn1, &QPushButton::clicked, [this] { close(); });
     handle(mapArea, &lx::browse::MapArea::linkClicked, [this] { Label20Click(); });
-    connect(&data, &lx::data::TDataModule2::thumbnailChanged, this, [this](const QString& w, const QImage& picture) {
-        if (w == objectName()) showThumbnail(picture);
-    });
-    connect(&data, &lx::data::TDataModule2::recordCountChanged, this, [this](const QString& w, qint64 n) {
-        if (w == objectName()) Label2->setText(QString::number(n));
-    });
+    connect(&data, &lx::data::TDataModule2::thumbnailChanged, this,
+            lx::forms::guarded(this, [this](const QString& w, const QImage& picture) {
+                if (w == objectName()) showThumbnail(picture);
+            }));
+    connect(&data, &lx::data::TDataModule2::recordCountChanged, this,
+            lx::forms::guarded(this, [this](const QString& w, qint64 n) {
+                if (w == objectName()) Label2->setText(QString::number(n));
+            }));
     // Fixed single border, 937 x 640 at the least, so that every page's tab shows.
     setMinimumSize(937, 640);
     fixSize();

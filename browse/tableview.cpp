@@ -276,12 +276,14 @@ TForm130::TForm130(lx::data::TDataModule2& data, QWidget* parent)
     for (lx::DBGrid* grid : detailGrids)
         if (grid->dataSource() == data.dataSource(lx::names::dsr_Foto_hvilleszk))
             handle(grid, &lx::DBGrid::dblClicked, [this] { lx::browse::FindLightingDevice(dataModule()); });
-    connect(&data, &lx::data::TDataModule2::thumbnailChanged, this, [this](const QString& w, const QImage& picture) {
-        if (w == objectName()) showThumbnail(picture);
-    });
-    connect(&data, &lx::data::TDataModule2::recordCountChanged, this, [this](const QString& w, qint64 n) {
-        if (w == objectName()) Label10->setText(QString::number(n));
-    });
+    connect(&data, &lx::data::TDataModule2::thumbnailChanged, this,
+            lx::forms::guarded(this, [this](const QString& w, const QImage& picture) {
+                if (w == objectName()) showThumbnail(picture);
+            }));
+    connect(&data, &lx::data::TDataModule2::recordCountChanged, this,
+            lx::forms::guarded(this, [this](const QString& w, qint64 n) {
+                if (w == objectName()) Label10->setText(QString::number(n));
+            }));
 }
 
 TForm130::~TForm130() = default;

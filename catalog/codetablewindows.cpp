@@ -125,9 +125,10 @@ CodeTableWindow::CodeTableWindow(lx::data::TDataModule2& data, QWidget* parent, 
     layout->addWidget(Panel2, 1);
 
     // The data module tells the window its new count after posts, deletes and moves.
-    connect(&data, &lx::data::TDataModule2::recordCountChanged, this, [this](const QString& window, qint64 n) {
-        if (window == objectName()) Label2->setText(QString::number(n));
-    });
+    connect(&data, &lx::data::TDataModule2::recordCountChanged, this,
+            lx::forms::guarded(this, [this](const QString& window, qint64 n) {
+                if (window == objectName()) Label2->setText(QString::number(n));
+            }));
     lx::forms::requireGridKey(DBNavigator1, DBGrid1, kind_.key.isEmpty() ? kind_.columns.first().field : kind_.key);
     if (kind_.guardEdits) {
         guard_.setTables({{source->dataSet(), lx::forms::editStateMessage()}});

@@ -15,6 +15,7 @@
 #include <exception>
 #include <functional>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include "platform/dataset/errors.h"
@@ -53,6 +54,17 @@ void safely(QObject* sender, F&& f) noexcept {
 template <class Sender, class Signal, class Fn>
 QMetaObject::Connection handle(Sender* sender, Signal signal, Fn fn) {
     return QObject::connect(sender, signal, sender, [sender, fn] { safely(sender, fn); });
+}
+
+// A slot for QObject::connect that runs `fn` with the signal's arguments under safely() with `sender`
+// as the sender of any error: connect(&data, &TDataModule2::recordCountChanged, this,
+// guarded(this, [this](const QString& window, qint64 n) { ... }));
+template <class Fn>
+auto guarded(QObject* sender, Fn fn) {
+    // Callable only with arguments `fn` takes, so that connect() passes it as many as it takes.
+    return [sender, fn](auto&&... args) -> std::enable_if_t<std::is_invocable_v<const Fn&, decltype(args)...>> {
+        safely(sender, [&] { fn(args...); });
+    };
 }
 
 class CatalogDialog : public QDialog {

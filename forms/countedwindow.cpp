@@ -20,9 +20,9 @@ void CountedWindow::showCount() { Label2->setText(QString::number(table().record
 void CountedWindow::followCountChanges() {
     dataModule().registerWindow(objectName(), this);
     connect(&dataModule(), &lx::data::TDataModule2::recordCountChanged, this,
-            [this](const QString& window, qint64 count) {
+            guarded(this, [this](const QString& window, qint64 count) {
                 if (window == objectName()) Label2->setText(QString::number(count));
-            });
+            }));
 }
 
 }  // namespace lx::forms

@@ -1,5 +1,6 @@
 #include "forms/emptytablelock.h"
 
+#include "forms/catalogdialog.h"
 #include "forms/editstateguard.h"
 #include "platform/dataset/datasource.h"
 #include "platform/dataset/dbcontrols.h"
@@ -35,8 +36,8 @@ bool writes(lx::NavButton b) {
 EmptyTableLock::EmptyTableLock(lx::DataSource* source, QList<QWidget*> controls, QObject* parent)
     : QObject(parent), source_(source) {
     for (QWidget* w : controls) controls_ << w;
-    connect(source, &lx::DataSource::dataChange, this, [this] { update(); });
-    connect(source, &lx::DataSource::stateChange, this, [this] { update(); });
+    connect(source, &lx::DataSource::dataChange, this, guarded(this, [this] { update(); }));
+    connect(source, &lx::DataSource::stateChange, this, guarded(this, [this] { update(); }));
     update();
 }
 

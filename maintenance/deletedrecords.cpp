@@ -67,13 +67,13 @@ const QList<DeletedBox>& deletedBoxes() {
 std::optional<qint64> PurgeTable(lx::Table& table, bool* packed) {
     std::optional<qint64> before, after;
     try {
-        before = table.engine().physicalRecordCount();
+        before = table.physicalRecordCount();
     } catch (const lx::dbase::DbError&) {
         box(kPurgeCaption, QStringLiteral("Hiba történt !"));
     }
     *packed = lx::forms::PackTableExclusive(table, kPurgeCaption);
     try {
-        if (table.active()) after = table.engine().physicalRecordCount();
+        if (table.active()) after = table.physicalRecordCount();
     } catch (const lx::dbase::DbError&) {}
     if (!after) box(kPurgeCaption, QStringLiteral("Hiba történt !"));
     if (!before || !after) return std::nullopt;
@@ -172,7 +172,7 @@ UndeleteResult UndeleteTable(lx::Table& table, const QString& displayName, const
     try {
         WholeTable whole(table);
         lx::dbase::Table& e = table.engine();
-        if (e.physicalRecordCount() == 0) return r;
+        if (table.physicalRecordCount() == 0) return r;
         const QStringList keys = uniqueKeysOf(baseName(table));
         const bool linked = !keepDeletedOfTitles.isEmpty() && e.hasField(QStringLiteral("CIM"));
         e.setShowDeleted(true);
@@ -222,10 +222,10 @@ void runUndelete(lx::data::TDataModule2& data, const DeletedRunView& view) {
     qint64 total = 0;
     for (int i = 0; i < fotoBox; ++i)
         if (view.ticked(i))
-            total += data.table(QStringLiteral("tbl_") + QLatin1String(boxes[i].table))->engine().physicalRecordCount();
+            total += data.table(QStringLiteral("tbl_") + QLatin1String(boxes[i].table))->physicalRecordCount();
     if (albums)
-        lx::data::WalkAllAlbums(
-            data, [&](const QString&, const QString&) { total += data.tbl_Foto->engine().physicalRecordCount(); });
+        lx::data::WalkAllAlbums(data,
+                                [&](const QString&, const QString&) { total += data.tbl_Foto->physicalRecordCount(); });
     if (total == 0)
         box(kUndeleteCaption, QStringLiteral("Nincsenek rekordok az adatállományokban !!!"), lx::MsgKind::Warning);
     qint64 visitedCount = 0;
@@ -238,7 +238,7 @@ void runUndelete(lx::data::TDataModule2& data, const DeletedRunView& view) {
     for (int i = 0; i < fotoBox; ++i) {
         if (!view.ticked(i)) continue;
         lx::Table& t = *data.table(QStringLiteral("tbl_") + QLatin1String(boxes[i].table));
-        if (t.active() && t.engine().physicalRecordCount() == 0) continue;
+        if (t.active() && t.physicalRecordCount() == 0) continue;
         UndeleteResult r = UndeleteTable(t, QString::fromUtf8(boxes[i].caption), {}, visited);
         view.setCount(i, QString::number(r.restored));
     }

@@ -58,7 +58,6 @@ QVector<ExportLayout> buildLayouts() {
             {QStringLiteral("TIMEIG"), QStringLiteral("Időpont - ig"), {}},
             {QStringLiteral("TIP"), QStringLiteral("Esemény típusa"), {}},
         };
-        e.header = QStringLiteral("Megnevezés;Dátum;Időpont - tól;Időpont - ig;Esemény típusa");
         e.memos = {{QStringLiteral("LEIR"), kMemoLabel}};
         v << e;
     }
@@ -116,15 +115,6 @@ QVector<ExportLayout> buildLayouts() {
             {QStringLiteral("MERET"), QStringLiteral("Fizikai méret"), {}},
             {QStringLiteral("SULY"), QStringLiteral("Súly"), {}},
         };
-        e.header = QStringLiteral(
-            "Gyártó;Név;Pixelszám;Optikai zoom;Digitális zoom;LCD kijelző mérete;LCD kijelző felbontása;Memóriakártya "
-            "típusa - A;Memóriakártya típusa - B;Min. érzékenység (ISO);Max. érzékenység (ISO);Képstabilizátor;Belső "
-            "vaku kulcsszám;Szenzor típusa;Szenzor mérete;Manuális fókusz;Auto fókusz;Fókusz pontok száma;Makró "
-            "mód;Objektív szűrő mérete;Kereső típusa;Kereső lefedettsége;Fehéregyensúly beállítás;Fehéregyensúly "
-            "finomhang.;Rekesz tartomány;Zársebesség tartomány;Külső vakupapucs;Vakuzási opciók;Expozíció "
-            "kompenzáció;Fénymérési módok;Rekesz előválasztás;Zársebesség előválasztás;Sorozatfelvételek száma;Video "
-            "felvételi lehetőség;Távkioldó használata;Állványmenet mérete;Önkioldó;Belső memória mérete;Burkolat "
-            "anyaga;RAW felvételi mód;Akkumulátor típusa;Video kimenet;USB csatlakozó;Fizikai méret;Súly");
         e.memos = {{QStringLiteral("LEIRAS"), kMemoLabel}};
         v << e;
     }
@@ -150,8 +140,6 @@ QVector<ExportLayout> buildLayouts() {
             {QStringLiteral("ATMERO"), QStringLiteral("Átmérő"), {}},
             {QStringLiteral("SULY"), QStringLiteral("Súly"), {}},
         };
-        e.header = QStringLiteral("Gyártó;Név;Gyújtótávolság;Kompatibilitás;Felépítés;Szűrőméret;Apertura "
-                                  "tartomány;Minimális fókusztávolság;Nagyítás;Látószög;Hossz;Átmérő;Súly");
         e.memos = {{QStringLiteral("LEIRAS"), kMemoLabel}};
         v << e;
     }
@@ -180,9 +168,6 @@ QVector<ExportLayout> buildLayouts() {
             {QStringLiteral("MERET"), QStringLiteral("Méret"), {}},
             {QStringLiteral("SULY"), QStringLiteral("Súly"), {}},
         };
-        e.header =
-            QStringLiteral("Gyártó;Név;Kompatibilitás;Csatlakozó;Kulcsszám;Látószög;Távolságmérés;Fénymérés;TTL "
-                           "rendszer;Dönthetőség;Forgathatóság;Zoom tartomány;Újratöltési idő;Tápellátás;Méret;Súly");
         e.memos = {{QStringLiteral("LEIRAS"), kMemoLabel}};
         v << e;
     }
@@ -215,10 +200,6 @@ QVector<ExportLayout> buildLayouts() {
             {QStringLiteral("HUTES"), QStringLiteral("Hutés"), QStringLiteral("Hűtés")},
             {QStringLiteral("TARTOZCSAT"), QStringLiteral("Tartozékok csatlakozása"), {}},
         };
-        e.header = QStringLiteral(
-            "Gyártó;Név;Teljesítmémy;Teljesítmény átfogás;Teljesítmény szabályozás;Teljesítmény fokozatok;Villanási "
-            "ido;Újratöltési ido;Színhomérséklet;Beállító izzó;Beállító izzó foglalat;Súly;Hossz;Szélesség;Vezeték "
-            "nélk. szinkron.;Vezeték nélk. távirány.;Szinkronizációs mód;Kijelzés;Hutés;Tartozékok csatlakozása");
         e.memos = {{QStringLiteral("LEIRAS"), kMemoLabel}};
         v << e;
     }
@@ -245,9 +226,6 @@ QVector<ExportLayout> buildLayouts() {
             {QStringLiteral("SULY"), QStringLiteral("Súly"), {}},
             {QStringLiteral("HUTES"), QStringLiteral("Hűtés"), {}},
         };
-        e.header =
-            QStringLiteral("Gyártó;Név;Teljesítmémy;Teljesítmény szabályozás;Színhomérséklet;Izzó típus;Izzó "
-                           "élettartam;Izzó foglalat;Izzó védőbúra;Tartozék csatlakozása;Hossz;Átmérő;Súly;Hűtés");
         e.memos = {{QStringLiteral("LEIRAS"), kMemoLabel}};
         v << e;
     }
@@ -266,7 +244,6 @@ QVector<ExportLayout> buildLayouts() {
             {QStringLiteral("EGYEBC"), QStringLiteral("Egyéb - C"), {}},
             {QStringLiteral("EGYEBD"), QStringLiteral("Egyéb - D"), {}},
         };
-        e.header = QStringLiteral("Gyártó;Név;Egyéb - A;Egyéb - B;Egyéb - C;Egyéb - D");
         e.memos = {{QStringLiteral("LEIRAS"), kMemoLabel}};
         v << e;
     }
@@ -283,7 +260,6 @@ QVector<ExportLayout> buildLayouts() {
             {QStringLiteral("AZONOSITO"), QStringLiteral("Azonosító"), {}},
             {QStringLiteral("FOTOKSZ"), QStringLiteral("Fotók száma"), {}},
         };
-        e.header = QStringLiteral("Név;Létrehozás dátuma;Azonosító;Fotók száma");
         e.memos = {{QStringLiteral("LEIRAS"), kMemoLabel}};
         v << e;
     }
@@ -309,8 +285,6 @@ QVector<ExportLayout> buildLayouts() {
             {QStringLiteral("EB"), QStringLiteral("Egyéb - B"), {}},
             {QStringLiteral("EC"), QStringLiteral("Egyéb - C"), {}},
         };
-        e.header = QStringLiteral("Név;Típus;Irányító szám;Település;Utca;Ház szám;Telefon;Fax;E-mail cím;Internet "
-                                  "cím;Egyéb - A;Egyéb - B;Egyéb - C");
         e.memos = {{QStringLiteral("LEIRAS"), kMemoLabel}};
         v << e;
     }
@@ -385,19 +359,15 @@ QVector<ExportLayout> buildLayouts() {
             {QStringLiteral("EFDT"), QStringLiteral("Lemez / meghajtó típusa"), {}},
             {QStringLiteral("EFMERET"), QStringLiteral("Fájl mérete"), {}},
         };
-        e.header = QStringLiteral(
-            "Cím;Típus;Téma;Esemény;Osztályzat;Ár;Nyomtatva (pld);Készítette;Készítés dátuma és idelye;Tárolás "
-            "dátuma;Általános adatok - Egyéb - A;Általános adatok - Egyéb - B;Kamera;Optika;Hardver adatok - Egyéb - "
-            "A;Hardver adatok - Egyéb - B;Fókusz távilság;Záridő;Rekesz;Expozíció kompenzáció;Vakuzási mód;Fehér "
-            "egyensúly;Szaturáció;Kontraszt;Élesség;Színtér;Fotózási mód;Fénymérési mód;Érzékenység (ISO);Fókusz "
-            "mód;Makró kép;Sorozat felvétel;Orientáció;Szélesség;Magasság;EXIF szélesség;EXIF magasság;Fotó "
-            "információk - Egyéb - A;Fotó információk - Egyéb - B;GPS Szélesség ref.;GPS Szélesség;GPS hosszúság "
-            "ref.;GPS Hosszúság;GPS Magasság ref.;GPS Magasság;GPS Info;IPTC település;IPTC település rész;IPTC állam "
-            "/ megye;IPTC Ország;IPTC O. kód;Szerkesztési műv. - Egyéb - A;Szerkesztési műv. - Egyéb - B;Modell "
-            "ügynökség;Modellek és ügyns. - Egyéb - A;Modellek és ügyns. - Egyéb - B;Fájl neve;Fájl helye - "
-            "könyvtár;Fotó azonosítója (albumban);Lemez / meghajtó név;Lemez / meghajtó típusa;Fájl mérete");
         photoParts(e);
         v << e;
+    }
+    // The CSV header line is the field titles joined by ";".
+    for (ExportLayout& e : v) {
+        QStringList titles;
+        titles.reserve(e.fields.size());
+        for (const ExportField& f : e.fields) titles << f.title;
+        e.header = titles.join(u';');
     }
     return v;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The record layouts of the ten export windows (TForm60..TForm69) as data: for each export the
 // table it reads, its caption, its fields in order with their CSV column titles and text-report
-// labels, the label width, the memo blocks and its stored CSV header line. The photo export also
+// labels, the label width, the memo blocks and its CSV header line. The photo export also
 // has its detail blocks. The writers (exportwriters.h) know no export by name; they follow these rows.
 
 #include <QList>
@@ -50,7 +50,7 @@ struct ExportLayout {
     QString source;   // "dsr_T_Kamera"
     int labelWidth = 25;
     QList<ExportField> fields;
-    QString header;  // the CSV header line as stored
+    QString header;  // the CSV header line: the titles joined by ";"
     QList<DetailBlock> details;
     QList<ExportMemo> memos;
     bool photos = false;  // the photo export: closes each block with "=" and needs a current album

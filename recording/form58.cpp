@@ -63,7 +63,7 @@ TForm58::TForm58(lx::data::TDataModule2& data, QWidget* parent)
     handle(BitBtn1, &QPushButton::clicked, [this] { close(); });
     connect(&data, &lx::data::TDataModule2::thumbnailChanged, this,
             [this](const QString& w, const QImage& p) { lx::forms::safely(this, [&] { showThumbnail(w, p); }); });
-    connect(data.dsr_Foto, &lx::DataSource::dataChange, this, [this] { updateState(); });
+    connect(data.dsr_Foto, &lx::DataSource::dataChange, this, lx::forms::guarded(this, [this] { updateState(); }));
     data.registerWindow(lx::names::TForm58, this);
     resize(937, 660);
 }

@@ -472,10 +472,10 @@ TForm186::TForm186(lx::data::TDataModule2& data, QWidget* parent) : CodeTableWin
     auto count = [this] {
         if (table().active() && !table().editing()) Label2->setText(QString::number(table().recordCount()));
     };
-    connect(source, &lx::DataSource::stateChange, this, count);
-    connect(source, &lx::DataSource::dataChange, this, [count](const QString& field) {
-        if (field.isEmpty()) count();
-    });
+    connect(source, &lx::DataSource::stateChange, this, lx::forms::guarded(this, count));
+    connect(source, &lx::DataSource::dataChange, this, lx::forms::guarded(this, [count](const QString& field) {
+                if (field.isEmpty()) count();
+            }));
     // A type is deleted only when the user says so.
     lx::forms::chainBeforeAction(DBNavigator1, [](lx::NavButton b) {
         return b != lx::NavButton::Delete

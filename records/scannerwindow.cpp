@@ -55,6 +55,17 @@ const char* const kCommonEffects[] = {"Antialias", "Grayscale",  "Laplace",   "I
 
 const QString kNoManager = QStringLiteral("SANE meghajtó nem elérhető!!!");
 
+// A scroll bar of the effects panel: its group, caption, "ScrollBar<number>", range, default and the
+// handler its moves run.
+struct EffectBar {
+    const char* group;
+    const char* caption;
+    QScrollBar* TForm900::*bar;
+    int number;
+    int min, max, value;
+    void (TForm900::*change)();
+};
+
 QColor toQColor(ai::Color c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
 }  // namespace
@@ -313,43 +324,70 @@ QScrollBar* TForm900::bar(QWidget* parent, const QString& name, int min, int max
 }
 
 QWidget* TForm900::buildEffects() {
+    // The scroll bars of the effects, group by group in their order on the panel.
+    static const EffectBar kBars[] = {
+        {"Adjustments", "Red", &TForm900::ScrollBar1, 1, -255, 255, 0, &TForm900::ScrollBar1Change},
+        {"Adjustments", "Green", &TForm900::ScrollBar2, 2, -255, 255, 0, &TForm900::ScrollBar1Change},
+        {"Adjustments", "Blue", &TForm900::ScrollBar3, 3, -255, 255, 0, &TForm900::ScrollBar1Change},
+        {"Adjustments", "Contrast", &TForm900::ScrollBar4, 4, -255, 255, 0, &TForm900::ScrollBar4Change},
+        {"Adjustments", "Brightness", &TForm900::ScrollBar5, 5, -255, 255, 0, &TForm900::ScrollBar5Change},
+        {"Adjustments", "Saturation", &TForm900::ScrollBar6, 6, -128, 128, 0, &TForm900::ScrollBar6Change},
+        {"Adjustments", "Posterize", &TForm900::ScrollBar14, 14, 0, 255, 0, &TForm900::ScrollBar14Change},
+        {"Adjustments", "Solarize", &TForm900::ScrollBar15, 15, 0, 255, 0, &TForm900::ScrollBar15Change},
+        {"Blur", "Gaussian blur", &TForm900::ScrollBar7, 7, 1, 50, 1, &TForm900::ScrollBar7Change},
+        {"Blur", "Split blur", &TForm900::ScrollBar8, 8, 1, 50, 1, &TForm900::ScrollBar8Change},
+        {"Emboss", "Amount", &TForm900::ScrollBar9, 9, 1, 10, 1, &TForm900::ScrollBar9Change},
+        {"Emboss", "Roughness", &TForm900::ScrollBar10, 10, 1, 50, 50, &TForm900::ScrollBar9Change},
+        {"Emboss", "Precision", &TForm900::ScrollBar11, 11, 1, 100, 50, &TForm900::ScrollBar9Change},
+        {"Add Noise", "Mono Noise", &TForm900::ScrollBar12, 12, 0, 255, 0, &TForm900::ScrollBar12Change},
+        {"Add Noise", "Color Noise", &TForm900::ScrollBar13, 13, 0, 255, 0, &TForm900::ScrollBar13Change},
+        {"Transformations", "Mosaic", &TForm900::ScrollBar16, 16, 0, 30, 0, &TForm900::ScrollBar16Change},
+        {"Transformations", "Spray", &TForm900::ScrollBar17, 17, 0, 100, 0, &TForm900::ScrollBar17Change},
+        {"Pencil Drawing", "Density", &TForm900::ScrollBar18, 18, 0, 255, 255, &TForm900::ScrollBar18Change},
+        {"Pencil Drawing", "Inaccuracy", &TForm900::ScrollBar19, 19, 0, 255, 150, &TForm900::ScrollBar18Change},
+        {"Mono Brush Drawing", "Brush Width", &TForm900::ScrollBar20, 20, 1, 20, 1, &TForm900::ScrollBar20Change},
+        {"Mono Brush Drawing", "Density", &TForm900::ScrollBar21, 21, 0, 255, 255, &TForm900::ScrollBar20Change},
+        {"Mono Brush Drawing", "Noise", &TForm900::ScrollBar22, 22, 0, 255, 255, &TForm900::ScrollBar20Change},
+        {"Add Alpha Gradient", "Alpha", &TForm900::ScrollBar23, 23, 0, 100, 50, &TForm900::ScrollBar23Change},
+        {"Interlaced", "Line Width", &TForm900::ScrollBar24, 24, 1, 255, 1, &TForm900::ScrollBar24Change},
+        {"Interlaced", "Space Width", &TForm900::ScrollBar25, 25, 1, 255, 1, &TForm900::ScrollBar24Change},
+        {"Interlaced", "Alpha", &TForm900::ScrollBar26, 26, 0, 100, 50, &TForm900::ScrollBar24Change},
+        {"Add Frame", "Width", &TForm900::ScrollBar27, 27, 1, 50, 20, &TForm900::RadioButton4Click},
+        {"Add Frame", "Alpha", &TForm900::ScrollBar28, 28, 0, 100, 50, &TForm900::RadioButton4Click},
+    };
     auto* host = new QWidget;
     auto* v = new QVBoxLayout(host);
-    // A row "caption, bar, [value]" in a group's grid.
-    auto addBar = [this](QGridLayout* g, QWidget* parent, const QString& caption, QScrollBar* b) {
-        const int row = g->rowCount();
-        g->addWidget(new QLabel(caption, parent), row, 0);
-        g->addWidget(b, row, 1);
-        for (auto& [sb, label] : valueLabels_)
-            if (sb == b) g->addWidget(label, row, 2);
-    };
     auto group = [&](const QString& caption) {
         auto* box = new QGroupBox(caption, host);
         auto* g = new QGridLayout(box);
         v->addWidget(box);
         return std::pair{box, g};
     };
-    auto colourPanel = [this](QWidget* parent, const QString& name) {
+    // The group's scroll bars, each a row "caption, bar, [value]" of its grid.
+    auto addBars = [this](QGroupBox* box, QGridLayout* g) {
+        for (const EffectBar& e : kBars) {
+            if (box->title() != QLatin1String(e.group)) continue;
+            QScrollBar* b = bar(box, QStringLiteral("ScrollBar%1").arg(e.number), e.min, e.max, e.value);
+            this->*e.bar = b;
+            const int row = g->rowCount();
+            g->addWidget(new QLabel(QString::fromLatin1(e.caption), box), row, 0);
+            g->addWidget(b, row, 1);
+            g->addWidget(valueLabels_.back().second, row, 2);
+            handle(b, &QScrollBar::valueChanged, [this, change = e.change] { (this->*change)(); });
+        }
+    };
+    auto colourPanel = [this](QWidget* parent, const QString& name, void (TForm900::*reapply)()) {
         auto* p = new QPushButton(parent);
         p->setObjectName(name);
         p->setFixedSize(60, 20);
         p->setFlat(false);
+        handle(p, &QPushButton::clicked, [this, p, reapply] { pickColour(p, reapply); });
         return p;
     };
 
     {  // Adjustments
         auto [box, g] = group(QStringLiteral("Adjustments"));
-        addBar(g, box, QStringLiteral("Red"), ScrollBar1 = bar(box, QStringLiteral("ScrollBar1"), -255, 255, 0));
-        addBar(g, box, QStringLiteral("Green"), ScrollBar2 = bar(box, QStringLiteral("ScrollBar2"), -255, 255, 0));
-        addBar(g, box, QStringLiteral("Blue"), ScrollBar3 = bar(box, QStringLiteral("ScrollBar3"), -255, 255, 0));
-        addBar(g, box, QStringLiteral("Contrast"), ScrollBar4 = bar(box, QStringLiteral("ScrollBar4"), -255, 255, 0));
-        addBar(g, box, QStringLiteral("Brightness"), ScrollBar5 = bar(box, QStringLiteral("ScrollBar5"), -255, 255, 0));
-        addBar(g, box, QStringLiteral("Saturation"), ScrollBar6 = bar(box, QStringLiteral("ScrollBar6"), -128, 128, 0));
-        addBar(g, box, QStringLiteral("Posterize"), ScrollBar14 = bar(box, QStringLiteral("ScrollBar14"), 0, 255, 0));
-        addBar(g, box, QStringLiteral("Solarize"), ScrollBar15 = bar(box, QStringLiteral("ScrollBar15"), 0, 255, 0));
-        for (QScrollBar* b :
-             {ScrollBar1, ScrollBar2, ScrollBar3, ScrollBar4, ScrollBar5, ScrollBar6, ScrollBar14, ScrollBar15})
-            handle(b, &QScrollBar::valueChanged, [this, b] { adjustChanged(b); });
+        addBars(box, g);
     }
     {  // Common effects
         auto [box, g] = group(QStringLiteral("Common Effects"));
@@ -360,24 +398,7 @@ QWidget* TForm900::buildEffects() {
             b->setMinimumWidth(120);
             g->addWidget(b, i / 3, i % 3);
             SpeedButtons.push_back(b);
-            handle(b, &QToolButton::clicked, [this, i] {
-                effect([this, i] {
-                    switch (i) {
-                    case 0: ArtImg1->ai_AntiAlias(); break;
-                    case 1: ArtImg1->ai_GrayScale(); break;
-                    case 2: ArtImg1->ai_Laplace(); break;
-                    case 3: ArtImg1->ai_Invert(); break;
-                    case 4: ArtImg1->ai_HiPass(); break;
-                    case 5: ArtImg1->ai_Sharpen(); break;
-                    case 6: ArtImg1->ai_Soften(); break;
-                    case 7: ArtImg1->ai_SoftenLess(); break;
-                    case 8: ArtImg1->ai_FindEdges(ai::Up); break;
-                    case 9: ArtImg1->ai_EdgeEnhance(); break;
-                    case 10: ArtImg1->ai_DraftOutlines(); break;
-                    default: ArtImg1->ai_Chalk(); break;
-                    }
-                });
-            });
+            handle(b, &QToolButton::clicked, [this, i] { SpeedButton1Click(i); });
         }
         auto* custom = new QGroupBox(QStringLiteral("Custom Convolution Filter"), box);
         auto* cg = new QHBoxLayout(custom);
@@ -408,13 +429,8 @@ QWidget* TForm900::buildEffects() {
         SpeedButton14->setObjectName(QStringLiteral("SpeedButton14"));
         SpeedButton14->setText(QStringLiteral("Simple blur"));
         g->addWidget(SpeedButton14, 0, 0, 1, 3);
-        addBar(g, box, QStringLiteral("Gaussian blur"), ScrollBar7 = bar(box, QStringLiteral("ScrollBar7"), 1, 50, 1));
-        addBar(g, box, QStringLiteral("Split blur"), ScrollBar8 = bar(box, QStringLiteral("ScrollBar8"), 1, 50, 1));
-        handle(SpeedButton14, &QToolButton::clicked, [this] { effect([this] { ArtImg1->ai_Blur(); }); });
-        handle(ScrollBar7, &QScrollBar::valueChanged,
-               [this] { effect([this] { ArtImg1->ai_GaussianBlur(ScrollBar7->value()); }); });
-        handle(ScrollBar8, &QScrollBar::valueChanged,
-               [this] { effect([this] { ArtImg1->ai_SplitBlur(ScrollBar8->value()); }); });
+        addBars(box, g);
+        handle(SpeedButton14, &QToolButton::clicked, [this] { SpeedButton14Click(); });
     }
     {  // Emboss
         auto [box, g] = group(QStringLiteral("Emboss"));
@@ -432,9 +448,7 @@ QWidget* TForm900::buildEffects() {
         for (const auto& [text, dir] : kDirections) ComboBox1->addItem(QString::fromLatin1(text), dir);
         g->addWidget(new QLabel(QStringLiteral("Direction"), box), 3, 0);
         g->addWidget(ComboBox1, 3, 1);
-        addBar(g, box, QStringLiteral("Amount"), ScrollBar9 = bar(box, QStringLiteral("ScrollBar9"), 1, 10, 1));
-        addBar(g, box, QStringLiteral("Roughness"), ScrollBar10 = bar(box, QStringLiteral("ScrollBar10"), 1, 50, 50));
-        addBar(g, box, QStringLiteral("Precision"), ScrollBar11 = bar(box, QStringLiteral("ScrollBar11"), 1, 100, 50));
+        addBars(box, g);
         CheckBox1 = new QCheckBox(QStringLiteral("IsColor"), box);
         CheckBox2 = new QCheckBox(QStringLiteral("IsRusty"), box);
         CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -443,25 +457,17 @@ QWidget* TForm900::buildEffects() {
         g->addWidget(CheckBox1, row, 0);
         g->addWidget(CheckBox2, row, 1);
         for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3})
-            handle(r, &QRadioButton::clicked, [this] { embossChanged(); });
-        for (QScrollBar* b : {ScrollBar9, ScrollBar10, ScrollBar11})
-            handle(b, &QScrollBar::valueChanged, [this] { embossChanged(); });
-        for (QCheckBox* c : {CheckBox1, CheckBox2}) handle(c, &QCheckBox::clicked, [this] { embossChanged(); });
-        handle(ComboBox1, qOverload<int>(&QComboBox::activated), [this] { embossChanged(); });
+            handle(r, &QRadioButton::clicked, [this] { ScrollBar9Change(); });
+        for (QCheckBox* c : {CheckBox1, CheckBox2}) handle(c, &QCheckBox::clicked, [this] { ScrollBar9Change(); });
+        handle(ComboBox1, qOverload<int>(&QComboBox::activated), [this] { ScrollBar9Change(); });
     }
     {  // Add noise
         auto [box, g] = group(QStringLiteral("Add Noise"));
-        addBar(g, box, QStringLiteral("Mono Noise"), ScrollBar12 = bar(box, QStringLiteral("ScrollBar12"), 0, 255, 0));
-        addBar(g, box, QStringLiteral("Color Noise"), ScrollBar13 = bar(box, QStringLiteral("ScrollBar13"), 0, 255, 0));
-        handle(ScrollBar12, &QScrollBar::valueChanged,
-               [this] { effect([this] { ArtImg1->ai_AddMonoNoise(ScrollBar12->value()); }); });
-        handle(ScrollBar13, &QScrollBar::valueChanged,
-               [this] { effect([this] { ArtImg1->ai_AddColorNoise(ScrollBar13->value()); }); });
+        addBars(box, g);
     }
     {  // Transformations
         auto [box, g] = group(QStringLiteral("Transformations"));
-        addBar(g, box, QStringLiteral("Mosaic"), ScrollBar16 = bar(box, QStringLiteral("ScrollBar16"), 0, 30, 0));
-        addBar(g, box, QStringLiteral("Spray"), ScrollBar17 = bar(box, QStringLiteral("ScrollBar17"), 0, 100, 0));
+        addBars(box, g);
         g->addWidget(new QLabel(QStringLiteral("Mirror (Flip)"), box), g->rowCount(), 0);
         CheckBox3 = new QCheckBox(QStringLiteral("Horizontal"), box);
         CheckBox4 = new QCheckBox(QStringLiteral("Vertical"), box);
@@ -470,66 +476,44 @@ QWidget* TForm900::buildEffects() {
         const int row = g->rowCount() - 1;
         g->addWidget(CheckBox3, row, 1);
         g->addWidget(CheckBox4, row, 2);
-        handle(ScrollBar16, &QScrollBar::valueChanged,
-               [this] { effect([this] { ArtImg1->ai_Mosaic(ScrollBar16->value()); }); });
-        handle(ScrollBar17, &QScrollBar::valueChanged,
-               [this] { effect([this] { ArtImg1->ai_Spray(ScrollBar17->value()); }); });
-        for (QCheckBox* c : {CheckBox3, CheckBox4}) handle(c, &QCheckBox::clicked, [this] { mirrorChanged(); });
+        for (QCheckBox* c : {CheckBox3, CheckBox4}) handle(c, &QCheckBox::clicked, [this] { CheckBox3Click(); });
     }
     {  // Pencil drawing
         auto [box, g] = group(QStringLiteral("Pencil Drawing"));
-        addBar(g, box, QStringLiteral("Density"), ScrollBar18 = bar(box, QStringLiteral("ScrollBar18"), 0, 255, 255));
-        addBar(g, box, QStringLiteral("Inaccuracy"),
-               ScrollBar19 = bar(box, QStringLiteral("ScrollBar19"), 0, 255, 150));
-        for (QScrollBar* b : {ScrollBar18, ScrollBar19})
-            handle(b, &QScrollBar::valueChanged, [this] { pencilChanged(); });
+        addBars(box, g);
     }
     {  // Mono brush drawing
         auto [box, g] = group(QStringLiteral("Mono Brush Drawing"));
-        Panel6 = colourPanel(box, QStringLiteral("Panel6"));
-        Panel7 = colourPanel(box, QStringLiteral("Panel7"));
+        Panel6 = colourPanel(box, QStringLiteral("Panel6"), &TForm900::ScrollBar20Change);
+        Panel7 = colourPanel(box, QStringLiteral("Panel7"), &TForm900::ScrollBar20Change);
         g->addWidget(new QLabel(QStringLiteral("Brush Color"), box), 0, 0);
         g->addWidget(Panel6, 0, 1);
         g->addWidget(new QLabel(QStringLiteral("Background Color"), box), 1, 0);
         g->addWidget(Panel7, 1, 1);
-        addBar(g, box, QStringLiteral("Brush Width"), ScrollBar20 = bar(box, QStringLiteral("ScrollBar20"), 1, 20, 1));
-        addBar(g, box, QStringLiteral("Density"), ScrollBar21 = bar(box, QStringLiteral("ScrollBar21"), 0, 255, 255));
-        addBar(g, box, QStringLiteral("Noise"), ScrollBar22 = bar(box, QStringLiteral("ScrollBar22"), 0, 255, 255));
-        for (QScrollBar* b : {ScrollBar20, ScrollBar21, ScrollBar22})
-            handle(b, &QScrollBar::valueChanged, [this] { brushChanged(); });
-        handle(Panel6, &QPushButton::clicked, [this] { pickColour(Panel6, &TForm900::brushChanged); });
-        handle(Panel7, &QPushButton::clicked, [this] { pickColour(Panel7, &TForm900::brushChanged); });
+        addBars(box, g);
     }
     {  // Alpha gradient
         auto [box, g] = group(QStringLiteral("Add Alpha Gradient"));
         ComboBox2 = new QComboBox(box);
         ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
         for (const char* s : kShapeNames) ComboBox2->addItem(QString::fromLatin1(s));
-        Panel9 = colourPanel(box, QStringLiteral("Panel9"));
-        Panel8 = colourPanel(box, QStringLiteral("Panel8"));
+        Panel9 = colourPanel(box, QStringLiteral("Panel9"), &TForm900::ScrollBar23Change);
+        Panel8 = colourPanel(box, QStringLiteral("Panel8"), &TForm900::ScrollBar23Change);
         g->addWidget(new QLabel(QStringLiteral("Type"), box), 0, 0);
         g->addWidget(ComboBox2, 0, 1);
         g->addWidget(new QLabel(QStringLiteral("Source Color"), box), 1, 0);
         g->addWidget(Panel9, 1, 1);
         g->addWidget(new QLabel(QStringLiteral("Destination Color"), box), 2, 0);
         g->addWidget(Panel8, 2, 1);
-        addBar(g, box, QStringLiteral("Alpha"), ScrollBar23 = bar(box, QStringLiteral("ScrollBar23"), 0, 100, 50));
-        handle(ScrollBar23, &QScrollBar::valueChanged, [this] { gradientChanged(); });
-        handle(ComboBox2, qOverload<int>(&QComboBox::activated), [this] { gradientChanged(); });
-        handle(Panel8, &QPushButton::clicked, [this] { pickColour(Panel8, &TForm900::gradientChanged); });
-        handle(Panel9, &QPushButton::clicked, [this] { pickColour(Panel9, &TForm900::gradientChanged); });
+        addBars(box, g);
+        handle(ComboBox2, qOverload<int>(&QComboBox::activated), [this] { ScrollBar23Change(); });
     }
     {  // Interlaced
         auto [box, g] = group(QStringLiteral("Interlaced"));
-        Panel10 = colourPanel(box, QStringLiteral("Panel10"));
+        Panel10 = colourPanel(box, QStringLiteral("Panel10"), &TForm900::ScrollBar24Change);
         g->addWidget(new QLabel(QStringLiteral("Spurce Color"), box), 0, 0);
         g->addWidget(Panel10, 0, 1);
-        addBar(g, box, QStringLiteral("Line Width"), ScrollBar24 = bar(box, QStringLiteral("ScrollBar24"), 1, 255, 1));
-        addBar(g, box, QStringLiteral("Space Width"), ScrollBar25 = bar(box, QStringLiteral("ScrollBar25"), 1, 255, 1));
-        addBar(g, box, QStringLiteral("Alpha"), ScrollBar26 = bar(box, QStringLiteral("ScrollBar26"), 0, 100, 50));
-        for (QScrollBar* b : {ScrollBar24, ScrollBar25, ScrollBar26})
-            handle(b, &QScrollBar::valueChanged, [this] { interlaceChanged(); });
-        handle(Panel10, &QPushButton::clicked, [this] { pickColour(Panel10, &TForm900::interlaceChanged); });
+        addBars(box, g);
     }
     {  // Frame
         auto [box, g] = group(QStringLiteral("Add Frame"));
@@ -550,8 +534,8 @@ QWidget* TForm900::buildEffects() {
         ComboBox4 = new QComboBox(box);
         ComboBox4->setObjectName(QStringLiteral("ComboBox4"));
         for (const char* s : kTextureNames) ComboBox4->addItem(QString::fromLatin1(s));
-        Panel11 = colourPanel(box, QStringLiteral("Panel11"));
-        Panel12 = colourPanel(box, QStringLiteral("Panel12"));
+        Panel11 = colourPanel(box, QStringLiteral("Panel11"), &TForm900::RadioButton4Click);
+        Panel12 = colourPanel(box, QStringLiteral("Panel12"), &TForm900::RadioButton4Click);
         CheckBox5 = new QCheckBox(QStringLiteral("Feathering"), box);
         CheckBox5->setObjectName(QStringLiteral("CheckBox5"));
         g->addWidget(new QLabel(QStringLiteral("FrameShape"), box), 2, 0);
@@ -563,22 +547,17 @@ QWidget* TForm900::buildEffects() {
         g->addWidget(new QLabel(QStringLiteral("Destination Color"), box), 5, 0);
         g->addWidget(Panel12, 5, 1);
         g->addWidget(CheckBox5, 6, 0);
-        addBar(g, box, QStringLiteral("Width"), ScrollBar27 = bar(box, QStringLiteral("ScrollBar27"), 1, 50, 20));
-        addBar(g, box, QStringLiteral("Alpha"), ScrollBar28 = bar(box, QStringLiteral("ScrollBar28"), 0, 100, 50));
+        addBars(box, g);
         Image2 = new QLabel(box);
         Image2->setObjectName(QStringLiteral("Image2"));
         Image2->setPixmap(QPixmap::fromImage(bmpFrame_));
         g->addWidget(new QLabel(QStringLiteral("BMP Frame"), box), g->rowCount(), 0);
         g->addWidget(Image2, g->rowCount() - 1, 1);
         for (QRadioButton* r : {RadioButton4, RadioButton5, RadioButton6, RadioButton7})
-            handle(r, &QRadioButton::clicked, [this] { frameChanged(); });
-        for (QScrollBar* b : {ScrollBar27, ScrollBar28})
-            handle(b, &QScrollBar::valueChanged, [this] { frameChanged(); });
-        handle(CheckBox5, &QCheckBox::clicked, [this] { frameChanged(); });
-        handle(ComboBox3, qOverload<int>(&QComboBox::activated), [this] { frameChanged(); });
-        handle(ComboBox4, qOverload<int>(&QComboBox::activated), [this] { frameChanged(); });
-        handle(Panel11, &QPushButton::clicked, [this] { pickColour(Panel11, &TForm900::frameChanged); });
-        handle(Panel12, &QPushButton::clicked, [this] { pickColour(Panel12, &TForm900::frameChanged); });
+            handle(r, &QRadioButton::clicked, [this] { RadioButton4Click(); });
+        handle(CheckBox5, &QCheckBox::clicked, [this] { RadioButton4Click(); });
+        handle(ComboBox3, qOverload<int>(&QComboBox::activated), [this] { RadioButton4Click(); });
+        handle(ComboBox4, qOverload<int>(&QComboBox::activated), [this] { RadioButton4Click(); });
     }
     v->addStretch();
     return host;
@@ -620,24 +599,67 @@ void TForm900::RestoreWorkImage() {
     ArtImg1->ai_ChangeRgb(0, 0, 0);
 }
 
-void TForm900::adjustChanged(QScrollBar* which) {
-    effect([this, which] {
-        if (which == ScrollBar1 || which == ScrollBar2 || which == ScrollBar3)
-            ArtImg1->ai_ChangeRgb(ScrollBar1->value(), ScrollBar2->value(), ScrollBar3->value());
-        else if (which == ScrollBar4)
-            ArtImg1->ai_Contrast(which->value());
-        else if (which == ScrollBar5)
-            ArtImg1->ai_Brightness(which->value());
-        else if (which == ScrollBar6)
-            ArtImg1->ai_Saturation(which->value());
-        else if (which == ScrollBar14)
-            ArtImg1->ai_Posterize(which->value());
-        else
-            ArtImg1->ai_Solarize(which->value());
+void TForm900::SpeedButton1Click(int index) {
+    effect([this, index] {
+        switch (index) {
+        case 0: ArtImg1->ai_AntiAlias(); break;
+        case 1: ArtImg1->ai_GrayScale(); break;
+        case 2: ArtImg1->ai_Laplace(); break;
+        case 3: ArtImg1->ai_Invert(); break;
+        case 4: ArtImg1->ai_HiPass(); break;
+        case 5: ArtImg1->ai_Sharpen(); break;
+        case 6: ArtImg1->ai_Soften(); break;
+        case 7: ArtImg1->ai_SoftenLess(); break;
+        case 8: ArtImg1->ai_FindEdges(ai::Up); break;
+        case 9: ArtImg1->ai_EdgeEnhance(); break;
+        case 10: ArtImg1->ai_DraftOutlines(); break;
+        default: ArtImg1->ai_Chalk(); break;
+        }
     });
 }
 
-void TForm900::embossChanged() {
+void TForm900::SpeedButton14Click() {
+    effect([this] { ArtImg1->ai_Blur(); });
+}
+
+void TForm900::ScrollBar1Change() {
+    effect([this] { ArtImg1->ai_ChangeRgb(ScrollBar1->value(), ScrollBar2->value(), ScrollBar3->value()); });
+}
+void TForm900::ScrollBar4Change() {
+    effect([this] { ArtImg1->ai_Contrast(ScrollBar4->value()); });
+}
+void TForm900::ScrollBar5Change() {
+    effect([this] { ArtImg1->ai_Brightness(ScrollBar5->value()); });
+}
+void TForm900::ScrollBar6Change() {
+    effect([this] { ArtImg1->ai_Saturation(ScrollBar6->value()); });
+}
+void TForm900::ScrollBar14Change() {
+    effect([this] { ArtImg1->ai_Posterize(ScrollBar14->value()); });
+}
+void TForm900::ScrollBar15Change() {
+    effect([this] { ArtImg1->ai_Solarize(ScrollBar15->value()); });
+}
+void TForm900::ScrollBar7Change() {
+    effect([this] { ArtImg1->ai_GaussianBlur(ScrollBar7->value()); });
+}
+void TForm900::ScrollBar8Change() {
+    effect([this] { ArtImg1->ai_SplitBlur(ScrollBar8->value()); });
+}
+void TForm900::ScrollBar12Change() {
+    effect([this] { ArtImg1->ai_AddMonoNoise(ScrollBar12->value()); });
+}
+void TForm900::ScrollBar13Change() {
+    effect([this] { ArtImg1->ai_AddColorNoise(ScrollBar13->value()); });
+}
+void TForm900::ScrollBar16Change() {
+    effect([this] { ArtImg1->ai_Mosaic(ScrollBar16->value()); });
+}
+void TForm900::ScrollBar17Change() {
+    effect([this] { ArtImg1->ai_Spray(ScrollBar17->value()); });
+}
+
+void TForm900::ScrollBar9Change() {
     const bool simple = RadioButton1->isChecked(), rugged = RadioButton2->isChecked();
     CheckBox1->setEnabled(!rugged);
     ScrollBar10->setEnabled(rugged);
@@ -654,38 +676,38 @@ void TForm900::embossChanged() {
     });
 }
 
-void TForm900::mirrorChanged() {
+void TForm900::CheckBox3Click() {
     effect([this] {
         if (CheckBox3->isChecked()) ArtImg1->ai_HorizontalMirror();
         if (CheckBox4->isChecked()) ArtImg1->ai_VerticalMirror();
     });
 }
 
-void TForm900::pencilChanged() {
+void TForm900::ScrollBar18Change() {
     effect([this] { ArtImg1->ai_PencilDrawing(ScrollBar18->value(), ScrollBar19->value()); });
 }
 
-void TForm900::brushChanged() {
+void TForm900::ScrollBar20Change() {
     effect([this] {
         ArtImg1->ai_MonoBrushDrawing(colourOf(Panel6), colourOf(Panel7), ScrollBar20->value(), ScrollBar21->value(),
                                      ScrollBar22->value());
     });
 }
 
-void TForm900::gradientChanged() {
+void TForm900::ScrollBar23Change() {
     effect([this] {
         ArtImg1->ai_AddAlphaGradient(colourOf(Panel9), colourOf(Panel8), ScrollBar23->value(),
                                      ComboBox2->currentIndex());
     });
 }
 
-void TForm900::interlaceChanged() {
+void TForm900::ScrollBar24Change() {
     effect([this] {
         ArtImg1->ai_Interlaced(colourOf(Panel10), ScrollBar24->value(), ScrollBar25->value(), ScrollBar26->value());
     });
 }
 
-void TForm900::frameChanged() {
+void TForm900::RadioButton4Click() {
     const bool simple = RadioButton4->isChecked(), gradient = RadioButton5->isChecked(),
                artistic = RadioButton6->isChecked();
     ComboBox4->setEnabled(artistic);
@@ -734,8 +756,8 @@ void TForm900::resetControls() {
     Edit1->setText(QStringLiteral("1"));
     resetting_ = false;
     // the enabled states of the emboss and frame controls follow their radio buttons
-    embossChanged();
-    frameChanged();
+    ScrollBar9Change();
+    RadioButton4Click();
     refreshLabels();
 }
 

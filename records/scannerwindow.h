@@ -171,14 +171,28 @@ private:
     void emptyPictures();
     void refreshLabels();
 
-    void adjustChanged(QScrollBar* which);
-    void embossChanged();
-    void mirrorChanged();
-    void pencilChanged();
-    void brushChanged();
-    void gradientChanged();
-    void interlaceChanged();
-    void frameChanged();
+    // The effect handlers; one handler serves every control of its group.
+    void SpeedButton1Click(int index);  // the twelve common effects
+    void SpeedButton14Click();
+    void ScrollBar1Change();  // red, green, blue
+    void ScrollBar4Change();
+    void ScrollBar5Change();
+    void ScrollBar6Change();
+    void ScrollBar14Change();
+    void ScrollBar15Change();
+    void ScrollBar7Change();
+    void ScrollBar8Change();
+    void ScrollBar9Change();  // the emboss group
+    void ScrollBar12Change();
+    void ScrollBar13Change();
+    void ScrollBar16Change();
+    void ScrollBar17Change();
+    void CheckBox3Click();     // both mirror boxes
+    void ScrollBar18Change();  // pencil
+    void ScrollBar20Change();  // mono brush
+    void ScrollBar23Change();  // alpha gradient
+    void ScrollBar24Change();  // interlace
+    void RadioButton4Click();  // every frame control
 
     ScanTarget* target_ = nullptr;
     QImage scan_, work_, bmpFrame_;
