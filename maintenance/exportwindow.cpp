@@ -13,6 +13,7 @@
 
 #include <stdexcept>
 
+#include "common/ui/filedialog.h"
 #include "common/ui/modal.h"
 #include "common/ui/msgbox.h"
 #include "data/datamodule.h"
@@ -120,7 +121,7 @@ ExportWindow::ExportWindow(lx::data::TDataModule2& data, QWidget* parent, const 
     BitBtn1 =
         lx::forms::makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Befejezés"), lx::forms::kCloseHint);
 
-    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1 = lx::makeFileDialog(this, QString(), data.dataDir());
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setFileMode(QFileDialog::AnyFile);

@@ -121,7 +121,7 @@ TForm54::TForm54(lx::data::TDataModule2& data, QWidget* parent)
     pl->addWidget(Memo7, 3, 0, 1, 2);
     pl->setRowStretch(3, 1);
 
-    OpenDialog1 = lx::picture::createPhotoOpenDialog(this);
+    OpenDialog1 = lx::picture::createPhotoOpenDialog(this, data.dataDir());
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     OpenDialog1->setWindowTitle(S("Fotók beolvasása:"));
     OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
