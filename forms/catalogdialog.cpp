@@ -9,12 +9,16 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPolygonF>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
 
 namespace lx::forms {
 
@@ -129,6 +133,10 @@ void markInfoTip(QWidget* w) {
     p.setColor(QPalette::Base, p.color(QPalette::ToolTipBase));
     p.setColor(QPalette::Text, p.color(QPalette::ToolTipText));
     w->setPalette(p);
+}
+
+void setProgressRange(QProgressBar* bar, qint64 steps) {
+    bar->setRange(0, static_cast<int>(std::clamp<qint64>(steps, 1, std::numeric_limits<int>::max())));
 }
 
 QString memoText(const QPlainTextEdit* memo) {

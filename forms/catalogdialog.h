@@ -22,6 +22,7 @@
 class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QComboBox;
 class QToolButton;
@@ -126,6 +127,10 @@ QComboBox* makeListCombo(QWidget* parent, const QString& name, const QStringList
 void setHint(QWidget* w, const QString& hint);
 // The info-tip background of entries that must be filled and of read-only key displays.
 void markInfoTip(QWidget* w);
+
+// Gives a progress bar the range of `steps` steps. A bar of no steps gets one, so that it shows empty:
+// the range 0 to 0 would be Qt's endless busy animation, as if something were running.
+void setProgressRange(QProgressBar* bar, qint64 steps);
 
 // The text of a multi-line entry as it is stored: each line followed by CR LF ("" when empty).
 QString memoText(const QPlainTextEdit* memo);

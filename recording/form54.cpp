@@ -147,10 +147,8 @@ void TForm54::clearFace() {
         l->setText(QStringLiteral("0"));
     Label61->setText(QStringLiteral("0%"));
     Memo7->clear();
-    ProgressBar2->setRange(0, 0);
+    lx::forms::setProgressRange(ProgressBar2, 0);
     ProgressBar2->setValue(0);
-    ProgressBar2->setMaximum(0);
-    ProgressBar2->reset();
     BitBtn2->setEnabled(false);
     SpeedButton1->setEnabled(true);
 }
@@ -188,8 +186,8 @@ void TForm54::ChooseGroupFiles() {
         l->setText(QStringLiteral("0"));
     Label61->setText(QStringLiteral("0%"));
     Memo7->clear();
-    ProgressBar2->setRange(0, 0);
-    ProgressBar2->reset();
+    lx::forms::setProgressRange(ProgressBar2, files.size());
+    ProgressBar2->setValue(0);
 }
 
 void TForm54::setRunning(bool on) {
@@ -202,7 +200,7 @@ void TForm54::setRunning(bool on) {
 
 void TForm54::RunGroupRecording() {
     if (SelectedFiles.isEmpty() || run_.running()) return;
-    ProgressBar2->setRange(0, int(SelectedFiles.size()));
+    lx::forms::setProgressRange(ProgressBar2, SelectedFiles.size());
     ProgressBar2->setValue(0);
     setRunning(true);
     run_.start(SelectedFiles);
