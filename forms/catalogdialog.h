@@ -115,8 +115,9 @@ QWidget* withButton(QWidget* parent, QWidget* control, QWidget* button);
 // (the close button; may be null) at the right end.
 QHBoxLayout* headerRow(std::initializer_list<QWidget*> left, QLabel* caption, QLabel* count, QWidget* right);
 
-// A tool button with an icon of the desktop's theme ("document-print", "view-filter" and
-// "edit-rename" are drawn when the theme has none) and a hint.
+// A tool button with an icon of the desktop's theme and a hint. When the theme has none,
+// "document-print", "view-filter" and "edit-rename" are drawn and the other names take a picture of
+// the style, so that two names never look alike.
 QToolButton* makeToolButton(QWidget* parent, const QString& name, const QString& iconName, const QString& hint);
 // A tool button that shows a short text ("- Á", "- E") in place of an icon.
 QToolButton* makeTextToolButton(QWidget* parent, const QString& name, const QString& text, const QString& hint);
