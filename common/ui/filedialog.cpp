@@ -30,7 +30,7 @@ public:
     }
 
 private:
-    static constexpr int kSize = 1;      // the columns of QFileSystemModel
+    static constexpr int kSize = 1;  // the columns of QFileSystemModel
     static constexpr int kModified = 3;
 };
 
