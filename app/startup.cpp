@@ -9,6 +9,7 @@
 #include "browse/windows.h"
 #include "catalog/windows.h"
 #include "common/ui/msgbox.h"
+#include "common/ui/qthungarian.h"
 #include "data/datamodule.h"
 #include "data/names.h"
 #include "forms/windowregistry.h"
@@ -106,6 +107,7 @@ int runLumidex(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumidex"));
+    lx::installQtHungarian();
     return guardedStart([&app] {
         Program program(QDir::currentPath());
         program.mainWindow().show();

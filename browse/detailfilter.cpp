@@ -299,7 +299,7 @@ TForm141::TForm141(lx::data::TDataModule2& data, QWidget* parent)
     ProgressBar1 = new QProgressBar(GroupBox2);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setTextVisible(false);
-    ProgressBar1->setRange(0, 1);
+    lx::forms::setProgressRange(ProgressBar1, 0);
     ProgressBar1->setValue(0);
     auto* group2 = new QHBoxLayout(GroupBox2);
     group2->addWidget(Label8);
@@ -422,7 +422,7 @@ void TForm141::BitBtn2Click() {
         RadioButton1->isChecked() ? lx::browse::DetailJoin::All : lx::browse::DetailJoin::Any;
     try {
         lx::browse::runDetailFilter(data, rows, join, [this](qint64 done, qint64 total) {
-            if (done == 1) ProgressBar1->setRange(0, int(qMax<qint64>(total, 1)));
+            if (done == 1) lx::forms::setProgressRange(ProgressBar1, total);
             const QString text = lx::browse::percentText(done, total);
             if (text == Label9->text() && done != total) return;
             // The run does not return to the event loop: the progress is painted as it changes.

@@ -7,7 +7,9 @@
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -67,6 +69,20 @@ QToolButton* pageButton(QWidget* parent, const QString& name, Qt::ArrowType arro
 
 }  // namespace
 
+namespace lx::browse {
+
+QString CaptionLabel::shownText() const {
+    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+}
+
+void CaptionLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    style()->drawItemText(&painter, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                          isEnabled(), shownText(), foregroundRole());
+}
+
+}  // namespace lx::browse
+
 TForm138::TForm138(lx::data::TDataModule2& data, QWidget* parent)
     : CatalogDialog(data, parent, lx::names::TForm138, QStringLiteral("Fotók áttekintése - Galéria:")) {
     auto* layout = new QVBoxLayout(this);
@@ -108,7 +124,8 @@ TForm138::TForm138(lx::data::TDataModule2& data, QWidget* parent)
         fitPopups.last()->reset();  // centred, not stretched, until the user chooses otherwise
         cell->addWidget(image, 0, Qt::AlignHCenter);
         for (int j = 0; j < 4; ++j) {
-            QLabel* l = makeLabel(this, QStringLiteral("Label%1").arg(k * 4 + j + 1), QString::fromUtf8(kTitles[j]));
+            auto* l = new lx::browse::CaptionLabel(QString::fromUtf8(kTitles[j]), this);
+            l->setObjectName(QStringLiteral("Label%1").arg(k * 4 + j + 1));
             l->setAlignment(Qt::AlignCenter);
             l->setFixedWidth(185);
             captions.append(l);

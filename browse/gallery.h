@@ -4,12 +4,12 @@
 // collects the photos whose thumbnail exists; paging reads only the eight thumbnails of the page
 // shown. A thumbnail that vanished or does not decode leaves its cell's picture empty.
 
+#include <QLabel>
 #include <QVector>
 
 #include "browse/gallerypages.h"
 #include "forms/catalogdialog.h"
 
-class QLabel;
 class QPushButton;
 class QToolButton;
 
@@ -17,6 +17,21 @@ namespace lx::picture {
 class PictureHolder;
 class PictureFitPopup;
 }  // namespace lx::picture
+
+namespace lx::browse {
+// A caption line of a cell: a text too long for the line is cut at its end with "…" (a plain
+// centred label would cut it at both ends).
+class CaptionLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    // The text as the line shows it.
+    QString shownText() const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+};
+}  // namespace lx::browse
 
 class TForm138 : public lx::forms::CatalogDialog {
     Q_OBJECT
@@ -33,7 +48,7 @@ public:
     QPushButton* BitBtn1 = nullptr;
     QVector<lx::picture::PictureHolder*> images;       // Image1..Image8
     QVector<lx::picture::PictureFitPopup*> fitPopups;  // one per image
-    QVector<QLabel*> captions;                         // Label1..Label32
+    QVector<lx::browse::CaptionLabel*> captions;       // Label1..Label32
 
     const lx::browse::GalleryPages& pages() const { return pages_; }
     int currentPage() const { return page_; }

@@ -3,18 +3,23 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPolygonF>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
 
 namespace lx::forms {
 
@@ -104,6 +109,16 @@ QIcon drawnIcon(const QString& iconName) {
     p.drawEllipse(QPointF(18.5, 11.5), 1, 1);
     return QIcon(pm);
 }
+
+// The style's own picture for the other names, each name its own.
+QStyle::StandardPixmap styleIconFor(const QString& iconName) {
+    static const QHash<QString, QStyle::StandardPixmap> icons{
+        {QStringLiteral("document-open"), QStyle::SP_DialogOpenButton},
+        {QStringLiteral("document-save-as"), QStyle::SP_DialogSaveButton},
+        {QStringLiteral("system-run"), QStyle::SP_MediaPlay},
+        {QStringLiteral("document-properties"), QStyle::SP_FileDialogDetailedView}};
+    return icons.value(iconName, QStyle::SP_FileDialogDetailedView);
+}
 }  // namespace
 
 QToolButton* makeToolButton(QWidget* parent, const QString& name, const QString& iconName, const QString& hint) {
@@ -111,7 +126,7 @@ QToolButton* makeToolButton(QWidget* parent, const QString& name, const QString&
     b->setObjectName(name);
     QIcon icon = QIcon::fromTheme(iconName);
     if (icon.isNull()) icon = drawnIcon(iconName);
-    if (icon.isNull()) icon = parent->style()->standardIcon(QStyle::SP_FileDialogDetailedView);
+    if (icon.isNull()) icon = parent->style()->standardIcon(styleIconFor(iconName));
     b->setIcon(icon);
     b->setIconSize(QSize(24, 24));
     setHint(b, hint);
@@ -129,6 +144,10 @@ void markInfoTip(QWidget* w) {
     p.setColor(QPalette::Base, p.color(QPalette::ToolTipBase));
     p.setColor(QPalette::Text, p.color(QPalette::ToolTipText));
     w->setPalette(p);
+}
+
+void setProgressRange(QProgressBar* bar, qint64 steps) {
+    bar->setRange(0, static_cast<int>(std::clamp<qint64>(steps, 1, std::numeric_limits<int>::max())));
 }
 
 QString memoText(const QPlainTextEdit* memo) {

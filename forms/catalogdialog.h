@@ -23,6 +23,7 @@
 class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QComboBox;
 class QToolButton;
@@ -126,8 +127,9 @@ QWidget* withButton(QWidget* parent, QWidget* control, QWidget* button);
 // (the close button; may be null) at the right end.
 QHBoxLayout* headerRow(std::initializer_list<QWidget*> left, QLabel* caption, QLabel* count, QWidget* right);
 
-// A tool button with an icon of the desktop's theme ("document-print", "view-filter" and
-// "edit-rename" are drawn when the theme has none) and a hint.
+// A tool button with an icon of the desktop's theme and a hint. When the theme has none,
+// "document-print", "view-filter" and "edit-rename" are drawn and the other names take a picture of
+// the style, so that two names never look alike.
 QToolButton* makeToolButton(QWidget* parent, const QString& name, const QString& iconName, const QString& hint);
 // A tool button that shows a short text ("- Á", "- E") in place of an icon.
 QToolButton* makeTextToolButton(QWidget* parent, const QString& name, const QString& text, const QString& hint);
@@ -138,6 +140,10 @@ QComboBox* makeListCombo(QWidget* parent, const QString& name, const QStringList
 void setHint(QWidget* w, const QString& hint);
 // The info-tip background of entries that must be filled and of read-only key displays.
 void markInfoTip(QWidget* w);
+
+// Gives a progress bar the range of `steps` steps. A bar of no steps gets one, so that it shows empty:
+// the range 0 to 0 would be Qt's endless busy animation, as if something were running.
+void setProgressRange(QProgressBar* bar, qint64 steps);
 
 // The text of a multi-line entry as it is stored: each line followed by CR LF ("" when empty).
 QString memoText(const QPlainTextEdit* memo);

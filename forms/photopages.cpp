@@ -25,8 +25,12 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QToolButton>
+
+#include <optional>
 
 namespace lx::forms {
 
@@ -46,6 +50,26 @@ lx::DBLookupComboBox* makeLookup(QWidget* parent, lx::data::TDataModule2& data, 
     box->setKeyField(field);
     box->setListField(field);
     return box;
+}
+
+// The place entries, from "GPS Szélesség ref." to "IPTC O. kód", and the caption of their group in
+// the windows that show a stored photo.
+constexpr const char* kPlaceFirst = "Edit35";
+constexpr const char* kPlaceLast = "Edit46";
+constexpr const char* kPlaceCaption = " Helymeghatározás ";
+// The GPS latitude and longitude entries show the longest coordinate text whole.
+const QStringList kCoordinateEntries{QStringLiteral("Edit36"), QStringLiteral("Edit47")};
+constexpr const char* kWidestCoordinate = "179 Degrees 59 Minutes 59 Seconds";
+
+// Widens an entry so that `sample` shows whole in it (Qt's own measure of a line entry's text).
+void fitEntryTo(QLineEdit* e, const QString& sample) {
+    QStyleOptionFrame option;
+    option.initFrom(e);
+    option.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, e);
+    const QMargins margins = e->textMargins();
+    const QSize text(e->fontMetrics().horizontalAdvance(sample) + 2 * 2 + 1 + margins.left() + margins.right(),
+                     e->fontMetrics().height());
+    e->setMinimumWidth(e->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, e).width());
 }
 
 QLineEdit* makeEdit(QWidget* parent, const QString& name, int width) {
@@ -388,42 +412,77 @@ PhotoPageSet::PhotoPageSet(QTabWidget* tabs, lx::data::TDataModule2& data, const
 }
 
 void PhotoPageSet::buildPages(QTabWidget* tabs, lx::data::TDataModule2& data, const QString& detailSuffix) {
+    // Where the next entry goes: a grid of `columns` label-and-entry pairs.
+    struct Cursor {
+        QGridLayout* grid;
+        int columns;
+        int row = 0;
+        int col = 0;
+        void newRow() {
+            if (col == 0) return;
+            ++row;
+            col = 0;
+        }
+    };
     for (const PhotoPage& p : photoPages()) {
         auto* page = new QWidget;
         pages_ << page;
-        auto* layout = new QGridLayout(page);
-        int row = 0, col = 0;
         const int columns = p.entries.size() > 20 ? 3 : 2;
+        Cursor pageCursor{new QGridLayout(page), columns};
+        Cursor* at = &pageCursor;
+        std::optional<Cursor> placeCursor;
         for (const PhotoEntry& e : p.entries) {
-            QWidget* w = build(e, page, data, detailSuffix);
-            const bool wide = e.kind == K::Grid || e.kind == K::Editor || e.kind == K::Memo || e.kind == K::Picture;
-            if (wide && col != 0) {
-                ++row;
-                col = 0;
+            const QString name = QString::fromLatin1(e.name);
+            if (name == QLatin1String(kPlaceFirst)) {
+                // The place entries stand two to a row, wide enough for a coordinate; a stored
+                // photo's in the group " Helymeghatározás ".
+                pageCursor.newRow();
+                QWidget* place = nullptr;
+                if (record_) {
+                    place = new QGroupBox(S(kPlaceCaption), page);
+                    place->setObjectName(QStringLiteral("GroupBox_Place"));
+                } else {
+                    place = new QWidget(page);
+                    place->setObjectName(QStringLiteral("Panel_Place"));
+                }
+                auto* grid = new QGridLayout(place);
+                if (!record_) grid->setContentsMargins(0, 0, 0, 0);
+                pageCursor.grid->addWidget(place, pageCursor.row++, 0, 1, columns * 2);
+                placeCursor.emplace(Cursor{grid, 2});
+                at = &*placeCursor;
             }
+            QWidget* parent = at->grid->parentWidget();
+            QWidget* w = build(e, parent, data, detailSuffix);
+            if (kCoordinateEntries.contains(name))
+                if (auto* edit = qobject_cast<QLineEdit*>(w)) fitEntryTo(edit, S(kWidestCoordinate));
+            const bool wide = e.kind == K::Grid || e.kind == K::Editor || e.kind == K::Memo || e.kind == K::Picture;
+            if (wide) at->newRow();
+            QGridLayout* layout = at->grid;
+            const int row = at->row, col = at->col;
             if (e.kind == K::Check) {
                 layout->addWidget(w, row, col * 2 + 1);
             } else if (e.kind == K::Editor) {
-                layout->addWidget(w, row, 0, 1, columns * 2);
+                layout->addWidget(w, row, 0, 1, at->columns * 2);
             } else if (wide) {
-                auto* label = new QLabel(S(e.label), page);
+                auto* label = new QLabel(S(e.label), parent);
                 layout->addWidget(label, row, 0, Qt::AlignTop);
                 if (e.kind == K::Picture)
                     layout->addWidget(w, row, 1, Qt::AlignLeft);
                 else
-                    layout->addWidget(w, row, 1, 1, columns * 2 - 1);
+                    layout->addWidget(w, row, 1, 1, at->columns * 2 - 1);
             } else {
-                auto* label = new QLabel(S(e.label), page);
+                auto* label = new QLabel(S(e.label), parent);
                 label->setBuddy(w);
                 layout->addWidget(label, row, col * 2);
                 layout->addWidget(w, row, col * 2 + 1);
             }
-            if (wide || ++col == columns) {
-                ++row;
-                col = 0;
+            if (wide || ++at->col == at->columns) {
+                ++at->row;
+                at->col = 0;
             }
+            if (at != &pageCursor && name == QLatin1String(kPlaceLast)) at = &pageCursor;
         }
-        layout->setRowStretch(row + 1, 1);
+        pageCursor.grid->setRowStretch(pageCursor.row + 1, 1);
         tabs->addTab(page, S(p.caption));
     }
 }

@@ -13,6 +13,7 @@
 
 #include <stdexcept>
 
+#include "common/ui/filedialog.h"
 #include "common/ui/modal.h"
 #include "common/ui/msgbox.h"
 #include "data/datamodule.h"
@@ -102,7 +103,7 @@ ExportWindow::ExportWindow(lx::data::TDataModule2& data, QWidget* parent, const 
     ProgressBar1 = new QProgressBar(GroupBox3);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setTextVisible(false);
-    ProgressBar1->setRange(0, 1);
+    lx::forms::setProgressRange(ProgressBar1, 0);
     {
         auto* g = new QGridLayout(GroupBox3);
         g->addWidget(makeLabel(GroupBox3, QStringLiteral("Label9"), QStringLiteral("Exportált rekordok száma:")), 0, 0);
@@ -120,7 +121,7 @@ ExportWindow::ExportWindow(lx::data::TDataModule2& data, QWidget* parent, const 
     BitBtn1 =
         lx::forms::makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Befejezés"), lx::forms::kCloseHint);
 
-    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1 = lx::makeFileDialog(this, QString(), data.dataDir());
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
@@ -163,7 +164,7 @@ void ExportWindow::BitBtn3Click() {
     Label8->setText(kNotGiven);
     Label10->setText(QStringLiteral("0"));
     Label12->setText(QStringLiteral("0 %"));
-    setBarRange(count);
+    lx::forms::setProgressRange(ProgressBar1, count);
     ProgressBar1->setValue(0);
     BitBtn2->setEnabled(false);
     SpeedButton1->setEnabled(count != 0);
@@ -181,11 +182,6 @@ void ExportWindow::SpeedButton1Click() {
     Label6->setToolTip(c.name == kNotGiven ? QString() : c.name);
     Label8->setText(c.type);
     if (Label6->text() != kNotGiven) BitBtn2->setEnabled(true);
-}
-
-void ExportWindow::setBarRange(qint64 count) {
-    // A bar whose maximum is 0 would show Qt's busy animation; an empty table shows an empty bar.
-    ProgressBar1->setRange(0, static_cast<int>(qMax<qint64>(count, 1)));
 }
 
 void ExportWindow::showProgress(qint64 written, qint64 total) {
@@ -209,7 +205,7 @@ void ExportWindow::BitBtn2Click() {
                          QStringLiteral("A megadott állománynév már létezik !  Felülírható?")))
         return;
     const qint64 total = table().recordCount();
-    setBarRange(total);
+    lx::forms::setProgressRange(ProgressBar1, total);
     qint64 written = 0;
     int shownPercent = -1;
     ExportRunView view;

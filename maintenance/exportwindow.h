@@ -72,7 +72,6 @@ protected:
     void FormShow() override { BitBtn3Click(); }
 
 private:
-    void setBarRange(qint64 count);
     void showProgress(qint64 written, qint64 total);
 
     ExportLayout layout_;

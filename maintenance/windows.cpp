@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/ui/filedialog.h"
 #include "common/ui/modal.h"
 #include "common/ui/msgbox.h"
 #include "data/datamodule.h"
@@ -272,6 +273,14 @@ ArchiveWindow::ArchiveWindow(lx::data::TDataModule2& data, QWidget* parent, bool
     g->addWidget(ProgressBar2, 6, 1);
     g->addWidget(Label8, 6, 2);
 
+    FileDialog1 = lx::makeFileDialog(
+        this, restore ? QStringLiteral("Tömörítvény kiválasztása:") : QStringLiteral("Létrehozandó archív állomány:"),
+        data.dataDir());
+    FileDialog1->setObjectName(QStringLiteral("FileDialog1"));
+    FileDialog1->setNameFilter(QStringLiteral("ZIP állomány (*.zip)"));
+    FileDialog1->setAcceptMode(restore ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    FileDialog1->setFileMode(restore ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+
     auto* v = new QVBoxLayout(this);
     v->addWidget(top);
     v->addWidget(body);
@@ -322,14 +331,10 @@ void ArchiveWindow::chooseArchive(const QString& fileName) {
 }
 
 void ArchiveWindow::SpeedButton1Click() {
-    QFileDialog dialog(this, restore_ ? QStringLiteral("Tömörítvény kiválasztása:")
-                                      : QStringLiteral("Létrehozandó archív állomány:"));
-    dialog.setNameFilter(QStringLiteral("ZIP állomány (*.zip)"));
-    dialog.setAcceptMode(restore_ ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(restore_ ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    FileDialog1->selectFile(QString());
     QString chosen;
-    if (lx::ModalRunner::exec(&dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        chosen = dialog.selectedFiles().first();
+    if (lx::ModalRunner::exec(FileDialog1) == QDialog::Accepted && !FileDialog1->selectedFiles().isEmpty())
+        chosen = FileDialog1->selectedFiles().first();
     chooseArchive(chosen);
 }
 

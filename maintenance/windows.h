@@ -97,6 +97,7 @@ public:
     QPushButton* BitBtn2 = nullptr;
     QPushButton* BitBtn3 = nullptr;
     QPushButton* BitBtn1 = nullptr;
+    QFileDialog* FileDialog1 = nullptr;  // the archive to write or read
 
     // The archive chosen in the file dialog (also what SpeedButton1Click does with its answer).
     void chooseArchive(const QString& fileName);

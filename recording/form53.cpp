@@ -89,7 +89,7 @@ TForm53::TForm53(lx::data::TDataModule2& data, QWidget* parent)
     ProgressBar1 = new QProgressBar(hiddenPage_);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
 
-    OpenDialog1 = lx::picture::createPhotoOpenDialog(this);
+    OpenDialog1 = lx::picture::createPhotoOpenDialog(this, data.dataDir());
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
 
     handle(SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });

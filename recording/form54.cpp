@@ -122,7 +122,7 @@ TForm54::TForm54(lx::data::TDataModule2& data, QWidget* parent)
     pl->addWidget(Memo7, 3, 0, 1, 2);
     pl->setRowStretch(3, 1);
 
-    OpenDialog1 = lx::picture::createPhotoOpenDialog(this);
+    OpenDialog1 = lx::picture::createPhotoOpenDialog(this, data.dataDir());
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     OpenDialog1->setWindowTitle(S("Fotók beolvasása:"));
     OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
@@ -148,10 +148,8 @@ void TForm54::clearFace() {
         l->setText(QStringLiteral("0"));
     Label61->setText(QStringLiteral("0%"));
     Memo7->clear();
-    ProgressBar2->setRange(0, 0);
+    lx::forms::setProgressRange(ProgressBar2, 0);
     ProgressBar2->setValue(0);
-    ProgressBar2->setMaximum(0);
-    ProgressBar2->reset();
     BitBtn2->setEnabled(false);
     SpeedButton1->setEnabled(true);
 }
@@ -189,8 +187,8 @@ void TForm54::ChooseGroupFiles() {
         l->setText(QStringLiteral("0"));
     Label61->setText(QStringLiteral("0%"));
     Memo7->clear();
-    ProgressBar2->setRange(0, 0);
-    ProgressBar2->reset();
+    lx::forms::setProgressRange(ProgressBar2, files.size());
+    ProgressBar2->setValue(0);
 }
 
 void TForm54::setRunning(bool on) {
@@ -203,7 +201,7 @@ void TForm54::setRunning(bool on) {
 
 void TForm54::RunGroupRecording() {
     if (SelectedFiles.isEmpty() || run_.running()) return;
-    ProgressBar2->setRange(0, int(SelectedFiles.size()));
+    lx::forms::setProgressRange(ProgressBar2, SelectedFiles.size());
     ProgressBar2->setValue(0);
     setRunning(true);
     run_.start(SelectedFiles);

@@ -96,7 +96,7 @@ int TForm59::BitBtn2Click() {
     {
         lx::WaitCursor busy;
         n = lx::recording::setFolderOnView(data_, Edit1->text().trimmed(), [this](int done, int total) {
-            ProgressBar1->setMaximum(total);
+            lx::forms::setProgressRange(ProgressBar1, total);
             ProgressBar1->setValue(done);
         });
     }

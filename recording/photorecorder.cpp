@@ -2,6 +2,7 @@
 
 #include "common/cp1250.h"
 #include "common/numtext.h"
+#include "common/syserror.h"
 #include "common/ui/msgbox.h"
 #include "data/album.h"
 #include "data/datamodule.h"
@@ -243,7 +244,7 @@ void PhotoRecorder::takeFileFacts(WorkingRecord& r, const QString& path) {
     r.set(QStringLiteral("FOTOAZ"), drawPhotoId());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw lx::dbase::DbError(path, S("A fájl nem olvasható: ") + file.errorString() + S(" !!!"));
+        throw lx::dbase::DbError(path, S("A fájl nem olvasható: ") + lx::fileErrorText(file) + S(" !!!"));
     r.set(QStringLiteral("EFMERET"), QString::number(file.size()));
     file.close();
     r.set(QStringLiteral("SZELESS"), QString::number(r.pictures.fullSize.width()));

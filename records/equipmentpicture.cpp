@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "common/ui/filedialog.h"
 #include "common/ui/modal.h"
 #include "photos/picture/thumbnail.h"
 #include "photos/picture/tiffread.h"
@@ -27,9 +28,8 @@ QStringList equipmentPictureFilters() {
             QStringLiteral("Tagged Image kép (%1)").arg(patterns({"tif"}))};
 }
 
-QFileDialog* createEquipmentPictureDialog(QWidget* parent) {
-    auto* dialog = new QFileDialog(parent, QStringLiteral("Fotó beolvasása:"));
-    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+QFileDialog* createEquipmentPictureDialog(QWidget* parent, const QString& folder) {
+    QFileDialog* dialog = lx::makeFileDialog(parent, QStringLiteral("Fotó beolvasása:"), folder);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setNameFilters(equipmentPictureFilters());

@@ -16,8 +16,9 @@ namespace lx::records {
 // The dialog's filters in Qt's form; every pattern matches lower- and upper-case extensions.
 QStringList equipmentPictureFilters();
 
-// The dialog "Fotó beolvasása:" for one existing file.
-QFileDialog* createEquipmentPictureDialog(QWidget* parent);
+// The dialog "Fotó beolvasása:" for one existing file, opening in `folder` (the data directory) the
+// first time and afterwards where the user last chose a file.
+QFileDialog* createEquipmentPictureDialog(QWidget* parent, const QString& folder);
 
 // Reads a picture file by its upper-cased extension: ".BMP" through Qt, ".JPG"/".JPEG" with the
 // JPEG codec, ".TIF" with ReadTiffIntoBitmap; then MakeThumbnail(…, 169). Another extension gives

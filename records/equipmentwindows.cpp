@@ -218,7 +218,7 @@ EquipmentAddWindow::EquipmentAddWindow(lx::data::TDataModule2& data, QWidget* pa
     LoadItem = items.load;
     ScanItem = items.scan;
     ClearItem = items.clear;
-    OpenPictureDialog1 = createEquipmentPictureDialog(this);
+    OpenPictureDialog1 = createEquipmentPictureDialog(this, data.dataDir());
 
     layOut(fields, newLabel(u(kind.descriptionLabel)), Memo1, newLabel(QStringLiteral("Fotó")), Image1,
            headerRow({BitBtn2, BitBtn3}, Label1, Label2, BitBtn1), nullptr);
@@ -420,7 +420,7 @@ EquipmentModifyWindow::EquipmentModifyWindow(lx::data::TDataModule2& data, QWidg
     LoadItem = items.load;
     ScanItem = items.scan;
     ClearItem = items.clear;
-    OpenPictureDialog1 = createEquipmentPictureDialog(this);
+    OpenPictureDialog1 = createEquipmentPictureDialog(this, data.dataDir());
 
     DBNavigator1 = new lx::DBNavigator(this);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));

@@ -14,6 +14,7 @@ BUILD=(
   # Qt 6
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   qt6-webengine-dev       # the map page
+  qt6-translations-l10n   # Qt's own dialogs and menus in Hungarian (qtbase_hu.qm)
   # image, raw, text and zip libraries
   libjpeg62-turbo-dev libtiff-dev zlib1g-dev libraw-dev libicu-dev libzip-dev
   # scanners (libsane1 comes with it and ships the `test` backend the tests use)

@@ -222,7 +222,7 @@ void TForm176::FormShow() {
     const qint64 n = data_.tbl_Foto->active() ? data_.tbl_Foto->recordCount() : 0;
     Label2->setText(QString::number(n));
     Label4->setText(QStringLiteral("0%"));
-    ProgressBar1->setMaximum(static_cast<int>(std::min<qint64>(n, INT_MAX)));
+    lx::forms::setProgressRange(ProgressBar1, n);
     ProgressBar1->setValue(0);
     ValueListEditor1->setRowCount(0);
     BitBtn2->setEnabled(true);
@@ -686,7 +686,7 @@ void DetailWindow::FormShow() {
     Label2->hide();
     SpeedButton1->setEnabled(true);
     const qint64 n = data_.tbl_Foto->active() ? data_.tbl_Foto->recordCount() : 0;
-    ProgressBar1->setMaximum(static_cast<int>(std::min<qint64>(std::max<qint64>(n, 1), INT_MAX)));
+    lx::forms::setProgressRange(ProgressBar1, n);
     ProgressBar1->setValue(0);
 }
 

@@ -5,10 +5,12 @@
 
 #include "app/application.h"
 #include "common/ui/msgbox.h"
+#include "common/ui/qthungarian.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     lx::app::Application app(argc, argv);
+    lx::installQtHungarian();  // as the programs do: Qt's own dialogs and menus in Hungarian
     // No real message box may ever block a test run: outside a ScriptedMessages scope every box fails.
     lx::MessageService::setHandler([](const lx::MsgRecord& r) {
         ADD_FAILURE() << "unexpected message box: [" << r.caption.toStdString() << "] " << r.text.toStdString();

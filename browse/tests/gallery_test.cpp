@@ -153,6 +153,30 @@ TEST_F(GalleryTest, ThumbnailLinksCountWhenTheyLeadToAFile) {
 
 namespace {
 
+// A title too long for its caption line shows its beginning, cut at the end with "…".
+TEST_F(GalleryTest, ALongTitleIsCutAtItsEnd) {
+    const QString longTitle = S("Balaton-felvidéki szőlőhegyek naplementében, Badacsony");  // 53 of 60
+    makeAlbum("0042", S("Nyár"),
+              {{{"CIM", longTitle}, {"FOTOAZ", "0000001"}}, {{"CIM", S("Rövid")}, {"FOTOAZ", "0000002"}}});
+    QImage thumb(20, 20, QImage::Format_RGB32);
+    thumb.fill(Qt::red);
+    for (const char* id : {"0000001", "0000002"}) thumb.save(lx::data::ThumbnailFile(dir, "0042", id), "JPG");
+    ASSERT_TRUE(data().SwitchAlbum("0042", S("Nyár")));
+    form = std::make_unique<TForm138>(data());
+    form->show();
+    QApplication::processEvents();
+
+    lx::browse::CaptionLabel* title = form->captions[0];
+    EXPECT_EQ(title->text(), longTitle);
+    const QString shown = title->shownText();
+    ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(longTitle.startsWith(shown.chopped(1).trimmed())) << shown.toStdString();
+    EXPECT_LE(title->fontMetrics().horizontalAdvance(shown), title->contentsRect().width());
+    EXPECT_EQ(form->captions[4]->shownText(), S("Rövid"));
+    const QString out = qEnvironmentVariable("LX_SCREENSHOTS");
+    if (!out.isEmpty()) form->grab().save(QDir(out).filePath("TForm138_long_title.png"));
+}
+
 TEST_F(GalleryTest, Screenshot) {
     album(11, {5});
     form->show();

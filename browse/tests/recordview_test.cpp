@@ -153,6 +153,9 @@ TEST_F(RecordViewTest, Screenshot) {
     form->PageControl1->setCurrentIndex(1);
     QApplication::processEvents();
     form->grab().save(QDir(out).filePath("TForm122_hardver.png"));
+    form->PageControl1->setCurrentIndex(2);
+    QApplication::processEvents();
+    form->grab().save(QDir(out).filePath("TForm122_foto.png"));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
@@ -125,6 +126,46 @@ TEST_F(TableViewTest, GeneralFilterRefusedWhileTheDetailFilterIsOn) {
 }
 
 // A map page shown is deleted by the next navigation and by closing the view.
+// The navigator's "last" moves the grid to the last photo, not only the cursor.
+TEST_F(TableViewTest, LastScrollsTheGridToTheLastPhoto) {
+    QList<Row> photos;
+    for (int i = 1; i <= 60; ++i)
+        photos.append({{"CIM", QStringLiteral("Kép %1").arg(i, 2, 10, QChar(u'0'))},
+                       {"FOTOAZ", QStringLiteral("%1").arg(i, 7, 10, QChar(u'0'))}});
+    makeAlbum("0043", S("Ősz"), photos);
+    ASSERT_TRUE(data().SwitchAlbum("0043", S("Ősz")));
+    data().tbl_Foto->first();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    lx::DBGrid* grid = form->DBGrid1;
+    const auto rowShown = [grid](int row) {
+        const QRect r = grid->visualRect(grid->model()->index(row, grid->currentIndex().column()));
+        return r.isValid() && grid->viewport()->rect().contains(QPoint(grid->viewport()->width() / 2, r.center().y()));
+    };
+    ASSERT_TRUE(rowShown(0));
+    form->DBNavigator8->btnClick(lx::NavButton::Last);
+    QApplication::processEvents();
+    EXPECT_EQ(data().tbl_Foto->fieldByName("CIM").asString(), "Kép 60");
+    EXPECT_EQ(grid->currentIndex().row(), 59);
+    EXPECT_TRUE(rowShown(59));
+    if (const QString out = qEnvironmentVariable("LX_SCREENSHOTS"); !out.isEmpty())
+        form->grab().save(QDir(out).filePath("TForm130_last.png"));
+    form->DBNavigator8->btnClick(lx::NavButton::First);
+    QApplication::processEvents();
+    EXPECT_TRUE(rowShown(0));
+}
+
+// No column title is cut: each column is at least as wide as its title needs.
+TEST_F(TableViewTest, EveryColumnTitleShowsWhole) {
+    form->show();
+    QHeaderView* header = form->DBGrid1->horizontalHeader();
+    for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i)) continue;
+        EXPECT_GE(header->sectionSize(i), header->sectionSizeHint(i))
+            << form->DBGrid1->model()->headerData(i, Qt::Horizontal).toString().toStdString();
+    }
+}
+
 TEST_F(TableViewTest, NavigationAndClosingDeleteTheMapPage) {
     form->mapArea->map().connected = [] { return true; };
     form->show();

@@ -61,6 +61,7 @@ protected:
             EXPECT_TRUE(fd);
             if (!fd) return int(QDialog::Rejected);
             EXPECT_TRUE(fd->testOption(QFileDialog::DontConfirmOverwrite));
+            shownFolders << fd->directory().absolutePath();
             fd->selectNameFilter(fd->nameFilters().at(filter - 1));
             if (file.isEmpty()) return int(QDialog::Rejected);
             fd->selectFile(file);
@@ -69,6 +70,7 @@ protected:
         QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
         EXPECT_EQ(modals.pending(), 0);
     }
+    QStringList shownFolders;  // where the dialog opened, one entry per choose()
     // Presses "Indul" and gives back the percentages shown as the bar moved.
     QStringList start(ExportWindow* w) {
         QStringList shown;
@@ -200,6 +202,10 @@ TEST_F(ExportWindowTest, FileNameAndTypeFollowTheExtensionThenTheFilter) {
         EXPECT_EQ(w->Label8->text(), QString::fromUtf8(c.type));
         EXPECT_TRUE(w->BitBtn2->isEnabled());
     }
+    // The dialog opened in the data directory, and then where the last file was chosen.
+    ASSERT_GE(shownFolders.size(), 3);
+    EXPECT_EQ(shownFolders[0], QDir(dir).absolutePath());
+    EXPECT_EQ(shownFolders[2], QDir(out.path()).absolutePath());
     // A cancel after a choice keeps the name; the type follows its extension.
     choose(w, QString(), 1);
     EXPECT_EQ(w->Label6->text(), out.file("v1.2/adat.txt"));

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace lx::maintenance;
 
@@ -107,6 +109,35 @@ TEST_F(MaintenanceWindowsTest, PurgeAndUndeleteWindowsWorkTheTickedBoxes) {
     EXPECT_EQ(purge->findChild<QLabel*>("Label101")->text(), "1");
     EXPECT_EQ(fileValues("T_Tema", "TEMA").size(), 2);
     purge->close();
+}
+
+// The archive dialogs open in the data directory, and then where the user last chose an archive.
+TEST_F(MaintenanceWindowsTest, ArchiveDialogsOpenInTheDataDirectoryThenWhereLastUsed) {
+    lx::test::TempDir out;
+    QFile existing(out.file("heti.zip"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    for (const char* name : {"TForm242", "TForm243"}) {
+        auto* w = open<ArchiveWindow>(name);
+        ASSERT_TRUE(w);
+        QStringList shown;
+        {
+            lx::test::ScriptedModals modals;
+            const auto pick = [&](QDialog* d) {
+                auto* fd = qobject_cast<QFileDialog*>(d);
+                if (!fd) return int(QDialog::Rejected);
+                shown << fd->directory().absolutePath();
+                fd->selectFile(out.file("heti.zip"));
+                return int(QDialog::Accepted);
+            };
+            modals.then(pick).then(pick);
+            QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+            QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+        }
+        EXPECT_EQ(shown, (QStringList{QDir(dir).absolutePath(), QDir(out.path()).absolutePath()})) << name;
+        EXPECT_EQ(w->Label2->text(), out.file("heti.zip")) << name;
+        w->close();
+    }
 }
 
 TEST_F(MaintenanceWindowsTest, BackupRestoreAndLogWindows) {

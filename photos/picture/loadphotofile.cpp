@@ -1,10 +1,10 @@
 #include "photos/picture/loadphotofile.h"
 
+#include "common/ui/filedialog.h"
 #include "common/ui/modal.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/waitcursor.h"
 
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -38,9 +38,8 @@ QStringList photoFileFilters() {
     return filters;
 }
 
-QFileDialog* createPhotoOpenDialog(QWidget* parent) {
-    auto* dialog = new QFileDialog(parent, QStringLiteral("Fotó beolvasása:"), QCoreApplication::applicationDirPath());
-    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+QFileDialog* createPhotoOpenDialog(QWidget* parent, const QString& folder) {
+    QFileDialog* dialog = lx::makeFileDialog(parent, QStringLiteral("Fotó beolvasása:"), folder);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setNameFilters(photoFileFilters());

@@ -27,8 +27,9 @@ struct PhotoLoadState {
 // The dialog's filter list, in Qt's form, "Minden fájl (*.*)" first.
 QStringList photoFileFilters();
 
-// The recording window's file dialog "Fotó beolvasása:" opening in the program's folder.
-QFileDialog* createPhotoOpenDialog(QWidget* parent);
+// The recording window's file dialog "Fotó beolvasása:", opening in `folder` (the data directory)
+// the first time and afterwards where the user last chose a file.
+QFileDialog* createPhotoOpenDialog(QWidget* parent, const QString& folder);
 
 enum class LoadPhotoOutcome {
     Cancelled,  // the dialog was cancelled: nothing changed

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -399,7 +400,9 @@ void DBGrid::setReadOnly(bool on) {
 void DBGrid::applyColumns() {
     const QVector<GridColumn>& cols = model_->columns();
     for (int i = 0; i < cols.size(); ++i) {
-        setColumnWidth(i, cols[i].width);
+        // A column is at least as wide as its title, also one shown later through a column chooser.
+        setColumnHidden(i, false);
+        setColumnWidth(i, std::max(cols[i].width, horizontalHeader()->sectionSizeHint(i)));
         setColumnHidden(i, !cols[i].visible);
     }
 }

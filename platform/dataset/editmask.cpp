@@ -131,6 +131,27 @@ bool EditMask::isCompleteDisplay(const QString& display) const {
     return true;
 }
 
+EditMask::CommaShift EditMask::decimalComma(const QString& display, int cursor, QChar typed) const {
+    const auto isDigitPosition = [this](int i) {
+        const Pos& p = positions_[i];
+        return !p.literal && (p.ch == u'0' || p.ch == u'9' || p.ch == u'#');
+    };
+    if (typed != u',' || cursor < 0 || display.size() != positions_.size()) return {};
+    int comma = cursor;
+    while (comma < positions_.size() && isDigitPosition(comma) && display[comma] == blank_) ++comma;
+    if (comma == cursor || comma >= positions_.size() || !positions_[comma].literal || positions_[comma].ch != u',')
+        return {};
+    int from = cursor;
+    while (from > 0 && isDigitPosition(from - 1)) --from;
+    QString digits;
+    for (int i = from; i < comma; ++i)
+        if (display[i] != blank_) digits += display[i];
+    CommaShift shift;
+    shift.from = from;
+    shift.replacement = QString(comma - from - digits.size(), blank_) + digits + u',';
+    return shift;
+}
+
 bool EditMask::isEmptyText(const QString& text) const {
     // Position by position when the text has the entry's shape; otherwise by its characters.
     const int freeCount =

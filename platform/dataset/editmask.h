@@ -49,6 +49,16 @@ public:
     // blanks.
     bool isEmptyText(const QString& text) const;
 
+    // The decimal comma typed into a number entry at `cursor` while the digit positions from there
+    // to the mask's comma are unfilled: the digits typed before it move up against the comma, so
+    // that "12" then "," reads " 12," rather than "12 ," (a number with a gap in it). `from` is -1
+    // when the key is not such a comma; the entry then takes it as usual.
+    struct CommaShift {
+        int from = -1;        // first position of the digits before the comma
+        QString replacement;  // the shown text from `from` up to the comma, the comma included
+    };
+    CommaShift decimalComma(const QString& display, int cursor, QChar typed) const;
+
 private:
     struct Pos {
         bool literal = false;

@@ -1,5 +1,7 @@
 #include "platform/dataset/maskedit.h"
 
+#include <QKeyEvent>
+
 namespace lx {
 
 MaskEdit::MaskEdit(QWidget* parent) : QLineEdit(parent) {}
@@ -26,5 +28,19 @@ bool MaskEdit::isEmpty() const {
 bool MaskEdit::isComplete() const { return mask_.isNull() || mask_.isCompleteDisplay(displayText()); }
 
 void MaskEdit::clear() { QLineEdit::clear(); }
+
+void MaskEdit::keyPressEvent(QKeyEvent* e) {
+    if (!mask_.isNull() && !isReadOnly() && !hasSelectedText() && e->text().size() == 1) {
+        const EditMask::CommaShift shift = mask_.decimalComma(displayText(), cursorPosition(), e->text()[0]);
+        if (shift.from >= 0) {
+            // Replaced as the user's own edit: undoable, and reported as typed.
+            setSelection(shift.from, int(shift.replacement.size()));
+            insert(shift.replacement);
+            e->accept();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(e);
+}
 
 }  // namespace lx

@@ -32,6 +32,9 @@ public:
     // Back to the blank mask.
     void clear();
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     EditMask mask_;
 };

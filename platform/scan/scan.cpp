@@ -213,7 +213,7 @@ QString statusText(int s) {
     case SANE_STATUS_IO_ERROR: return QStringLiteral("Adatátviteli hiba a szkennerrel !!!");
     case SANE_STATUS_NO_MEM: return QStringLiteral("Nincs elég memória a beolvasáshoz !!!");
     case SANE_STATUS_ACCESS_DENIED: return QStringLiteral("A szkenner használata nem engedélyezett !!!");
-    default: return QStringLiteral("Szkenner hiba: %1 !!!").arg(QString::fromLocal8Bit(sane_strstatus(SANE_Status(s))));
+    default: return QStringLiteral("Szkenner hiba (%1) !!!").arg(s);  // SANE's own text is English
     }
 }
 

@@ -2,6 +2,7 @@
 // "Elvet", a second file and the screenshot of the loaded window.
 
 #include "recording/form53.h"
+#include "recording/form54.h"
 
 #include "data/album.h"
 #include "forms/photopages.h"
@@ -59,6 +60,12 @@ protected:
     }
     std::unique_ptr<TForm53> form;
 };
+
+TEST_F(Form53Test, PhotoDialogsOpenInTheDataDirectory) {
+    TForm54 group(data());
+    for (QFileDialog* d : {form->OpenDialog1, group.OpenDialog1})
+        EXPECT_EQ(d->directory().absolutePath(), QDir(dir).absolutePath());
+}
 
 TEST_F(Form53Test, ChosenFileTypedEntriesAndAFilterRowAreStored) {
     {

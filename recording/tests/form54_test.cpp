@@ -46,6 +46,27 @@ protected:
     std::unique_ptr<TForm54> form;
 };
 
+// Before a run the bar is empty, not Qt's busy animation of a bar without steps.
+TEST_F(Form54Test, TheBarRestsEmptyUntilARunStarts) {
+    const auto resting = [this] {
+        return form->ProgressBar2->maximum() > form->ProgressBar2->minimum()
+               && form->ProgressBar2->value() == form->ProgressBar2->minimum();
+    };
+    EXPECT_TRUE(resting()) << "shown";
+    {
+        lx::test::ScriptedModals modals;
+        modals.then([&](QDialog* d) {
+            static_cast<QFileDialog*>(d)->selectFile(copy("landscape_6.jpg", "egy.jpg"));
+            return int(QDialog::Accepted);
+        });
+        form->SpeedButton1->click();
+    }
+    ASSERT_EQ(form->SelectedFiles.size(), 1);
+    EXPECT_TRUE(resting()) << "files chosen";
+    form->BitBtn3->click();
+    EXPECT_TRUE(resting()) << "reset";
+}
+
 TEST_F(Form54Test, ARunShowsItsCountersAndErrorLinesAndTakesNoInputMeanwhile) {
     const QStringList files{copy("Canon_DIGITAL_IXUS_400.jpg", "egy.jpg"), copy("landscape_6.jpg", "ketto.jpg"),
                             copy("landscape_6.jpg", "harom.png")};

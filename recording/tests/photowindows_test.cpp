@@ -445,6 +445,8 @@ TEST_F(PhotoWindowsTest, ScreenshotsOfTheModifyAndDeleteWindows) {
     f->grab().save(QDir(out.isEmpty() ? dir : out).filePath("TForm55.png"));
     f->PageControl1->setCurrentIndex(1);
     f->grab().save(QDir(out.isEmpty() ? dir : out).filePath("TForm55_2.png"));
+    f->PageControl1->setCurrentIndex(2);
+    f->grab().save(QDir(out.isEmpty() ? dir : out).filePath("TForm55_3.png"));
     f->PageControl1->setCurrentIndex(5);
     f->grab().save(QDir(out.isEmpty() ? dir : out).filePath("TForm55_6.png"));
     f->close();
@@ -452,6 +454,8 @@ TEST_F(PhotoWindowsTest, ScreenshotsOfTheModifyAndDeleteWindows) {
     g->grab().save(QDir(out.isEmpty() ? dir : out).filePath("TForm58.png"));
     g->PageControl1->setCurrentIndex(1);
     g->grab().save(QDir(out.isEmpty() ? dir : out).filePath("TForm58_2.png"));
+    g->PageControl1->setCurrentIndex(2);
+    g->grab().save(QDir(out.isEmpty() ? dir : out).filePath("TForm58_3.png"));
     g->close();
     SUCCEED();
 }

@@ -521,6 +521,12 @@ TEST_F(EquipmentTest, LoadEquipmentPictureReadsByExtensionAndReduces) {
     EXPECT_TRUE(lx::records::equipmentPictureFilters().first().contains(QStringLiteral("*.JPEG")));
 }
 
+TEST_F(EquipmentTest, PictureDialogsOpenInTheDataDirectory) {
+    for (QFileDialog* d : {window<EquipmentAddWindow>("TForm16")->OpenPictureDialog1,
+                           window<EquipmentModifyWindow>("TForm17")->OpenPictureDialog1})
+        EXPECT_EQ(d->directory().absolutePath(), QDir(dir).absolutePath());
+}
+
 TEST_F(EquipmentTest, BrokenFilesInTheAddWindow) {
     auto* w = window<EquipmentAddWindow>("TForm16");
     showActive(w);

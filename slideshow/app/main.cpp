@@ -2,10 +2,12 @@
 #include <QApplication>
 
 #include "common/ui/msgbox.h"
+#include "common/ui/qthungarian.h"
 #include "slideshow/app/form950.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    lx::installQtHungarian();
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();  // the program itself
     slidora::TForm950 form(args);

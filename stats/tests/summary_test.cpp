@@ -112,6 +112,19 @@ protected:
     }
 };
 
+// An album without photos shows an empty bar, not Qt's busy animation of a bar without steps.
+TEST_F(SummaryWindowTest, TheBarOfAnEmptyAlbumRestsEmpty) {
+    makeAlbum("0042", "Nyár");
+    ASSERT_TRUE(data().SwitchAlbum("0042", "Nyár"));
+    auto* w = qobject_cast<lx::stats::TForm176*>(lx::forms::WindowRegistry::instance().window("TForm176"));
+    ASSERT_NE(w, nullptr);
+    w->show();
+    EXPECT_EQ(w->Label2->text(), "0");
+    EXPECT_GT(w->ProgressBar1->maximum(), w->ProgressBar1->minimum());
+    EXPECT_EQ(w->ProgressBar1->value(), w->ProgressBar1->minimum());
+    w->close();
+}
+
 TEST_F(SummaryWindowTest, RowsOneToTwentySixFollowTheFilterTheDistinctCountsDoNot) {
     makeAlbum("0042", "Nyár",
               {{{"CIM", "a"}, {"FOTOAZ", "0000001"}, {"OSZTALYZ", "2"}, {"ESEMENY", "Esküvő"}, {"TIP", "Tájkép"}},

@@ -29,7 +29,7 @@ lx::test::ScriptedModals::Action choose(const QString& path) {
 
 struct Fixture {
     lx::test::TempDir dir;
-    std::unique_ptr<QFileDialog> dialog{createPhotoOpenDialog(nullptr)};
+    std::unique_ptr<QFileDialog> dialog{createPhotoOpenDialog(nullptr, dir.path())};
     PhotoLoader loader;
     PhotoLoadState state;
 
@@ -138,7 +138,9 @@ TEST(LoadPhotoFile, DialogOffersTheFilterListInOrder) {
     EXPECT_EQ(filters[7], "Kodak RAW fájlok (*.dcr *.kdc)");
     EXPECT_EQ(filters[17], "Sony RAW fájlok (*arw)");
 
-    std::unique_ptr<QFileDialog> dialog(createPhotoOpenDialog(nullptr));
+    lx::test::TempDir data;
+    std::unique_ptr<QFileDialog> dialog(createPhotoOpenDialog(nullptr, data.path()));
     EXPECT_EQ(dialog->windowTitle(), "Fotó beolvasása:");
+    EXPECT_EQ(dialog->directory().absolutePath(), QDir(data.path()).absolutePath());
     EXPECT_EQ(dialog->selectedNameFilter(), filters[0]);
 }

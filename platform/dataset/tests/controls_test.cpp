@@ -163,6 +163,17 @@ TEST_F(ControlsTest, MaskedEntriesWithNothingTypedCountAsEmpty) {
     EXPECT_TRUE(table.fieldByName("ZOOM").isNull());
 }
 
+TEST_F(ControlsTest, ADecimalTypedIntoAMaskedEntryIsStored) {
+    lx::DBEdit* zoom = edit("ZOOM");
+    zoom->setEditMask("999,9;1;_");
+    table.last();  // C300: no zoom
+    zoom->setFocus();
+    zoom->setCursorPosition(0);
+    QTest::keyClicks(zoom, "12,3");
+    ASSERT_TRUE(table.post());
+    EXPECT_EQ(table.fieldByName("ZOOM").asFloat(), 12.3);
+}
+
 TEST_F(ControlsTest, NavigatorHookRefusingLeavesTheRecord) {
     lx::DBEdit* name = edit("NEV");
     lx::DBNavigator nav(&window);

@@ -71,6 +71,29 @@ TEST(EditMask, RequiredPositionsMustBeFilled) {
     EXPECT_TRUE(EditMask("99:99").isCompleteDisplay("__:__"));
 }
 
+// The decimal comma typed after the whole part moves that part up against the mask's comma, so the
+// entry holds the number typed, not digits with a gap before the comma.
+TEST(MaskEdit, TypedDecimalCommaClosesUpTheWholePart) {
+    struct Case {
+        const char* mask;
+        const char* keys;
+        const char* text;
+    } cases[] = {
+        {"999,9;1;_", "12,3", " 12,3"},   {"999,9;1;_", "1,5", "  1,5"},      {"999,9;1;_", "123,4", "123,4"},
+        {"999,9;1;_", ",5", "   ,5"},     {"9999,99;1;_", "5,25", "   5,25"}, {"9999999,9;1;_", "512,", "    512, "},
+        {"999,99;1;_", "7,,5", "  7,5 "},  // a second comma changes nothing
+        {"99:99;1; ", "1:30", "1 :30"},    // other fixed characters as before
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mask) + " / " + c.keys);
+        MaskEdit e{QString::fromUtf8(c.mask)};
+        e.setFocus();
+        e.setCursorPosition(0);
+        QTest::keyClicks(&e, QString::fromUtf8(c.keys));
+        EXPECT_EQ(e.text(), QString::fromUtf8(c.text));
+    }
+}
+
 TEST(MaskEdit, TypedDigitsFillThePositionsAroundTheFixedCharacters) {
     MaskEdit date("9999.99.99;1; ");
     EXPECT_TRUE(date.isEmpty());

@@ -35,6 +35,16 @@ protected:
     }
 };
 
+// Every status, also one this program does not know, reads in Hungarian, never in SANE's English.
+TEST(ScanStatus, EveryFailureHasAHungarianText) {
+    EXPECT_EQ(lx::scan::statusText(SANE_STATUS_GOOD), QString());
+    for (int s = SANE_STATUS_UNSUPPORTED; s <= SANE_STATUS_ACCESS_DENIED + 3; ++s) {
+        const QString text = lx::scan::statusText(s);
+        EXPECT_TRUE(text.endsWith(QStringLiteral(" !!!"))) << s;
+        EXPECT_FALSE(text.contains(QString::fromLatin1(sane_strstatus(SANE_Status(s))))) << text.toStdString();
+    }
+}
+
 TEST_F(ScanTest, ListsTheTwoTestDevicesWithVendorModelAndName) {
     Status st;
     const auto devices = listDevices(&st);
