@@ -1,6 +1,7 @@
 #pragma once
 // The production index file (.MDX, dBASE IV multiple-index layout) of a table: written whole from
-// the tags, read back for its tag names and key expressions, walked to check it against the table.
+// the tags, read back for its tag names, key expressions and keys, and brought up to date in place
+// when records were only added.
 //
 // Layout written: 1024-byte blocks of two 512-byte pages, page numbers counted in 512-byte pages;
 // pages 0-3 the file header and the tag table (at byte 544, 32 bytes an entry, at most 47 tags);
@@ -8,15 +9,18 @@
 // unused, then items of (record or child page number, key) of the tag's item length. A branch
 // node of n keys holds n + 1 child pointers, the last one after the n-th item; in a leaf that
 // place holds 0. A branch key is the last key of its child. Character keys are the fields' bytes,
-// blank-padded; numeric keys are 12-byte BCD. Bytes 48-63 of the header (unused by dBASE) hold the
-// table's change stamps as of the writing, so that a file left behind by later writes is known to
-// be stale.
+// blank-padded; numeric keys are 12-byte BCD.
+//
+// Bytes 48-79 of the header (unused by dBASE) say what the file stands for: the table's change
+// stamps as of the writing, so that a file left behind by later writes is known to be stale; the
+// version of the collation that ordered its text keys; and a checksum of every page after the
+// first, so that a file changed by anyone else (another program, a damaged disk) is known too.
 
-#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -46,33 +50,116 @@ struct MdxInfo {
     std::vector<MdxTagInfo> tags;
     MdxStamp stamp;
     bool hasStamp = false;
+    bool hasChecksum = false;  // written by this program: the collation version and checksum hold
+    uint32_t collation = 0;
+    uint64_t checksum = 0;
+    uint32_t pages = 0;  // the file's length in pages, as its header says
     int blockBytes = 0;
 };
+
+// Bytes the header needs to be parsed: the header pages and a tag header for every tag.
+constexpr size_t kMdxHeadBytes = 2048 + size_t(kMdxMaxTags) * 1024;
 
 // Parses the file header, the tag table and the tag headers. False (info unusable) for anything
 // that is not a sound multiple-index file.
 bool parseMdx(const unsigned char* data, size_t size, MdxInfo& info);
 
+// The checksum the header carries, of the file's bytes.
+uint64_t mdxChecksum(const unsigned char* data, size_t size);
+
+// Where a tag's nodes lie, as far as bringing the file up to date in place needs to know.
+struct MdxTagLayout {
+    QString name;
+    uint32_t headerPage = 0;
+    std::vector<uint32_t> leafPages;  // the leaves in key order
+    std::vector<uint32_t> leafCounts;
+    std::vector<uint32_t> branchPages;
+};
+
+// What the program knows of an index file it wrote or read: enough to add keys in place.
+struct MdxLayout {
+    std::vector<MdxTagLayout> tags;  // in the order of the file's tags
+    MdxStamp stamp;
+    uint64_t checksum = 0;
+    uint32_t pages = 0;
+    bool known = false;
+};
+
+// Reads an index file's nodes through a few runs of pages kept in memory (a file written here
+// keeps each tag's leaves together, so that walking a tag reads each run about once), and sums the
+// checksum parts of each page as its run is first read.
+class MdxReader {
+public:
+    MdxReader(int fd, uint64_t size);
+    ~MdxReader();
+    MdxReader(const MdxReader&) = delete;
+    MdxReader& operator=(const MdxReader&) = delete;
+    uint64_t size() const { return size_; }
+    // `bytes` bytes from the start of `page`, valid until the next call; nullptr when they lie past
+    // the end of the file or cannot be read.
+    const unsigned char* at(uint32_t page, size_t bytes);
+    // The checksum of the whole file (the pages not read yet are read now); false when reading fails.
+    bool checksum(uint64_t& sum);
+
+private:
+    static constexpr size_t kRun = size_t(64) << 10;
+    struct Slot {
+        int64_t run = -1;
+        uint64_t used = 0;
+        std::unique_ptr<unsigned char[]> data;
+    };
+    const unsigned char* load(uint64_t run);
+    int fd_;
+    uint64_t size_;
+    Slot slots_[4];
+    uint64_t clock_ = 0;
+    std::vector<bool> summed_;
+    uint64_t sum_ = 0;
+    std::vector<unsigned char> straddle_;
+};
+
 // Walks a tag's B-tree in key order, calling fn(key, record) for every leaf item. False when the
 // tree is damaged (pages out of range, loops, impossible counts) or when more than maxEntries
-// items are found; fn returning false stops the walk (the result is then true).
-bool walkMdxTag(const unsigned char* data, size_t size, const MdxInfo& info, const MdxTagInfo& tag, uint64_t maxEntries,
-                const std::function<bool(std::string_view key, uint32_t rec)>& fn);
+// items are found; fn returning false stops the walk (the result is then true). With `layout`,
+// the tag's leaves and branch nodes are noted there.
+bool walkMdxTag(MdxReader& reader, const MdxInfo& info, const MdxTagInfo& tag, uint64_t maxEntries,
+                const std::function<bool(std::string_view key, uint32_t rec)>& fn, MdxTagLayout* layout = nullptr);
 
-// One tag to write: its keys in order, key i of length keyLength at keys + i * keyLength.
+// One tag to write: its keys in order. next() gives the record number and the stored key (of
+// keyLength bytes) of the next key, count times.
 struct MdxTagSource {
     QString name;
     QString expression;
     char keyType = 'C';
     int keyLength = 0;
-    const std::vector<uint32_t>* recs = nullptr;  // record numbers in key order
-    const std::function<const char*(uint32_t rec)>* keyOf = nullptr;
+    size_t count = 0;
+    std::function<void(uint32_t& rec, char* key)> next;
 };
 
-// Builds the whole file. Throws DbError when a tag cannot be stored (key too long, too many tags).
-QByteArray buildMdx(const QString& tableName, const std::vector<MdxTagSource>& tags, const MdxStamp& stamp);
+// Writes the whole file to fd (empty, opened for writing) and returns its layout. Throws DbError
+// when a tag cannot be stored (key too long, too many tags) or the file cannot be written.
+MdxLayout writeMdx(int fd, const QString& tableName, const std::vector<MdxTagSource>& tags, const MdxStamp& stamp,
+                   uint32_t collation);
+
+// One tag of an in-place update: all its keys in order, as for writing (source), of which those
+// of records up to fileRecords are in the file already and the others are new.
+struct MdxAppendSource {
+    MdxTagSource source;
+    uint32_t fileRecords = 0;
+};
+
+// Adds the new keys to the file at fd (opened for reading and writing), which must be the one
+// `layout` describes: the leaves that take keys are written again (split when full), the branch
+// nodes are built anew, and the header, with the new stamp and checksum, is written last, after
+// the rest reached the disk. False when the keys do not fit what the layout says the file holds
+// (nothing is written then); DbError when writing fails. On success the layout describes the file
+// as it is now.
+bool appendToMdx(int fd, const QString& tableName, MdxLayout& layout, const std::vector<MdxAppendSource>& tags,
+                 const MdxStamp& stamp);
 
 // 12-byte BCD key of a stored number text (blank or unreadable text: zero).
 void mdxNumberKey(const char* text, int width, char out[12]);
+// The value of a 12-byte BCD key; false when the bytes are no such key.
+bool mdxNumberValue(const char* key, double& value);
 
 }  // namespace lx::dbase::detail

@@ -18,9 +18,12 @@
 #include <charconv>
 #include <cmath>
 #include <exception>
+#include <fcntl.h>
 #include <functional>
 #include <map>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace lx::dbase {
 
@@ -36,6 +39,33 @@ QString fieldTagExpression(const QString& tagName, const QList<FieldDef>& fields
 }
 
 bool isBmp(const QByteArray& b) { return b.size() >= 26 && b[0] == 'B' && b[1] == 'M'; }
+
+// Tables this large have their tags built or read and their pass flags learnt on several threads.
+constexpr uint32_t kParallelRecords = 20000;
+
+// Runs fn(0) .. fn(n - 1), each on a thread of its own when `parallel`, else one after another;
+// the first error raised is raised again once all have ended.
+void fanOut(size_t n, bool parallel, const std::function<void(size_t)>& fn) {
+    if (!parallel || n < 2) {
+        for (size_t i = 0; i < n; ++i) fn(i);
+        return;
+    }
+    std::vector<std::exception_ptr> errors(n);
+    std::vector<std::thread> threads;
+    threads.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        threads.emplace_back([&, i] {
+            try {
+                fn(i);
+            } catch (...) {
+                errors[i] = std::current_exception();
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    for (auto& e : errors)
+        if (e) std::rethrow_exception(e);
+}
 
 }  // namespace
 
@@ -59,7 +89,7 @@ struct Table::Impl {
     std::vector<std::unique_ptr<TagIndex>> tags;
     int curTag = -1;
     bool hasRange = false;
-    std::string rangeFrom, rangeTo;
+    KeyProbe rangeFrom, rangeTo;
 
     uint32_t cur = 0;
     bool eof = true, bof = true;
@@ -131,8 +161,10 @@ struct Table::Impl {
     bool inRange(const char* data) const {
         if (!hasRange || curTag < 0) return true;
         std::string key;
-        tags[size_t(curTag)]->expression().keyFor(data, hungarianCollation(), key);
-        return key >= rangeFrom && key <= rangeTo;
+        const KeyExpression& e = tags[size_t(curTag)]->expression();
+        e.keyFor(data, key);
+        const Collation& coll = hungarianCollation();
+        return e.compare(rangeFrom, key, coll) <= 0 && e.compare(rangeTo, key, coll) >= 0;
     }
 
     bool visible(uint32_t r, std::string& tmp) const {
@@ -158,25 +190,14 @@ struct Table::Impl {
         // Without a filter only the deletion marks count: a large file is read in a few parts at
         // once. A filter compares through the shared collator, so it reads in one pass.
         const bool marksOnly = !(filtered && program && !program->alwaysTrue());
-        constexpr uint32_t kParts = 4;
-        if (marksOnly && n > 20000) {
-            std::vector<std::exception_ptr> errors(kParts);
-            std::vector<std::thread> threads;
+        if (marksOnly && n > kParallelRecords) {
+            constexpr uint32_t kParts = 4;
             const uint32_t per = (n + kParts - 1) / kParts;
-            for (uint32_t i = 0; i < kParts; ++i) {
-                threads.emplace_back([&, i] {
-                    try {
-                        std::vector<char> buf;
-                        const uint32_t first = i * per + 1;
-                        if (first <= n) learn(first, std::min(per, n - first + 1), buf);
-                    } catch (...) {
-                        errors[i] = std::current_exception();
-                    }
-                });
-            }
-            for (auto& th : threads) th.join();
-            for (auto& e : errors)
-                if (e) std::rethrow_exception(e);
+            fanOut(kParts, true, [&](size_t i) {
+                std::vector<char> buf;
+                const uint32_t first = uint32_t(i) * per + 1;
+                if (first <= n) learn(first, std::min(per, n - first + 1), buf);
+            });
         } else {
             learn(1, n, scratch);
         }
@@ -208,9 +229,16 @@ struct Table::Impl {
 
     // A record in the tag's range, by its key in the tag (the tags are up to date).
     bool keyInRange(const TagIndex& t, TagIndex::Iter it) const {
-        if (!hasRange) return true;
-        const std::string_view k = t.keyOf(*it);
-        return k >= std::string_view(rangeFrom) && k <= std::string_view(rangeTo);
+        return !hasRange || (!beforeRange(t, *it) && !afterRange(t, *it));
+    }
+    bool beforeRange(const TagIndex& t, uint32_t rec) const { return hasRange && t.compare(rangeFrom, rec) > 0; }
+    bool afterRange(const TagIndex& t, uint32_t rec) const { return hasRange && t.compare(rangeTo, rec) < 0; }
+    // A search key outside the range.
+    bool outsideRange(const TagIndex& t, const KeyProbe& k) const {
+        const Collation& coll = hungarianCollation();
+        return hasRange
+               && (t.expression().compare(k, rangeFrom.key, coll) < 0
+                   || t.expression().compare(k, rangeTo.key, coll) > 0);
     }
 
     // ---- ordering --------------------------------------------------------------------------
@@ -235,27 +263,32 @@ struct Table::Impl {
             }
             return 0;
         }
+        // The range's edges are found by a search only when the walk starts there; otherwise each
+        // step compares the key it reaches with the edge ahead.
         const TagIndex& t = *tags[size_t(curTag)];
-        const auto lo = rangeLo(t), hi = rangeHi(t);
         TagIndex::Iter it = (from == 0) ? t.end() : t.find(from);
-        if (it == t.end()) {
-            it = forward ? lo : hi;
-        } else {
-            const std::string_view k = t.keyOf(*it);
-            if (hasRange && k < std::string_view(rangeFrom))
-                it = forward ? lo : lo;
-            else if (hasRange && k > std::string_view(rangeTo))
-                it = forward ? hi : hi;
-            else if (forward)
-                ++it;
-        }
+        if (it == t.end())
+            it = forward ? rangeLo(t) : rangeHi(t);
+        else if (beforeRange(t, *it))
+            it = rangeLo(t);
+        else if (afterRange(t, *it))
+            it = rangeHi(t);
+        else if (forward)
+            ++it;
         if (forward) {
-            for (; it != hi; ++it)
-                if (read(it->rec, tmp) && visibleRecord(tmp.data())) return it->rec;
+            for (; it != t.end() && !afterRange(t, *it); ++it)
+                if (read(*it, tmp) && visibleRecord(tmp.data())) {
+                    t.remember(it);
+                    return *it;
+                }
         } else {
-            while (it != lo) {
+            while (it != t.begin()) {
                 --it;
-                if (read(it->rec, tmp) && visibleRecord(tmp.data())) return it->rec;
+                if (beforeRange(t, *it)) break;
+                if (read(*it, tmp) && visibleRecord(tmp.data())) {
+                    t.remember(it);
+                    return *it;
+                }
             }
         }
         return 0;
@@ -325,15 +358,14 @@ struct Table::Impl {
                 if (last != 0) {
                     it = t.find(last);
                     if (it == t.end()) break;
-                    const std::string_view k = t.keyOf(*it);
-                    if (hasRange && k < std::string_view(rangeFrom))
+                    if (beforeRange(t, *it))
                         it = rangeLo(t);
-                    else if (hasRange && k > std::string_view(rangeTo))
+                    else if (afterRange(t, *it))
                         it = hi;
                     else
                         ++it;
                 }
-                for (; it != hi && ahead.size() < kAhead; ++it) ahead.push_back(it->rec);
+                for (; it != hi && ahead.size() < kAhead; ++it) ahead.push_back(*it);
             }
             if (ahead.empty()) break;
             last = ahead.back();
@@ -356,28 +388,16 @@ struct Table::Impl {
     }
 
     // ---- file sync and tags ------------------------------------------------------------------
-    void buildTags() {
+    // Builds the tags from the records, all of them or those not marked in `skip`.
+    void buildTags(const std::vector<bool>& skip = {}) {
         forgetPasses();
         const uint32_t count = file.recordCount();
-        if (tags.size() > 1 && count > 20000) {
-            std::vector<std::exception_ptr> errors(tags.size());
-            std::vector<std::thread> threads;
-            for (size_t i = 0; i < tags.size(); ++i) {
-                threads.emplace_back([&, i] {
-                    try {
-                        auto coll = hungarianCollation().clone();
-                        tags[i]->build(file, count, *coll);
-                    } catch (...) {
-                        errors[i] = std::current_exception();
-                    }
-                });
-            }
-            for (auto& th : threads) th.join();
-            for (auto& e : errors)
-                if (e) std::rethrow_exception(e);
-        } else {
-            for (auto& t : tags) t->build(file, count, hungarianCollation());
-        }
+        std::vector<size_t> todo;
+        for (size_t i = 0; i < tags.size(); ++i)
+            if (i >= skip.size() || !skip[i]) todo.push_back(i);
+        // Each thread sorts with a collator of its own.
+        fanOut(todo.size(), count > kParallelRecords,
+               [&](size_t k) { tags[todo[k]]->build(file, count, hungarianCollation()); });
     }
 
     void markSynced() {
@@ -455,21 +475,15 @@ struct Table::Impl {
         tag->build(file, file.recordCount(), hungarianCollation());
         tags.push_back(std::move(tag));
         mdxDirty = true;
+        tagAdded = true;
         askTag(TagDef{u, expression.trimmed()});
         return int(tags.size()) - 1;
     }
 
     // Takes the bytes of record r into the tags and the pass flags.
     void putTags(uint32_t r, const char* data) {
-        for (auto& t : tags) t->put(r, data, hungarianCollation());
+        for (auto& t : tags) t->put(r, data);
         notePasses(r, data);
-    }
-
-    // A search text as a stored key reads: Windows-1250, trailing blanks dropped.
-    static QString keyTextOf(const QString& key) {
-        std::string raw = lx::toCp1250(key);
-        while (!raw.empty() && raw.back() == ' ') raw.pop_back();
-        return lx::fromCp1250(raw);
     }
 
     // ---- field text ----------------------------------------------------------------------
@@ -555,99 +569,206 @@ struct Table::Impl {
     }
 
     // ---- production index file ---------------------------------------------------------------
-    // The index file is rewritten whole, beside the old one and renamed into place, when a table
-    // opens and its file is missing, stale or damaged, when it closes after changes, and after
-    // pack, empty and regenerate. Between those points it carries the change stamps of its own
-    // writing, so a file that fell behind (a crash, another program) is known and rebuilt.
+    // The tags are read from the index file at open when it is current, and built from the records
+    // (and the file written whole, beside the old one and renamed into place) when it is missing,
+    // stale, damaged or another program's. At close after changes, a file that only lacks the keys
+    // of new records gets them in place; otherwise, and after pack, empty and regenerate, it is
+    // written whole. Between those points it carries the change stamps of its own writing, so a
+    // file that fell behind (a crash, another program) is known and rebuilt.
     bool mdxDirty = false;
+    bool tagAdded = false;  // a tag was added since the index file was written or read
+    MdxLayout mdxLayout;    // the index file as written or read here
 
-    // True when the index file matches the table: stamps and record count, every tag there with
-    // its key layout, each tree sound and holding one key per record in the order of the tag in
-    // memory, and a sample of the keys equal to the keys of their records.
-    bool mdxMatches(const QByteArray& bytes, const MdxInfo& info) const {
-        const uint32_t count = file.recordCount();
-        const MdxStamp want{file.info().changeStamp, file.info().editStamp, count};
-        if (!info.hasStamp || !(info.stamp == want)) return false;
-        const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
-        std::string tmp;
-        for (const auto& t : tags) {
-            auto it = std::find_if(info.tags.begin(), info.tags.end(),
-                                   [&](const MdxTagInfo& m) { return m.name == t->name(); });
-            if (it == info.tags.end()) return false;
-            const KeyExpression& e = t->expression();
-            if (it->keyType != e.storedType() || it->keyLength != e.storedLength()
-                || it->expression.toUpper() != e.text())
-                return false;
-            const uint64_t step = std::max<uint64_t>(1, count / 64);
-            uint64_t n = 0;
-            bool ok = true;
-            std::string key(size_t(it->keyLength), '\0');
-            auto mine = t->begin();
-            const bool sound =
-                walkMdxTag(data, size_t(bytes.size()), info, *it, count, [&](std::string_view k, uint32_t rec) {
-                    if (rec == 0 || rec > count) return ok = false;
-                    // A file whose keys stand in another order than the tag's is written again.
-                    if (mine == t->end() || mine->rec != rec) return ok = false;
-                    ++mine;
-                    if (n++ % step == 0) {
-                        if (!read(rec, tmp)) return ok = false;
-                        e.storedKey(tmp.data(), key.data());
-                        if (k != std::string_view(key)) return ok = false;
-                    }
-                    return true;
-                });
-            if (!sound || !ok || n != count) return false;
+    // The index file as open() reads it: its descriptor and parsed header.
+    struct IndexFile {
+        int fd = -1;
+        uint64_t size = 0;
+        MdxInfo info;
+        IndexFile() = default;
+        IndexFile(const IndexFile&) = delete;
+        IndexFile& operator=(const IndexFile&) = delete;
+        ~IndexFile() {
+            if (fd >= 0) ::close(fd);
         }
-        return true;
+    };
+    // Opens the index file and parses its header; false when it is not a sound multiple-index file.
+    static bool readIndexHeader(const QString& path, IndexFile& f) {
+        f.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (f.fd < 0 || ::fstat(f.fd, &st) != 0) return false;
+        f.size = uint64_t(st.st_size);
+        std::vector<unsigned char> head(size_t(std::min<uint64_t>(f.size, kMdxHeadBytes)));
+        return preadAll(f.fd, head.data(), head.size(), 0) && parseMdx(head.data(), head.size(), f.info);
     }
 
-    // Writes the index file from the tags; call with the tags in step with the file.
-    void writeMdx() {
+    // Takes the tags from the index file's bytes where the file is current: written here for the
+    // table as it is now (stamps, record count, collation, checksum) and holding the tag with the
+    // same key, every record once, and the keys of a sample of records as the records give them.
+    // Returns which tags were taken; the layout is kept when all of them were and the file holds
+    // no others.
+    std::vector<bool> loadTags(const IndexFile& f) {
+        const MdxInfo& info = f.info;
+        std::vector<bool> loaded(tags.size(), false);
+        const uint32_t count = file.recordCount();
+        const MdxStamp now{file.info().changeStamp, file.info().editStamp, count};
+        if (!info.hasChecksum || !(info.stamp == now) || info.collation != hungarianCollation().version()
+            || uint64_t(info.pages) * 512 != f.size)
+            return loaded;
+        std::vector<const MdxTagInfo*> from(tags.size(), nullptr);
+        for (size_t i = 0; i < tags.size(); ++i) {
+            const KeyExpression& e = tags[i]->expression();
+            for (const MdxTagInfo& m : info.tags)
+                if (m.name == tags[i]->name() && m.keyType == e.storedType() && m.keyLength == e.storedLength()
+                    && m.expression.toUpper() == e.text())
+                    from[i] = &m;
+        }
+        std::vector<MdxTagLayout> layouts(tags.size());
+        MdxReader reader(f.fd, f.size);
+        for (size_t i = 0; i < tags.size(); ++i) {
+            if (!from[i]) continue;
+            TagIndex& t = *tags[i];
+            const uint64_t sample = std::max<uint64_t>(1, count / 64);
+            uint64_t n = 0;
+            bool ok = true;
+            std::string rec, key;
+            t.beginLoad(count);
+            const bool sound = walkMdxTag(
+                reader, info, *from[i], count,
+                [&](std::string_view k, uint32_t r) {
+                    if (!t.load(k, r)) return ok = false;
+                    if (n++ % sample == 0) {
+                        if (!read(r, rec)) return ok = false;
+                        t.expression().keyFor(rec.data(), key);
+                        if (key != t.keyOf(r)) return ok = false;
+                    }
+                    return true;
+                },
+                &layouts[i]);
+            if (sound && ok && t.endLoad())
+                loaded[i] = true;
+            else
+                t.clear();
+        }
+        // A file whose bytes are not those its header sums up was changed by someone else.
+        uint64_t sum = 0;
+        if (!reader.checksum(sum) || sum != info.checksum) {
+            for (size_t i = 0; i < tags.size(); ++i)
+                if (loaded[i]) tags[i]->clear();
+            return std::vector<bool>(tags.size(), false);
+        }
+        const bool all = std::all_of(loaded.begin(), loaded.end(), [](bool b) { return b; });
+        if (all && info.tags.size() == tags.size()) {
+            mdxLayout = MdxLayout{};
+            for (const MdxTagInfo& m : info.tags)
+                for (size_t i = 0; i < tags.size(); ++i)
+                    if (from[i] == &m) mdxLayout.tags.push_back(std::move(layouts[i]));
+            mdxLayout.stamp = info.stamp;
+            mdxLayout.checksum = info.checksum;
+            mdxLayout.pages = info.pages;
+            mdxLayout.known = true;
+            for (auto& t : tags) t->markBase();
+            tagAdded = false;
+        }
+        return loaded;
+    }
+
+    // The keys of a tag in order, as writing the index file takes them.
+    static MdxTagSource sourceOf(const TagIndex& t) {
+        const KeyExpression& e = t.expression();
+        auto at = std::make_shared<TagIndex::Iter>(t.begin());
+        return MdxTagSource{
+            t.name(), e.text(), e.storedType(), e.storedLength(), t.size(), [&t, &e, at](uint32_t& rec, char* key) {
+                rec = **at;
+                e.storedKey(t.keyOf(rec), key);
+                ++*at;
+            }};
+    }
+
+    // Writes the index file whole from the tags, brought up to date first.
+    void writeIndexFile() {
         if (tags.empty()) return;
         WriteLock lock(file);
         syncFile();
         const uint32_t count = file.recordCount();
-        std::vector<std::string> keys(tags.size());
-        std::vector<std::vector<uint32_t>> orders(tags.size());
-        std::vector<std::function<const char*(uint32_t)>> keyOf(tags.size());
         std::vector<MdxTagSource> sources;
-        for (size_t i = 0; i < tags.size(); ++i) {
-            const size_t len = size_t(tags[i]->expression().storedLength());
-            keys[i].assign(len * count, ' ');
-            orders[i].reserve(count);
-            for (auto it = tags[i]->begin(); it != tags[i]->end(); ++it)
-                if (it->rec <= count) orders[i].push_back(it->rec);
-            keyOf[i] = [&keys, i, len](uint32_t rec) { return keys[i].data() + size_t(rec - 1) * len; };
+        for (const auto& t : tags) {
+            if (t->size() != count)
+                fail(QStringLiteral("az index nem egyezik a táblával: %1").arg(t->name()), DbCode::Corrupt);
+            sources.push_back(sourceOf(*t));
         }
-        file.scanRecords(1, count, scratch, [&](uint32_t r, const char* data) {
-            for (size_t i = 0; i < tags.size(); ++i)
-                tags[i]->expression().storedKey(data, const_cast<char*>(keyOf[i](r)));
+        const MdxStamp stamp{file.info().changeStamp, file.info().editStamp, count};
+        mdxLayout = MdxLayout{};
+        MdxLayout written;
+        writeFileReplacing(name(), indexFilePath(file.path()), [&](int fd) {
+            written = writeMdx(fd, file.tableName(), sources, stamp, hungarianCollation().version());
         });
-        for (size_t i = 0; i < tags.size(); ++i) {
-            const KeyExpression& e = tags[i]->expression();
-            sources.push_back(
-                MdxTagSource{tags[i]->name(), e.text(), e.storedType(), e.storedLength(), &orders[i], &keyOf[i]});
-        }
-        const QByteArray bytes =
-            buildMdx(file.tableName(), sources, MdxStamp{file.info().changeStamp, file.info().editStamp, count});
-        writeFileReplacing(name(), indexFilePath(file.path()), bytes);
+        mdxLayout = std::move(written);
+        for (auto& t : tags) t->markBase();
+        tagAdded = false;
         file.setProductionIndexFlag(true);
         mdxDirty = false;
     }
 
+    // Adds the keys of the records appended since the index file was written or read to it in
+    // place; false when the file cannot be brought up to date that way (a key changed, a tag came,
+    // the file is not the one read or written here).
+    bool appendToIndexFile() {
+        if (!mdxLayout.known || tagAdded || mdxLayout.tags.size() != tags.size()) return false;
+        const uint32_t count = file.recordCount();
+        if (count < mdxLayout.stamp.records) return false;
+        std::vector<MdxAppendSource> sources;
+        for (const MdxTagLayout& l : mdxLayout.tags) {
+            const int i = tagIndexOf(l.name);
+            if (i < 0 || tags[size_t(i)]->changedSinceBase() || tags[size_t(i)]->size() != count) return false;
+            sources.push_back(MdxAppendSource{sourceOf(*tags[size_t(i)]), mdxLayout.stamp.records});
+        }
+        const QString path = resolveTableFiles(file.path()).mdx;
+        if (path.isEmpty()) return false;
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) return false;
+        bool done = false;
+        try {
+            done = appendToMdx(fd, name(), mdxLayout, sources,
+                               MdxStamp{file.info().changeStamp, file.info().editStamp, count});
+        } catch (...) {
+            ::close(fd);
+            mdxLayout.known = false;  // half written: its stamps tell that it is stale
+            throw;
+        }
+        ::close(fd);
+        if (!done) return false;
+        for (auto& t : tags) t->markBase();
+        file.setProductionIndexFlag(true);
+        mdxDirty = false;
+        return true;
+    }
+
+    // Brings the index file up to date after changes made here: in place when that can be done,
+    // else whole.
+    void updateIndexFile() {
+        if (tags.empty()) return;
+        WriteLock lock(file);
+        syncFile();
+        if (!appendToIndexFile()) writeIndexFile();
+    }
+
     // Index files may be written as a side effect of open and close: a failure there leaves the
     // table usable from its records and the old file (known stale) in place.
-    void writeMdxQuietly() {
+    template <class Fn>
+    void quietly(Fn&& write) {
         try {
-            writeMdx();
+            write();
         } catch (const DbError& e) {
             qWarning("%s", qPrintable(e.message()));
         }
     }
 
     // ---- whole-file rebuilds ---------------------------------------------------------------
-    void rebuildFiles(bool keepRecords);
-    void reopenAfterReplace(bool exclusive);
+    // Writes the table's files anew, with the records that are not deleted (none unless
+    // keepRecords); returns the new number of each old record (0: left out).
+    std::vector<uint32_t> rebuildFiles(bool keepRecords);
+    // Opens the new files; the tags keep their order with the records renumbered.
+    void reopenAfterReplace(bool exclusive, const std::vector<uint32_t>& newNumber);
 };
 
 // ---- open / close ----------------------------------------------------------------------------
@@ -678,17 +799,18 @@ void Table::open(const QString& dbfPath, OpenMode mode, const QList<TagDef>& tag
         d->program = FilterProgram::compile(d->name(), d->filterText, d->file.layout());
         for (const TagDef& t : tags) d->askTag(t);
         if (!tags.isEmpty() && selectFirstTag) d->currentTagName = tags.first().name.trimmed().toUpper();
-        // The production index file names the table's tags and their expressions; a file that is
-        // not sound is simply rebuilt. The keys are always taken from the records.
-        QByteArray mdxBytes;
-        MdxInfo mdx;
+        // The production index file names the table's tags and their expressions, and holds their
+        // keys when it is current; a file that is not is rebuilt from the records. It is read with
+        // the table's header under the write lock, so that both show the same moment.
+        Impl::IndexFile indexFile;
+        const MdxInfo& mdx = indexFile.info;
         bool haveMdx = false;
         const QString mdxPath = resolveTableFiles(d->file.path()).mdx;
+        std::optional<WriteLock> lock;
         if (!mdxPath.isEmpty()) {
-            QFile f(mdxPath);
-            if (f.open(QIODevice::ReadOnly) && f.size() < (qint64(1) << 31)) mdxBytes = f.readAll();
-            haveMdx =
-                parseMdx(reinterpret_cast<const unsigned char*>(mdxBytes.constData()), size_t(mdxBytes.size()), mdx);
+            lock.emplace(d->file);
+            d->file.refreshHeader();
+            haveMdx = Impl::readIndexHeader(mdxPath, indexFile);
         }
         auto parsesHere = [&](const QString& expr) {
             try {
@@ -721,7 +843,11 @@ void Table::open(const QString& dbfPath, OpenMode mode, const QList<TagDef>& tag
                                                              KeyExpression::parse(d->name(), expr, d->file.layout())));
             }
         }
-        d->buildTags();
+        d->mdxLayout = MdxLayout{};
+        const std::vector<bool> loaded = haveMdx ? d->loadTags(indexFile) : std::vector<bool>();
+        lock.reset();
+        const bool current = d->mdxLayout.known;
+        if (!current) d->buildTags(loaded);
         d->markSynced();
         d->mdxDirty = false;
         if (d->tags.empty() && mdxPath.isEmpty()) {
@@ -729,8 +855,8 @@ void Table::open(const QString& dbfPath, OpenMode mode, const QList<TagDef>& tag
                 d->file.setProductionIndexFlag(false);  // the header must not promise a missing file
             } catch (const DbError&) {}
         } else if (!d->tags.empty()) {
-            if (!haveMdx || !d->mdxMatches(mdxBytes, mdx))
-                d->writeMdxQuietly();
+            if (!current)
+                d->quietly([&] { d->writeIndexFile(); });
             else {
                 try {
                     d->file.setProductionIndexFlag(true);
@@ -751,7 +877,7 @@ void Table::open(const QString& dbfPath, OpenMode mode, const QList<TagDef>& tag
 }
 
 void Table::close() {
-    if (d->file.isOpen() && d->mdxDirty) d->writeMdxQuietly();
+    if (d->file.isOpen() && d->mdxDirty) d->quietly([&] { d->updateIndexFile(); });
     d->mdxDirty = false;
     d->state = EditState::Browse;
     d->pendingBlobs.clear();
@@ -851,7 +977,7 @@ qint64 Table::recordCount() {
         const TagIndex& t = *d->tags[size_t(d->curTag)];
         std::string tmp;
         for (auto it = d->rangeLo(t), hi = d->rangeHi(t); it != hi; ++it)
-            if (d->read(it->rec, tmp) && d->visibleRecord(tmp.data())) ++n;
+            if (d->read(*it, tmp) && d->visibleRecord(tmp.data())) ++n;
         return n;
     }
     const bool plain = !(d->filtered && d->program && !d->program->alwaysTrue());
@@ -862,11 +988,11 @@ qint64 Table::recordCount() {
             const auto tag = std::find_if(d->tags.begin(), d->tags.end(),
                                           [&](const auto& tg) { return tg->expression().text() == eq.field; });
             if (tag == d->tags.end()) continue;
-            std::string k;
-            if (!(*tag)->expression().searchKey(eq.text, hungarianCollation(), k)) continue;
+            KeyProbe k;
+            if (!(*tag)->expression().searchProbe(eq.text, k)) continue;
             std::string tmp;
-            for (auto it = (*tag)->lowerBound(k), hi = (*tag)->upperBound(k); it != hi; ++it)
-                if (d->read(it->rec, tmp) && d->visibleRecord(tmp.data())) ++n;
+            for (auto it = (*tag)->lowerBound(k); it != (*tag)->end() && (*tag)->ordersWith(k, *it); ++it)
+                if (d->read(*it, tmp) && d->visibleRecord(tmp.data())) ++n;
             return n;
         }
     }
@@ -925,7 +1051,7 @@ std::vector<Bookmark> Table::visibleAfter(Bookmark after, size_t max, bool* atEn
         const bool shown = it == t.end() ? d->visible(after, tmp) : passes(after) && d->keyInRange(t, it);
         if (!shown) {
             auto r = lo;
-            while (r != hi && !passes(r->rec)) ++r;
+            while (r != hi && !passes(*r)) ++r;
             *atEnd = r == hi;
             return out;
         }
@@ -935,12 +1061,12 @@ std::vector<Bookmark> Table::visibleAfter(Bookmark after, size_t max, bool* atEn
             ++it;
     }
     while (out.size() < max) {
-        while (it != hi && !passes(it->rec)) ++it;
+        while (it != hi && !passes(*it)) ++it;
         if (it == hi) {
             *atEnd = true;
             break;
         }
-        out.push_back(it->rec);
+        out.push_back(*it);
         ++it;
     }
     return out;
@@ -1327,19 +1453,21 @@ void Table::setShowDeleted(bool on) {
 
 bool Table::showDeleted() const { return d->showDeleted; }
 
-void Table::Impl::reopenAfterReplace(bool exclusive) {
+void Table::Impl::reopenAfterReplace(bool exclusive, const std::vector<uint32_t>& newNumber) {
     const QString p = file.path();
     changes.close();
     file.close();
+    mdxLayout = MdxLayout{};
     file.open(p, exclusive);
     changes.open(file.path(), file.fd());
     blank.assign(size_t(file.recordLength()), ' ');
-    buildTags();
+    forgetPasses();
+    for (auto& t : tags) t->renumber(newNumber, file.recordCount());
     markSynced();
     goFirst();
 }
 
-void Table::Impl::rebuildFiles(bool keepRecords) {
+std::vector<uint32_t> Table::Impl::rebuildFiles(bool keepRecords) {
     const QString dbf = file.path();
     const QString dbt = file.dbtPath();
     const QString newDbf = dbf + QStringLiteral(".new");
@@ -1351,58 +1479,53 @@ void Table::Impl::rebuildFiles(bool keepRecords) {
         if (!newDbt.isEmpty()) QFile::remove(newDbt);
     };
     try {
-        QFile out(newDbf);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            fail(QStringLiteral("az új táblafájl nem írható: %1").arg(lx::fileErrorText(out)), DbCode::IoError);
+        FileWriter out(name(), newDbf);
         // The new files keep the table's memo format and share a new pairing token.
         const MemoFormat format = file.memoFormat();
         const uint32_t token = newDbt.isEmpty() ? 0 : newPairToken();
-        QFile memoOut(newDbt);
+        std::optional<FileWriter> memoOut;
         uint32_t nextBlock = 1;
         if (!newDbt.isEmpty()) {
-            if (!memoOut.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                fail(QStringLiteral("az új memófájl nem írható: %1").arg(lx::fileErrorText(memoOut)), DbCode::IoError);
-            memoOut.write(buildDbtHeader(QFileInfo(dbf).completeBaseName(), 1, format, token));
+            memoOut.emplace(name(), newDbt);
+            const QByteArray head = buildDbtHeader(QFileInfo(dbf).completeBaseName(), 1, format, token);
+            memoOut->write(head.constData(), size_t(head.size()));
         }
         file.refreshHeader();
         const uint32_t stamp = file.info().changeStamp + 1;
-        out.write(buildDbfHeader(file.fields(), 0, stamp, format, token));
+        const QByteArray head = buildDbfHeader(file.fields(), 0, stamp, format, token);
+        out.write(head.constData(), size_t(head.size()));
         uint32_t kept = 0;
         std::string tmp;
-        file.scanRecords(1, keepRecords ? file.recordCount() : 0, scratch, [&](uint32_t, const char* data) {
+        std::vector<uint32_t> newNumber(file.recordCount(), 0);
+        file.scanRecords(1, keepRecords ? file.recordCount() : 0, scratch, [&](uint32_t r, const char* data) {
             if (data[0] == '*') return;
+            newNumber[r - 1] = kept + 1;
             tmp.assign(data, size_t(len));
             for (const FieldLayout& f : layout) {
                 if (!f.def.isBlob()) continue;
                 const uint32_t b = blockOf(f, tmp.data());
                 if (b == 0) continue;
                 const QByteArray chain = encodeMemo(name(), format, file.readBlob(b), kBlockSize);
-                if (memoOut.write(chain) != chain.size())
-                    fail(QStringLiteral("az új memófájl nem írható: %1").arg(lx::fileErrorText(memoOut)),
-                         DbCode::IoError);
+                memoOut->write(chain.constData(), size_t(chain.size()));
                 const QByteArray num = QByteArray::number(nextBlock).rightJustified(f.def.width, ' ');
                 std::memcpy(tmp.data() + f.offset, num.constData(), size_t(f.def.width));
                 nextBlock += uint32_t(chain.size() / kBlockSize);
             }
-            if (out.write(tmp.data(), len) != len)
-                fail(QStringLiteral("az új táblafájl nem írható: %1").arg(lx::fileErrorText(out)), DbCode::IoError);
+            out.write(tmp.data(), size_t(len));
             ++kept;
         });
         out.write("\x1A", 1);
         // Final header with the record count.
-        out.seek(0);
-        out.write(buildDbfHeader(file.fields(), kept, stamp, format, token));
-        if (!out.flush())
-            fail(QStringLiteral("az új táblafájl nem írható: %1").arg(lx::fileErrorText(out)), DbCode::IoError);
-        out.close();
-        if (!newDbt.isEmpty()) {
-            memoOut.seek(0);
-            memoOut.write(buildDbtHeader(QFileInfo(dbf).completeBaseName(), nextBlock, format, token));
-            if (!memoOut.flush())
-                fail(QStringLiteral("az új memófájl nem írható: %1").arg(lx::fileErrorText(memoOut)), DbCode::IoError);
-            memoOut.close();
+        const QByteArray final = buildDbfHeader(file.fields(), kept, stamp, format, token);
+        out.writeAt(0, final.constData(), size_t(final.size()));
+        out.finish();
+        if (memoOut) {
+            const QByteArray memoHead = buildDbtHeader(QFileInfo(dbf).completeBaseName(), nextBlock, format, token);
+            memoOut->writeAt(0, memoHead.constData(), size_t(memoHead.size()));
+            memoOut->finish();
         }
         replaceFiles(dbf, dbt, newDbf, newDbt);
+        return newNumber;
     } catch (...) {
         cleanup();
         throw;
@@ -1414,9 +1537,10 @@ void Table::pack() {
     if (d->state != EditState::Browse) cancel();
     if (!d->file.exclusive())
         d->fail(QStringLiteral("a tömörítéshez kizárólagos megnyitás kell"), DbCode::NeedExclusiveAccess);
-    d->rebuildFiles(true);
-    d->reopenAfterReplace(true);
-    d->writeMdxQuietly();
+    d->syncFile();  // the tags follow the records being copied
+    const std::vector<uint32_t> newNumber = d->rebuildFiles(true);
+    d->reopenAfterReplace(true, newNumber);
+    d->quietly([&] { d->writeIndexFile(); });
 }
 
 void Table::empty() {
@@ -1426,14 +1550,15 @@ void Table::empty() {
     if (!d->file.tryUpgradeExclusive())
         d->fail(QStringLiteral("az ürítéshez kizárólagos használat kell: más is használja a táblát"),
                 DbCode::NeedExclusiveAccess);
+    std::vector<uint32_t> newNumber;
     try {
-        d->rebuildFiles(false);
+        newNumber = d->rebuildFiles(false);
     } catch (...) {
         if (!wasExclusive) d->file.downgradeShared();
         throw;
     }
-    d->reopenAfterReplace(wasExclusive);
-    d->writeMdxQuietly();
+    d->reopenAfterReplace(wasExclusive, newNumber);
+    d->quietly([&] { d->writeIndexFile(); });
 }
 
 // ---- tags --------------------------------------------------------------------------------------
@@ -1479,7 +1604,7 @@ void Table::regenerateTags() {
     d->file.refreshHeader();
     d->buildTags();
     d->markSynced();
-    d->writeMdx();
+    d->writeIndexFile();
 }
 
 bool Table::findKey(const QString& key) {
@@ -1488,15 +1613,14 @@ bool Table::findKey(const QString& key) {
     if (d->curTag < 0) d->fail(QStringLiteral("nincs kiválasztott index a kereséshez"), DbCode::NoSuchTag);
     d->syncFile();
     const TagIndex& t = *d->tags[size_t(d->curTag)];
-    std::string k;
-    if (!t.expression().searchKey(key, hungarianCollation(), k)) return false;
-    if (d->hasRange && (k < d->rangeFrom || k > d->rangeTo)) return false;
+    KeyProbe k;
+    if (!t.expression().searchProbe(key, k)) return false;
+    if (d->outsideRange(t, k)) return false;
     std::string tmp;
-    const QString want = t.expression().numeric() ? QString() : d->keyTextOf(key);
-    for (auto it = t.lowerBound(k), hi = t.upperBound(k); it != hi; ++it) {
-        if (d->read(it->rec, tmp) && d->visibleRecord(tmp.data())
-            && (t.expression().numeric() || t.expression().keyText(tmp.data()) == want)) {
-            d->setCurrentRead(it->rec, tmp);
+    for (auto it = t.lowerBound(k); it != t.end() && t.ordersWith(k, *it); ++it) {
+        if (t.expression().sameKey(k, t.keyOf(*it)) && d->read(*it, tmp) && d->visibleRecord(tmp.data())) {
+            t.remember(it);
+            d->setCurrentRead(*it, tmp);
             d->eof = d->bof = false;
             return true;
         }
@@ -1510,17 +1634,18 @@ bool Table::findNearest(const QString& key) {
     if (d->curTag < 0) d->fail(QStringLiteral("nincs kiválasztott index a kereséshez"), DbCode::NoSuchTag);
     d->syncFile();
     const TagIndex& t = *d->tags[size_t(d->curTag)];
-    std::string k;
-    if (!t.expression().searchKey(key, hungarianCollation(), k))
+    KeyProbe k;
+    if (!t.expression().searchProbe(key, k))
         d->fail(QStringLiteral("a keresett érték nem szám: \"%1\"").arg(key), DbCode::Conversion);
-    auto it = t.lowerBound(k);
-    const auto lo = d->rangeLo(t), hi = d->rangeHi(t);
-    if (d->hasRange && k < d->rangeFrom) it = lo;
+    const Collation& coll = hungarianCollation();
+    const bool below = d->hasRange && t.expression().compare(k, d->rangeFrom.key, coll) < 0;
+    const bool above = d->hasRange && t.expression().compare(k, d->rangeTo.key, coll) > 0;
     std::string tmp;
-    if (!(d->hasRange && k > d->rangeTo)) {
-        for (; it != hi; ++it) {
-            if (d->read(it->rec, tmp) && d->visibleRecord(tmp.data())) {
-                d->setCurrentRead(it->rec, tmp);
+    if (!above) {
+        for (auto it = below ? d->rangeLo(t) : t.lowerBound(k), hi = d->rangeHi(t); it != hi; ++it) {
+            if (d->read(*it, tmp) && d->visibleRecord(tmp.data())) {
+                t.remember(it);
+                d->setCurrentRead(*it, tmp);
                 d->eof = d->bof = false;
                 return true;
             }
@@ -1538,14 +1663,11 @@ bool Table::keyExists(const QString& tag, const QString& key) {
     d->syncFile();
     const int idx = d->ensureTag(tag, QString());
     const TagIndex& t = *d->tags[size_t(idx)];
-    std::string k;
-    if (!t.expression().searchKey(key, hungarianCollation(), k)) return false;
+    KeyProbe k;
+    if (!t.expression().searchProbe(key, k)) return false;
     std::string tmp;
-    const QString want = t.expression().numeric() ? QString() : d->keyTextOf(key);
-    for (auto it = t.lowerBound(k), hi = t.upperBound(k); it != hi; ++it)
-        if (d->read(it->rec, tmp) && tmp[0] != '*'
-            && (t.expression().numeric() || t.expression().keyText(tmp.data()) == want))
-            return true;
+    for (auto it = t.lowerBound(k); it != t.end() && t.ordersWith(k, *it); ++it)
+        if (t.expression().sameKey(k, t.keyOf(*it)) && d->read(*it, tmp) && tmp[0] != '*') return true;
     return false;
 }
 
@@ -1555,10 +1677,10 @@ void Table::setRange(const QString& from, const QString& to) {
     if (d->curTag < 0) d->fail(QStringLiteral("tartomány csak kiválasztott indexen adható meg"), DbCode::NoSuchTag);
     d->syncFile();
     const KeyExpression& e = d->tags[size_t(d->curTag)]->expression();
-    std::string a, b;
+    KeyProbe a, b;
     // A range of one key (a detail following its master) needs its key made once.
     const bool single = from == to;
-    if (!e.searchKey(from, hungarianCollation(), a) || (!single && !e.searchKey(to, hungarianCollation(), b)))
+    if (!e.searchProbe(from, a) || (!single && !e.searchProbe(to, b)))
         d->fail(QStringLiteral("a tartomány határa nem szám"), DbCode::Conversion);
     if (single) b = a;
     d->rangeFrom = std::move(a);
