@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -464,13 +465,32 @@ void DbfFile::unlockWrite() {
     ::fcntl(fd_, F_OFD_SETLK, &fl);
 }
 
+namespace {
+
+// Today's date, as each write stamps the header with it. Asking the clock for the local date reads
+// the time zone again each time; within one second the answer is the one before.
+QDate currentDay() {
+    thread_local time_t second = 0;
+    thread_local QDate day;
+    const time_t now = ::time(nullptr);
+    if (now != second || !day.isValid()) {
+        struct tm local {};
+        ::localtime_r(&now, &local);
+        day = QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+        second = now;
+    }
+    return day;
+}
+
+}  // namespace
+
 void DbfFile::bumpStamps(uint32_t newCount, bool inPlace) {
     // Called under the write lock right after the header was read.
     unsigned char head[24];
     std::memcpy(head, head_, sizeof head);
     qToLittleEndian<quint32>(info_.changeStamp, head + 16);
     qToLittleEndian<quint32>(info_.editStamp, head + 20);
-    const QDate today = QDate::currentDate();
+    const QDate today = currentDay();
     head[1] = uint8_t(today.year() - 1900);
     head[2] = uint8_t(today.month());
     head[3] = uint8_t(today.day());

@@ -15,7 +15,6 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_set>
 
 namespace lx::dbase::detail {
 
@@ -355,6 +354,56 @@ MdxLayout writeMdx(int fd, const QString& tableName, const std::vector<MdxTagSou
     return layout;
 }
 
+namespace {
+
+// Writes the nodes of an in-place update: over old pages (their checksum parts are taken out first)
+// or past the old end of the file, where they are gathered into runs.
+class NodeWriter {
+public:
+    NodeWriter(int fd, const QString& table, uint64_t checksum, uint32_t end)
+        : fd_(fd), table_(table), sum_(checksum), next_(end) {}
+    void over(uint32_t page, const unsigned char* node) {
+        unsigned char old[kBlock];
+        if (!preadAll(fd_, old, kBlock, int64_t(page) * kPage)) writeFailed(table_);
+        sum_ += blockSum(page, node) - blockSum(page, old);
+        if (!pwriteAll(fd_, node, kBlock, int64_t(page) * kPage)) writeFailed(table_);
+    }
+    uint32_t add(const unsigned char* node) {
+        if (run_.empty()) runFirst_ = next_;
+        run_.insert(run_.end(), node, node + kBlock);
+        sum_ += blockSum(next_, node);
+        const uint32_t page = next_;
+        next_ += kPagesPerBlock;
+        if (run_.size() >= (size_t(1) << 20)) flush();
+        return page;
+    }
+    void flush() {
+        if (!run_.empty() && !pwriteAll(fd_, run_.data(), run_.size(), int64_t(runFirst_) * kPage)) writeFailed(table_);
+        run_.clear();
+    }
+    void headerPage(uint32_t page, uint32_t root) {
+        unsigned char th[kPage];
+        if (!preadAll(fd_, th, kPage, int64_t(page) * kPage)) writeFailed(table_);
+        sum_ -= pageSum(page, th);
+        qToLittleEndian<quint32>(root, th);
+        qToLittleEndian<quint32>(next_, th + 4);
+        sum_ += pageSum(page, th);
+        if (!pwriteAll(fd_, th, kPage, int64_t(page) * kPage)) writeFailed(table_);
+    }
+    uint64_t checksum() const { return sum_; }
+    uint32_t end() const { return next_; }
+
+private:
+    int fd_;
+    const QString& table_;
+    uint64_t sum_;
+    uint32_t next_;
+    uint32_t runFirst_ = 0;
+    std::vector<unsigned char> run_;
+};
+
+}  // namespace
+
 bool appendToMdx(int fd, const QString& tableName, MdxLayout& layout, const std::vector<MdxAppendSource>& tags,
                  const MdxStamp& stamp) {
     if (!layout.known || tags.size() != layout.tags.size()) return false;
@@ -369,17 +418,14 @@ bool appendToMdx(int fd, const QString& tableName, MdxLayout& layout, const std:
                       qFromLittleEndian<quint32>(h + 60)}
              == layout.stamp))
         return false;
+    for (const MdxTagLayout& l : layout.tags)
+        if (l.leafPages.empty() || l.leafPages.size() != l.leafCounts.size()) return false;
 
-    // First every node to write is made, so that keys that do not fit the file write nothing.
-    struct Write {
-        uint32_t page;
-        bool fresh;  // past the old end of the file
-        std::vector<unsigned char> bytes;
-    };
-    std::vector<Write> writes;
-    uint32_t nextPage = layout.pages;
+    // The nodes are written as they are made. Should the keys turn out not to fit the layout, the
+    // header still carries the old stamps, which no longer match the table: the file is stale.
+    NodeWriter out(fd, tableName, layout.checksum, layout.pages);
     std::vector<MdxTagLayout> fresh(tags.size());
-    std::vector<uint32_t> roots(tags.size());
+    std::vector<std::pair<uint32_t, uint32_t>> roots;  // header page and new root of each tag changed
     std::vector<char> key;
     for (size_t ti = 0; ti < tags.size(); ++ti) {
         const MdxTagSource& t = tags[ti].source;
@@ -388,7 +434,6 @@ bool appendToMdx(int fd, const QString& tableName, MdxLayout& layout, const std:
         MdxTagLayout& tl = fresh[ti];
         tl.headerPage = old.headerPage;
         tl.name = old.name;
-        if (old.leafPages.empty() || old.leafPages.size() != old.leafCounts.size()) return false;
         NodeBuilder node{t.keyLength, itemLengthFor(t.keyLength), {}};
         const size_t perNode = size_t(keysPerNode(node.itemLength));
         const size_t len = size_t(t.keyLength);
@@ -414,11 +459,10 @@ bool appendToMdx(int fd, const QString& tableName, MdxLayout& layout, const std:
                     node.start(uint32_t(g));
                     for (size_t i = 0; i < g; ++i, ++at) node.item(i, recs[at], keys.data() + at * len);
                     uint32_t page = old.leafPages[leaf];
-                    if (!first) {
-                        page = nextPage;
-                        nextPage += kPagesPerBlock;
-                    }
-                    writes.push_back({page, !first, std::vector<unsigned char>(node.bytes, node.bytes + kBlock)});
+                    if (first)
+                        out.over(page, node.bytes);
+                    else
+                        page = out.add(node.bytes);
                     tl.leafPages.push_back(page);
                     tl.leafCounts.push_back(uint32_t(g));
                     level.push_back({page, keys.substr((at - 1) * len, len)});
@@ -453,74 +497,37 @@ bool appendToMdx(int fd, const QString& tableName, MdxLayout& layout, const std:
             finishLeaf();
         }
         if (!anyNew) {  // the tag stays as it is
-            fresh[ti] = old;
-            roots[ti] = 0;
+            tl = old;
             continue;
         }
         // The branch nodes are made anew, in the old branch pages first.
         size_t reuse = 0;
-        roots[ti] = buildBranches(std::move(level), node, perNode, [&](const unsigned char* bytes) {
+        const uint32_t root = buildBranches(std::move(level), node, perNode, [&](const unsigned char* bytes) {
             uint32_t page;
-            bool isNew = false;
             if (reuse < old.branchPages.size()) {
                 page = old.branchPages[reuse++];
+                out.over(page, bytes);
             } else {
-                page = nextPage;
-                nextPage += kPagesPerBlock;
-                isNew = true;
+                page = out.add(bytes);
             }
-            writes.push_back({page, isNew, std::vector<unsigned char>(bytes, bytes + kBlock)});
             tl.branchPages.push_back(page);
             return page;
         });
         // Old branch pages left over stay in the file unused, listed for the next time.
         for (; reuse < old.branchPages.size(); ++reuse) tl.branchPages.push_back(old.branchPages[reuse]);
+        roots.emplace_back(tl.headerPage, root);
     }
-
-    // Pages written over take their old checksum parts out; pages past the end are written in
-    // runs.
-    uint64_t checksum = layout.checksum;
-    std::sort(writes.begin(), writes.end(), [](const Write& a, const Write& b) { return a.page < b.page; });
-    unsigned char old[kBlock];
-    std::vector<unsigned char> run;
-    uint32_t runFirst = 0;
-    const auto flushRun = [&] {
-        if (!run.empty() && !pwriteAll(fd, run.data(), run.size(), int64_t(runFirst) * kPage)) writeFailed(tableName);
-        run.clear();
-    };
-    for (const Write& w : writes) {
-        if (!w.fresh) {
-            if (!preadAll(fd, old, kBlock, int64_t(w.page) * kPage)) writeFailed(tableName);
-            checksum -= blockSum(w.page, old);
-            if (!pwriteAll(fd, w.bytes.data(), kBlock, int64_t(w.page) * kPage)) writeFailed(tableName);
-        } else {
-            if (!run.empty() && runFirst + uint32_t(run.size() / kPage) != w.page) flushRun();
-            if (run.empty()) runFirst = w.page;
-            run.insert(run.end(), w.bytes.begin(), w.bytes.end());
-        }
-        checksum += blockSum(w.page, w.bytes.data());
-    }
-    flushRun();
-    for (size_t ti = 0; ti < tags.size(); ++ti) {
-        if (roots[ti] == 0) continue;
-        const uint32_t hp = fresh[ti].headerPage;
-        unsigned char th[kPage];
-        if (!preadAll(fd, th, kPage, int64_t(hp) * kPage)) writeFailed(tableName);
-        checksum -= pageSum(hp, th);
-        qToLittleEndian<quint32>(roots[ti], th);
-        qToLittleEndian<quint32>(nextPage, th + 4);
-        checksum += pageSum(hp, th);
-        if (!pwriteAll(fd, th, kPage, int64_t(hp) * kPage)) writeFailed(tableName);
-    }
+    out.flush();
+    for (const auto& [page, root] : roots) out.headerPage(page, root);
     // The header last, once the rest is on the disk: a file cut short before it keeps its old
     // stamps, which no longer match the table.
     if (::fdatasync(fd) != 0) writeFailed(tableName);
-    putHeaderState(h, nextPage, stamp, checksum);
+    putHeaderState(h, out.end(), stamp, out.checksum());
     if (!pwriteAll(fd, h, kPage, 0)) writeFailed(tableName);
     layout.tags = std::move(fresh);
     layout.stamp = stamp;
-    layout.checksum = checksum;
-    layout.pages = nextPage;
+    layout.checksum = out.checksum();
+    layout.pages = out.end();
     return true;
 }
 
@@ -575,59 +582,64 @@ bool parseMdx(const unsigned char* data, size_t size, MdxInfo& info) {
 
 namespace {
 
-struct Walker {
+// Collects a tag's leaves below its branch nodes.
+struct LeafFinder {
     MdxReader& reader;
     const MdxInfo& info;
     const MdxTagInfo& tag;
-    uint64_t maxEntries;
-    const std::function<bool(std::string_view, uint32_t)>& fn;
-    MdxTagLayout* layout;
+    MdxTagLayout& layout;
+    int leafDepth = 0;
     std::vector<bool> seen;  // by page
-    uint64_t entries = 0;
-    bool stopped = false;
 
-    bool node(uint32_t page, int depth) {
-        if (depth > kMaxDepth || page < uint32_t(kHeaderPages)) return false;
-        if (uint64_t(page) * kPage + uint64_t(info.blockBytes) > reader.size()) return false;
-        if (seen[page]) return false;  // a loop or a shared node
+    // The node at `page`, when it lies in the file and was not reached before.
+    const unsigned char* visit(uint32_t page) {
+        if (page < uint32_t(kHeaderPages) || uint64_t(page) * kPage + uint64_t(info.blockBytes) > reader.size())
+            return nullptr;
+        if (seen[page]) return nullptr;  // a loop or a shared node
         seen[page] = true;
-        const unsigned char* p = reader.at(page, size_t(info.blockBytes));
-        if (!p) return false;
+        return reader.at(page, size_t(info.blockBytes));
+    }
+    // The key count of a node, or -1 when impossible; `leaf` tells whether it is a leaf.
+    int64_t keys(const unsigned char* p, bool& leaf) const {
         const uint32_t n = qFromLittleEndian<quint32>(p);
-        if (uint64_t(n + uint64_t(1)) * uint64_t(tag.itemLength) + 8 > uint64_t(info.blockBytes)) return false;
-        const size_t item = size_t(tag.itemLength);
-        const uint32_t last = qFromLittleEndian<quint32>(p + 8 + size_t(n) * item);
-        if (last == 0) {  // leaf
-            if (layout) {
-                layout->leafPages.push_back(page);
-                layout->leafCounts.push_back(n);
-            }
-            for (uint32_t i = 0; i < n; ++i) {
-                const unsigned char* it = p + 8 + size_t(i) * item;
-                if (++entries > maxEntries) return false;
-                if (!fn(std::string_view(reinterpret_cast<const char*>(it + 4), size_t(tag.keyLength)),
-                        qFromLittleEndian<quint32>(it))) {
-                    stopped = true;
-                    return true;
-                }
-            }
+        if (uint64_t(n + uint64_t(1)) * uint64_t(tag.itemLength) + 8 > uint64_t(info.blockBytes)) return -1;
+        leaf = qFromLittleEndian<quint32>(p + 8 + size_t(n) * size_t(tag.itemLength)) == 0;
+        return n;
+    }
+    bool node(uint32_t page, int depth) {
+        if (depth == leafDepth) {
+            if (page < uint32_t(kHeaderPages) || uint64_t(page) * kPage + uint64_t(info.blockBytes) > reader.size()
+                || seen[page])
+                return false;
+            seen[page] = true;
+            layout.leafPages.push_back(page);
             return true;
         }
-        if (layout) layout->branchPages.push_back(page);
+        const unsigned char* p = visit(page);
+        bool leaf = false;
+        const int64_t n = p ? keys(p, leaf) : -1;
+        if (n < 0 || leaf) return false;  // a leaf above the others
+        layout.branchPages.push_back(page);
         // The children are read through the same runs: the node's pointers are kept aside.
+        const size_t item = size_t(tag.itemLength);
         std::vector<uint32_t> children(size_t(n) + 1);
-        for (uint32_t i = 0; i <= n; ++i) children[i] = qFromLittleEndian<quint32>(p + 8 + size_t(i) * item);
-        for (const uint32_t child : children) {
+        for (size_t i = 0; i <= size_t(n); ++i) children[i] = qFromLittleEndian<quint32>(p + 8 + i * item);
+        for (const uint32_t child : children)
             if (!node(child, depth + 1)) return false;
-            if (stopped) return true;
-        }
         return true;
     }
 };
 
 }  // namespace
 
-MdxReader::MdxReader(int fd, uint64_t size) : fd_(fd), size_(size), summed_(size_t((size + kRun - 1) / kRun), false) {
+MdxChecksum::MdxChecksum(uint64_t size)
+    : runs_(size_t((size + MdxReader::kRun - 1) / MdxReader::kRun)), summed_(new std::atomic<bool>[runs_]) {
+    for (size_t i = 0; i < runs_; ++i) summed_[i].store(false, std::memory_order_relaxed);
+}
+
+MdxChecksum::~MdxChecksum() = default;
+
+MdxReader::MdxReader(int fd, uint64_t size, MdxChecksum& sums) : fd_(fd), size_(size), sums_(sums) {
     for (Slot& s : slots_) s.data.reset(new unsigned char[kRun]);
 }
 
@@ -647,12 +659,13 @@ const unsigned char* MdxReader::load(uint64_t run) {
     if (!preadAll(fd_, pick->data.get(), n, int64_t(off))) return nullptr;
     pick->run = int64_t(run);
     pick->used = ++clock_;
-    if (!summed_[run]) {
-        summed_[run] = true;
+    if (run < sums_.runs_ && !sums_.summed_[run].exchange(true)) {
+        uint64_t sum = 0;
         for (size_t at = 0; at + kPage <= n; at += kPage) {
             const uint64_t page = (off + at) / kPage;
-            if (page > 0) sum_ += pageSum(uint32_t(page), pick->data.get() + at);
+            if (page > 0) sum += pageSum(uint32_t(page), pick->data.get() + at);
         }
+        sums_.sum_.fetch_add(sum);
     }
     return pick->data.get();
 }
@@ -678,21 +691,39 @@ const unsigned char* MdxReader::at(uint32_t page, size_t bytes) {
 }
 
 bool MdxReader::checksum(uint64_t& sum) {
-    for (uint64_t run = 0; run < summed_.size(); ++run)
-        if (!summed_[run] && !load(run)) return false;
-    sum = sum_;
+    for (uint64_t run = 0; run < sums_.runs_; ++run)
+        if (!sums_.summed_[run].load() && !load(run)) return false;
+    sum = sums_.sum_.load();
     return true;
 }
 
-bool walkMdxTag(MdxReader& reader, const MdxInfo& info, const MdxTagInfo& tag, uint64_t maxEntries,
-                const std::function<bool(std::string_view key, uint32_t rec)>& fn, MdxTagLayout* layout) {
-    if (layout) {
-        *layout = MdxTagLayout{};
-        layout->name = tag.name;
-        layout->headerPage = tag.headerPage;
+bool mdxTagLeaves(MdxReader& reader, const MdxInfo& info, const MdxTagInfo& tag, MdxTagLayout& layout) {
+    layout = MdxTagLayout{};
+    layout.name = tag.name;
+    layout.headerPage = tag.headerPage;
+    LeafFinder f{reader, info, tag, layout, 0, std::vector<bool>(size_t(reader.size() / kPage) + 1)};
+    // The depth of the leaves: down the first children.
+    uint32_t page = tag.rootPage;
+    for (;;) {
+        const unsigned char* p = f.visit(page);
+        bool leaf = false;
+        if (!p || f.keys(p, leaf) < 0) return false;
+        if (leaf) break;
+        page = qFromLittleEndian<quint32>(p + 8);
+        if (++f.leafDepth > kMaxDepth) return false;
     }
-    Walker w{reader, info, tag, maxEntries, fn, layout, std::vector<bool>(size_t(reader.size() / kPage) + 1), 0, false};
-    return w.node(tag.rootPage, 0);
+    std::fill(f.seen.begin(), f.seen.end(), false);
+    return f.node(tag.rootPage, 0);
+}
+
+bool readMdxLeaf(MdxReader& reader, const MdxInfo& info, const MdxTagInfo& tag, uint32_t page, MdxLeaf& leaf) {
+    const unsigned char* p = reader.at(page, size_t(info.blockBytes));
+    if (!p) return false;
+    const uint32_t n = qFromLittleEndian<quint32>(p);
+    if (uint64_t(n + uint64_t(1)) * uint64_t(tag.itemLength) + 8 > uint64_t(info.blockBytes)) return false;
+    if (qFromLittleEndian<quint32>(p + 8 + size_t(n) * size_t(tag.itemLength)) != 0) return false;
+    leaf = MdxLeaf{p + 8, n, tag.itemLength, tag.keyLength};
+    return true;
 }
 
 }  // namespace lx::dbase::detail

@@ -18,6 +18,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -85,12 +86,29 @@ struct MdxLayout {
     bool known = false;
 };
 
+// The checksum of an index file, summed as its runs of pages are read by one reader or several at
+// once (each run counts once).
+class MdxChecksum {
+public:
+    explicit MdxChecksum(uint64_t size);
+    ~MdxChecksum();
+    MdxChecksum(const MdxChecksum&) = delete;
+    MdxChecksum& operator=(const MdxChecksum&) = delete;
+
+private:
+    friend class MdxReader;
+    size_t runs_;
+    std::unique_ptr<std::atomic<bool>[]> summed_;
+    std::atomic<uint64_t> sum_{0};
+};
+
 // Reads an index file's nodes through a few runs of pages kept in memory (a file written here
-// keeps each tag's leaves together, so that walking a tag reads each run about once), and sums the
-// checksum parts of each page as its run is first read.
+// keeps each tag's leaves together, so that reading a tag reads each run about once), and adds
+// each run's pages to the checksum as it is first read. Readers on several threads may share a
+// descriptor and a checksum.
 class MdxReader {
 public:
-    MdxReader(int fd, uint64_t size);
+    MdxReader(int fd, uint64_t size, MdxChecksum& sums);
     ~MdxReader();
     MdxReader(const MdxReader&) = delete;
     MdxReader& operator=(const MdxReader&) = delete;
@@ -98,11 +116,13 @@ public:
     // `bytes` bytes from the start of `page`, valid until the next call; nullptr when they lie past
     // the end of the file or cannot be read.
     const unsigned char* at(uint32_t page, size_t bytes);
-    // The checksum of the whole file (the pages not read yet are read now); false when reading fails.
+    // The checksum of the whole file (the pages no reader has read yet are read now); false when
+    // reading fails.
     bool checksum(uint64_t& sum);
 
-private:
     static constexpr size_t kRun = size_t(64) << 10;
+
+private:
     struct Slot {
         int64_t run = -1;
         uint64_t used = 0;
@@ -111,19 +131,35 @@ private:
     const unsigned char* load(uint64_t run);
     int fd_;
     uint64_t size_;
+    MdxChecksum& sums_;
     Slot slots_[4];
     uint64_t clock_ = 0;
-    std::vector<bool> summed_;
-    uint64_t sum_ = 0;
     std::vector<unsigned char> straddle_;
 };
 
-// Walks a tag's B-tree in key order, calling fn(key, record) for every leaf item. False when the
-// tree is damaged (pages out of range, loops, impossible counts) or when more than maxEntries
-// items are found; fn returning false stops the walk (the result is then true). With `layout`,
-// the tag's leaves and branch nodes are noted there.
-bool walkMdxTag(MdxReader& reader, const MdxInfo& info, const MdxTagInfo& tag, uint64_t maxEntries,
-                const std::function<bool(std::string_view key, uint32_t rec)>& fn, MdxTagLayout* layout = nullptr);
+// The leaves of a tag in key order and its branch nodes, found by walking the branch nodes down to
+// the depth of its first leaf (the leaves themselves are not read; their counts are left empty).
+// False when the tree is damaged: pages out of range, loops, impossible counts, leaves at
+// different depths.
+bool mdxTagLeaves(MdxReader& reader, const MdxInfo& info, const MdxTagInfo& tag, MdxTagLayout& layout);
+
+// The items of a leaf, each a record number (4 bytes, little-endian) and a key.
+struct MdxLeaf {
+    const unsigned char* items = nullptr;
+    uint32_t count = 0;
+    int itemLength = 0;
+    int keyLength = 0;
+    uint32_t rec(uint32_t i) const {
+        const unsigned char* p = items + size_t(i) * size_t(itemLength);
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    }
+    std::string_view key(uint32_t i) const {
+        return std::string_view(reinterpret_cast<const char*>(items + size_t(i) * size_t(itemLength) + 4),
+                                size_t(keyLength));
+    }
+};
+// Reads the leaf at `page` (valid until the reader's next call); false when it is no sound leaf.
+bool readMdxLeaf(MdxReader& reader, const MdxInfo& info, const MdxTagInfo& tag, uint32_t page, MdxLeaf& leaf);
 
 // One tag to write: its keys in order. next() gives the record number and the stored key (of
 // keyLength bytes) of the next key, count times.
@@ -151,9 +187,10 @@ struct MdxAppendSource {
 // Adds the new keys to the file at fd (opened for reading and writing), which must be the one
 // `layout` describes: the leaves that take keys are written again (split when full), the branch
 // nodes are built anew, and the header, with the new stamp and checksum, is written last, after
-// the rest reached the disk. False when the keys do not fit what the layout says the file holds
-// (nothing is written then); DbError when writing fails. On success the layout describes the file
-// as it is now.
+// the rest reached the disk. False when the file is not the one described or the keys do not fit
+// what it holds; DbError when writing fails. Either way the header keeps its old stamps, so that
+// a file written in part is known to be stale. On success the layout describes the file as it is
+// now.
 bool appendToMdx(int fd, const QString& tableName, MdxLayout& layout, const std::vector<MdxAppendSource>& tags,
                  const MdxStamp& stamp);
 

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -622,35 +623,68 @@ struct Table::Impl {
                     && m.expression.toUpper() == e.text())
                     from[i] = &m;
         }
+        // The leaves of each tag are found through its branch nodes, then read in runs of leaves,
+        // a large table's on several threads.
+        MdxChecksum sums(f.size);
         std::vector<MdxTagLayout> layouts(tags.size());
-        MdxReader reader(f.fd, f.size);
-        for (size_t i = 0; i < tags.size(); ++i) {
-            if (!from[i]) continue;
-            TagIndex& t = *tags[i];
+        std::vector<size_t> reading;
+        {
+            MdxReader reader(f.fd, f.size, sums);
+            for (size_t i = 0; i < tags.size(); ++i)
+                if (from[i] && mdxTagLeaves(reader, info, *from[i], layouts[i])) reading.push_back(i);
+        }
+        struct Run {
+            size_t tag, part, first, end;  // leaves first .. end - 1
+        };
+        std::vector<Run> runs;
+        const size_t threads =
+            count > kParallelRecords ? std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8) : 1;
+        for (const size_t i : reading) {
+            const size_t leaves = layouts[i].leafPages.size();
+            const size_t parts = std::clamp<size_t>(threads / reading.size(), 1, std::max<size_t>(1, leaves / 64));
+            layouts[i].leafCounts.assign(leaves, 0);
+            tags[i]->beginLoad(count, parts);
+            for (size_t p = 0; p < parts; ++p) runs.push_back(Run{i, p, p * leaves / parts, (p + 1) * leaves / parts});
+        }
+        std::unique_ptr<std::atomic<bool>[]> failed(new std::atomic<bool>[tags.size()]);
+        for (size_t i = 0; i < tags.size(); ++i) failed[i] = false;
+        fanOut(runs.size(), runs.size() > 1, [&](size_t w) {
+            const Run& run = runs[w];
+            TagIndex& t = *tags[run.tag];
+            const KeyExpression& e = t.expression();
+            MdxReader reader(f.fd, f.size, sums);
             const uint64_t sample = std::max<uint64_t>(1, count / 64);
             uint64_t n = 0;
-            bool ok = true;
-            std::string rec, key;
-            t.beginLoad(count);
-            const bool sound = walkMdxTag(
-                reader, info, *from[i], count,
-                [&](std::string_view k, uint32_t r) {
-                    if (!t.load(k, r)) return ok = false;
-                    if (n++ % sample == 0) {
-                        if (!read(r, rec)) return ok = false;
-                        t.expression().keyFor(rec.data(), key);
-                        if (key != t.keyOf(r)) return ok = false;
+            std::string rec, key, fileKey;
+            for (size_t l = run.first; l < run.end && !failed[run.tag]; ++l) {
+                MdxLeaf leaf;
+                if (!readMdxLeaf(reader, info, *from[run.tag], layouts[run.tag].leafPages[l], leaf)) {
+                    failed[run.tag] = true;
+                    return;
+                }
+                layouts[run.tag].leafCounts[l] = leaf.count;
+                for (uint32_t i = 0; i < leaf.count; ++i) {
+                    const uint32_t r = leaf.rec(i);
+                    bool ok = t.load(run.part, leaf.key(i), r);
+                    if (ok && n++ % sample == 0) {
+                        ok = read(r, rec) && e.keyFromStored(leaf.key(i), fileKey);
+                        if (ok) e.keyFor(rec.data(), key);
+                        ok = ok && key == fileKey;
                     }
-                    return true;
-                },
-                &layouts[i]);
-            if (sound && ok && t.endLoad())
-                loaded[i] = true;
-            else
-                t.clear();
+                    if (!ok) {
+                        failed[run.tag] = true;
+                        return;
+                    }
+                }
+            }
+        });
+        for (const size_t i : reading) {
+            loaded[i] = !failed[i] && tags[i]->endLoad();
+            if (!loaded[i]) tags[i]->clear();
         }
         // A file whose bytes are not those its header sums up was changed by someone else.
         uint64_t sum = 0;
+        MdxReader reader(f.fd, f.size, sums);
         if (!reader.checksum(sum) || sum != info.checksum) {
             for (size_t i = 0; i < tags.size(); ++i)
                 if (loaded[i]) tags[i]->clear();

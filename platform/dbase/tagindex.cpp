@@ -6,6 +6,7 @@
 #include "platform/dbase/valuetext.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace lx::dbase::detail {
@@ -59,6 +60,15 @@ private:
 };
 
 int sign(int c) { return (c > 0) - (c < 0); }
+
+// A stored text key without the blanks that pad it, eight at a time where it can.
+std::string_view withoutPadding(std::string_view stored) {
+    size_t n = stored.size();
+    constexpr uint64_t kBlanks = 0x2020202020202020ull;
+    for (uint64_t w; n >= 8 && (std::memcpy(&w, stored.data() + n - 8, 8), w == kBlanks);) n -= 8;
+    while (n > 0 && stored[n - 1] == ' ') --n;
+    return stored.substr(0, n);
+}
 
 }  // namespace
 
@@ -183,9 +193,7 @@ bool KeyExpression::keyFromStored(std::string_view stored, std::string& out) con
         out.append(stored);
         return true;
     }
-    size_t n = stored.size();
-    while (n > 0 && stored[n - 1] == ' ') --n;
-    out.assign(stored.substr(0, n));
+    out.assign(withoutPadding(stored));
     return true;
 }
 
@@ -221,6 +229,18 @@ void KeyArena::clear() {
     bytes_ = 0;
 }
 
+uint32_t KeyArena::append(KeyArena&& o) {
+    if (chunks_.size() + o.chunks_.size() > (size_t(1) << (32 - kChunkBits)))
+        throw DbError(QString(), QStringLiteral("az index túl nagy"), DbCode::General);
+    const uint32_t shift = uint32_t(chunks_.size()) << kChunkBits;
+    if (o.chunks_.empty()) return shift;
+    for (auto& c : o.chunks_) chunks_.push_back(std::move(c));
+    used_ = o.used_;
+    bytes_ += o.bytes_;
+    o.clear();
+    return shift;
+}
+
 void KeyArena::swap(KeyArena& o) noexcept {
     chunks_.swap(o.chunks_);
     std::swap(used_, o.used_);
@@ -230,6 +250,7 @@ void KeyArena::swap(KeyArena& o) noexcept {
 TagIndex::TagIndex(QString name, KeyExpression expr) : name_(std::move(name)), expr_(std::move(expr)) {}
 
 void TagIndex::clear() {
+    parts_.clear();
     blocks_.clear();
     blocks_.shrink_to_fit();
     arena_.clear();
@@ -289,42 +310,65 @@ void TagIndex::build(const DbfFile& file, uint32_t count, const Collation& coll)
     compact();
 }
 
-void TagIndex::beginLoad(uint32_t count) {
+void TagIndex::beginLoad(uint32_t count, size_t parts) {
     clear();
     changed_ = false;
     loadCount_ = count;
     byRec_.reserve(size_t(count) + count / 4 + 16);
     byRec_.assign(count, kAbsent);
-    blocks_.reserve(count / kBlock + 1);
+    parts_.clear();
+    parts_.resize(std::max<size_t>(parts, 1));
 }
 
-bool TagIndex::load(std::string_view stored, uint32_t rec) {
-    if (rec == 0 || rec > loadCount_ || byRec_[rec - 1] != kAbsent) return false;
+bool TagIndex::load(size_t part, std::string_view stored, uint32_t rec) {
+    if (rec == 0 || rec > loadCount_) return false;
+    LoadPart& p = parts_[part];
     std::string_view key;
     if (expr_.numeric()) {
-        if (!expr_.keyFromStored(stored, scratch_)) return false;
-        key = scratch_;
+        if (!expr_.keyFromStored(stored, p.scratch)) return false;
+        key = p.scratch;
     } else {
         if (stored.size() != size_t(expr_.storedLength())) return false;
-        size_t n = stored.size();
-        while (n > 0 && stored[n - 1] == ' ') --n;
-        key = stored.substr(0, n);
+        key = withoutPadding(stored);
     }
     // Equal keys stand together in the file's order: they share one copy.
-    if (size_ > 0 && arena_.at(lastOff_) == key)
-        byRec_[rec - 1] = lastOff_;
-    else
-        byRec_[rec - 1] = lastOff_ = arena_.add(key);
-    if (blocks_.empty() || blocks_.back().size() >= kBlock) {
-        blocks_.emplace_back();
-        blocks_.back().reserve(kBlock);
+    if (p.blocks.empty() || p.arena.at(p.last) != key) p.last = p.arena.add(key);
+    // A record twice in one part is refused here; a record in two parts (a damaged file) leaves
+    // another record without a key, which endLoad() finds.
+    std::atomic_ref<uint32_t> slot(byRec_[rec - 1]);
+    if (slot.load(std::memory_order_relaxed) != kAbsent) return false;
+    slot.store(p.last, std::memory_order_relaxed);
+    if (p.blocks.empty() || p.blocks.back().size() >= kBlock) {
+        p.blocks.emplace_back();
+        p.blocks.back().reserve(kBlock);
     }
-    blocks_.back().push_back(rec);
-    ++size_;
+    p.blocks.back().push_back(rec);
     return true;
 }
 
-bool TagIndex::endLoad() { return size_ == loadCount_; }
+bool TagIndex::endLoad() {
+    size_t total = 0;
+    for (const LoadPart& p : parts_)
+        for (const auto& blk : p.blocks) total += blk.size();
+    if (total != loadCount_ || std::find(byRec_.begin(), byRec_.end(), kAbsent) != byRec_.end()) {
+        clear();
+        return false;
+    }
+    // The parts' keys go into one arena, their offsets moved along, and their blocks follow one
+    // another.
+    arena_.clear();
+    for (LoadPart& p : parts_) {
+        const uint32_t shift = arena_.append(std::move(p.arena));
+        for (auto& blk : p.blocks) {
+            if (shift != 0)
+                for (const uint32_t rec : blk) byRec_[rec - 1] += shift;
+            blocks_.push_back(std::move(blk));
+        }
+    }
+    parts_.clear();
+    size_ = total;
+    return true;
+}
 
 int TagIndex::compare(const KeyProbe& p, uint32_t rec) const {
     return expr_.compare(p, keyOf(rec), hungarianCollation());

@@ -83,6 +83,8 @@ public:
     }
     void clear();
     void swap(KeyArena& o) noexcept;
+    // Takes over the keys of another arena after its own; returns what the other's offsets grow by.
+    uint32_t append(KeyArena&& o);
 
 private:
     std::vector<std::unique_ptr<char[]>> chunks_;
@@ -132,11 +134,13 @@ public:
 
     // Builds the whole tag from the table file (records 1..count).
     void build(const DbfFile& file, uint32_t count, const Collation& coll);
-    // Takes the tag from the index file: call load() for every key in the file's order, then
-    // endLoad(). False (and the tag cleared) when a record number is out of 1..count or repeated,
-    // a stored key cannot be a key of the tag, or not every record got its key.
-    void beginLoad(uint32_t count);
-    bool load(std::string_view stored, uint32_t rec);
+    // Takes the tag from the index file in `parts` parts that follow one another in key order:
+    // load() for every key of a part in the file's order (parts may load on threads of their own,
+    // one thread a part), then endLoad(). False (and the tag cleared) when a record number is out
+    // of 1..count or repeated, a stored key cannot be a key of the tag, or not every record got its
+    // key.
+    void beginLoad(uint32_t count, size_t parts = 1);
+    bool load(size_t part, std::string_view stored, uint32_t rec);
     bool endLoad();
     void clear();
     // Inserts or replaces the key of a record.
@@ -188,10 +192,15 @@ private:
     size_t garbage_ = 0;
     size_t size_ = 0;
     bool changed_ = false;
+    struct LoadPart {
+        KeyArena arena;
+        std::vector<std::vector<uint32_t>> blocks;  // its records in order
+        uint32_t last = 0;                          // the key loaded last
+        std::string scratch;
+    };
     uint32_t loadCount_ = 0;
-    uint32_t lastOff_ = 0;         // the key loaded last
+    std::vector<LoadPart> parts_;
     std::vector<uint32_t> byRec_;  // offset of each record's key in the arena
-    std::string scratch_;
     std::vector<std::vector<uint32_t>> blocks_;
     mutable size_t hintB_ = 0, hintI_ = 0;
 };
