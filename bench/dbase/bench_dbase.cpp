@@ -490,37 +490,43 @@ int main(int argc, char** argv) {
     exec(db, "PRAGMA synchronous=NORMAL");
 
     // ---- exact key searches ----
+    // A search makes the record found current, read from the file: SQLite reads the row too (all
+    // its columns). Finding the row number alone is the second figure.
     std::mt19937 rng(12345);
     {
         t.selectTag("CIM");
-        sqlite3_stmt* sel = prepare(db, "SELECT rowid FROM foto WHERE CIM = ? LIMIT 1");
         std::vector<std::vector<int>> keys(kRounds, std::vector<int>(kBatch));
         for (auto& round : keys)
             for (int& k : round) k = int(rng() % unsigned(n));
         int found = 0, foundSqlite = 0;
-        rounds(
-            "10,000 exact key searches",
-            [&](int r) {
-                std::vector<QString> texts;
-                for (int k : keys[size_t(r)]) texts.push_back(QString::fromStdString(title(k)));
-                return timed([&] {
-                    for (const QString& k : texts) found += t.findKey(k) ? 1 : 0;
-                });
-            },
-            "SQLite",
-            [&](int r) {
+        const auto ours = [&](int r) {
+            std::vector<QString> texts;
+            for (int k : keys[size_t(r)]) texts.push_back(QString::fromStdString(title(k)));
+            return timed([&] {
+                for (const QString& k : texts) found += t.findKey(k) ? 1 : 0;
+            });
+        };
+        const auto sqlite = [&](const char* sql) {
+            return [&, sql](int r) {
+                sqlite3_stmt* sel = prepare(db, sql);
                 std::vector<std::string> texts;
                 for (int k : keys[size_t(r)]) texts.push_back(title(k));
-                return timed([&] {
+                const double s = timed([&] {
                     for (const std::string& v : texts) {
                         sqlite3_bind_text(sel, 1, v.c_str(), int(v.size()), SQLITE_STATIC);
                         if (sqlite3_step(sel) == SQLITE_ROW) ++foundSqlite;
                         sqlite3_reset(sel);
                     }
                 });
-            });
-        sqlite3_finalize(sel);
-        if (found != kRounds * kBatch || foundSqlite != kRounds * kBatch)
+                sqlite3_finalize(sel);
+                return s;
+            };
+        };
+        rounds("10,000 exact key searches, record read", ours, "SQLite, row read",
+               sqlite("SELECT * FROM foto WHERE CIM = ? LIMIT 1"));
+        rounds("10,000 exact key searches, record read", ours, "SQLite, row number only",
+               sqlite("SELECT rowid FROM foto WHERE CIM = ? LIMIT 1"));
+        if (found != 2 * kRounds * kBatch || foundSqlite != 2 * kRounds * kBatch)
             std::printf("  (found %d / %d)\n", found, foundSqlite);
     }
 
