@@ -835,11 +835,8 @@ void writeFileReplacing(const QString& table, const QString& path, const std::fu
         QFile::remove(tmp);
         throw;
     }
-    const bool written = ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written) fail(QStringLiteral("a fájl nem írható (%1)").arg(tmp));
+    if (::close(fd) != 0) fail(QStringLiteral("a fájl nem írható (%1)").arg(tmp));
     if (!renameFile(tmp, path)) fail(QStringLiteral("a fájl nem cserélhető (%1)").arg(path));
-    syncPath(QFileInfo(path).absolutePath(), true);
 }
 
 }  // namespace lx::dbase::detail

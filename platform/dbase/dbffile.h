@@ -212,8 +212,9 @@ void recoverReplacement(const QString& dbfPath);
 // The index file of a table: the existing one (any letter case), else <base>.MDX beside the .DBF.
 QString indexFilePath(const QString& dbfPath);
 // Writes a whole file beside its place (<path>.tmp) through `write` (given the new file's
-// descriptor; it raises DbError on failure), syncs it and renames it into place. Call with the
-// table's write lock held: the scratch name is the same for every writer.
+// descriptor; it raises DbError on failure) and renames it into place. The file is not synced to
+// the disk first: this is for files whose readers can tell a file cut short (the index file's
+// checksum). Call with the table's write lock held: the scratch name is the same for every writer.
 void writeFileReplacing(const QString& table, const QString& path, const std::function<void(int fd)>& write);
 // Puts freshly written files in place of a table's files so that a crash at any moment leaves
 // either the old or the new set whole: the new files are synced, a journal names the renames,

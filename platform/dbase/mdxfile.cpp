@@ -519,9 +519,9 @@ bool appendToMdx(int fd, const QString& tableName, MdxLayout& layout, const std:
     }
     out.flush();
     for (const auto& [page, root] : roots) out.headerPage(page, root);
-    // The header last, once the rest is on the disk: a file cut short before it keeps its old
-    // stamps, which no longer match the table.
-    if (::fdatasync(fd) != 0) writeFailed(tableName);
+    // The header last: a writer killed before it leaves the old stamps, which no longer match the
+    // table. Nothing is synced to the disk: should the machine stop with only part of the pages
+    // there, the checksum no longer matches the pages and the file is rebuilt.
     putHeaderState(h, out.end(), stamp, out.checksum());
     if (!pwriteAll(fd, h, kPage, 0)) writeFailed(tableName);
     layout.tags = std::move(fresh);

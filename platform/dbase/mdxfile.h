@@ -186,8 +186,7 @@ struct MdxAppendSource {
 
 // Adds the new keys to the file at fd (opened for reading and writing), which must be the one
 // `layout` describes: the leaves that take keys are written again (split when full), the branch
-// nodes are built anew, and the header, with the new stamp and checksum, is written last, after
-// the rest reached the disk. False when the file is not the one described or the keys do not fit
+// nodes are built anew, and the header, with the new stamp and checksum, is written last. False when the file is not the one described or the keys do not fit
 // what it holds; DbError when writing fails. Either way the header keeps its old stamps, so that
 // a file written in part is known to be stale. On success the layout describes the file as it is
 // now.
