@@ -265,8 +265,8 @@ MdxLayout writeMdx(int fd, const QString& tableName, const std::vector<MdxTagSou
         for (size_t n : groups(t.count, perNode)) {
             node.start(uint32_t(n));
             for (size_t i = 0; i < n; ++i) {
-                uint32_t rec = 0;
-                t.next(rec, key.data());
+                const uint32_t rec = t.next();
+                t.key(rec, key.data());
                 node.item(i, rec, key.data());
             }
             const uint32_t page = sink.add(node.bytes);
@@ -438,10 +438,10 @@ bool appendToMdx(int fd, const QString& tableName, MdxLayout& layout, const std:
         const size_t perNode = size_t(keysPerNode(node.itemLength));
         const size_t len = size_t(t.keyLength);
         key.resize(len);
-        // The keys of the leaf at hand: its old keys (counted in `consumed`) and the new ones that
-        // fall among them or after them.
+        // The records of the leaf at hand: its old ones (counted in `consumed`) and the new ones that
+        // fall among them or after them. Keys are made only for the leaves written and for the
+        // last key of the others.
         std::vector<uint32_t> recs;
-        std::string keys;
         size_t leaf = 0;
         uint32_t consumed = 0;
         bool changed = false, anyNew = false;
@@ -451,13 +451,17 @@ bool appendToMdx(int fd, const QString& tableName, MdxLayout& layout, const std:
             if (!changed) {
                 tl.leafPages.push_back(old.leafPages[leaf]);
                 tl.leafCounts.push_back(uint32_t(n));
-                level.push_back({old.leafPages[leaf], n ? keys.substr((n - 1) * len) : std::string()});
+                if (n) t.key(recs.back(), key.data());
+                level.push_back({old.leafPages[leaf], n ? std::string(key.data(), len) : std::string()});
             } else {
                 size_t at = 0;
                 bool first = true;
                 for (size_t g : groups(n, perNode)) {
                     node.start(uint32_t(g));
-                    for (size_t i = 0; i < g; ++i, ++at) node.item(i, recs[at], keys.data() + at * len);
+                    for (size_t i = 0; i < g; ++i, ++at) {
+                        t.key(recs[at], key.data());
+                        node.item(i, recs[at], key.data());
+                    }
                     uint32_t page = old.leafPages[leaf];
                     if (first)
                         out.over(page, node.bytes);
@@ -465,18 +469,16 @@ bool appendToMdx(int fd, const QString& tableName, MdxLayout& layout, const std:
                         page = out.add(node.bytes);
                     tl.leafPages.push_back(page);
                     tl.leafCounts.push_back(uint32_t(g));
-                    level.push_back({page, keys.substr((at - 1) * len, len)});
+                    level.push_back({page, std::string(key.data(), len)});
                     first = false;
                 }
             }
             recs.clear();
-            keys.clear();
             consumed = 0;
             changed = false;
         };
         for (size_t k = 0; k < t.count; ++k) {
-            uint32_t rec = 0;
-            t.next(rec, key.data());
+            const uint32_t rec = t.next();
             if (rec <= fileRecords) {
                 while (consumed == old.leafCounts[leaf]) {
                     if (leaf + 1 >= old.leafPages.size()) return false;  // more old keys than the file holds
@@ -488,7 +490,6 @@ bool appendToMdx(int fd, const QString& tableName, MdxLayout& layout, const std:
                 changed = anyNew = true;
             }
             recs.push_back(rec);
-            keys.append(key.data(), len);
         }
         if (consumed != old.leafCounts[leaf]) return false;
         finishLeaf();

@@ -161,15 +161,16 @@ struct MdxLeaf {
 // Reads the leaf at `page` (valid until the reader's next call); false when it is no sound leaf.
 bool readMdxLeaf(MdxReader& reader, const MdxInfo& info, const MdxTagInfo& tag, uint32_t page, MdxLeaf& leaf);
 
-// One tag to write: its keys in order. next() gives the record number and the stored key (of
-// keyLength bytes) of the next key, count times.
+// One tag to write: its keys in order. next() gives the record number of the next key, count
+// times; key() the stored key (of keyLength bytes) of a record next() gave.
 struct MdxTagSource {
     QString name;
     QString expression;
     char keyType = 'C';
     int keyLength = 0;
     size_t count = 0;
-    std::function<void(uint32_t& rec, char* key)> next;
+    std::function<uint32_t()> next;
+    std::function<void(uint32_t rec, char* key)> key;
 };
 
 // Writes the whole file to fd (empty, opened for writing) and returns its layout. Throws DbError

@@ -710,12 +710,17 @@ struct Table::Impl {
     static MdxTagSource sourceOf(const TagIndex& t) {
         const KeyExpression& e = t.expression();
         auto at = std::make_shared<TagIndex::Iter>(t.begin());
-        return MdxTagSource{
-            t.name(), e.text(), e.storedType(), e.storedLength(), t.size(), [&t, &e, at](uint32_t& rec, char* key) {
-                rec = **at;
-                e.storedKey(t.keyOf(rec), key);
-                ++*at;
-            }};
+        return MdxTagSource{t.name(),
+                            e.text(),
+                            e.storedType(),
+                            e.storedLength(),
+                            t.size(),
+                            [at] {
+                                const uint32_t rec = **at;
+                                ++*at;
+                                return rec;
+                            },
+                            [&t, &e](uint32_t rec, char* key) { e.storedKey(t.keyOf(rec), key); }};
     }
 
     // Writes the index file whole from the tags, brought up to date first.
