@@ -574,8 +574,10 @@ int main(int argc, char** argv) {
     // ---- close: the index file takes the keys of the appended records ----
     {
         const double close = timed([&] { t.close(); });
-        const double cat = timed([&] { catFiles({mdx}); });
-        figure("close after the appends (index file updated)", close, "cat of the .MDX", cat);
+        const QString copy = mdx + QStringLiteral(".copy");
+        const double whole = timed([&] { QFile::copy(mdx, copy); });
+        QFile::remove(copy);
+        figure("close after the appends (index file updated)", close, "copy of the .MDX", whole);
     }
 
     // ---- shared use: edits posted by one process alone, then by three at once ----
