@@ -1539,6 +1539,13 @@ std::vector<uint32_t> Table::Impl::rebuildFiles(bool keepRecords) {
         file.scanRecords(1, keepRecords ? file.recordCount() : 0, scratch, [&](uint32_t r, const char* data) {
             if (data[0] == '*') return;
             newNumber[r - 1] = kept + 1;
+            ++kept;
+            // A record without memos is written as it was read.
+            if (std::none_of(layout.begin(), layout.end(),
+                             [&](const FieldLayout& f) { return f.def.isBlob() && blockOf(f, data) != 0; })) {
+                out.write(data, size_t(len));
+                return;
+            }
             tmp.assign(data, size_t(len));
             for (const FieldLayout& f : layout) {
                 if (!f.def.isBlob()) continue;
@@ -1551,7 +1558,6 @@ std::vector<uint32_t> Table::Impl::rebuildFiles(bool keepRecords) {
                 nextBlock += uint32_t(chain.size() / kBlockSize);
             }
             out.write(tmp.data(), size_t(len));
-            ++kept;
         });
         out.write("\x1A", 1);
         // Final header with the record count.

@@ -498,28 +498,31 @@ void TagIndex::compact() {
 }
 
 void TagIndex::renumber(const std::vector<uint32_t>& newNumber, uint32_t newCount) {
-    KeyArena fresh;
-    std::vector<uint32_t> by;
-    by.reserve(size_t(newCount) + newCount / 4 + 16);
-    by.assign(newCount, kAbsent);
-    std::vector<uint32_t> order;
-    order.reserve(newCount);
-    uint32_t last = kAbsent;
-    for (const auto& blk : blocks_)
-        for (const uint32_t rec : blk) {
-            const uint32_t n = rec <= newNumber.size() ? newNumber[rec - 1] : 0;
-            if (n == 0 || n > newCount) continue;
-            const std::string_view key = keyOf(rec);
-            if (last == kAbsent || fresh.at(last) != key) last = fresh.add(key);
-            by[n - 1] = last;
-            order.push_back(n);
-        }
-    arena_.swap(fresh);
-    byRec_.swap(by);
-    garbage_ = 0;
+    // New numbers never exceed old ones and keep their order, so both lists shrink in place: the
+    // keys of the records left out stay in the arena until it is compacted.
+    const auto numberOf = [&](uint32_t rec) {
+        const uint32_t n = rec <= newNumber.size() ? newNumber[rec - 1] : 0;
+        return n <= newCount && n <= rec ? n : 0;
+    };
+    size_t kept = 0;
+    for (auto& blk : blocks_) {
+        size_t out = 0;
+        for (const uint32_t rec : blk)
+            if (const uint32_t n = numberOf(rec)) blk[out++] = n;
+        blk.resize(out);
+        kept += out;
+    }
+    blocks_.erase(std::remove_if(blocks_.begin(), blocks_.end(), [](const auto& b) { return b.empty(); }),
+                  blocks_.end());
+    const size_t old = byRec_.size();
+    for (uint32_t rec = 1; rec <= old; ++rec)
+        if (const uint32_t n = numberOf(rec)) byRec_[n - 1] = byRec_[rec - 1];
+    byRec_.resize(newCount, kAbsent);
+    garbage_ += old > kept ? (old - kept) * 8 : 0;  // about what the keys left out hold
+    size_ = kept;
     changed_ = true;
     hintB_ = hintI_ = 0;
-    addBlocks(order);
+    if (garbage_ > (1u << 20) && garbage_ > arena_.bytes() / 2) compact();
 }
 
 }  // namespace lx::dbase::detail
