@@ -34,9 +34,20 @@ int itemLengthFor(int keyLength) { return (keyLength + 4 + 3) & ~3; }
 // Keys per node, leaving room for the extra pointer after the last item.
 int keysPerNode(int itemLength) { return (kBlock - 8) / itemLength - 1; }
 
-struct NodeRef {
-    uint32_t page;
-    std::string lastKey;
+// The nodes of one level of a tree, in key order: each node's page and last key.
+struct Level {
+    size_t keyLength = 0;
+    std::vector<uint32_t> pages;
+    std::string keys;  // keyLength bytes a node
+    void add(uint32_t page, const char* lastKey) {
+        pages.push_back(page);
+        if (lastKey)
+            keys.append(lastKey, keyLength);
+        else
+            keys.append(keyLength, ' ');
+    }
+    size_t size() const { return pages.size(); }
+    const char* key(size_t i) const { return keys.data() + i * keyLength; }
 };
 
 // Splits n items into nodes of at most `cap` items, as evenly as possible.
@@ -152,20 +163,19 @@ private:
 
 // Builds the branch levels above `level` (the nodes of one level, in key order) until one node is
 // left; each new node's page comes from page(). Returns the root.
-uint32_t buildBranches(std::vector<NodeRef> level, NodeBuilder& node, size_t perNode,
+uint32_t buildBranches(Level level, NodeBuilder& node, size_t perNode,
                        const std::function<uint32_t(const unsigned char* node)>& place) {
     while (level.size() > 1) {
-        std::vector<NodeRef> up;
+        Level up{level.keyLength, {}, {}};
         size_t c = 0;
         for (size_t n : groups(level.size(), perNode + 1)) {
             node.start(uint32_t(n - 1));
-            for (size_t i = 0; i < n; ++i, ++c)
-                node.item(i, level[c].page, i + 1 < n ? level[c].lastKey.data() : nullptr);
-            up.push_back({place(node.bytes), level[c - 1].lastKey});
+            for (size_t i = 0; i < n; ++i, ++c) node.item(i, level.pages[c], i + 1 < n ? level.key(c) : nullptr);
+            up.add(place(node.bytes), level.key(c - 1));
         }
-        level.swap(up);
+        level = std::move(up);
     }
-    return level.front().page;
+    return level.pages.front();
 }
 
 }  // namespace
@@ -261,7 +271,7 @@ MdxLayout writeMdx(int fd, const QString& tableName, const std::vector<MdxTagSou
         NodeBuilder node{t.keyLength, itemLengthFor(t.keyLength), {}};
         const size_t perNode = size_t(keysPerNode(node.itemLength));
         key.resize(size_t(t.keyLength));
-        std::vector<NodeRef> level;
+        Level level{size_t(t.keyLength), {}, {}};
         for (size_t n : groups(t.count, perNode)) {
             node.start(uint32_t(n));
             for (size_t i = 0; i < n; ++i) {
@@ -272,18 +282,19 @@ MdxLayout writeMdx(int fd, const QString& tableName, const std::vector<MdxTagSou
             const uint32_t page = sink.add(node.bytes);
             tl.leafPages.push_back(page);
             tl.leafCounts.push_back(uint32_t(n));
-            level.push_back({page, std::string(key.data(), key.size())});
+            level.add(page, key.data());
         }
-        if (level.empty()) {  // an empty leaf
+        if (level.size() == 0) {  // an empty leaf
             node.start(0);
             const uint32_t page = sink.add(node.bytes);
             tl.leafPages.push_back(page);
             tl.leafCounts.push_back(0);
-            level.push_back({page, std::string()});
+            level.add(page, nullptr);
         }
         roots.push_back(buildBranches(std::move(level), node, perNode, [&](const unsigned char* bytes) {
             const uint32_t page = sink.add(bytes);
             tl.branchPages.push_back(page);
+            tl.branchSums.push_back(blockSum(page, bytes));
             return page;
         }));
     }
@@ -365,8 +376,19 @@ public:
     void over(uint32_t page, const unsigned char* node) {
         unsigned char old[kBlock];
         if (!preadAll(fd_, old, kBlock, int64_t(page) * kPage)) writeFailed(table_);
-        sum_ += blockSum(page, node) - blockSum(page, old);
-        if (!pwriteAll(fd_, node, kBlock, int64_t(page) * kPage)) writeFailed(table_);
+        overKnown(page, node, blockSum(page, old));
+    }
+    // Over a node whose checksum part is known; nodes over pages one after another are written
+    // together. Returns the new node's part.
+    uint64_t overKnown(uint32_t page, const unsigned char* node, uint64_t oldSum) {
+        const uint64_t sum = blockSum(page, node);
+        sum_ += sum - oldSum;
+        if (!over_.empty()
+            && (overFirst_ + uint32_t(over_.size() / kPage) != page || over_.size() >= (size_t(1) << 20)))
+            flushOver();
+        if (over_.empty()) overFirst_ = page;
+        over_.insert(over_.end(), node, node + kBlock);
+        return sum;
     }
     uint32_t add(const unsigned char* node) {
         if (run_.empty()) runFirst_ = next_;
@@ -380,6 +402,12 @@ public:
     void flush() {
         if (!run_.empty() && !pwriteAll(fd_, run_.data(), run_.size(), int64_t(runFirst_) * kPage)) writeFailed(table_);
         run_.clear();
+        flushOver();
+    }
+    void flushOver() {
+        if (!over_.empty() && !pwriteAll(fd_, over_.data(), over_.size(), int64_t(overFirst_) * kPage))
+            writeFailed(table_);
+        over_.clear();
     }
     void headerPage(uint32_t page, uint32_t root) {
         unsigned char th[kPage];
@@ -400,6 +428,8 @@ private:
     uint32_t next_;
     uint32_t runFirst_ = 0;
     std::vector<unsigned char> run_;
+    uint32_t overFirst_ = 0;
+    std::vector<unsigned char> over_;
 };
 
 }  // namespace
@@ -445,14 +475,18 @@ bool appendToMdx(int fd, const QString& tableName, MdxLayout& layout, const std:
         size_t leaf = 0;
         uint32_t consumed = 0;
         bool changed = false, anyNew = false;
-        std::vector<NodeRef> level;
+        Level level{len, {}, {}};
+        level.pages.reserve(old.leafPages.size() + 16);
+        level.keys.reserve((old.leafPages.size() + 16) * len);
+        tl.leafPages.reserve(old.leafPages.size() + 16);
+        tl.leafCounts.reserve(old.leafPages.size() + 16);
         const auto finishLeaf = [&] {
             const size_t n = recs.size();
             if (!changed) {
                 tl.leafPages.push_back(old.leafPages[leaf]);
                 tl.leafCounts.push_back(uint32_t(n));
                 if (n) t.key(recs.back(), key.data());
-                level.push_back({old.leafPages[leaf], n ? std::string(key.data(), len) : std::string()});
+                level.add(old.leafPages[leaf], n ? key.data() : nullptr);
             } else {
                 size_t at = 0;
                 bool first = true;
@@ -469,7 +503,7 @@ bool appendToMdx(int fd, const QString& tableName, MdxLayout& layout, const std:
                         page = out.add(node.bytes);
                     tl.leafPages.push_back(page);
                     tl.leafCounts.push_back(uint32_t(g));
-                    level.push_back({page, std::string(key.data(), len)});
+                    level.add(page, key.data());
                     first = false;
                 }
             }
@@ -501,21 +535,36 @@ bool appendToMdx(int fd, const QString& tableName, MdxLayout& layout, const std:
             tl = old;
             continue;
         }
-        // The branch nodes are made anew, in the old branch pages first.
+        // The branch nodes are made anew, in the old branch pages first, taken in file order.
+        std::vector<std::pair<uint32_t, uint64_t>> reusable;
+        const bool sumsKnown = old.branchSums.size() == old.branchPages.size();
+        for (size_t i = 0; i < old.branchPages.size(); ++i)
+            reusable.emplace_back(old.branchPages[i], sumsKnown ? old.branchSums[i] : 0);
+        std::sort(reusable.begin(), reusable.end());
         size_t reuse = 0;
         const uint32_t root = buildBranches(std::move(level), node, perNode, [&](const unsigned char* bytes) {
             uint32_t page;
-            if (reuse < old.branchPages.size()) {
-                page = old.branchPages[reuse++];
-                out.over(page, bytes);
+            if (reuse < reusable.size()) {
+                page = reusable[reuse].first;
+                if (sumsKnown) {
+                    tl.branchSums.push_back(out.overKnown(page, bytes, reusable[reuse].second));
+                } else {
+                    out.over(page, bytes);
+                    tl.branchSums.push_back(blockSum(page, bytes));
+                }
+                ++reuse;
             } else {
                 page = out.add(bytes);
+                tl.branchSums.push_back(blockSum(page, bytes));
             }
             tl.branchPages.push_back(page);
             return page;
         });
         // Old branch pages left over stay in the file unused, listed for the next time.
-        for (; reuse < old.branchPages.size(); ++reuse) tl.branchPages.push_back(old.branchPages[reuse]);
+        for (; reuse < reusable.size(); ++reuse) {
+            tl.branchPages.push_back(reusable[reuse].first);
+            tl.branchSums.push_back(reusable[reuse].second);
+        }
         roots.emplace_back(tl.headerPage, root);
     }
     out.flush();
@@ -621,6 +670,7 @@ struct LeafFinder {
         const int64_t n = p ? keys(p, leaf) : -1;
         if (n < 0 || leaf) return false;  // a leaf above the others
         layout.branchPages.push_back(page);
+        layout.branchSums.push_back(info.blockBytes == kBlock ? blockSum(page, p) : 0);
         // The children are read through the same runs: the node's pointers are kept aside.
         const size_t item = size_t(tag.itemLength);
         std::vector<uint32_t> children(size_t(n) + 1);

@@ -75,6 +75,7 @@ struct MdxTagLayout {
     std::vector<uint32_t> leafPages;  // the leaves in key order
     std::vector<uint32_t> leafCounts;
     std::vector<uint32_t> branchPages;
+    std::vector<uint64_t> branchSums;  // the checksum part of each branch node as it stands
 };
 
 // What the program knows of an index file it wrote or read: enough to add keys in place.
