@@ -524,7 +524,7 @@ int main(int argc, char** argv) {
         };
         rounds("10,000 exact key searches, record read", ours, "SQLite, row read",
                sqlite("SELECT * FROM foto WHERE CIM = ? LIMIT 1"));
-        rounds("10,000 exact key searches, record read", ours, "SQLite, row number only",
+        rounds("10,000 exact key searches (row number only)", ours, "SQLite, row number only",
                sqlite("SELECT rowid FROM foto WHERE CIM = ? LIMIT 1"));
         if (found != 2 * kRounds * kBatch || foundSqlite != 2 * kRounds * kBatch)
             std::printf("  (found %d / %d)\n", found, foundSqlite);
@@ -618,7 +618,7 @@ int main(int argc, char** argv) {
             cat.push_back(timed([&] { catFiles({dbf, dbt}); }));
         }
         figure("pack after deleting a spread tenth", median(ours), "SQLite VACUUM", median(peer));
-        figure("pack after deleting a spread tenth", median(ours), "cat of the .DBF and .DBT", median(cat));
+        figure("pack, against reading its files", median(ours), "cat of the .DBF and .DBT", median(cat));
         const qint64 left = sqliteCount(db, "SELECT COUNT(*) FROM foto");
         if (left != t.recordCount())
             std::printf("  (records left differ: %lld / %lld)\n", (long long)t.recordCount(), (long long)left);

@@ -372,7 +372,7 @@ namespace {
 class NodeWriter {
 public:
     NodeWriter(int fd, const QString& table, uint64_t checksum, uint32_t end)
-        : fd_(fd), table_(table), sum_(checksum), next_(end) {}
+        : fd_(fd), table_(table), sum_(checksum), sink_(fd, table, end) {}
     void over(uint32_t page, const unsigned char* node) {
         unsigned char old[kBlock];
         if (!preadAll(fd_, old, kBlock, int64_t(page) * kPage)) writeFailed(table_);
@@ -390,44 +390,33 @@ public:
         over_.insert(over_.end(), node, node + kBlock);
         return sum;
     }
-    uint32_t add(const unsigned char* node) {
-        if (run_.empty()) runFirst_ = next_;
-        run_.insert(run_.end(), node, node + kBlock);
-        sum_ += blockSum(next_, node);
-        const uint32_t page = next_;
-        next_ += kPagesPerBlock;
-        if (run_.size() >= (size_t(1) << 20)) flush();
-        return page;
-    }
+    uint32_t add(const unsigned char* node) { return sink_.add(node); }
     void flush() {
-        if (!run_.empty() && !pwriteAll(fd_, run_.data(), run_.size(), int64_t(runFirst_) * kPage)) writeFailed(table_);
-        run_.clear();
+        sink_.flush();
         flushOver();
-    }
-    void flushOver() {
-        if (!over_.empty() && !pwriteAll(fd_, over_.data(), over_.size(), int64_t(overFirst_) * kPage))
-            writeFailed(table_);
-        over_.clear();
     }
     void headerPage(uint32_t page, uint32_t root) {
         unsigned char th[kPage];
         if (!preadAll(fd_, th, kPage, int64_t(page) * kPage)) writeFailed(table_);
         sum_ -= pageSum(page, th);
         qToLittleEndian<quint32>(root, th);
-        qToLittleEndian<quint32>(next_, th + 4);
+        qToLittleEndian<quint32>(end(), th + 4);
         sum_ += pageSum(page, th);
         if (!pwriteAll(fd_, th, kPage, int64_t(page) * kPage)) writeFailed(table_);
     }
-    uint64_t checksum() const { return sum_; }
-    uint32_t end() const { return next_; }
+    uint64_t checksum() const { return sum_ + sink_.sum(); }
+    uint32_t end() const { return sink_.nextPage(); }
 
 private:
+    void flushOver() {
+        if (!over_.empty() && !pwriteAll(fd_, over_.data(), over_.size(), int64_t(overFirst_) * kPage))
+            writeFailed(table_);
+        over_.clear();
+    }
     int fd_;
     const QString& table_;
-    uint64_t sum_;
-    uint32_t next_;
-    uint32_t runFirst_ = 0;
-    std::vector<unsigned char> run_;
+    uint64_t sum_;   // of the pages before the old end
+    PageSink sink_;  // the pages past it
     uint32_t overFirst_ = 0;
     std::vector<unsigned char> over_;
 };
