@@ -1,18 +1,24 @@
-// Benchmark of the table engine against SQLite on the same data: a photo table of 100,000
-// records with the 69 fields of the photo table.
+// Benchmark of the table engine on a photo table with the 69 fields of the photo table (100,000
+// records unless told), against SQLite on the same data and against floors measured in the same
+// run: reading the files the engine reads as `cat` does.
 //
 //   bench_dbase [records] [work directory]
 //
-// Prints each figure with the ratio to SQLite. SQLite runs in WAL mode with synchronous=NORMAL:
-// a commit reaches the operating system without waiting for the disk, as a posted record does.
-// The shared-use case starts copies of this program (bench_dbase --post ...) that post edits to
-// the same table at once.
+// Every timed figure runs in three rounds; in each round ours and its peer or floor run one after
+// the other, taking turns at going first, and the median of the rounds is printed. Each figure is
+// one line: its name, ours, the peer or floor with its name, and the ratio of the two.
+//
+// SQLite runs in WAL mode with synchronous=NORMAL: a commit reaches the operating system without
+// waiting for the disk, as a posted record does. The shared-use case starts copies of this program
+// (bench_dbase --post ...) that post edits to the same table at once; the album case starts one
+// (bench_dbase --album ...) that opens an album's nine tables, browses them and tells its peak
+// memory.
 
+#include "common/cp1250.h"
 #include "platform/dbase/table.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -24,10 +30,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
+#include <functional>
+#include <malloc.h>
 #include <memory>
 #include <random>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -64,40 +74,47 @@ static_assert(kFields == 69);
 const char* kTypes[] = {"Tájkép",   "Portré",    "Épület",  "Állat",   "Makró",  "Sport",
                         "Éjszakai", "Csendélet", "Utcakép", "Esemény", "Növény", "Égbolt"};
 
-struct Photo {
-    std::vector<std::string> values;  // per field, UTF-8 (numbers as text, logical "T"/"F")
-};
+constexpr int kRounds = 3;
+constexpr int kBatch = 10000;  // searches and appends per round
 
-Photo makePhoto(int i, std::mt19937& rng) {
-    Photo p;
-    p.values.resize(kFields);
+// The title of photo i: titles order as they are numbered.
+std::string title(int i) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "Fotó %07d árvíztűrő", i);
+    return buf;
+}
+
+// The field values of photo i (UTF-8; numbers as text, logical "T"/"F"), the same in every run.
+std::vector<std::string> photo(int i) {
+    std::mt19937 rng(unsigned(i) * 2654435761u + 12345u);
+    std::vector<std::string> v(kFields);
     auto pick = [&](int n) { return int(rng() % unsigned(n)); };
     char buf[128];
     for (int f = 0; f < kFields; ++f) {
         const Col& c = kFoto[f];
-        std::string v;
         switch (c.kind) {
-        case 'N': v = std::to_string(c.width == 1 ? pick(10) : pick(c.width >= 6 ? 5000 : 90000)); break;
-        case 'L': v.assign(1, pick(2) ? 'T' : 'F'); break;
-        case 'M': v = (i % 10 == 0) ? "Leírás a képről, második sor őű." : ""; break;
-        default: std::snprintf(buf, sizeof buf, "%s %d", c.name, pick(1000)); v = buf;
+        case 'N': v[size_t(f)] = std::to_string(c.width == 1 ? pick(10) : pick(c.width >= 6 ? 5000 : 90000)); break;
+        case 'L': v[size_t(f)].assign(1, pick(2) ? 'T' : 'F'); break;
+        case 'M': v[size_t(f)] = (i % 10 == 0) ? "Leírás a képről, második sor őű." : ""; break;
+        default: std::snprintf(buf, sizeof buf, "%s %d", c.name, pick(1000)); v[size_t(f)] = buf;
         }
-        p.values[size_t(f)] = v;
     }
-    std::snprintf(buf, sizeof buf, "Fotó %07d árvíztűrő", i);
-    p.values[0] = buf;
-    p.values[1] = kTypes[pick(12)];
+    v[0] = title(i);
+    v[1] = kTypes[pick(12)];
     std::snprintf(buf, sizeof buf, "Téma %02d", pick(20));
-    p.values[2] = buf;
+    v[2] = buf;
     std::snprintf(buf, sizeof buf, "Esemény %03d", pick(50));
-    p.values[3] = buf;
-    return p;
+    v[3] = buf;
+    std::snprintf(buf, sizeof buf, "%07d", i);
+    v[64] = buf;  // FOTOAZ
+    return v;
 }
 
-void putPhoto(Table& t, const Photo& p) {
+void putPhoto(Table& t, int i) {
+    const std::vector<std::string> p = photo(i);
     t.append();
     for (int f = 0; f < kFields; ++f) {
-        const std::string& v = p.values[size_t(f)];
+        const std::string& v = p[size_t(f)];
         if (v.empty()) continue;
         const QString name = QString::fromLatin1(kFoto[f].name);
         if (kFoto[f].kind == 'M')
@@ -112,12 +129,39 @@ double secondsSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-long rssKb() {
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return 0;
+template <class Fn>
+double timed(Fn&& fn) {
+    const auto t0 = std::chrono::steady_clock::now();
+    fn();
+    return secondsSince(t0);
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Heap bytes in use (allocated and not freed).
+size_t heapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+double peakMb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+// Reads files to their end as `cat` does (128 KiB at a time), the floor of reading them.
+void catFiles(const QStringList& paths) {
+    std::vector<char> buf(size_t(128) << 10);
+    for (const QString& p : paths) {
+        const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        while (::read(fd, buf.data(), buf.size()) > 0) {}
+        ::close(fd);
+    }
 }
 
 void check(int rc, sqlite3* db, const char* what) {
@@ -131,18 +175,30 @@ void exec(sqlite3* db, const std::string& sql) {
     check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db, sql.c_str());
 }
 
-sqlite3_stmt* prepareInsert(sqlite3* db) {
-    std::string sql = "INSERT INTO foto VALUES (";
-    for (int f = 0; f < kFields; ++f) sql += f ? ",?" : "?";
-    sql += ")";
+sqlite3_stmt* prepare(sqlite3* db, const std::string& sql) {
     sqlite3_stmt* st = nullptr;
-    check(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), db, "prepare insert");
+    check(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), db, sql.c_str());
     return st;
 }
 
-void insertPhoto(sqlite3* db, sqlite3_stmt* st, const Photo& p) {
+qint64 sqliteCount(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* st = prepare(db, sql);
+    qint64 n = 0;
+    if (sqlite3_step(st) == SQLITE_ROW) n = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return n;
+}
+
+sqlite3_stmt* prepareInsert(sqlite3* db) {
+    std::string sql = "INSERT INTO foto VALUES (";
+    for (int f = 0; f < kFields; ++f) sql += f ? ",?" : "?";
+    return prepare(db, sql + ")");
+}
+
+void insertPhoto(sqlite3* db, sqlite3_stmt* st, int i) {
+    const std::vector<std::string> p = photo(i);
     for (int f = 0; f < kFields; ++f) {
-        const std::string& v = p.values[size_t(f)];
+        const std::string& v = p[size_t(f)];
         if (kFoto[f].kind == 'N')
             sqlite3_bind_int64(st, f + 1, std::stoll(v));
         else
@@ -152,14 +208,32 @@ void insertPhoto(sqlite3* db, sqlite3_stmt* st, const Photo& p) {
     sqlite3_reset(st);
 }
 
-void row(const char* what, double ours, double sqlite, const char* unit = "s") {
-    std::printf("%-44s %10.4f %s   SQLite %10.4f %s   ratio %6.2f\n", what, ours, unit, sqlite, unit,
-                sqlite > 0 ? ours / sqlite : 0.0);
+// One figure: ours against its peer or floor.
+void figure(const char* what, double ours, const char* peerName, double peer, const char* unit = "s") {
+    std::printf("%-46s %10.4f %-2s  %-26s %10.4f %-2s  ratio %6.2f\n", what, ours, unit, peerName, peer, unit,
+                peer > 0 ? ours / peer : 0.0);
+    std::fflush(stdout);
 }
 
-// The records the pack step deletes: a spread of one in ten, by a multiplicative hash of the record
-// number (the same expression in SQL).
-bool spreadPick(quint64 r) { return ((r * 2654435761ull) >> 7) % 10 == 0; }
+// Runs ours and the peer in rounds, taking turns at going first; prints the medians.
+void rounds(const char* what, const std::function<double(int round)>& ours, const char* peerName,
+            const std::function<double(int round)>& peer) {
+    std::vector<double> a, b;
+    for (int r = 0; r < kRounds; ++r) {
+        if (r % 2 == 0) {
+            a.push_back(ours(r));
+            b.push_back(peer(r));
+        } else {
+            b.push_back(peer(r));
+            a.push_back(ours(r));
+        }
+    }
+    figure(what, median(a), peerName, median(b));
+}
+
+// The photos a round's pack deletes: a spread tenth, by a multiplicative hash of the photo number
+// (the same expression in SQL).
+bool packPick(qint64 number, int round) { return ((number * (2654435761ll + 2 * round)) >> 7) % 10 == 0; }
 
 const QList<TagDef> kBenchTags{"CIM", "TIP", "TEMA", "ESEMENY"};
 
@@ -225,24 +299,129 @@ std::pair<double, int> sharedPosting(const QString& dbf, int processes, int ms) 
     return {sum / processes, posts};
 }
 
+// ---- the album: the photo table and its eight detail tables -----------------------------------
+
+struct Detail {
+    const char* name;
+    std::vector<std::pair<const char*, int>> fields;  // after CIM (60)
+    int perPhoto;                                     // rows for each photo
+};
+
+// As an album with two keywords, two categories and one lighting device per photo.
+const Detail kDetails[] = {
+    {"eexifiptc", {{"AZON", 60}, {"ERTEK", 254}}, 0},
+    {"hatter", {{"HATTER", 35}}, 0},
+    {"hvilleszk", {{"NEV", 40}, {"EA", 25}, {"EB", 25}, {"EC", 25}, {"ED", 25}}, 1},
+    {"kateg", {{"KAT", 40}}, 2},
+    {"kszo", {{"KSZO", 40}}, 2},
+    {"szerkmuv", {{"PRG", 40}, {"MUV", 35}}, 0},
+    {"szuro", {{"SZURO", 20}}, 0},
+    {"modell", {{"MODELL", 40}, {"EGYEB", 25}}, 0},
+};
+
+QString detailPath(const QString& dir, const Detail& d) {
+    return dir + QStringLiteral("/0001_Foto_%1.DBF").arg(d.name);
+}
+
+// Writes a detail table's records straight into its file (the rows of photo i under its title).
+void fillDetail(const QString& dir, const Detail& d, int photos) {
+    TableStructure s;
+    s.fields << FieldDef::text("CIM", 60);
+    for (const auto& [name, width] : d.fields) s.fields << FieldDef::text(name, width);
+    const QString path = detailPath(dir, d);
+    QFile::remove(path);
+    QFile::remove(QFileInfo(path).absolutePath() + "/" + QFileInfo(path).completeBaseName() + ".MDX");
+    createTable(path, s);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite)) std::exit(1);
+    const QByteArray head = f.read(12);
+    const int headerLength = uchar(head[8]) | uchar(head[9]) << 8;
+    const int recordLength = uchar(head[10]) | uchar(head[11]) << 8;
+    f.seek(headerLength);
+    std::string rec;
+    QByteArray out;
+    quint32 count = 0;
+    for (int i = 0; i < photos; ++i) {
+        for (int k = 0; k < d.perPhoto; ++k) {
+            rec.assign(size_t(recordLength), ' ');
+            std::string cim = lx::toCp1250(QString::fromStdString(title(i)));
+            std::memcpy(rec.data() + 1, cim.data(), std::min<size_t>(cim.size(), 60));
+            int at = 61;
+            for (const auto& [name, width] : d.fields) {
+                const std::string v = std::string(name) + " " + std::to_string((i * 7 + k * 13) % 500);
+                std::memcpy(rec.data() + at, v.data(), std::min<size_t>(v.size(), size_t(width)));
+                at += width;
+            }
+            out.append(rec.data(), qsizetype(rec.size()));
+            ++count;
+        }
+        if (out.size() > (4 << 20)) {
+            f.write(out);
+            out.clear();
+        }
+    }
+    out.append('\x1A');
+    f.write(out);
+    f.seek(4);
+    const char c[4] = {char(count & 0xFF), char((count >> 8) & 0xFF), char((count >> 16) & 0xFF), char(count >> 24)};
+    f.write(c, 4);
+}
+
+// Child of the album case: opens the album's nine tables as switching to it does, browses the
+// photo table with each detail table following its photo, closes them, three times. Prints the
+// median time of the opens and of the browsing, and the peak memory.
+int albumChild(const QString& dir) {
+    std::vector<double> opens, browses;
+    for (int round = 0; round < kRounds; ++round) {
+        Table foto;
+        std::vector<std::unique_ptr<Table>> details;
+        opens.push_back(timed([&] {
+            foto.open(dir + "/0001_Foto.DBF", OpenMode::Shared, kBenchTags);
+            for (const Detail& d : kDetails) {
+                details.push_back(std::make_unique<Table>());
+                details.back()->open(detailPath(dir, d), OpenMode::Shared, {"CIM"});
+            }
+        }));
+        browses.push_back(timed([&] {
+            const auto follow = [&] {
+                const QString cim = foto.asString("CIM");
+                for (auto& d : details) {
+                    d->setRange(cim, cim);
+                    for (d->first(); !d->eof(); d->next()) d->asString("CIM");
+                }
+            };
+            foto.first();
+            for (int i = 0; i < 40 && !foto.eof(); ++i) {
+                follow();
+                foto.next();
+            }
+            foto.last();
+            for (int i = 0; i < 40 && !foto.bof(); ++i) {
+                follow();
+                foto.prior();
+            }
+        }));
+    }
+    std::printf("%.6f %.6f %.1f\n", median(opens), median(browses), peakMb());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc == 5 && std::strcmp(argv[1], "--post") == 0)
         return postEdits(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
+    if (argc == 3 && std::strcmp(argv[1], "--album") == 0) return albumChild(QString::fromLocal8Bit(argv[2]));
     const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir tmp;
     const QString dir = argc > 2 ? QString::fromLocal8Bit(argv[2]) : tmp.path();
     QDir().mkpath(dir);
     const QString dbf = dir + QStringLiteral("/0001_Foto.DBF");
+    const QString dbt = dir + QStringLiteral("/0001_Foto.DBT");
+    const QString mdx = dir + QStringLiteral("/0001_Foto.MDX");
     const std::string sqlitePath = (dir + QStringLiteral("/foto.sqlite")).toStdString();
     std::printf("Photo table of %d records, 69 fields, in %s\n", n, qPrintable(dir));
-
-    std::mt19937 rng(12345);
-    std::vector<Photo> photos;
-    photos.reserve(size_t(n) + 10000);
-    for (int i = 0; i < n + 10000; ++i) photos.push_back(makePhoto(i, rng));
 
     // ---- fill both (not timed) ----
     TableStructure s;
@@ -254,18 +433,16 @@ int main(int argc, char** argv) {
         case 'M': s.fields << FieldDef::memo(c.name); break;
         }
     }
-    const bool reuse = qEnvironmentVariableIsSet("BENCH_REUSE") && QFile::exists(dbf)
-                       && QFile::exists(QString::fromStdString(sqlitePath));
-    if (!reuse) createTable(dbf, s, true);
-    if (!reuse) {
+    createTable(dbf, s, true);
+    {
         Table t;
-        t.open(dbf);
-        for (int i = 0; i < n; ++i) putPhoto(t, photos[size_t(i)]);
+        t.open(dbf, OpenMode::Exclusive);
+        for (int i = 0; i < n; ++i) putPhoto(t, i);
     }
     sqlite3* db = nullptr;
-    if (!reuse) {
-        std::remove(sqlitePath.c_str());
-        sqlite3_open(sqlitePath.c_str(), &db);
+    std::remove(sqlitePath.c_str());
+    sqlite3_open(sqlitePath.c_str(), &db);
+    {
         std::string create = "CREATE TABLE foto (";
         for (int f = 0; f < kFields; ++f) {
             create += f ? ", " : "";
@@ -276,7 +453,7 @@ int main(int argc, char** argv) {
         exec(db, "PRAGMA journal_mode=WAL");  // kept by the database file
         exec(db, "BEGIN");
         sqlite3_stmt* ins = prepareInsert(db);
-        for (int i = 0; i < n; ++i) insertPhoto(db, ins, photos[size_t(i)]);
+        for (int i = 0; i < n; ++i) insertPhoto(db, ins, i);
         sqlite3_finalize(ins);
         exec(db, "COMMIT");
         for (const char* ix : {"CIM", "TIP", "TEMA", "ESEMENY"})
@@ -284,141 +461,203 @@ int main(int argc, char** argv) {
         sqlite3_close(db);
     }
 
-    // ---- open with four tags: first without an index file (it is written), then with it ----
-    const long rss0 = rssKb();  // before both opens: the second reuses the memory the first freed
-    auto t0 = std::chrono::steady_clock::now();
+    // ---- open with four tags ----
     {
-        QFile::remove(dir + QStringLiteral("/0001_Foto.MDX"));
+        QFile::remove(mdx);
         Table first;
-        first.open(dbf, OpenMode::Shared, kBenchTags);
-        std::printf("%-44s %10.4f s\n", "open with 4 tags, index file written", secondsSince(t0));
+        const double built = timed([&] { first.open(dbf, OpenMode::Shared, kBenchTags); });
+        first.close();
+        const double cat = timed([&] { catFiles({dbf}); });
+        figure("open with 4 tags, tags built, index written", built, "cat of the .DBF", cat);
     }
-    std::printf("%-44s %10.1f MB\n", "index file size",
-                double(QFileInfo(dir + QStringLiteral("/0001_Foto.MDX")).size()) / 1e6);
-    t0 = std::chrono::steady_clock::now();
+    std::printf("%-46s %10.1f MB\n", "index file size", double(QFileInfo(mdx).size()) / 1e6);
+    rounds(
+        "open with 4 tags from the index file",
+        [&](int) {
+            Table t;
+            return timed([&] { t.open(dbf, OpenMode::Shared, kBenchTags); });
+        },
+        "cat of the .DBF", [&](int) { return timed([&] { catFiles({dbf}); }); });
     Table t;
-    t.open(dbf, OpenMode::Shared, kBenchTags);
-    const double openOurs = secondsSince(t0);
-    const long rss1 = rssKb();
-    t0 = std::chrono::steady_clock::now();
+    {
+        const size_t before = heapInUse();
+        t.open(dbf, OpenMode::Shared, kBenchTags);
+        const double perTag = double(heapInUse() - before) / double(n) / 4.0;
+        std::printf("%-46s %10.1f bytes per record per tag (heap, keys included)\n", "tag memory", perTag);
+    }
     sqlite3_open(sqlitePath.c_str(), &db);
     exec(db, "PRAGMA journal_mode=WAL");
     exec(db, "PRAGMA synchronous=NORMAL");
-    {
-        sqlite3_stmt* st = nullptr;
-        check(sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM foto WHERE CIM = 'x'", -1, &st, nullptr), db, "first query");
-        sqlite3_step(st);
-        sqlite3_finalize(st);
-    }
-    const double openSqlite = secondsSince(t0);
-    row("open with 4 tags, index file checked (SQLite: open + schema)", openOurs, openSqlite);
-    std::printf("%-44s %10.1f bytes per record per tag (keys included)\n", "tag memory (resident set growth)",
-                double(rss1 - rss0) * 1024.0 / double(n) / 4.0);
 
     // ---- exact key searches ----
-    std::vector<int> keys(10000);
-    for (int& k : keys) k = int(rng() % unsigned(n));
-    t.selectTag("CIM");
-    t0 = std::chrono::steady_clock::now();
-    int found = 0;
-    for (int k : keys) found += t.findKey(QString::fromUtf8(photos[size_t(k)].values[0].c_str())) ? 1 : 0;
-    const double searchOurs = secondsSince(t0);
-    sqlite3_stmt* sel = nullptr;
-    check(sqlite3_prepare_v2(db, "SELECT rowid FROM foto WHERE CIM = ? LIMIT 1", -1, &sel, nullptr), db,
-          "prepare select");
-    t0 = std::chrono::steady_clock::now();
-    int foundSqlite = 0;
-    for (int k : keys) {
-        const std::string& v = photos[size_t(k)].values[0];
-        sqlite3_bind_text(sel, 1, v.c_str(), int(v.size()), SQLITE_STATIC);
-        if (sqlite3_step(sel) == SQLITE_ROW) ++foundSqlite;
-        sqlite3_reset(sel);
+    // A search makes the record found current, read from the file: SQLite reads the row too (all
+    // its columns). Finding the row number alone is the second figure.
+    std::mt19937 rng(12345);
+    {
+        t.selectTag("CIM");
+        std::vector<std::vector<int>> keys(kRounds, std::vector<int>(kBatch));
+        for (auto& round : keys)
+            for (int& k : round) k = int(rng() % unsigned(n));
+        int found = 0, foundSqlite = 0;
+        const auto ours = [&](int r) {
+            std::vector<QString> texts;
+            for (int k : keys[size_t(r)]) texts.push_back(QString::fromStdString(title(k)));
+            return timed([&] {
+                for (const QString& k : texts) found += t.findKey(k) ? 1 : 0;
+            });
+        };
+        const auto sqlite = [&](const char* sql) {
+            return [&, sql](int r) {
+                sqlite3_stmt* sel = prepare(db, sql);
+                std::vector<std::string> texts;
+                for (int k : keys[size_t(r)]) texts.push_back(title(k));
+                const double s = timed([&] {
+                    for (const std::string& v : texts) {
+                        sqlite3_bind_text(sel, 1, v.c_str(), int(v.size()), SQLITE_STATIC);
+                        if (sqlite3_step(sel) == SQLITE_ROW) ++foundSqlite;
+                        sqlite3_reset(sel);
+                    }
+                });
+                sqlite3_finalize(sel);
+                return s;
+            };
+        };
+        rounds("10,000 exact key searches, record read", ours, "SQLite, row read",
+               sqlite("SELECT * FROM foto WHERE CIM = ? LIMIT 1"));
+        rounds("10,000 exact key searches (row number only)", ours, "SQLite, row number only",
+               sqlite("SELECT rowid FROM foto WHERE CIM = ? LIMIT 1"));
+        if (found != 2 * kRounds * kBatch || foundSqlite != 2 * kRounds * kBatch)
+            std::printf("  (found %d / %d)\n", found, foundSqlite);
     }
-    const double searchSqlite = secondsSince(t0);
-    sqlite3_finalize(sel);
-    row("10,000 exact key searches", searchOurs, searchSqlite);
-    if (found != 10000 || foundSqlite != 10000) std::printf("  (found %d / %d)\n", found, foundSqlite);
 
     // ---- filtered count ----
-    t0 = std::chrono::steady_clock::now();
-    t.setFilter(QStringLiteral("TIP = 'Tájkép' AND OSZTALYZ > 5"));
-    t.setFiltered(true);
-    const qint64 cOurs = t.recordCount();
-    const double countOurs = secondsSince(t0);
-    t.setFiltered(false);
-    t0 = std::chrono::steady_clock::now();
-    qint64 cSqlite = 0;
     {
-        sqlite3_stmt* st = nullptr;
-        check(
-            sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM foto WHERE TIP = 'Tájkép' AND OSZTALYZ > 5", -1, &st, nullptr),
-            db, "count");
-        if (sqlite3_step(st) == SQLITE_ROW) cSqlite = sqlite3_column_int64(st, 0);
-        sqlite3_finalize(st);
+        qint64 cOurs = 0, cSqlite = 0;
+        rounds(
+            "filtered count, two conditions",
+            [&](int) {
+                return timed([&] {
+                    t.setFilter(QStringLiteral("TIP = 'Tájkép' AND OSZTALYZ > 5"));
+                    t.setFiltered(true);
+                    cOurs = t.recordCount();
+                    t.setFiltered(false);
+                });
+            },
+            "SQLite",
+            [&](int) {
+                return timed([&] {
+                    cSqlite = sqliteCount(db, "SELECT COUNT(*) FROM foto WHERE TIP = 'Tájkép' AND OSZTALYZ > 5");
+                });
+            });
+        if (cOurs != cSqlite) std::printf("  (counts differ: %lld / %lld)\n", (long long)cOurs, (long long)cSqlite);
     }
-    const double countSqlite = secondsSince(t0);
-    row("filtered count, two conditions", countOurs, countSqlite);
-    if (cOurs != cSqlite) std::printf("  (counts differ: %lld / %lld)\n", (long long)cOurs, (long long)cSqlite);
 
     // ---- appends, one post each ----
-    t0 = std::chrono::steady_clock::now();
-    for (int i = n; i < n + 10000; ++i) putPhoto(t, photos[size_t(i)]);
-    const double appendOurs = secondsSince(t0);
-    sqlite3_stmt* ins = prepareInsert(db);
-    t0 = std::chrono::steady_clock::now();
-    for (int i = n; i < n + 10000; ++i) insertPhoto(db, ins, photos[size_t(i)]);
-    const double appendSqlite = secondsSince(t0);
-    sqlite3_finalize(ins);
-    row("append 10,000 records, one post each", appendOurs, appendSqlite);
-    std::printf("%-44s %10.0f records/s   SQLite %10.0f records/s\n", "append rate", 10000 / appendOurs,
-                10000 / appendSqlite);
+    {
+        sqlite3_stmt* ins = prepareInsert(db);
+        rounds(
+            "append 10,000 records, one post each",
+            [&](int r) {
+                return timed([&] {
+                    for (int i = n + r * kBatch; i < n + (r + 1) * kBatch; ++i) putPhoto(t, i);
+                });
+            },
+            "SQLite",
+            [&](int r) {
+                return timed([&] {
+                    for (int i = n + r * kBatch; i < n + (r + 1) * kBatch; ++i) insertPhoto(db, ins, i);
+                });
+            });
+        sqlite3_finalize(ins);
+    }
 
-    // ---- close: the index file is rewritten once after the appends ----
-    t0 = std::chrono::steady_clock::now();
-    t.close();
-    std::printf("%-44s %10.4f s\n", "close after the appends (index file rewritten)", secondsSince(t0));
+    // ---- close: the index file takes the keys of the appended records ----
+    {
+        const double close = timed([&] { t.close(); });
+        const QString copy = mdx + QStringLiteral(".copy");
+        const double whole = timed([&] { QFile::copy(mdx, copy); });
+        QFile::remove(copy);
+        figure("close after the appends (index file updated)", close, "copy of the .MDX", whole);
+    }
 
     // ---- shared use: edits posted by one process alone, then by three at once ----
     {
         constexpr int kMs = 3000;
         const auto [alone, n1] = sharedPosting(dbf, 1, kMs);
         const auto [three, n3] = sharedPosting(dbf, 3, kMs);
-        std::printf("%-44s %10.3f ms   (%d posts in %d s)\n", "move and post an edit, one process", alone, n1,
+        std::printf("%-46s %10.3f ms   (%d posts in %d s)\n", "move and post an edit, one process", alone, n1,
                     kMs / 1000);
-        std::printf("%-44s %10.3f ms   (%d posts in %d s, %.1f times one process)\n",
+        std::printf("%-46s %10.3f ms   (%d posts in %d s, %.1f times one process)\n",
                     "move and post an edit, three processes", three, n3, kMs / 1000, alone > 0 ? three / alone : 0.0);
     }
 
-    // ---- pack after deleting 10% ----
-    t.open(dbf, OpenMode::Exclusive, kBenchTags);
-    t.selectTag("");
-    // A spread of about 10% of the records (one in ten of them holds memos, as in the table), the
-    // same in both: record number and rowid are the same.
-    const qint64 before = t.physicalRecordCount();
-    for (qint64 r = 1; r <= before; ++r)
-        if (spreadPick(quint64(r)) && t.gotoBookmark(Bookmark(r))) t.deleteRecord();
-    t0 = std::chrono::steady_clock::now();
-    t.pack();
-    const double packOurs = secondsSince(t0);
-    exec(db, "DELETE FROM foto WHERE ((rowid * 2654435761) >> 7) % 10 = 0");
-    t0 = std::chrono::steady_clock::now();
-    exec(db, "VACUUM");
-    const double packSqlite = secondsSince(t0);
-    row("pack after deleting a spread 10% (SQLite: VACUUM)", packOurs, packSqlite);
+    // ---- pack after deleting a tenth, each round ----
     {
-        sqlite3_stmt* st = nullptr;
-        qint64 left = 0;
-        check(sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM foto", -1, &st, nullptr), db, "count");
-        if (sqlite3_step(st) == SQLITE_ROW) left = sqlite3_column_int64(st, 0);
-        sqlite3_finalize(st);
-        std::printf("%-44s %lld records left   SQLite %lld\n", "", (long long)t.recordCount(), (long long)left);
+        t.open(dbf, OpenMode::Exclusive, kBenchTags);
+        t.selectTag("");
+        std::vector<double> ours, peer, cat;
+        for (int r = 0; r < kRounds; ++r) {
+            for (t.first(); !t.eof();) {
+                if (packPick(t.asString("FOTOAZ").toInt(), r))
+                    t.deleteRecord();
+                else
+                    t.next();
+            }
+            const std::string where =
+                "((CAST(FOTOAZ AS INTEGER) * " + std::to_string(2654435761ll + 2 * r) + ") >> 7) % 10 = 0";
+            exec(db, "DELETE FROM foto WHERE " + where);
+            const auto packOurs = [&] { ours.push_back(timed([&] { t.pack(); })); };
+            const auto vacuum = [&] { peer.push_back(timed([&] { exec(db, "VACUUM"); })); };
+            if (r % 2 == 0) {
+                packOurs();
+                vacuum();
+            } else {
+                vacuum();
+                packOurs();
+            }
+            cat.push_back(timed([&] { catFiles({dbf, dbt}); }));
+        }
+        figure("pack after deleting a spread tenth", median(ours), "SQLite VACUUM", median(peer));
+        figure("pack, against reading its files", median(ours), "cat of the .DBF and .DBT", median(cat));
+        const qint64 left = sqliteCount(db, "SELECT COUNT(*) FROM foto");
+        if (left != t.recordCount())
+            std::printf("  (records left differ: %lld / %lld)\n", (long long)t.recordCount(), (long long)left);
+        rounds(
+            "regenerate 4 tags and the index file", [&](int) { return timed([&] { t.regenerateTags(); }); },
+            "SQLite REINDEX", [&](int) { return timed([&] { exec(db, "REINDEX"); }); });
+        t.close();
     }
-    t0 = std::chrono::steady_clock::now();
-    t.regenerateTags();
-    const double regenOurs = secondsSince(t0);
-    t0 = std::chrono::steady_clock::now();
-    exec(db, "REINDEX");
-    row("regenerate 4 tags and the index file (SQLite: REINDEX)", regenOurs, secondsSince(t0));
     sqlite3_close(db);
+
+    // ---- the album: switching to it and browsing it ----
+    {
+        QStringList files{dbf};
+        for (const Detail& d : kDetails) {
+            fillDetail(dir, d, n);
+            Table warm;  // writes the index file
+            warm.open(detailPath(dir, d), OpenMode::Shared, {"CIM"});
+            files << detailPath(dir, d);
+        }
+        QStringList indexFiles;
+        for (const QString& f : files)
+            indexFiles << QFileInfo(f).absolutePath() + "/" + QFileInfo(f).completeBaseName() + ".MDX";
+        const double cat = median({timed([&] { catFiles(indexFiles); }), timed([&] { catFiles(indexFiles); }),
+                                   timed([&] { catFiles(indexFiles); })});
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--album"), dir});
+        child.waitForFinished(-1);
+        const QStringList parts = QString::fromLatin1(child.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+        if (parts.size() != 3) {
+            std::fprintf(stderr, "album process failed\n");
+            return 1;
+        }
+        qint64 rows = 0;
+        for (const Detail& d : kDetails) rows += qint64(d.perPhoto) * n;
+        std::printf("album of %d photos with %lld detail rows in 8 tables\n", n, (long long)rows);
+        figure("album switch: its 9 tables opened with tags", parts[0].toDouble(), "cat of their .MDX files", cat);
+        std::printf("%-46s %10.4f s\n", "album browsed, details following", parts[1].toDouble());
+        std::printf("%-46s %10.1f MB\n", "album opened and browsed, peak memory", parts[2].toDouble());
+    }
     return 0;
 }

@@ -54,6 +54,16 @@ int Collation::compare(const QString& a, const QString& b) const {
                             reinterpret_cast<const UChar*>(b.utf16()), int32_t(b.size())));
 }
 
+int Collation::compare(const char16_t* a, int na, const char16_t* b, int nb) const {
+    return int(ucol_strcoll(coll_, reinterpret_cast<const UChar*>(a), na, reinterpret_cast<const UChar*>(b), nb));
+}
+
+uint32_t Collation::version() const {
+    UVersionInfo v;
+    ucol_getVersion(coll_, v);
+    return uint32_t(v[0]) << 24 | uint32_t(v[1]) << 16 | uint32_t(v[2]) << 8 | uint32_t(v[3]);
+}
+
 const Collation& hungarianCollation() {
     thread_local std::unique_ptr<Collation> coll;
     if (!coll) coll = std::make_unique<Collation>();

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,10 @@ public:
         appendSortKey(reinterpret_cast<const char16_t*>(text.utf16()), int(text.size()), out);
     }
     int compare(const QString& a, const QString& b) const;
+    // <0, 0, >0 as the sort key of a orders before, with or after that of b.
+    int compare(const char16_t* a, int na, const char16_t* b, int nb) const;
+    // The collator's version: texts ordered under another version may stand in another order.
+    uint32_t version() const;
 
 private:
     explicit Collation(UCollator* c) : coll_(c) {}

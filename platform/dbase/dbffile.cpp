@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -26,7 +27,18 @@ namespace {
 // one process exclude each other too). It lies far beyond any real file content.
 constexpr off_t kWriteLockOffset = 0x7FFFFFF0;
 
-bool preadAll(int fd, void* buf, size_t n, off_t off) {
+QString errnoText() { return lx::systemErrorText(errno); }
+
+// Where a memo file written together with its table carries their shared token: a mark and the
+// token in the header's unused bytes, which dBASE readers skip.
+constexpr int kPairMarkOffset = 24;
+constexpr char kPairMark[4] = {'L', 'X', 'P', 'R'};
+
+bool validFieldChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+}  // namespace
+
+bool preadAll(int fd, void* buf, size_t n, int64_t off) {
     auto* p = static_cast<char*>(buf);
     while (n > 0) {
         ssize_t r = ::pread(fd, p, n, off);
@@ -42,7 +54,7 @@ bool preadAll(int fd, void* buf, size_t n, off_t off) {
     return true;
 }
 
-bool pwriteAll(int fd, const void* buf, size_t n, off_t off) {
+bool pwriteAll(int fd, const void* buf, size_t n, int64_t off) {
     auto* p = static_cast<const char*>(buf);
     while (n > 0) {
         ssize_t r = ::pwrite(fd, p, n, off);
@@ -56,17 +68,6 @@ bool pwriteAll(int fd, const void* buf, size_t n, off_t off) {
     }
     return true;
 }
-
-QString errnoText() { return lx::systemErrorText(errno); }
-
-// Where a memo file written together with its table carries their shared token: a mark and the
-// token in the header's unused bytes, which dBASE readers skip.
-constexpr int kPairMarkOffset = 24;
-constexpr char kPairMark[4] = {'L', 'X', 'P', 'R'};
-
-bool validFieldChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
-
-}  // namespace
 
 void validateStructure(const QString& table, const QList<FieldDef>& fields) {
     if (fields.isEmpty()) throw DbError(table, QStringLiteral("a táblának nincs mezője"), DbCode::InvalidParam);
@@ -387,6 +388,7 @@ void DbfFile::close() {
     if (dbtFd_ >= 0) ::close(dbtFd_);
     if (fd_ >= 0) ::close(fd_);  // releases flock and open-file-description locks
     dbtFd_ = -1;
+    dbtSize_ = 0;
     fd_ = -1;
     lockDepth_ = 0;
     fields_.clear();
@@ -491,13 +493,32 @@ void DbfFile::unlockWrite() {
     ::fcntl(fd_, F_OFD_SETLK, &fl);
 }
 
+namespace {
+
+// Today's date, as each write stamps the header with it. Asking the clock for the local date reads
+// the time zone again each time; within one second the answer is the one before.
+QDate currentDay() {
+    thread_local time_t second = 0;
+    thread_local QDate day;
+    const time_t now = ::time(nullptr);
+    if (now != second || !day.isValid()) {
+        struct tm local {};
+        ::localtime_r(&now, &local);
+        day = QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+        second = now;
+    }
+    return day;
+}
+
+}  // namespace
+
 void DbfFile::bumpStamps(uint32_t newCount, bool inPlace) {
     // Called under the write lock right after the header was read.
     unsigned char head[24];
     std::memcpy(head, head_, sizeof head);
     qToLittleEndian<quint32>(info_.changeStamp, head + 16);
     qToLittleEndian<quint32>(info_.editStamp, head + 20);
-    const QDate today = QDate::currentDate();
+    const QDate today = currentDay();
     head[1] = uint8_t(today.year() - 1900);
     head[2] = uint8_t(today.month());
     head[3] = uint8_t(today.day());
@@ -556,13 +577,21 @@ void DbfFile::setProductionIndexFlag(bool on) {
     if (!pwriteAll(fd_, &want, 1, 28)) ioFail(QStringLiteral("írási hiba"));
 }
 
+uint64_t DbfFile::dbtSizeFor(uint64_t end) const {
+    if (end > dbtSize_) {
+        struct stat st {};
+        if (::fstat(dbtFd_, &st) != 0) ioFail(QStringLiteral("olvasási hiba"));
+        dbtSize_ = uint64_t(st.st_size);
+    }
+    return dbtSize_;
+}
+
 QByteArray DbfFile::readBlob(uint32_t block) const {
     if (dbtFd_ < 0) throw DbError(table_, QStringLiteral("nincs memófájl"), DbCode::Corrupt);
-    struct stat st {};
-    if (::fstat(dbtFd_, &st) != 0) ioFail(QStringLiteral("olvasási hiba"));
-    const uint64_t size = uint64_t(st.st_size);
     const uint64_t off = uint64_t(block) * blockSize_;
+    uint64_t size = dbtSizeFor(off + blockSize_);
     if (memoFormat_ == MemoFormat::DbaseIII) {
+        size = dbtSizeFor(UINT64_MAX);
         // The text runs from the block to the first 0x1A.
         if (block == 0 || off >= size)
             throw DbError(table_, QStringLiteral("a memó blokkszáma a memófájlon kívül esik (%1)").arg(block),
@@ -593,6 +622,7 @@ QByteArray DbfFile::readBlob(uint32_t block) const {
     if (!(h[0] == 0xFF && h[1] == 0xFF && h[2] == 0x08 && h[3] == 0x00))
         throw DbError(table_, QStringLiteral("hibás memóblokk (%1)").arg(block), DbCode::Corrupt);
     const uint32_t len = qFromLittleEndian<quint32>(h + 4);
+    if (off + len > size) size = dbtSizeFor(off + len);
     if (len < 8 || off + len > size)
         throw DbError(table_, QStringLiteral("a memó hossza a memófájlon kívül esik (%1)").arg(block), DbCode::Corrupt);
     if (len <= head) return first.mid(8, qsizetype(len - 8));
@@ -766,7 +796,59 @@ void replaceFiles(const QString& dbfPath, const QString& dbtPath, const QString&
     syncPath(dir, true);
 }
 
-void writeFileReplacing(const QString& table, const QString& path, const QByteArray& bytes) {
+FileWriter::FileWriter(const QString& table, const QString& path) : table_(table), path_(path) {
+    fd_ = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) fail();
+    buf_.reserve(size_t(1) << 20);
+}
+
+FileWriter::~FileWriter() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void FileWriter::fail() {
+    throw DbError(table_, QStringLiteral("a fájl nem írható (%1): %2").arg(path_, errnoText()), DbCode::IoError);
+}
+
+void FileWriter::write(const void* data, size_t n) {
+    const char* p = static_cast<const char*>(data);
+    while (n > 0) {
+        const size_t take = std::min(n, buf_.capacity() - buf_.size());
+        buf_.insert(buf_.end(), p, p + take);
+        p += take;
+        n -= take;
+        if (buf_.size() == buf_.capacity()) flush();
+    }
+}
+
+void FileWriter::flush() {
+    if (buf_.empty()) return;
+    if (!pwriteAll(fd_, buf_.data(), buf_.size(), written_)) fail();
+    written_ += int64_t(buf_.size());
+    buf_.clear();
+    // The disk writes of every 16 MiB written are started at once; the final sync then waits for
+    // the last ones only.
+    constexpr int64_t kStart = int64_t(16) << 20;
+    if (written_ - started_ >= kStart) {
+        ::sync_file_range(fd_, started_, written_ - started_, SYNC_FILE_RANGE_WRITE);
+        started_ = written_;
+    }
+}
+
+void FileWriter::writeAt(int64_t offset, const void* data, size_t n) {
+    flush();
+    if (!pwriteAll(fd_, data, n, offset)) fail();
+}
+
+void FileWriter::finish() {
+    flush();
+    if (::fsync(fd_) != 0) fail();
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) fail();
+}
+
+void writeFileReplacing(const QString& table, const QString& path, const std::function<void(int fd)>& write) {
     const QString tmp = scratchPath(path);
     auto fail = [&](const QString& what) {
         const QString reason = errnoText();
@@ -775,11 +857,15 @@ void writeFileReplacing(const QString& table, const QString& path, const QByteAr
     };
     const int fd = ::open(QFile::encodeName(tmp).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) fail(QStringLiteral("a fájl nem írható (%1)").arg(tmp));
-    const bool written = pwriteAll(fd, bytes.constData(), size_t(bytes.size()), 0) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written) fail(QStringLiteral("a fájl nem írható (%1)").arg(tmp));
+    try {
+        write(fd);
+    } catch (...) {
+        ::close(fd);
+        QFile::remove(tmp);
+        throw;
+    }
+    if (::close(fd) != 0) fail(QStringLiteral("a fájl nem írható (%1)").arg(tmp));
     if (!renameFile(tmp, path)) fail(QStringLiteral("a fájl nem cserélhető (%1)").arg(path));
-    syncPath(QFileInfo(path).absolutePath(), true);
 }
 
 }  // namespace lx::dbase::detail

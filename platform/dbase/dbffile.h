@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,10 @@ private:
     std::string writeBuf_;
     unsigned char head_[24] = {};  // the header's first bytes as last read
     uint32_t blockSize_ = kBlockSize;
+    // The memo file's size as last seen; seen again when a value would reach past it (another
+    // opener may have grown the file since).
+    uint64_t dbtSizeFor(uint64_t end) const;
+    mutable uint64_t dbtSize_ = 0;
     MemoFormat memoFormat_ = MemoFormat::DbaseIV;
     DbfHeaderInfo info_;
     std::vector<FieldLayout> fields_;
@@ -179,15 +184,47 @@ private:
     DbfFile& f_;
 };
 
+// Whole reads and writes at an offset (interrupted calls are taken up again); false on an error or,
+// reading, at the end of the file.
+bool preadAll(int fd, void* buf, size_t n, int64_t off);
+bool pwriteAll(int fd, const void* buf, size_t n, int64_t off);
+
+// A new file written front to back through a buffer. Its disk writes are started as it grows, so
+// that the sync at the end finds little left to do. DbError on any failure.
+class FileWriter {
+public:
+    FileWriter(const QString& table, const QString& path);
+    ~FileWriter();
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+    void write(const void* data, size_t n);
+    // Writes over bytes written before (a header completed at the end).
+    void writeAt(int64_t offset, const void* data, size_t n);
+    // Writes what is left and syncs the file to the disk.
+    void finish();
+
+private:
+    void flush();
+    [[noreturn]] void fail();
+    QString table_;
+    QString path_;
+    int fd_ = -1;
+    std::vector<char> buf_;
+    int64_t written_ = 0;  // bytes handed to the system
+    int64_t started_ = 0;  // bytes whose disk writes were started
+};
+
 // Finishes or rolls back an interrupted atomic replacement of a table's files (see replaceFiles)
 // and removes the scratch files a killed writer left beside the table (the replacement's half-made
 // files and journal, the index file's temporary). Does nothing while another opener has the table.
 void recoverReplacement(const QString& dbfPath);
 // The index file of a table: the existing one (any letter case), else <base>.MDX beside the .DBF.
 QString indexFilePath(const QString& dbfPath);
-// Writes a whole file beside its place (<path>.tmp), syncs it and renames it into place. Call with
-// the table's write lock held: the scratch name is the same for every writer.
-void writeFileReplacing(const QString& table, const QString& path, const QByteArray& bytes);
+// Writes a whole file beside its place (<path>.tmp) through `write` (given the new file's
+// descriptor; it raises DbError on failure) and renames it into place. The file is not synced to
+// the disk first: this is for files whose readers can tell a file cut short (the index file's
+// checksum). Call with the table's write lock held: the scratch name is the same for every writer.
+void writeFileReplacing(const QString& table, const QString& path, const std::function<void(int fd)>& write);
 // Puts freshly written files in place of a table's files so that a crash at any moment leaves
 // either the old or the new set whole: the new files are synced, a journal names the renames,
 // the renames are done, the journal is removed. `newDbt` may be empty (no memo file).

@@ -1,6 +1,7 @@
 #pragma once
 // The production index file (.MDX, dBASE IV multiple-index layout) of a table: written whole from
-// the tags, read back for its tag names and key expressions, walked to check it against the table.
+// the tags, read back for its tag names, key expressions and keys, and brought up to date in place
+// when records were only added.
 //
 // Layout written: 1024-byte blocks of two 512-byte pages, page numbers counted in 512-byte pages;
 // pages 0-3 the file header and the tag table (at byte 544, 32 bytes an entry, at most 47 tags);
@@ -8,15 +9,19 @@
 // unused, then items of (record or child page number, key) of the tag's item length. A branch
 // node of n keys holds n + 1 child pointers, the last one after the n-th item; in a leaf that
 // place holds 0. A branch key is the last key of its child. Character keys are the fields' bytes,
-// blank-padded; numeric keys are 12-byte BCD. Bytes 48-63 of the header (unused by dBASE) hold the
-// table's change stamps as of the writing, so that a file left behind by later writes is known to
-// be stale.
+// blank-padded; numeric keys are 12-byte BCD.
+//
+// Bytes 48-79 of the header (unused by dBASE) say what the file stands for: the table's change
+// stamps as of the writing, so that a file left behind by later writes is known to be stale; the
+// version of the collation that ordered its text keys; and a checksum of every page after the
+// first, so that a file changed by anyone else (another program, a damaged disk) is known too.
 
-#include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -46,33 +51,153 @@ struct MdxInfo {
     std::vector<MdxTagInfo> tags;
     MdxStamp stamp;
     bool hasStamp = false;
+    bool hasChecksum = false;  // written by this program: the collation version and checksum hold
+    uint32_t collation = 0;
+    uint64_t checksum = 0;
+    uint32_t pages = 0;  // the file's length in pages, as its header says
     int blockBytes = 0;
 };
+
+// Bytes the header needs to be parsed: the header pages and a tag header for every tag.
+constexpr size_t kMdxHeadBytes = 2048 + size_t(kMdxMaxTags) * 1024;
 
 // Parses the file header, the tag table and the tag headers. False (info unusable) for anything
 // that is not a sound multiple-index file.
 bool parseMdx(const unsigned char* data, size_t size, MdxInfo& info);
 
-// Walks a tag's B-tree in key order, calling fn(key, record) for every leaf item. False when the
-// tree is damaged (pages out of range, loops, impossible counts) or when more than maxEntries
-// items are found; fn returning false stops the walk (the result is then true).
-bool walkMdxTag(const unsigned char* data, size_t size, const MdxInfo& info, const MdxTagInfo& tag, uint64_t maxEntries,
-                const std::function<bool(std::string_view key, uint32_t rec)>& fn);
+// The checksum the header carries, of the file's bytes.
+uint64_t mdxChecksum(const unsigned char* data, size_t size);
 
-// One tag to write: its keys in order, key i of length keyLength at keys + i * keyLength.
+// Where a tag's nodes lie, as far as bringing the file up to date in place needs to know.
+struct MdxTagLayout {
+    QString name;
+    uint32_t headerPage = 0;
+    std::vector<uint32_t> leafPages;  // the leaves in key order
+    std::vector<uint32_t> leafCounts;
+    std::vector<uint32_t> branchPages;
+    std::vector<uint64_t> branchSums;  // the checksum part of each branch node as it stands
+};
+
+// What the program knows of an index file it wrote or read: enough to add keys in place.
+struct MdxLayout {
+    std::vector<MdxTagLayout> tags;  // in the order of the file's tags
+    MdxStamp stamp;
+    uint64_t checksum = 0;
+    uint32_t pages = 0;
+    bool known = false;
+};
+
+// The checksum of an index file, summed as its runs of pages are read by one reader or several at
+// once (each run counts once).
+class MdxChecksum {
+public:
+    explicit MdxChecksum(uint64_t size);
+    ~MdxChecksum();
+    MdxChecksum(const MdxChecksum&) = delete;
+    MdxChecksum& operator=(const MdxChecksum&) = delete;
+
+private:
+    friend class MdxReader;
+    size_t runs_;
+    std::unique_ptr<std::atomic<bool>[]> summed_;
+    std::atomic<uint64_t> sum_{0};
+};
+
+// Reads an index file's nodes through a few runs of pages kept in memory (a file written here
+// keeps each tag's leaves together, so that reading a tag reads each run about once), and adds
+// each run's pages to the checksum as it is first read. Readers on several threads may share a
+// descriptor and a checksum.
+class MdxReader {
+public:
+    MdxReader(int fd, uint64_t size, MdxChecksum& sums);
+    ~MdxReader();
+    MdxReader(const MdxReader&) = delete;
+    MdxReader& operator=(const MdxReader&) = delete;
+    uint64_t size() const { return size_; }
+    // `bytes` bytes from the start of `page`, valid until the next call; nullptr when they lie past
+    // the end of the file or cannot be read.
+    const unsigned char* at(uint32_t page, size_t bytes);
+    // The checksum of the whole file (the pages no reader has read yet are read now); false when
+    // reading fails.
+    bool checksum(uint64_t& sum);
+
+    static constexpr size_t kRun = size_t(64) << 10;
+
+private:
+    struct Slot {
+        int64_t run = -1;
+        uint64_t used = 0;
+        std::unique_ptr<unsigned char[]> data;
+    };
+    const unsigned char* load(uint64_t run);
+    int fd_;
+    uint64_t size_;
+    MdxChecksum& sums_;
+    Slot slots_[4];
+    uint64_t clock_ = 0;
+    std::vector<unsigned char> straddle_;
+};
+
+// The leaves of a tag in key order and its branch nodes, found by walking the branch nodes down to
+// the depth of its first leaf (the leaves themselves are not read; their counts are left empty).
+// False when the tree is damaged: pages out of range, loops, impossible counts, leaves at
+// different depths.
+bool mdxTagLeaves(MdxReader& reader, const MdxInfo& info, const MdxTagInfo& tag, MdxTagLayout& layout);
+
+// The items of a leaf, each a record number (4 bytes, little-endian) and a key.
+struct MdxLeaf {
+    const unsigned char* items = nullptr;
+    uint32_t count = 0;
+    int itemLength = 0;
+    int keyLength = 0;
+    uint32_t rec(uint32_t i) const {
+        const unsigned char* p = items + size_t(i) * size_t(itemLength);
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    }
+    std::string_view key(uint32_t i) const {
+        return std::string_view(reinterpret_cast<const char*>(items + size_t(i) * size_t(itemLength) + 4),
+                                size_t(keyLength));
+    }
+};
+// Reads the leaf at `page` (valid until the reader's next call); false when it is no sound leaf.
+bool readMdxLeaf(MdxReader& reader, const MdxInfo& info, const MdxTagInfo& tag, uint32_t page, MdxLeaf& leaf);
+
+// One tag to write: its keys in order. next() gives the record number of the next key, count
+// times; key() the stored key (of keyLength bytes) of a record next() gave.
 struct MdxTagSource {
     QString name;
     QString expression;
     char keyType = 'C';
     int keyLength = 0;
-    const std::vector<uint32_t>* recs = nullptr;  // record numbers in key order
-    const std::function<const char*(uint32_t rec)>* keyOf = nullptr;
+    size_t count = 0;
+    std::function<uint32_t()> next;
+    std::function<void(uint32_t rec, char* key)> key;
 };
 
-// Builds the whole file. Throws DbError when a tag cannot be stored (key too long, too many tags).
-QByteArray buildMdx(const QString& tableName, const std::vector<MdxTagSource>& tags, const MdxStamp& stamp);
+// Writes the whole file to fd (empty, opened for writing) and returns its layout. Throws DbError
+// when a tag cannot be stored (key too long, too many tags) or the file cannot be written.
+MdxLayout writeMdx(int fd, const QString& tableName, const std::vector<MdxTagSource>& tags, const MdxStamp& stamp,
+                   uint32_t collation);
+
+// One tag of an in-place update: all its keys in order, as for writing (source), of which those
+// of records up to fileRecords are in the file already and the others are new.
+struct MdxAppendSource {
+    MdxTagSource source;
+    uint32_t fileRecords = 0;
+};
+
+// Adds the new keys to the file at fd (opened for reading and writing), which must be the one
+// `layout` describes: the leaves that take keys are written again (split when full), the branch
+// nodes are built anew, and the header, with the new stamp and checksum, is written last. False when the file is not the one described or the keys do not fit
+// what it holds; DbError when writing fails. Either way the header keeps its old stamps, so that
+// a file written in part is known to be stale. On success the layout describes the file as it is
+// now.
+bool appendToMdx(int fd, const QString& tableName, MdxLayout& layout, const std::vector<MdxAppendSource>& tags,
+                 const MdxStamp& stamp);
 
 // 12-byte BCD key of a stored number text (blank or unreadable text: zero).
 void mdxNumberKey(const char* text, int width, char out[12]);
+// The value of a 12-byte BCD key; false when the bytes are no such key.
+bool mdxNumberValue(const char* key, double& value);
 
 }  // namespace lx::dbase::detail

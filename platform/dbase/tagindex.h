@@ -1,13 +1,17 @@
 #pragma once
-// Index tags built in memory: the key expression of a tag (which fields, how a record's key is
-// formed), and the ordered key set. This is the seam for a production index file: it needs the
-// same key bytes (keyFor / searchKey) and the same order (memcmp of the keys, then record number).
+// Index tags held in memory: the key expression of a tag (which fields, how a record's key is
+// formed), and the ordered key set.
+//
+// A tag keeps each record's key as the index file stores it, without the blanks that pad it: the
+// fields' bytes (Windows-1250) of a text tag, the 12-byte BCD of a number tag after an 8-byte order
+// key. Text keys order by the Hungarian collation (see Collation), compared when needed, so that a
+// tag read from the index file needs no collation work to be usable. The order of two keys is the
+// order of their sort keys (memcmp), then the record number.
 
 #include "platform/dbase/dbffile.h"
 
 #include <QString>
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +22,13 @@ namespace lx::dbase::detail {
 
 class Collation;
 
+// A key to compare with a tag's keys, made once: a search text, a range bound or a key of the tag.
+struct KeyProbe {
+    std::string key;      // as the tag keeps its keys (a number tag: the 8-byte order key only)
+    std::u16string text;  // text tags: the key's characters
+    bool odd = false;     // text tags: holds characters the collation ignores
+};
+
 class KeyExpression {
 public:
     // Parses "FIELD" or "FIELD1+FIELD2+..." against the table's fields; DbError when invalid.
@@ -25,56 +36,60 @@ public:
 
     const QString& text() const { return text_; }
     bool numeric() const { return numeric_; }
-    // The key text of a record: the fields' stored text joined, trailing blanks dropped.
-    QString keyText(const char* record) const;
-    // The ordered key bytes of a record.
-    void keyFor(const char* record, const Collation& coll, std::string& out) const;
-    // The ordered key bytes of a search text; false when the text cannot be a key of this tag
-    // (a numeric tag and a text that is not a number).
-    bool searchKey(const QString& text, const Collation& coll, std::string& out) const;
-    // The key as the index file stores it: 'N' (12-byte BCD) for a single number field, else
-    // 'C' (the fields' bytes joined).
+    // The key of a record as the tag keeps it.
+    void keyFor(const char* record, std::string& out) const;
+    // The probe of a search text; false when the text cannot be a key of this tag (a numeric tag
+    // and a text that is not a number).
+    bool searchProbe(const QString& text, KeyProbe& out) const;
+    // The probe of a key the tag keeps.
+    void probeOf(std::string_view key, KeyProbe& out) const;
+    // <0, 0, >0 as the probe orders before, with or after the key.
+    int compare(const KeyProbe& p, std::string_view key, const Collation& coll) const;
+    // True when a kept key is the probe's key itself: the same text, or the same number.
+    bool sameKey(const KeyProbe& p, std::string_view key) const;
+    // Bytes whose memcmp order is the order of the keys (builds sort by them).
+    void sortKey(std::string_view key, const Collation& coll, std::string& out) const;
+
+    // The key as the index file stores it: 'N' (12-byte BCD) for a single number field, else 'C'
+    // (the fields' bytes joined, blank-padded).
     char storedType() const { return numeric_ ? 'N' : 'C'; }
-    int storedLength() const;
-    void storedKey(const char* record, char* out) const;
+    int storedLength() const { return storedLength_; }
+    void storedKey(std::string_view key, char* out) const;
+    // The kept key of a stored one; false when the stored bytes cannot be a key of this tag.
+    bool keyFromStored(std::string_view stored, std::string& out) const;
 
 private:
-    static void appendTextKey(const char16_t* text, const char* raw, int n, const Collation& coll, std::string& out);
     QString text_;
     std::vector<FieldLayout> parts_;
     bool numeric_ = false;
+    int storedLength_ = 0;
 };
 
-struct TagEntry {
-    uint32_t rec;
-    uint32_t off;  // into the key arena
-    uint32_t len;
-};
-
-// Key bytes of a tag, in fixed-size chunks that never move (growing never copies old keys).
+// Keys of a tag, each with its length before it, in fixed-size chunks that never move (growing
+// never copies old keys). Records with equal keys share one copy.
 class KeyArena {
 public:
     static constexpr uint32_t kChunkBits = 18;
     static constexpr uint32_t kChunk = 1u << kChunkBits;
     uint32_t add(std::string_view key);
-    const char* at(uint32_t off) const { return chunks_[off >> kChunkBits].get() + (off & (kChunk - 1)); }
-    std::string_view view(uint32_t off, uint32_t len) const { return std::string_view(at(off), len); }
+    std::string_view at(uint32_t off) const {
+        const auto* p = reinterpret_cast<const unsigned char*>(chunks_[off >> kChunkBits].get() + (off & (kChunk - 1)));
+        if (p[0] < 0xFF) return std::string_view(reinterpret_cast<const char*>(p + 1), p[0]);
+        return std::string_view(reinterpret_cast<const char*>(p + 3), size_t(p[1]) | size_t(p[2]) << 8);
+    }
     size_t bytes() const { return bytes_; }
     bool full(size_t extra) const {
-        return (chunks_.size() + 1) >= (size_t(1) << (32 - kChunkBits)) && used_ + extra > kChunk;
+        return (chunks_.size() + 1) >= (size_t(1) << (32 - kChunkBits)) && used_ + extra + 3 > kChunk;
     }
     void clear();
     void swap(KeyArena& o) noexcept;
+    // Takes over the keys of another arena after its own; returns what the other's offsets grow by.
+    uint32_t append(KeyArena&& o);
 
 private:
     std::vector<std::unique_ptr<char[]>> chunks_;
     uint32_t used_ = kChunk;
     size_t bytes_ = 0;
-};
-
-struct TagProbe {
-    std::string_view key;
-    uint32_t rec;
 };
 
 class TagIndex {
@@ -86,26 +101,12 @@ public:
     const QString& name() const { return name_; }
     const KeyExpression& expression() const { return expr_; }
 
-    // Order: key bytes (memcmp), then record number.
-    struct Less {
-        const KeyArena* arena;
-        std::string_view k(const TagEntry& e) const { return arena->view(e.off, e.len); }
-        static bool lt(std::string_view a, uint32_t ra, std::string_view b, uint32_t rb) {
-            const int c = a.compare(b);
-            return c < 0 || (c == 0 && ra < rb);
-        }
-        bool operator()(const TagEntry& a, const TagEntry& b) const { return lt(k(a), a.rec, k(b), b.rec); }
-        bool operator()(const TagEntry& a, const TagProbe& b) const { return lt(k(a), a.rec, b.key, b.rec); }
-        bool operator()(const TagProbe& a, const TagEntry& b) const { return lt(a.key, a.rec, k(b), b.rec); }
-    };
-
-    // The ordered key set is a list of sorted blocks (a two-level tree): 12 bytes per entry, cheap
-    // inserts anywhere. Iterators stay valid only until the next change of the tag.
+    // The ordered record numbers are a list of sorted blocks (a two-level tree): 4 bytes per
+    // record, cheap inserts anywhere. Iterators stay valid only until the next change of the tag.
     class Iter {
     public:
         Iter() = default;
-        const TagEntry& operator*() const { return (*blocks_)[b_][i_]; }
-        const TagEntry* operator->() const { return &(*blocks_)[b_][i_]; }
+        uint32_t operator*() const { return (*blocks_)[b_][i_]; }
         Iter& operator++() {
             if (++i_ >= (*blocks_)[b_].size()) {
                 ++b_;
@@ -126,48 +127,82 @@ public:
 
     private:
         friend class TagIndex;
-        Iter(const std::vector<std::vector<TagEntry>>* blocks, size_t b, size_t i) : blocks_(blocks), b_(b), i_(i) {}
-        const std::vector<std::vector<TagEntry>>* blocks_ = nullptr;
+        Iter(const std::vector<std::vector<uint32_t>>* blocks, size_t b, size_t i) : blocks_(blocks), b_(b), i_(i) {}
+        const std::vector<std::vector<uint32_t>>* blocks_ = nullptr;
         size_t b_ = 0, i_ = 0;
     };
 
     // Builds the whole tag from the table file (records 1..count).
     void build(const DbfFile& file, uint32_t count, const Collation& coll);
+    // Takes the tag from the index file in `parts` parts that follow one another in key order:
+    // load() for every key of a part in the file's order (parts may load on threads of their own,
+    // one thread a part), then endLoad(). False (and the tag cleared) when a record number is out
+    // of 1..count or repeated, a stored key cannot be a key of the tag, or not every record got its
+    // key.
+    void beginLoad(uint32_t count, size_t parts = 1);
+    bool load(size_t part, std::string_view stored, uint32_t rec);
+    bool endLoad();
     void clear();
     // Inserts or replaces the key of a record.
-    void put(uint32_t rec, const char* record, const Collation& coll);
-    void remove(uint32_t rec);
-    bool contains(uint32_t rec) const { return rec > 0 && rec <= byRec_.size() && byRec_[rec - 1].len != kAbsent; }
+    void put(uint32_t rec, const char* record);
+    bool contains(uint32_t rec) const { return rec > 0 && rec <= byRec_.size() && byRec_[rec - 1] != kAbsent; }
+    // After a pack: record r becomes newNumber[r - 1], or leaves the tag when that is 0. The order
+    // of the records that stay is kept.
+    void renumber(const std::vector<uint32_t>& newNumber, uint32_t newCount);
 
     Iter begin() const { return Iter(&blocks_, 0, 0); }
     Iter end() const { return Iter(&blocks_, blocks_.size(), 0); }
+    // The place of a record; the last place found or told (remember) is tried first.
     Iter find(uint32_t rec) const;
-    Iter lowerBound(std::string_view key) const { return lower(TagProbe{key, 0}); }
-    Iter upperBound(std::string_view key) const { return upper(TagProbe{key, UINT32_MAX}); }
-    std::string_view keyOf(const TagEntry& e) const { return arena_.view(e.off, e.len); }
+    void remember(const Iter& it) const {
+        hintB_ = it.b_;
+        hintI_ = it.i_;
+    }
+    Iter lowerBound(const KeyProbe& p) const { return bound(p, false); }
+    Iter upperBound(const KeyProbe& p) const { return bound(p, true); }
+    // The key of a record in the tag (contains(rec) must hold).
+    std::string_view keyOf(uint32_t rec) const { return arena_.at(byRec_[rec - 1]); }
+    int compare(const KeyProbe& p, uint32_t rec) const;
+    // True when the record's key orders with the probe (compare() == 0), told by its bytes when
+    // it is the probe's key itself.
+    bool ordersWith(const KeyProbe& p, uint32_t rec) const {
+        return expr_.sameKey(p, keyOf(rec)) || compare(p, rec) == 0;
+    }
     size_t size() const { return size_; }
     size_t keyBytes() const { return arena_.bytes(); }
+
+    // Whether a record's key was replaced or the tag built again since markBase(): the index file
+    // then cannot be brought up to date by adding the keys of new records alone.
+    bool changedSinceBase() const { return changed_; }
+    void markBase() { changed_ = false; }
 
 private:
     static constexpr uint32_t kAbsent = UINT32_MAX;
     static constexpr size_t kBlock = 512;
-    struct Slot {
-        uint32_t off = 0;
-        uint32_t len = kAbsent;
-    };
-    Iter lower(const TagProbe& p) const;
-    Iter upper(const TagProbe& p) const;
-    void insertEntry(const TagEntry& e);
-    void eraseEntry(const TagProbe& p);
+    Iter bound(const KeyProbe& p, bool upper) const;
+    Iter lower(const KeyProbe& p, uint32_t rec) const;
+    void insertEntry(const KeyProbe& p, uint32_t rec, std::string_view key);
+    void eraseEntry(uint32_t rec);
     void compact();
+    void addBlocks(const std::vector<uint32_t>& order);
 
     QString name_;
     KeyExpression expr_;
     KeyArena arena_;
     size_t garbage_ = 0;
     size_t size_ = 0;
-    std::vector<Slot> byRec_;
-    std::vector<std::vector<TagEntry>> blocks_;
+    bool changed_ = false;
+    struct LoadPart {
+        KeyArena arena;
+        std::vector<std::vector<uint32_t>> blocks;  // its records in order
+        uint32_t last = 0;                          // the key loaded last
+        std::string scratch;
+    };
+    uint32_t loadCount_ = 0;
+    std::vector<LoadPart> parts_;
+    std::vector<uint32_t> byRec_;  // offset of each record's key in the arena
+    std::vector<std::vector<uint32_t>> blocks_;
+    mutable size_t hintB_ = 0, hintI_ = 0;
 };
 
 }  // namespace lx::dbase::detail

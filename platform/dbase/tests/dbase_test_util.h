@@ -41,6 +41,32 @@ inline QStringList names(Table& t, const QString& field = QStringLiteral("NEV"))
     return out;
 }
 
+// Tags over albumStructure() of every kind: a text field, a number field, two fields joined.
+inline QList<TagDef> indexTags() { return {"NEV", "FOTOKSZ", {"NEVAZON", "NEV+AZONOSITO"}}; }
+
+// Names that the Hungarian order puts apart from the byte order: digraphs (cs, dzs, gy, ly, ny,
+// sz, zs) and their doubled forms, accents, letter case, and characters the collation ignores (a
+// soft hyphen, a control character).
+inline QString indexedName(int i) {
+    static const QStringList names{QStringLiteral("Csaba"),    QStringLiteral("cukor"),    QStringLiteral("Cecília"),
+                                   QStringLiteral("Dzsungel"), QStringLiteral("dzéta"),    QStringLiteral("Gyula"),
+                                   QStringLiteral("gúla"),     QStringLiteral("Lyuk"),     QStringLiteral("loggyos"),
+                                   QStringLiteral("anyja"),    QStringLiteral("annyi"),    QStringLiteral("Szőke"),
+                                   QStringLiteral("sarok"),    QStringLiteral("ösz­szes"), QStringLiteral("összes"),
+                                   QStringLiteral("Zsolt"),    QStringLiteral("zebra"),    QStringLiteral("öt"),
+                                   QStringLiteral("Öt"),       QStringLiteral("ót"),       QStringLiteral("")};
+    return names[i % names.size()] + (i % 4 ? QString::number(i % 23) : QString());
+}
+
+// Appends row i of the index tests: its name, a number with and without value, a code.
+inline void addIndexedRow(Table& t, int i) {
+    t.append();
+    t.setString("NEV", indexedName(i));
+    if (i % 7) t.setInteger("FOTOKSZ", (i * 7919) % 2003 - 1000);
+    t.setString("AZONOSITO", QString::number(i % 11));
+    t.post();
+}
+
 // A minimal valid BMP (1x1, 24 bit).
 inline QByteArray tinyBmp() {
     static const unsigned char bmp[] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0,    0,    54,   0,    0,    0,    40,

@@ -4,21 +4,27 @@
 
 #include "common/cp1250.h"
 #include "platform/dbase/table.h"
+#include "platform/dbase/tests/dbase_test_util.h"
 #include "tests/support/testsupport.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 using namespace lx::dbase;
+using namespace lx::dbase::test;
 
 namespace {
 
@@ -447,6 +453,142 @@ TEST(MdxNumbers, NumberKeysAreDbaseBcd) {
         EXPECT_GE(bcd(e.key), last);
         last = bcd(e.key);
     }
+}
+
+// ---- index files another process left behind ---------------------------------------------------
+
+// The records of each tag in order, deleted ones included, with the fields the tags are made of.
+using TagOrders = std::vector<std::vector<std::pair<Bookmark, QString>>>;
+
+TagOrders tagOrders(const QString& dbf) {
+    Table t;
+    t.open(dbf, OpenMode::Shared, indexTags(), false);
+    t.setShowDeleted(true);
+    TagOrders out;
+    for (const TagDef& tag : indexTags()) {
+        t.selectTag(tag.name);
+        out.emplace_back();
+        for (t.first(); !t.eof(); t.next())
+            out.back().emplace_back(t.recNo(),
+                                    t.asString("NEV") + '|' + t.asString("FOTOKSZ") + '|' + t.asString("AZONOSITO"));
+    }
+    return out;
+}
+
+// The tags as the records make them: the table copied without its index file.
+TagOrders ordersFromTheRecords(const QString& dbf) {
+    lx::test::TempDir copy;
+    const TableFiles files = resolveTableFiles(dbf);
+    EXPECT_TRUE(QFile::copy(files.dbf, copy.file("Album.dbf")));
+    EXPECT_TRUE(QFile::copy(files.dbt, copy.file("Album.dbt")));
+    return tagOrders(copy.file("Album.dbf"));
+}
+
+void expectSameOrders(const TagOrders& got, const TagOrders& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t t = 0; t < want.size(); ++t) {
+        SCOPED_TRACE(indexTags()[qsizetype(t)].name.toStdString());
+        ASSERT_EQ(got[t].size(), want[t].size());
+        for (size_t i = 0; i < want[t].size(); ++i) {
+            ASSERT_EQ(got[t][i].first, want[t][i].first) << "position " << i << ": " << got[t][i].second.toStdString()
+                                                         << " / " << want[t][i].second.toStdString();
+        }
+    }
+}
+
+ino_t inodeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void putBytes(const QString& path, const QByteArray& bytes, qint64 at = 0) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(at));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// Runs the helper process's index action on the table; with `killed`, the action waits once its
+// records are posted and the process is killed there.
+void another(const QString& dbf, const QString& action, int count = 0, bool killed = false) {
+    QProcess p;
+    p.start(QStringLiteral(DBASE_POSTER), {dbf, "--index", action, QString::number(count)});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    if (killed) {
+        while (!p.canReadLine()) ASSERT_TRUE(p.waitForReadyRead(60000)) << p.readAllStandardError().toStdString();
+        ::kill(pid_t(p.processId()), SIGKILL);
+    }
+    ASSERT_TRUE(p.waitForFinished(60000));
+    if (!killed) {
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+}
+
+TEST(MdxLeftBehind, EveryStateAnotherProcessLeavesGivesTheRecordsInTheirOrder) {
+    lx::test::TempDir dir;
+    const QString dbf = dir.file("Album.dbf");
+    const QString mdx = dir.file("Album.MDX");
+    createTable(dbf, albumStructure());
+    {
+        Table t;
+        t.open(dbf, OpenMode::Shared, indexTags());
+        for (int i = 0; i < 400; ++i) addIndexedRow(t, i);
+    }
+    // `current`: the file is read as it stands (not written again: the same file stays).
+    const auto expectRight = [&](const char* state, bool current) {
+        SCOPED_TRACE(state);
+        const ino_t before = inodeOf(mdx);
+        expectSameOrders(tagOrders(dbf), ordersFromTheRecords(dbf));
+        if (current) {
+            EXPECT_EQ(inodeOf(mdx), before) << "a current index file is read, not built again";
+        }
+    };
+
+    const ino_t written = inodeOf(mdx);
+    another(dbf, "append", 150);
+    EXPECT_EQ(inodeOf(mdx), written) << "the keys of appended records are added in place";
+    expectRight("current, keys added in place", true);
+
+    another(dbf, "hang", 0, true);
+    expectRight("stale by an edit", false);
+
+    another(dbf, "hang", 60, true);
+    expectRight("stale by appends", false);
+
+    const QByteArray header = bytesOf(mdx).left(512);
+    another(dbf, "append", 80);
+    putBytes(mdx, header);  // killed before the header was written
+    expectRight("keys added in place, header not", false);
+
+    const QByteArray beforePack = bytesOf(mdx);
+    another(dbf, "pack");
+    {
+        QFile::remove(mdx);
+        QFile f(mdx);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(beforePack);  // killed between the new table and its index file
+    }
+    expectRight("stale by a pack", false);
+
+    {
+        // Two records of a leaf swapped: a tree as sound as before, in another order.
+        const IxFile f = readIx(mdx);
+        const IxTag& tag = *tagOf(f, "NEV");
+        qint64 off = qint64(tag.root) * 512;
+        auto item = [&](uint32_t i) { return off + 8 + qint64(i) * tag.itemLen; };
+        while (u32(f.bytes, item(u32(f.bytes, off))) != 0) off = qint64(u32(f.bytes, item(0))) * 512;
+        putBytes(mdx, f.bytes.mid(item(2), 4), item(1));
+        putBytes(mdx, f.bytes.mid(item(1), 4), item(2));
+    }
+    expectRight("damaged", false);
+
+    another(dbf, "edit");
+    expectRight("current, keys changed and the file written whole", true);
 }
 
 }  // namespace

@@ -1,0 +1,275 @@
+#pragma once
+// The state of an open table and what its methods share, for the files that hold them: table.cpp
+// (construction, structure, field values), tableopen.cpp (open, close, tags and the production
+// index file), tablecursor.cpp (moves, counts, walks, the filter), tableedit.cpp (editing, deletes,
+// pack and empty) and tableshare.cpp (following other openers).
+
+#include "platform/dbase/changelog.h"
+#include "platform/dbase/collation.h"
+#include "platform/dbase/dbffile.h"
+#include "platform/dbase/filterexpr.h"
+#include "platform/dbase/mdxfile.h"
+#include "platform/dbase/table.h"
+#include "platform/dbase/tagindex.h"
+
+#include <QByteArray>
+#include <QHash>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace lx::dbase {
+
+using namespace detail;
+
+namespace detail {
+
+// Tables this large have their tags built or read and their pass flags learnt on several threads.
+constexpr uint32_t kParallelRecords = 20000;
+
+// Runs fn(0) .. fn(n - 1), each on a thread of its own when `parallel`, else one after another;
+// the first error raised is raised again once all have ended.
+void fanOut(size_t n, bool parallel, const std::function<void(size_t)>& fn);
+
+inline bool isBmp(const QByteArray& b) { return b.size() >= 26 && b[0] == 'B' && b[1] == 'M'; }
+
+}  // namespace detail
+
+struct Table::Impl {
+    Table* q = nullptr;
+    DbfFile file;
+    ChangeLog changes;  // in-place changes, for the other openers of a shared table
+    OpenMode mode = OpenMode::Shared;
+
+    // Kept across close and open.
+    QString filterText;
+    bool filtered = false;
+    bool caseInsensitive = false;
+    // The tags asked for by open() and addTag(), names upper-case; an empty expression is resolved
+    // when the tag is built (see TagDef).
+    std::vector<TagDef> askedTags;
+    QString currentTagName;
+
+    std::shared_ptr<const FilterProgram> program;
+    bool showDeleted = false;
+    std::vector<std::unique_ptr<TagIndex>> tags;
+    int curTag = -1;
+    bool hasRange = false;
+    KeyProbe rangeFrom, rangeTo;
+
+    uint32_t cur = 0;
+    bool eof = true, bof = true;
+    std::string rec;
+    std::string blank;
+
+    EditState state = EditState::Browse;
+    std::string edit;
+    std::map<int, QByteArray> pendingBlobs;
+
+    uint32_t syncedChange = 0, syncedEdit = 0, syncedCount = 0;
+    QHash<QString, int> fieldIdx;
+    std::vector<char> scratch;
+
+    // Whether each record (by number) gets through the deletion mark and the filter: learnt by one
+    // block-wise read of the file when first asked for, then kept up to date with every record the
+    // tags take in (own posts, other openers' changes read by syncFile) and every deletion mark
+    // written here. Forgotten when the tags are built from the file again and when the filter, its
+    // switch, its case option or showDeleted change.
+    std::vector<uint8_t> passes;
+    bool passesKnown = false;
+    size_t walkReads = 0;  // records read one by one by walks since the flags were forgotten
+
+    QString name() const { return file.isOpen() ? file.tableName() : QStringLiteral("(zárt tábla)"); }
+    [[noreturn]] void fail(const QString& problem, DbCode code) const { throw DbError(name(), problem, code); }
+
+    void requireOpen() const {
+        if (!file.isOpen()) fail(QStringLiteral("a tábla nincs megnyitva"), DbCode::InvalidHandle);
+    }
+    void requireBrowse() const {
+        if (state != EditState::Browse) fail(QStringLiteral("a rekord szerkesztés alatt áll"), DbCode::WrongState);
+    }
+    void requireEditing() const {
+        requireOpen();
+        if (state == EditState::Browse) fail(QStringLiteral("a rekord nincs szerkesztés alatt"), DbCode::WrongState);
+    }
+
+    int fieldIndexOf(const QString& n) const {
+        auto exact = fieldIdx.constFind(n);
+        if (exact != fieldIdx.constEnd()) return *exact;
+        auto it = fieldIdx.constFind(n.trimmed().toUpper());
+        return it == fieldIdx.constEnd() ? -1 : *it;
+    }
+    const FieldLayout& layoutOf(const QString& n) const {
+        requireOpen();
+        const int i = fieldIndexOf(n);
+        if (i < 0) fail(QStringLiteral("nincs ilyen mező: %1").arg(n), DbCode::NoSuchField);
+        return file.layout()[size_t(i)];
+    }
+
+    const char* buffer() const {
+        if (state != EditState::Browse) return edit.data();
+        if (cur != 0) return rec.data();
+        return blank.data();
+    }
+
+    // ---- records -------------------------------------------------------------------------
+    bool read(uint32_t r, std::string& out) const {
+        out.resize(size_t(file.recordLength()));
+        return file.readRecord(r, out.data());
+    }
+
+    bool visibleRecord(const char* data) const;
+    bool inRange(const char* data) const;
+    bool visible(uint32_t r, std::string& tmp) const;
+
+    // ---- pass flags --------------------------------------------------------------------------
+    void forgetPasses();
+    void learnPasses();
+
+    // Takes the new bytes of record r into the flags.
+    void notePasses(uint32_t r, const char* data);
+
+    // Reads record r again into the flags (after its deletion mark was written).
+    void rereadPasses(uint32_t r);
+    bool passesAt(uint32_t r) const { return r >= 1 && r <= passes.size() && passes[r - 1] != 0; }
+
+    // A record in the tag's range, by its key in the tag (the tags are up to date).
+    bool keyInRange(const TagIndex& t, TagIndex::Iter it) const {
+        return !hasRange || (!beforeRange(t, *it) && !afterRange(t, *it));
+    }
+    bool beforeRange(const TagIndex& t, uint32_t rec) const { return hasRange && t.compare(rangeFrom, rec) > 0; }
+    bool afterRange(const TagIndex& t, uint32_t rec) const { return hasRange && t.compare(rangeTo, rec) < 0; }
+    // A search key outside the range.
+    bool outsideRange(const TagIndex& t, const KeyProbe& k) const;
+
+    // ---- ordering --------------------------------------------------------------------------
+    TagIndex::Iter rangeLo(const TagIndex& t) const { return hasRange ? t.lowerBound(rangeFrom) : t.begin(); }
+    TagIndex::Iter rangeHi(const TagIndex& t) const { return hasRange ? t.upperBound(rangeTo) : t.end(); }
+
+    // Next visible record in the current order after (forward) or before `from`; from = 0 starts at
+    // the edge. Returns 0 when there is none; otherwise `tmp` holds the record's bytes as read.
+    uint32_t step(uint32_t from, bool forward) const;
+    uint32_t step(uint32_t from, bool forward, std::string& tmp) const;
+    void setCurrent(uint32_t r);
+
+    // Makes record r current with the bytes just read for it (r = 0: no current record).
+    void setCurrentRead(uint32_t r, std::string& bytes);
+
+    // Makes the next visible record after (forward) or before `from` current; returns it (0: none,
+    // and no record is current then).
+    uint32_t moveTo(uint32_t from, bool forward);
+    void goFirst();
+
+    // The walk of Table::walkVisible. The record numbers ahead are taken from the order a run at a
+    // time and read in runs of consecutive numbers; the next run starts after the last record
+    // taken, found again in the order as next() finds it.
+    qint64 walk(const std::function<void()>& fn);
+
+    // ---- file sync and tags ------------------------------------------------------------------
+    // Builds the tags from the records, all of them or those not marked in `skip`.
+    void buildTags(const std::vector<bool>& skip = {});
+    void markSynced();
+
+    // Brings tags up to date with writes of other openers. True when the file changed. Records
+    // changed in place are learnt from the change log and re-read one by one, appended ones are
+    // read from the old count on; when the log cannot tell, the tags are built from the file.
+    bool syncFile();
+
+    // Notes in the change log, under the write lock and before the write, that the next in-place
+    // write changes record r. Not needed while nobody else can have the table open.
+    void noteInPlace(uint32_t r);
+    int tagIndexOf(const QString& n) const;
+
+    // Adds a tag to those asked for; an expression given for a name already there replaces its own.
+    void askTag(const TagDef& t);
+    QString askedExpression(const QString& upperName) const;
+    int ensureTag(const QString& n, const QString& expression);
+
+    // Takes the bytes of record r into the tags and the pass flags.
+    void putTags(uint32_t r, const char* data);
+
+    // ---- field text ----------------------------------------------------------------------
+    uint32_t blockOf(const FieldLayout& f, const char* data) const;
+    QByteArray blobBytes(const FieldLayout& f) const;
+    std::optional<double> number(const FieldLayout& f) const;
+    std::optional<bool> logical(const FieldLayout& f) const;
+    void writeField(const FieldLayout& f, const QByteArray& bytes, bool rightAlign);
+
+    // A whole number as sign and digits ("-0012"): written exactly, without leading zeros.
+    void writeWholeNumber(const FieldLayout& f, const std::string& plain);
+    void writeNumber(const FieldLayout& f, double v);
+
+    // ---- production index file ---------------------------------------------------------------
+    // The tags are read from the index file at open when it is current, and built from the records
+    // (and the file written whole, beside the old one and renamed into place) when it is missing,
+    // stale, damaged or another program's. At close after changes, a file that only lacks the keys
+    // of new records gets them in place; otherwise, and after pack, empty and regenerate, it is
+    // written whole. Between those points it carries the change stamps of its own writing, so a
+    // file that fell behind (a crash, another program) is known and rebuilt.
+    bool mdxDirty = false;
+    bool tagAdded = false;  // a tag was added since the index file was written or read
+    MdxLayout mdxLayout;    // the index file as written or read here
+
+    // The index file as open() reads it: its descriptor and parsed header.
+    struct IndexFile {
+        int fd = -1;
+        uint64_t size = 0;
+        MdxInfo info;
+        IndexFile() = default;
+        IndexFile(const IndexFile&) = delete;
+        IndexFile& operator=(const IndexFile&) = delete;
+        ~IndexFile() {
+            if (fd >= 0) ::close(fd);
+        }
+    };
+    // Opens the index file and parses its header; false when it is not a sound multiple-index file.
+    static bool readIndexHeader(const QString& path, IndexFile& f);
+
+    // Takes the tags from the index file's bytes where the file is current: written here for the
+    // table as it is now (stamps, record count, collation, checksum) and holding the tag with the
+    // same key, every record once, and the keys of a sample of records as the records give them.
+    // Returns which tags were taken; the layout is kept when all of them were and the file holds
+    // no others.
+    std::vector<bool> loadTags(const IndexFile& f);
+
+    // The keys of a tag in order, as writing the index file takes them.
+    static MdxTagSource sourceOf(const TagIndex& t);
+
+    // Writes the index file whole from the tags, brought up to date first.
+    void writeIndexFile();
+
+    // Adds the keys of the records appended since the index file was written or read to it in
+    // place; false when the file cannot be brought up to date that way (a key changed, a tag came,
+    // the file is not the one read or written here).
+    bool appendToIndexFile();
+
+    // Brings the index file up to date after changes made here: in place when that can be done,
+    // else whole.
+    void updateIndexFile();
+
+    // Index files may be written as a side effect of open and close: a failure there leaves the
+    // table usable from its records and the old file (known stale) in place.
+    template <class Fn>
+    void quietly(Fn&& write) {
+        try {
+            write();
+        } catch (const DbError& e) {
+            qWarning("%s", qPrintable(e.message()));
+        }
+    }
+
+    // ---- whole-file rebuilds ---------------------------------------------------------------
+    // Writes the table's files anew, with the records that are not deleted (none unless
+    // keepRecords); returns the new number of each old record (0: left out).
+    std::vector<uint32_t> rebuildFiles(bool keepRecords);
+    // Opens the new files; the tags keep their order with the records renumbered.
+    void reopenAfterReplace(bool exclusive, const std::vector<uint32_t>& newNumber);
+};
+
+}  // namespace lx::dbase

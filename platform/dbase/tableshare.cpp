@@ -1,0 +1,83 @@
+#include "platform/dbase/tableimpl.h"
+
+#include <algorithm>
+
+namespace lx::dbase {
+
+// ---- following other openers ----------------------------------------------------------------
+
+void Table::Impl::markSynced() {
+    const DbfHeaderInfo& i = file.info();
+    syncedChange = i.changeStamp;
+    syncedEdit = i.editStamp;
+    syncedCount = i.recordCount;
+}
+
+// Brings tags up to date with writes of other openers. True when the file changed. Records
+// changed in place are learnt from the change log and re-read one by one, appended ones are
+// read from the old count on; when the log cannot tell, the tags are built from the file.
+bool Table::Impl::syncFile() {
+    const DbfHeaderInfo& i = file.refreshHeader();
+    if (i.changeStamp == syncedChange && i.recordCount == syncedCount && i.editStamp == syncedEdit) return false;
+    if (!tags.empty() || passesKnown) {
+        std::vector<uint32_t> changed;
+        if (i.recordCount < syncedCount
+            || !changes.changedSince(syncedEdit, syncedChange, i.editStamp, i.changeStamp, changed)) {
+            buildTags();
+        } else {
+            std::sort(changed.begin(), changed.end());
+            changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+            std::string tmp;
+            for (uint32_t r : changed)
+                if (r <= syncedCount && read(r, tmp)) putTags(r, tmp.data());
+            for (uint32_t r = syncedCount + 1; r <= i.recordCount; ++r)
+                if (read(r, tmp)) putTags(r, tmp.data());
+        }
+    }
+    markSynced();
+    if (cur > file.recordCount()) setCurrent(0);
+    return true;
+}
+
+// Notes in the change log, under the write lock and before the write, that the next in-place
+// write changes record r. Not needed while nobody else can have the table open.
+void Table::Impl::noteInPlace(uint32_t r) {
+    if (!file.exclusive()) changes.note(file.info().editStamp + 1, file.info().changeStamp + 1, r);
+}
+
+// Takes the bytes of record r into the tags and the pass flags.
+void Table::Impl::putTags(uint32_t r, const char* data) {
+    for (auto& t : tags) t->put(r, data);
+    notePasses(r, data);
+}
+
+// ---- sharing -----------------------------------------------------------------------------------
+
+bool Table::refresh() {
+    d->requireOpen();
+    const bool changed = d->syncFile();
+    if (d->state == EditState::Browse && d->cur != 0) {
+        std::string tmp;
+        if (d->visible(d->cur, tmp)) {
+            d->rec = tmp;
+        } else {
+            const uint32_t gone = d->cur;
+            uint32_t r = d->step(gone, true, tmp);
+            if (r == 0) r = d->step(gone, false, tmp);
+            d->setCurrentRead(r, tmp);
+            d->eof = d->bof = r == 0;
+        }
+    } else if (d->state == EditState::Browse && d->cur == 0) {
+        d->goFirst();
+    }
+    return changed;
+}
+
+quint64 Table::changeStamp() {
+    d->requireOpen();
+    d->file.refreshHeader();
+    return (quint64(d->file.info().editStamp) << 32) ^ quint64(d->file.info().changeStamp)
+           ^ (quint64(d->file.recordCount()) << 16);
+}
+
+}  // namespace lx::dbase
