@@ -1088,3 +1088,50 @@ TEST(LongReportTest, PagesPastThoseKeptInMemoryKeepTheirNumbersOrderAndCount) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains("ideiglenes")) << e.what();
     }
 }
+
+TEST(PreviewTest, LastOfAMillionPagesShowsAtEveryZoom) {
+    // A black band across the top of the last page only.
+    constexpr int kPages = 1000000;
+    Document doc;
+    doc.pages.setKeptPages(kPages);
+    for (int i = 1; i < kPages; ++i) {
+        Page p;
+        p.number = i;
+        doc.pages << p;
+    }
+    QImage black(100, 100, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    PageItem band;
+    band.kind = PageItem::Kind::Picture;
+    band.rect = QRectF(0, 0, 210, 20);
+    band.picture = PagePicture::fromImage(black, black.rect());
+    Page last;
+    last.number = kPages;
+    last.items << band;
+    doc.pages << last;
+
+    ReportPreview pv(doc);
+    pv.resize(600, 800);
+    pv.show();
+    PageView* view = pv.view();
+    auto* label = pv.findChild<QLabel*>("pageLabel");
+    for (double zoom : {0.0, 1.0, 4.0, 8.0}) {
+        SCOPED_TRACE(zoom);
+        if (zoom == 0)
+            pv.fitToWidth();
+        else
+            view->setZoomFactor(zoom);
+        for (int page : {kPages - 1, kPages}) {
+            pv.setCurrentPage(page);
+            EXPECT_EQ(pv.currentPage(), page);
+            EXPECT_EQ(label->text(), QString("%1 / %2 oldal").arg(page).arg(kPages));
+            // The page's top stands at the top of the view.
+            const QImage shot = view->viewport()->grab().toImage();
+            const int x = std::min(shot.width() / 2, view->viewport()->width() - 1);
+            EXPECT_EQ(qGray(shot.pixel(x, 30)), page == kPages ? 0 : 255);
+        }
+        // The end of the scroll bar shows the last page.
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        EXPECT_EQ(pv.currentPage(), kPages);
+    }
+}
