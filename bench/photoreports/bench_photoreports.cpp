@@ -4,12 +4,13 @@
 //
 //   bench_photoreports [photos] [work directory] [136|132: only that list]
 //
-// Every photo has a 169-pixel JPEG thumbnail (hard links to 16 different files). Figures one a line
-// (bench/support/figure.h), named list136.* and list132.*; peak memory is the process's peak
-// resident size so far (getrusage), printed after each step.
+// Every photo has a 169-pixel JPEG thumbnail (hard links to 16 different files). The album is made by
+// a child process. Figures one a line (bench/support/figure.h), named list136.* and list132.*; peak
+// memory is the process's peak resident size so far (getrusage), printed after each step.
 
 #include "bench/support/benchalbum.h"
 #include "bench/support/figure.h"
+#include "bench/support/setupchild.h"
 #include "data/album.h"
 #include "data/datadir.h"
 #include "data/datamodule.h"
@@ -139,15 +140,23 @@ void run(lx::report::Report& report, const QString& name, const QString& pdf) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (lx::bench::isSetUpChild(argc, argv)) {  // --set-up <photos> <work directory>
+        const QString dir = QString::fromLocal8Bit(argv[3]);
+        lx::data::makeDataDirectory(dir);
+        fill(dir, QString(argv[2]).toInt());
+        return 0;
+    }
     const int photos = argc > 1 ? QString(argv[1]).toInt() : 10000;
     QTemporaryDir tmp(argc > 2 ? QString(argv[2]) + "/bench_photoreports_XXXXXX"
                                : QDir::tempPath() + "/bench_photoreports_XXXXXX");
     const QString dir = tmp.path();
     QElapsedTimer setup;
     setup.start();
-    lx::data::makeDataDirectory(dir);
-    fill(dir, photos);
-    std::printf("# album of %d photos made in %.1f s, peak %.0f MB\n", photos, seconds(setup), peakMb());
+    if (!lx::bench::setUpInChild({QString::number(photos), dir})) {
+        std::printf("# the album could not be made\n");
+        return 1;
+    }
+    std::printf("# album of %d photos made in %.1f s by a child process\n", photos, seconds(setup));
 
     TDataModule2 data(dir);
     data.state().DataDir = dir;

@@ -6,10 +6,12 @@
 // "image" hands each thumbnail to the picture box as a decoded picture, "file" as its file (the
 // default). Prints, one figure a line (bench/support/figure.h): pages per second prepared and
 // written to PDF, the size of the temporary page file, the time the preview needs for its first page
-// and for its last page, and the peak resident memory (getrusage) after each step.
+// and for its last page, and the peak resident memory (getrusage) after each step. The records and
+// thumbnails are made by a child process.
 
 #include "bench/support/benchalbum.h"
 #include "bench/support/figure.h"
+#include "bench/support/setupchild.h"
 #include "platform/dataset/table.h"
 #include "platform/dbase/structure.h"
 #include "platform/dbase/table.h"
@@ -77,6 +79,13 @@ void makeTable(const QString& path, int records) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (lx::bench::isSetUpChild(argc, argv)) {  // --set-up <records> <work directory>
+        const int records = QString(argv[2]).toInt();
+        const QString dir = QString::fromLocal8Bit(argv[3]);
+        makeThumbnails(dir, records);
+        makeTable(dir + "/foto.dbf", records);
+        return 0;
+    }
     const int records = argc > 1 ? QString(argv[1]).toInt() : 10000;
     QTemporaryDir tmp(argc > 2 ? QString(argv[2]) + "/bench_report_XXXXXX" : QDir::tempPath() + "/bench_report_XXXXXX");
     const bool asImage = argc > 3 && QString(argv[3]) == "image";
@@ -89,10 +98,11 @@ int main(int argc, char** argv) {
 
     QElapsedTimer t;
     t.start();
-    makeThumbnails(dir, records);
-    makeTable(dir + "/foto.dbf", records);
-    std::printf("# %d records and thumbnails made in %.1f s; peak %.0f MB\n", records, t.nsecsElapsed() / 1e9,
-                peakMb());
+    if (!lx::bench::setUpInChild({QString::number(records), dir})) {
+        std::printf("# the records could not be made\n");
+        return 1;
+    }
+    std::printf("# %d records and thumbnails made in %.1f s by a child process\n", records, t.nsecsElapsed() / 1e9);
 
     using namespace lx::report;
     lx::Table table;
