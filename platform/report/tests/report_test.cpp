@@ -884,16 +884,25 @@ TEST_F(ListReportTest, PreviewDrawsOnlyThePagesInSightAndGoesToTheLast) {
     EXPECT_EQ(pv.currentPage(), 12);
 }
 
-TEST(PreviewTest, ShowsWhatTheReplayDraws) {
-    // A page with a black box in a known place: the view shows it black there, white beside it.
+namespace {
+
+// A black picture filling a place on the paper (mm).
+PageItem blackBox(const QRectF& rect) {
     QImage black(100, 100, QImage::Format_RGB32);
     black.fill(Qt::black);
     PageItem it;
     it.kind = PageItem::Kind::Picture;
-    it.rect = QRectF(50, 50, 40, 40);
+    it.rect = rect;
     it.picture = PagePicture::fromImage(black, black.rect());
+    return it;
+}
+
+}  // namespace
+
+TEST(PreviewTest, ShowsWhatTheReplayDraws) {
+    // A page with a black box in a known place: the view shows it black there, white beside it.
     Page page;
-    page.items << it;
+    page.items << blackBox(QRectF(50, 50, 40, 40));
     Document doc;
     doc.pages << page;
 
@@ -1099,15 +1108,9 @@ TEST(PreviewTest, LastOfAMillionPagesShowsAtEveryZoom) {
         p.number = i;
         doc.pages << p;
     }
-    QImage black(100, 100, QImage::Format_RGB32);
-    black.fill(Qt::black);
-    PageItem band;
-    band.kind = PageItem::Kind::Picture;
-    band.rect = QRectF(0, 0, 210, 20);
-    band.picture = PagePicture::fromImage(black, black.rect());
     Page last;
     last.number = kPages;
-    last.items << band;
+    last.items << blackBox(QRectF(0, 0, 210, 20));
     doc.pages << last;
 
     ReportPreview pv(doc);
