@@ -162,6 +162,8 @@ int main(int argc, char** argv) {
     data.state().DataDir = dir;
     data.tbl_Album->setIndexName("NEV");
     if (!data.SwitchAlbum("0042", "Próba")) return 1;
+    // What the table engine needs to open the album, apart from the pages.
+    figure("album_open_peak", peakMb(), "MB");
     int afterScrollLoads = 0;
     QObject::connect(&data, &TDataModule2::thumbnailChanged,
                      [&](const QString&, const QImage&) { ++afterScrollLoads; });

@@ -108,6 +108,8 @@ int main(int argc, char** argv) {
     lx::Table table;
     table.setTableName(dir + "/foto.dbf");
     table.open();
+    // What the table engine needs to open the table, apart from the pages.
+    figure("report.table_open_peak", peakMb(), "MB");
 
     Report report;
     report.setReportTitle("Fájl adatok");

@@ -143,8 +143,6 @@ public:
     // A page that cannot be read back from the file is given empty, and readFailed() tells so.
     const Page& at(int index) const;
     const Page& operator[](int index) const { return at(index); }
-    const Page& first() const { return at(0); }
-    const Page& last() const { return at(size() - 1); }
 
     // Adds a page at the end; throws std::runtime_error (a Hungarian message) when the page has to
     // go to the file and cannot be written.
