@@ -4,10 +4,13 @@
 //
 //   bench_photoreports [photos] [work directory] [136|132: only that list]
 //
-// Every photo has a 169-pixel JPEG thumbnail (hard links to 16 different files). Peak memory is
-// the process's peak resident size so far (getrusage), printed after each step.
+// Every photo has a 169-pixel JPEG thumbnail (hard links to 16 different files). The album is made by
+// a child process. Figures one a line (bench/support/figure.h), named list136.* and list132.*; peak
+// memory is the process's peak resident size so far (getrusage), printed after each step.
 
 #include "bench/support/benchalbum.h"
+#include "bench/support/figure.h"
+#include "bench/support/setupchild.h"
 #include "data/album.h"
 #include "data/datadir.h"
 #include "data/datamodule.h"
@@ -29,6 +32,9 @@
 #include <filesystem>
 
 namespace {
+
+using lx::bench::figure;
+using lx::bench::peakMb;
 
 void fill(const QString& dir, int photos) {
     lx::data::createAlbumTables(dir, "0042");
@@ -84,33 +90,50 @@ void fill(const QString& dir, int photos) {
 double seconds(QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
 
 void run(lx::report::Report& report, const QString& name, const QString& pdf) {
+    const auto fig = [&](const char* what, double value, const char* unit, double aim = 0) {
+        const QByteArray full = (name + "." + what).toUtf8();
+        if (aim > 0)
+            figure(full.constData(), value, unit, "aim", aim);
+        else
+            figure(full.constData(), value, unit);
+    };
     QElapsedTimer t;
     t.start();
     const lx::report::Document& doc = report.prepare();
     const double prepare = seconds(t);
-    std::printf("%s  prepare       %7.2f s   %5d pages   %7.0f pages/s (aim 200)   peak %6.0f MB\n", qPrintable(name),
-                prepare, doc.pageCount(), doc.pageCount() / prepare, lx::bench::peakMb());
+    const int pages = doc.pageCount();
+    fig("pages", pages, "pages");
+    fig("prepare", prepare, "s");
+    fig("prepare_rate", pages / prepare, "pages/s", 200);
+    fig("prepare_peak", peakMb(), "MB", 400);
+    fig("page_file", doc.pages.fileName().isEmpty() ? 0 : QFileInfo(doc.pages.fileName()).size() / 1e6, "MB");
 
     t.restart();
     {
         lx::report::ReportPreview preview(doc);
         preview.show();
         QApplication::processEvents();
-        const double first = seconds(t);
-        std::printf("%s  preview page 1 %6.2f s   (aim 1 s)   peak %6.0f MB\n", qPrintable(name), first,
-                    lx::bench::peakMb());
+        preview.grab();
+        fig("preview_first", seconds(t), "s", 1);
         t.restart();
         preview.setCurrentPage(preview.pageCount());
         QApplication::processEvents();
-        std::printf("%s  preview last   %6.2f s   (page %d)   peak %6.0f MB\n", qPrintable(name), seconds(t),
-                    preview.currentPage(), lx::bench::peakMb());
+        preview.grab();
+        fig("preview_last", seconds(t), "s", 1);
+        if (preview.currentPage() != pages)
+            std::printf("# %s: preview ended on page %d\n", qPrintable(name), preview.currentPage());
+        fig("preview_peak", peakMb(), "MB", 400);
         preview.close();
     }
     t.restart();
     QString error;
-    const bool ok = report.exportPdf(pdf, &error);
-    std::printf("%s  PDF            %6.2f s   %s %.1f MB   peak %6.0f MB\n", qPrintable(name), seconds(t),
-                ok ? "written" : qPrintable(error), QFileInfo(pdf).size() / 1e6, lx::bench::peakMb());
+    if (!report.exportPdf(pdf, &error)) std::printf("# %s: PDF failed: %s\n", qPrintable(name), qPrintable(error));
+    const double written = seconds(t);
+    fig("pdf", written, "s");
+    fig("pdf_rate", pages / written, "pages/s");
+    fig("pdf_size", QFileInfo(pdf).size() / 1e6, "MB");
+    fig("peak", peakMb(), "MB", 400);
+    QFile::remove(pdf);
 }
 
 }  // namespace
@@ -118,20 +141,30 @@ void run(lx::report::Report& report, const QString& name, const QString& pdf) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (lx::bench::isSetUpChild(argc, argv)) {  // --set-up <photos> <work directory>
+        const QString dir = QString::fromLocal8Bit(argv[3]);
+        lx::data::makeDataDirectory(dir);
+        fill(dir, QString(argv[2]).toInt());
+        return 0;
+    }
     const int photos = argc > 1 ? QString(argv[1]).toInt() : 10000;
     QTemporaryDir tmp(argc > 2 ? QString(argv[2]) + "/bench_photoreports_XXXXXX"
                                : QDir::tempPath() + "/bench_photoreports_XXXXXX");
     const QString dir = tmp.path();
     QElapsedTimer setup;
     setup.start();
-    lx::data::makeDataDirectory(dir);
-    fill(dir, photos);
-    std::printf("album of %d photos made in %.1f s   peak %.0f MB\n", photos, seconds(setup), lx::bench::peakMb());
+    if (!lx::bench::setUpInChild({QString::number(photos), dir})) {
+        std::printf("# the album could not be made\n");
+        return 1;
+    }
+    std::printf("# album of %d photos made in %.1f s by a child process\n", photos, seconds(setup));
 
     TDataModule2 data(dir);
     data.state().DataDir = dir;
     data.tbl_Album->setIndexName("NEV");
     if (!data.SwitchAlbum("0042", "Próba")) return 1;
+    // What the table engine needs to open the album, apart from the pages.
+    figure("album_open_peak", peakMb(), "MB");
     int afterScrollLoads = 0;
     QObject::connect(&data, &TDataModule2::thumbnailChanged,
                      [&](const QString&, const QImage&) { ++afterScrollLoads; });
@@ -140,13 +173,13 @@ int main(int argc, char** argv) {
     if (only.isEmpty() || only == "136") {
         TQuickReport136 fileList(&data);
         data.state().FileReportOn = 1;
-        run(fileList, lx::names::TQuickReport136, dir + "/136.pdf");
+        run(fileList, "list136", dir + "/136.pdf");
         data.state().FileReportOn = 0;
-        std::printf("TQuickReport136  thumbnails loaded by moves of the photo table: %d\n", afterScrollLoads);
+        figure("list136.thumbnails_loaded_by_moves", afterScrollLoads, "loads");
     }
     if (only.isEmpty() || only == "132") {
         TQuickReport132 general(&data);
-        run(general, lx::names::TQuickReport132, dir + "/132.pdf");
+        run(general, "list132", dir + "/132.pdf");
     }
     return 0;
 }

@@ -4,10 +4,14 @@
 //   bench_report [records] [work directory] [image|file]
 //
 // "image" hands each thumbnail to the picture box as a decoded picture, "file" as its file (the
-// default). Prints pages per second prepared and written to PDF, the time the preview needs for its
-// first page and for its last page, and the peak resident memory after each step.
+// default). Prints, one figure a line (bench/support/figure.h): pages per second prepared and
+// written to PDF, the size of the temporary page file, the time the preview needs for its first page
+// and for its last page, and the peak resident memory (getrusage) after each step. The records and
+// thumbnails are made by a child process.
 
 #include "bench/support/benchalbum.h"
+#include "bench/support/figure.h"
+#include "bench/support/setupchild.h"
 #include "platform/dataset/table.h"
 #include "platform/dbase/structure.h"
 #include "platform/dbase/table.h"
@@ -25,6 +29,9 @@
 #include <cstdio>
 
 namespace {
+
+using lx::bench::figure;
+using lx::bench::peakMb;
 
 QString thumbName(const QString& dir, int i) { return dir + QString("/%1_s.jpg").arg(i, 7, 10, QChar('0')); }
 
@@ -72,6 +79,13 @@ void makeTable(const QString& path, int records) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (lx::bench::isSetUpChild(argc, argv)) {  // --set-up <records> <work directory>
+        const int records = QString(argv[2]).toInt();
+        const QString dir = QString::fromLocal8Bit(argv[3]);
+        makeThumbnails(dir, records);
+        makeTable(dir + "/foto.dbf", records);
+        return 0;
+    }
     const int records = argc > 1 ? QString(argv[1]).toInt() : 10000;
     QTemporaryDir tmp(argc > 2 ? QString(argv[2]) + "/bench_report_XXXXXX" : QDir::tempPath() + "/bench_report_XXXXXX");
     const bool asImage = argc > 3 && QString(argv[3]) == "image";
@@ -79,20 +93,23 @@ int main(int argc, char** argv) {
     // LUMIDEX_BENCH_KEEP=1 keeps the work directory with the PDF file for a look.
     if (qEnvironmentVariableIsSet("LUMIDEX_BENCH_KEEP")) {
         tmp.setAutoRemove(false);
-        std::printf("work directory: %s\n", qPrintable(dir));
+        std::printf("# work directory: %s\n", qPrintable(dir));
     }
 
     QElapsedTimer t;
     t.start();
-    makeThumbnails(dir, records);
-    makeTable(dir + "/foto.dbf", records);
-    std::printf("%d records and thumbnails made in %.1f s; peak %.0f MB\n", records, t.nsecsElapsed() / 1e9,
-                lx::bench::peakMb());
+    if (!lx::bench::setUpInChild({QString::number(records), dir})) {
+        std::printf("# the records could not be made\n");
+        return 1;
+    }
+    std::printf("# %d records and thumbnails made in %.1f s by a child process\n", records, t.nsecsElapsed() / 1e9);
 
     using namespace lx::report;
     lx::Table table;
     table.setTableName(dir + "/foto.dbf");
     table.open();
+    // What the table engine needs to open the table, apart from the pages.
+    figure("report.table_open_peak", peakMb(), "MB");
 
     Report report;
     report.setReportTitle("Fájl adatok");
@@ -124,8 +141,12 @@ int main(int argc, char** argv) {
     t.restart();
     const Document& doc = report.prepare();
     const double prepared = t.nsecsElapsed() / 1e9;
-    std::printf("prepared %d pages in %.2f s: %.0f pages/s (aim 200); peak %.0f MB\n", doc.pageCount(), prepared,
-                doc.pageCount() / prepared, lx::bench::peakMb());
+    const int pages = doc.pageCount();
+    figure("report.pages", pages, "pages");
+    figure("report.prepare", prepared, "s");
+    figure("report.prepare_rate", pages / prepared, "pages/s", "aim", 200);
+    figure("report.prepare_peak", peakMb(), "MB", "aim", 400);
+    figure("report.page_file", doc.pages.fileName().isEmpty() ? 0 : QFileInfo(doc.pages.fileName()).size() / 1e6, "MB");
 
     t.restart();
     {
@@ -133,25 +154,27 @@ int main(int argc, char** argv) {
         preview.show();
         QApplication::processEvents();
         preview.grab();
-        const double first = t.nsecsElapsed() / 1e9;
+        figure("report.preview_first", t.nsecsElapsed() / 1e9, "s", "aim", 1);
         t.restart();
         preview.setCurrentPage(preview.pageCount());
         QApplication::processEvents();
         preview.grab();
-        const double last = t.nsecsElapsed() / 1e9;
-        std::printf("preview: first page %.3f s (aim 1 s), last page %.3f s, on page %d; peak %.0f MB\n", first, last,
-                    preview.currentPage(), lx::bench::peakMb());
+        figure("report.preview_last", t.nsecsElapsed() / 1e9, "s", "aim", 1);
+        if (preview.currentPage() != pages) std::printf("# preview ended on page %d\n", preview.currentPage());
+        figure("report.preview_peak", peakMb(), "MB", "aim", 400);
     }
 
     t.restart();
     const QString pdf = dir + "/list.pdf";
     QString error;
     if (!report.exportPdf(pdf, &error)) {
-        std::printf("PDF failed: %s\n", qPrintable(error));
+        std::printf("# PDF failed: %s\n", qPrintable(error));
         return 1;
     }
     const double written = t.nsecsElapsed() / 1e9;
-    std::printf("PDF: %d pages in %.2f s: %.0f pages/s, %.1f MB; peak %.0f MB (aim 400 MB)\n", doc.pageCount(), written,
-                doc.pageCount() / written, QFileInfo(pdf).size() / 1e6, lx::bench::peakMb());
+    figure("report.pdf", written, "s");
+    figure("report.pdf_rate", pages / written, "pages/s");
+    figure("report.pdf_size", QFileInfo(pdf).size() / 1e6, "MB");
+    figure("report.peak", peakMb(), "MB", "aim", 400);
     return 0;
 }

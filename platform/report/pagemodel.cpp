@@ -167,7 +167,8 @@ void Document::renderPage(QPainter& painter, int index, double dpiX, double dpiY
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.setPen(Qt::black);
-    for (const PageItem& it : pages[index].items) {
+    const Page& page = pages.at(index);
+    for (const PageItem& it : page.items) {
         const QRectF r = toDevice(it.rect, dpiX, dpiY);
         switch (it.kind) {
         case PageItem::Kind::Text: {

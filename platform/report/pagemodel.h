@@ -3,7 +3,8 @@
 // text boxes, pictures) in millimetres from the paper's top-left corner. A report is walked once
 // into this model; the preview, the printer and PDF files only replay it, so nothing here reads a
 // table. Pages stay small however long the report is: a text box keeps only the glyphs of its
-// visible lines, a picture its compressed bytes, decoded only while its page is drawn.
+// visible lines, a picture its compressed bytes, decoded only while its page is drawn. A long
+// document keeps its first pages in memory and the rest in a temporary file (PageList).
 
 #include <QByteArray>
 #include <QFont>
@@ -14,6 +15,10 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
 
 class QPainter;
 class QPaintDevice;
@@ -113,13 +118,92 @@ struct Page {
     QStringList texts() const;
 };
 
+class PageFile;
+
+// The pages of a document. The first keptPages() pages stay in memory; the pages after them are
+// written to a temporary file in the system's temp folder as they are added and read back when they
+// are asked for, so that a document of any length holds a bounded number of pages in memory. A page
+// read back from the file stays valid until kCachedPages other pages have been read back after it.
+// Pages are added finished and not changed afterwards. Copies share the file; it is removed with the
+// last of them.
+class PageList {
+public:
+    static constexpr int kDefaultKept = 50;
+    static constexpr int kCachedPages = 8;
+
+    PageList();
+    ~PageList();
+    PageList(const PageList&);
+    PageList& operator=(const PageList&);
+    PageList(PageList&&) noexcept;
+    PageList& operator=(PageList&&) noexcept;
+
+    int size() const { return int(memory_.size() + offsets_.size()); }
+    bool isEmpty() const { return size() == 0; }
+    // A page that cannot be read back from the file is given empty, and readFailed() tells so.
+    const Page& at(int index) const;
+    const Page& operator[](int index) const { return at(index); }
+
+    // Adds a page at the end; throws std::runtime_error (a Hungarian message) when the page has to
+    // go to the file and cannot be written.
+    void append(const Page& page);
+    void append(Page&& page);
+    PageList& operator<<(const Page& page) {
+        append(page);
+        return *this;
+    }
+
+    // How many pages stay in memory before the later ones go to the file; set before pages are added.
+    int keptPages() const { return kept_; }
+    void setKeptPages(int pages) { kept_ = std::max(0, pages); }
+    // The temporary file of the pages written out ("" while every page is in memory).
+    QString fileName() const;
+    // Whether a page could not be read back from the file.
+    bool readFailed() const;
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Page;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const Page*;
+        using reference = const Page&;
+        const_iterator() = default;
+        const_iterator(const PageList* list, int index) : list_(list), index_(index) {}
+        const Page& operator*() const { return list_->at(index_); }
+        const Page* operator->() const { return &list_->at(index_); }
+        const_iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator was = *this;
+            ++index_;
+            return was;
+        }
+        bool operator==(const const_iterator& o) const { return index_ == o.index_; }
+
+    private:
+        const PageList* list_ = nullptr;
+        int index_ = 0;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+private:
+    QList<Page> memory_;
+    QList<qint64> offsets_;  // in the file, of the pages after those in memory
+    std::shared_ptr<PageFile> file_;
+    int kept_ = kDefaultKept;
+};
+
 class Document {
 public:
     QSizeF paperSize{210.0, 297.0};  // mm
     QString title;                   // shown in the preview window and given to the PDF
-    QList<Page> pages;
+    PageList pages;
 
-    int pageCount() const { return int(pages.size()); }
+    int pageCount() const { return pages.size(); }
     bool isEmpty() const { return pages.isEmpty(); }
 
     // Draws one page on a painter whose device origin is the paper's top-left corner, with dpiX/dpiY

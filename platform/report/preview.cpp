@@ -29,6 +29,7 @@ constexpr int kMargin = 12;  // pixels around the column of pages
 constexpr int kGap = 12;     // pixels between two pages
 constexpr double kMinZoom = 0.1;
 constexpr double kMaxZoom = 8.0;
+constexpr qint64 kMaxScroll = 1 << 30;  // steps of the vertical scroll bar
 
 }  // namespace
 
@@ -48,8 +49,10 @@ QSize PageView::pageSize() const {
                  std::max(1, int(std::lround(doc_->paperSize.height() * px))));
 }
 
+qint64 PageView::scrollTop() const { return qint64(verticalScrollBar()->value()) * unit_; }
+
 int PageView::pageTop(int index) const {
-    return kMargin + index * (pageSize().height() + kGap) - verticalScrollBar()->value();
+    return int(kMargin + qint64(index) * (pageSize().height() + kGap) - scrollTop());
 }
 
 int PageView::pageLeft() const {
@@ -64,11 +67,14 @@ void PageView::updateScrollBars() {
     const QSize vp = viewport()->size();
     const qint64 contentH = n > 0 ? 2 * kMargin + qint64(n) * ps.height() + qint64(n - 1) * kGap : 0;
     const int contentW = ps.width() + 2 * kMargin;
+    const qint64 range = std::max<qint64>(0, contentH - vp.height());
+    // A column taller than a scroll bar can count in pixels is counted in steps of a few pixels.
+    unit_ = std::max<qint64>(1, (range + kMaxScroll - 1) / kMaxScroll);
     const bool was = scrolling_;
     scrolling_ = true;
-    verticalScrollBar()->setRange(0, int(std::clamp<qint64>(contentH - vp.height(), 0, INT_MAX)));
-    verticalScrollBar()->setPageStep(vp.height());
-    verticalScrollBar()->setSingleStep(std::max(1, ps.height() / 20));
+    verticalScrollBar()->setRange(0, int(range / unit_));
+    verticalScrollBar()->setPageStep(int(std::max<qint64>(1, vp.height() / unit_)));
+    verticalScrollBar()->setSingleStep(int(std::max<qint64>(1, ps.height() / 20 / unit_)));
     horizontalScrollBar()->setRange(0, std::max(0, contentW - vp.width()));
     horizontalScrollBar()->setPageStep(vp.width());
     horizontalScrollBar()->setSingleStep(std::max(1, ps.width() / 20));
@@ -91,7 +97,7 @@ void PageView::applyFit() {
 void PageView::setCurrentPage(int page) {
     page = std::clamp(page, 1, std::max(1, pageCount()));
     scrolling_ = true;
-    verticalScrollBar()->setValue(kMargin + (page - 1) * (pageSize().height() + kGap) - kMargin);
+    verticalScrollBar()->setValue(int(qint64(page - 1) * (pageSize().height() + kGap) / unit_));
     scrolling_ = false;
     setCurrent(page);
     viewport()->update();
@@ -134,9 +140,9 @@ void PageView::scrollContentsBy(int, int) {
     if (scrolling_ || pageCount() == 0) return;
     // The page that shows most becomes the current one.
     const int h = pageSize().height(), stride = h + kGap, vh = viewport()->height();
-    const int scroll = verticalScrollBar()->value();
-    const int first = std::clamp((scroll - kMargin) / stride, 0, pageCount() - 1);
-    const int last = std::clamp((scroll + vh - kMargin) / stride, 0, pageCount() - 1);
+    const qint64 scroll = scrollTop();
+    const int first = int(std::clamp<qint64>((scroll - kMargin) / stride, 0, pageCount() - 1));
+    const int last = int(std::clamp<qint64>((scroll + vh - kMargin) / stride, 0, pageCount() - 1));
     int best = first, bestShown = -1;
     for (int i = first; i <= last; ++i) {
         const int top = pageTop(i);
@@ -156,9 +162,9 @@ void PageView::paintEvent(QPaintEvent* event) {
     if (n == 0) return;
     const QSize ps = pageSize();
     const int stride = ps.height() + kGap;
-    const int scroll = verticalScrollBar()->value();
-    const int first = std::clamp((scroll - kMargin) / stride, 0, n - 1);
-    const int last = std::clamp((scroll + viewport()->height() - kMargin) / stride, 0, n - 1);
+    const qint64 scroll = scrollTop();
+    const int first = int(std::clamp<qint64>((scroll - kMargin) / stride, 0, n - 1));
+    const int last = int(std::clamp<qint64>((scroll + viewport()->height() - kMargin) / stride, 0, n - 1));
     const double dpr = viewport()->devicePixelRatioF();
     const double dpi = zoom_ * logicalDpiX() * dpr;  // device pixels per inch of paper
     for (int i = first; i <= last; ++i) {

@@ -47,8 +47,9 @@ protected:
 
 private:
     enum class Fit { None, Width, Page };
-    QSize pageSize() const;  // pixels at the zoom
-    int pageTop(int index) const;
+    QSize pageSize() const;        // pixels at the zoom
+    qint64 scrollTop() const;      // pixels of the column above the view
+    int pageTop(int index) const;  // of a page in sight, from the view's top
     int pageLeft() const;
     void applyFit();
     void updateScrollBars();
@@ -59,6 +60,7 @@ private:
     Fit fit_ = Fit::Width;
     int current_ = 1;
     bool scrolling_ = false;  // the view scrolls to a chosen page
+    qint64 unit_ = 1;         // pixels of one step of the vertical scroll bar
     int pagesDrawn_ = 0;
 };
 

@@ -425,10 +425,8 @@ void Report::emitBand(BuildContext& ctx, Band* band, double y) {
 }
 
 void Report::startPage(BuildContext& ctx) {
-    Page p;
-    p.number = int(ctx.doc->pages.size()) + 1;
-    ctx.doc->pages.append(p);
-    ctx.page = &ctx.doc->pages.last();
+    *ctx.page = Page{};
+    ctx.page->number = ctx.doc->pageCount() + 1;
     ctx.y = margins_.top();
     for (Band* b = header_; b; b = b->child_) {
         if (b->beforePrint_) b->beforePrint_(*b);
@@ -448,6 +446,7 @@ void Report::finishPage(BuildContext& ctx) {
         emitBand(ctx, b, y);
         y += b->height_;
     }
+    ctx.doc->pages.append(std::move(*ctx.page));
 }
 
 void Report::placeBand(BuildContext& ctx, Band* band) {
@@ -485,8 +484,11 @@ const Document& Report::prepare() {
     Document doc;
     doc.paperSize = paper_;
     doc.title = reportTitle_;
+    doc.pages.setKeptPages(pagesKept_);
+    Page page;  // the page being built; finished pages go to the document
     BuildContext ctx;
     ctx.doc = &doc;
+    ctx.page = &page;
     ctx.printed = QDateTime::currentDateTime();
 
     std::vector<std::unique_ptr<ControlsOff>> quiet;
@@ -520,32 +522,38 @@ void Report::preview(QWidget* parent) {
 
 bool Report::print(QPrinter* printer) const { return printer && printDocument(document_, *printer); }
 
-bool Report::exportPdf(const QString& path, QString* error) const {
+bool Report::exportPdf(const QString& path, QString* error) const { return writePdf(document_, path, error); }
+
+bool writePdf(const Document& doc, const QString& path, QString* error) {
     auto fail = [&](const QString& why) {
         if (error) *error = why;
         return false;
     };
-    if (document_.isEmpty()) return fail(QStringLiteral("Nincs elkészített oldal."));
+    if (doc.isEmpty()) return fail(QStringLiteral("Nincs elkészített oldal."));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return fail(lx::fileErrorText(file));
     {
         QPdfWriter writer(&file);
         constexpr int dpi = 600;
         writer.setResolution(dpi);
-        writer.setPageLayout(QPageLayout(pageSizeOf(document_.paperSize), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+        writer.setPageLayout(QPageLayout(pageSizeOf(doc.paperSize), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                                          QPageLayout::Millimeter));
-        writer.setTitle(document_.title);
+        writer.setTitle(doc.title);
         const KeepFreedMemoryWhileWriting keep;
         QPainter painter;
         if (!painter.begin(&writer)) {
             file.cancelWriting();
             return fail(QStringLiteral("A PDF fájl nem írható."));
         }
-        for (int i = 0; i < document_.pageCount(); ++i) {
+        for (int i = 0; i < doc.pageCount(); ++i) {
             if (i > 0) writer.newPage();
-            document_.renderPage(painter, i, dpi, dpi);
+            doc.renderPage(painter, i, dpi, dpi);
         }
         painter.end();
+    }
+    if (doc.pages.readFailed()) {
+        file.cancelWriting();
+        return fail(QStringLiteral("Az oldalak ideiglenes fájlja nem olvasható."));
     }
     if (!file.commit()) return fail(lx::fileErrorText(file));
     return true;
@@ -575,7 +583,7 @@ bool printDocument(const Document& doc, QPrinter& printer) {
         if (i > from) printer.newPage();
         doc.renderPage(painter, i - 1, dpi, dpi);
     }
-    return painter.end();
+    return painter.end() && !doc.pages.readFailed();
 }
 
 }  // namespace lx::report

@@ -276,9 +276,14 @@ public:
     Element* element(const QString& name) const;
     Label* label(const QString& name) const;
 
-    // Walks the table once and builds the pages. Errors of the table layer propagate; the table's
-    // controls are told to re-read afterwards in any case.
+    // Walks the table once and builds the pages. Errors of the table layer propagate, and so does a
+    // temporary page file that cannot be written; the table's controls are told to re-read
+    // afterwards in any case.
     const Document& prepare();
+    // How many pages of a prepared document stay in memory; the later ones go to a temporary file
+    // (PageList). Takes effect at the next prepare().
+    void setPagesKept(int pages) { pagesKept_ = pages; }
+    int pagesKept() const { return pagesKept_; }
     const Document& document() const { return document_; }
 
     // prepare() and then the modal preview (page through, zoom, print); returns when it is closed.
@@ -286,7 +291,7 @@ public:
     // Prints the prepared pages on a printer already set up (its page range is honoured).
     bool print(QPrinter* printer) const;
     // Writes the prepared pages to a PDF file; an existing file is replaced only when the new one is
-    // complete. False (and `error`) when it cannot be written.
+    // complete. False (and `error`) when it cannot be written or a page cannot be read back.
     bool exportPdf(const QString& path, QString* error = nullptr) const;
 
 private:
@@ -305,23 +310,26 @@ private:
     Band* footer_ = nullptr;
     Band* detail_ = nullptr;
     QList<Band*> subDetails_;
+    int pagesKept_ = PageList::kDefaultKept;
     Document document_;
 };
 
 // What elements see while pages are built.
 struct BuildContext {
-    Document* doc = nullptr;
-    Page* page = nullptr;
+    Document* doc = nullptr;  // the finished pages
+    Page* page = nullptr;     // the page being built
     QDateTime printed;
     double y = 0;           // top of the next band on the page (mm)
     double bodyTop = 0;     // below the page header
     double bodyBottom = 0;  // above the page footer
 };
 
+// Writes pages to a PDF file as Report::exportPdf() does.
+bool writePdf(const Document& doc, const QString& path, QString* error = nullptr);
 // Sets up a printer for replaying report pages: paper size, no margins, origin at the paper corner.
 void setUpPrinter(QPrinter& printer, const Document& doc);
 // Replays pages on a printer that is set up (its from/to page range honoured); false when the
-// printer could not be started.
+// printer could not be started or a page could not be read back from the temporary page file.
 bool printDocument(const Document& doc, QPrinter& printer);
 
 }  // namespace lx::report

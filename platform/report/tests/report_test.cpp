@@ -9,6 +9,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGlyphRun>
@@ -205,20 +206,19 @@ TEST_F(ListReportTest, LongMemoIsCutAtTheLowerEdgeOfItsBox) {
     box.setLines({"egy", "kettő", "három"});
     Document d;
     Page page;
-    d.pages << page;
-    BuildContext ctx{&d, &d.pages[0], QDateTime::currentDateTime()};
+    BuildContext ctx{&d, &page, QDateTime::currentDateTime()};
     box.place(ctx, {10, 10});
-    ASSERT_EQ(d.pages[0].items.size(), 1);
-    EXPECT_EQ(d.pages[0].items[0].lines, QStringList({"egy"}));
-    EXPECT_TRUE(d.pages[0].items[0].overflow);
-    EXPECT_EQ(d.pages[0].items[0].rect, QRectF(10, 10, 40, 5));
+    ASSERT_EQ(page.items.size(), 1);
+    EXPECT_EQ(page.items[0].lines, QStringList({"egy"}));
+    EXPECT_TRUE(page.items[0].overflow);
+    EXPECT_EQ(page.items[0].rect, QRectF(10, 10, 40, 5));
 }
 
 TEST(PictureTest, PrintsUnscaledFromTheTopLeftOrCentredAndCutAtTheBox) {
     const double box = 44.7;  // 169 screen pixels
     Document d;
-    d.pages << Page{};
-    BuildContext ctx{&d, &d.pages[0], QDateTime::currentDateTime()};
+    Page page;
+    BuildContext ctx{&d, &page, QDateTime::currentDateTime()};
 
     struct Case {
         const char* what;
@@ -235,12 +235,12 @@ TEST(PictureTest, PrintsUnscaledFromTheTopLeftOrCentredAndCutAtTheBox) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        d.pages[0].items.clear();
+        page.items.clear();
         Picture pic("QRImage1", {5, 7, box, box}, c.centered);
         pic.setPicture(quadrants(c.size.width(), c.size.height()));
         pic.place(ctx, {10, 20});
-        ASSERT_EQ(d.pages[0].items.size(), 1);
-        const PageItem& it = d.pages[0].items[0];
+        ASSERT_EQ(page.items.size(), 1);
+        const PageItem& it = page.items[0];
         EXPECT_EQ(it.picture.size(), c.printed);
         EXPECT_EQ(it.picture.pixel(0, 0), c.cornerColour);
         EXPECT_NEAR(it.rect.left(), 15 + pixelsToMm(c.offsetPx.x()), 1e-9);
@@ -248,19 +248,19 @@ TEST(PictureTest, PrintsUnscaledFromTheTopLeftOrCentredAndCutAtTheBox) {
         EXPECT_NEAR(it.rect.width(), pixelsToMm(c.printed.width()), 1e-9);
     }
     // A large picture centred shows its middle: all four colours meet at the centre.
-    d.pages[0].items.clear();
+    page.items.clear();
     Picture mid("m", {0, 0, box, box}, true);
     mid.setPicture(quadrants(400, 300));
     mid.place(ctx, {0, 0});
-    const QImage& m = d.pages[0].items[0].picture;
+    const QImage& m = page.items[0].picture;
     EXPECT_EQ(m.pixel(80, 80), qRgb(255, 0, 0));
     EXPECT_EQ(m.pixel(88, 88), qRgb(0, 0, 0));
 
     // No picture: nothing is placed.
-    d.pages[0].items.clear();
+    page.items.clear();
     Picture none("n", {0, 0, box, box});
     none.place(ctx, {0, 0});
-    EXPECT_TRUE(d.pages[0].items.isEmpty());
+    EXPECT_TRUE(page.items.isEmpty());
 }
 
 TEST_F(ListReportTest, PictureFieldPrintsEachRecordsOwnPicture) {
@@ -546,21 +546,21 @@ TEST_F(ListReportTest, PrinterPrintsOnlyTheChosenPageRange) {
 
 TEST(RichTextTest, FormattedTextIsWrappedAndCutLikePlainLines) {
     Document d;
-    d.pages << Page{};
-    BuildContext ctx{&d, &d.pages[0], QDateTime::currentDateTime()};
+    Page page;
+    BuildContext ctx{&d, &page, QDateTime::currentDateTime()};
     RichText box("QRRichText1", {0, 0, 60, 9});
     box.setLines({"sima sor"});
     box.setHtml("<b>Félkövér</b> cím<br>második<br>harmadik");
     box.place(ctx, {0, 0});
-    ASSERT_EQ(d.pages[0].items.size(), 1);
-    EXPECT_EQ(d.pages[0].items[0].lines, QStringList({"Félkövér cím", "második"}));
-    EXPECT_TRUE(d.pages[0].items[0].overflow);
+    ASSERT_EQ(page.items.size(), 1);
+    EXPECT_EQ(page.items[0].lines, QStringList({"Félkövér cím", "második"}));
+    EXPECT_TRUE(page.items[0].overflow);
 
     box.setHtml({});  // the lines again
-    d.pages[0].items.clear();
+    page.items.clear();
     box.place(ctx, {0, 0});
-    EXPECT_EQ(d.pages[0].items[0].lines, QStringList({"sima sor"}));
-    EXPECT_FALSE(d.pages[0].items[0].overflow);
+    EXPECT_EQ(page.items[0].lines, QStringList({"sima sor"}));
+    EXPECT_FALSE(page.items[0].overflow);
 }
 
 namespace {
@@ -588,12 +588,15 @@ QImage ramps(int w, int h) {
 
 struct OnePage {
     Document doc;
-    BuildContext ctx;
-    OnePage() {
-        doc.pages << Page{};
-        ctx = BuildContext{&doc, &doc.pages[0], QDateTime::currentDateTime()};
+    Page page;
+    BuildContext ctx{&doc, &page, QDateTime::currentDateTime()};
+    const PageItem* only() const { return page.items.size() == 1 ? &page.items[0] : nullptr; }
+    // The page drawn as a document's only page.
+    QImage image(double dpi) const {
+        Document d = doc;
+        d.pages << page;
+        return d.pageImage(0, dpi);
     }
-    const PageItem* only() const { return doc.pages[0].items.size() == 1 ? &doc.pages[0].items[0] : nullptr; }
 };
 
 }  // namespace
@@ -640,7 +643,7 @@ TEST(PictureFileTest, PageKeepsThePictureCompressedAndDrawsItsPixels) {
         EXPECT_EQ(printed.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
 
         // Drawn at 96 dpi, the page shows those pixels at the item's place.
-        const QImage sheet = page.doc.pageImage(0, kPictureDpi);
+        const QImage sheet = page.image(kPictureDpi);
         const QPoint at(mmToPixels(it->rect.left()), mmToPixels(it->rect.top()));
         for (QPoint p : {QPoint(2, 2), QPoint(expected.width() / 2, expected.height() / 2),
                          QPoint(expected.width() - 3, expected.height() - 3)}) {
@@ -668,29 +671,29 @@ TEST(PictureFileTest, MissingOrUndecodableFilePrintsNothing) {
         EXPECT_TRUE(pic.picture().isNull());  // the earlier picture is gone as well
         OnePage page;
         pic.place(page.ctx, {0, 0});
-        EXPECT_TRUE(page.doc.pages[0].items.isEmpty());
+        EXPECT_TRUE(page.page.items.isEmpty());
     }
 }
 
 TEST(PictureFileTest, DecodedPictureIsKeptLosslesslyCompressedAndSharedWhileUnchanged) {
     Document d;
-    d.pages << Page{} << Page{} << Page{};
+    Page pages[3];
     Picture pic("kep", {0, 0, 44.7, 44.7});
     const QImage first = ramps(150, 120);
     pic.setPicture(first);
     for (int i = 0; i < 2; ++i) {
-        BuildContext ctx{&d, &d.pages[i], QDateTime::currentDateTime()};
+        BuildContext ctx{&d, &pages[i], QDateTime::currentDateTime()};
         pic.place(ctx, {0, 0});
     }
     QImage second = first.copy();
     second.setPixel(0, 0, qRgb(1, 2, 3));
     pic.setPicture(second);
-    BuildContext ctx{&d, &d.pages[2], QDateTime::currentDateTime()};
+    BuildContext ctx{&d, &pages[2], QDateTime::currentDateTime()};
     pic.place(ctx, {0, 0});
 
-    const PagePicture& a = d.pages[0].items[0].picture;
-    const PagePicture& b = d.pages[1].items[0].picture;
-    const PagePicture& c = d.pages[2].items[0].picture;
+    const PagePicture& a = pages[0].items[0].picture;
+    const PagePicture& b = pages[1].items[0].picture;
+    const PagePicture& c = pages[2].items[0].picture;
     EXPECT_LT(a.encoded().size(), first.sizeInBytes());
     // One compressed copy for the pages of the same picture; a changed picture gets its own.
     EXPECT_EQ(a.encoded().constData(), b.encoded().constData());
@@ -809,7 +812,7 @@ TEST(TextBoxTest, LongBoxKeepsOnlyItsVisibleLinesAndDrawsLikeTheWholeDocument) {
         for (double dpi : {96.0, 300.0}) {
             SCOPED_TRACE(dpi);
             const QImage want = documentDrawing(c.text, c.html, c.font, c.align, c.box, it->visibleHeight, dpi);
-            const QImage sheet = page.doc.pageImage(0, dpi).copy(0, 0, want.width(), want.height());
+            const QImage sheet = page.image(dpi).copy(0, 0, want.width(), want.height());
             int differing = 0, inked = 0;
             for (int y = 0; y < want.height(); ++y)
                 for (int x = 0; x < want.width(); ++x) {
@@ -881,17 +884,27 @@ TEST_F(ListReportTest, PreviewDrawsOnlyThePagesInSightAndGoesToTheLast) {
     EXPECT_EQ(pv.currentPage(), 12);
 }
 
-TEST(PreviewTest, ShowsWhatTheReplayDraws) {
-    // A page with a black box in a known place: the view shows it black there, white beside it.
-    Document doc;
-    doc.pages << Page{};
+namespace {
+
+// A black picture filling a place on the paper (mm).
+PageItem blackBox(const QRectF& rect) {
     QImage black(100, 100, QImage::Format_RGB32);
     black.fill(Qt::black);
     PageItem it;
     it.kind = PageItem::Kind::Picture;
-    it.rect = QRectF(50, 50, 40, 40);
+    it.rect = rect;
     it.picture = PagePicture::fromImage(black, black.rect());
-    doc.pages[0].items << it;
+    return it;
+}
+
+}  // namespace
+
+TEST(PreviewTest, ShowsWhatTheReplayDraws) {
+    // A page with a black box in a known place: the view shows it black there, white beside it.
+    Page page;
+    page.items << blackBox(QRectF(50, 50, 40, 40));
+    Document doc;
+    doc.pages << page;
 
     PageView view(&doc);
     view.resize(600, 900);
@@ -902,4 +915,226 @@ TEST(PreviewTest, ShowsWhatTheReplayDraws) {
     EXPECT_EQ(qGray(shot.pixel(left + int(70 * px), top + int(70 * px))), 0);
     EXPECT_EQ(qGray(shot.pixel(left + int(100 * px), top + int(70 * px))), 255);
     EXPECT_EQ(view.pagesDrawn(), 1);
+}
+
+namespace {
+
+// Points the system's temp folder (TMPDIR) at a fresh directory of its own while it lives.
+class OwnTempFolder {
+public:
+    OwnTempFolder() : had_(qEnvironmentVariableIsSet("TMPDIR")), old_(qgetenv("TMPDIR")) {
+        qputenv("TMPDIR", QFile::encodeName(dir_.path()));
+    }
+    ~OwnTempFolder() {
+        if (had_)
+            qputenv("TMPDIR", old_);
+        else
+            qunsetenv("TMPDIR");
+    }
+    OwnTempFolder(const OwnTempFolder&) = delete;
+    OwnTempFolder& operator=(const OwnTempFolder&) = delete;
+    QStringList files() const { return QDir(dir_.path()).entryList(QDir::Files); }
+
+private:
+    t::TempDir dir_;  // made in the temp folder there was
+    bool had_;
+    QByteArray old_;
+};
+
+// The pages of a PDF file drawn by pdftoppm; empty when it is not available.
+QList<QImage> pdfPages(const QString& pdf) {
+    if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) return {};
+    t::TempDir out;
+    QProcess p;
+    p.start("pdftoppm", {"-r", "40", "-png", pdf, out.file("p")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
+    QList<QImage> pages;
+    for (const QString& name : QDir(out.path()).entryList({"p-*.png"}, QDir::Files, QDir::Name))
+        pages << QImage(out.file(name));
+    return pages;
+}
+
+void expectSameItems(const Page& got, const Page& want) {
+    EXPECT_EQ(got.number, want.number);
+    ASSERT_EQ(got.items.size(), want.items.size());
+    for (qsizetype k = 0; k < want.items.size(); ++k) {
+        SCOPED_TRACE(want.items[k].element.toStdString());
+        const PageItem& a = got.items[k];
+        const PageItem& b = want.items[k];
+        EXPECT_EQ(a.kind, b.kind);
+        EXPECT_EQ(a.element, b.element);
+        EXPECT_EQ(a.rect, b.rect);
+        EXPECT_EQ(a.text, b.text);
+        EXPECT_EQ(a.font, b.font);
+        EXPECT_EQ(a.alignment, b.alignment);
+        EXPECT_EQ(a.clip, b.clip);
+        EXPECT_EQ(a.lines, b.lines);
+        EXPECT_EQ(a.overflow, b.overflow);
+        EXPECT_EQ(a.visibleHeight, b.visibleHeight);
+        EXPECT_EQ(a.glyphs, b.glyphs);
+        EXPECT_EQ(a.picture.encoded(), b.picture.encoded());
+        EXPECT_EQ(a.picture.part(), b.picture.part());
+    }
+}
+
+}  // namespace
+
+TEST_F(ListReportTest, PagesWrittenToTheTemporaryFileComeBackAsTheyWereBuilt) {
+    // Each record with its own memo, every third with a picture; a caller's picture in the header
+    // (one compressed copy for all pages) and a formatted box with underlined and struck-out text.
+    std::vector<Row> rows;
+    for (int i = 0; i < 14; ++i)
+        rows.push_back({QString("N%1").arg(i, 2, 10, QChar('0')), "G",
+                        QString("Leírás %1 árvíztűrő\r\n").arg(i) + QString("szó ").repeated(i * 7),
+                        i % 3 == 0 ? quadrants(60 + i, 50) : QImage()});
+    open(rows);
+    report.detail()->addPicture("FOTO", {140, 20, 44.7, 44.7}, &table, "FOTO");
+    report.pageHeader()->addPicture("logo", {0, 0, 10, 10})->setPicture(ramps(30, 30));
+    report.detail()
+        ->addRichText("html", {2.1, 40, 80, 12}, ReportFont::arial(10))
+        ->setHtml("<u>aláhúzott</u> <s>áthúzott</s> <b>félkövér</b> " + QString("szó ").repeated(30));
+    const Document built = report.prepare();
+    ASSERT_EQ(built.pageCount(), 14);
+    EXPECT_TRUE(built.pages.fileName().isEmpty());  // a short document stays in memory
+
+    OwnTempFolder temp;
+    {
+        Document written;
+        written.paperSize = built.paperSize;
+        written.title = built.title;
+        written.pages.setKeptPages(2);
+        for (const Page& p : built.pages) written.pages << p;
+        ASSERT_EQ(written.pageCount(), 14);
+        ASSERT_FALSE(written.pages.fileName().isEmpty());
+        EXPECT_EQ(temp.files(), QStringList{QFileInfo(written.pages.fileName()).fileName()});
+
+        // Read back in an order that reads pages more than once and past the pages cached.
+        for (int i : {13, 0, 7, 2, 3, 12, 4, 5, 6, 8, 9, 10, 11, 1, 13, 2}) {
+            SCOPED_TRACE(i);
+            expectSameItems(written.pages[i], built.pages[i]);
+            EXPECT_EQ(written.pageImage(i, 100), built.pageImage(i, 100));
+        }
+        EXPECT_FALSE(written.pages.readFailed());
+
+        // Written to PDF files, both give the same pictures of the same pages.
+        ASSERT_TRUE(writePdf(built, tmp.file("memory.pdf")));
+        ASSERT_TRUE(writePdf(written, tmp.file("file.pdf")));
+        const QList<QImage> want = pdfPages(tmp.file("memory.pdf"));
+        if (want.isEmpty()) GTEST_SKIP() << "pdftoppm is not available";
+        ASSERT_EQ(want.size(), 14);
+        EXPECT_EQ(pdfPages(tmp.file("file.pdf")), want);
+    }
+    EXPECT_TRUE(temp.files().isEmpty());  // removed with the document
+}
+
+TEST(LongReportTest, PagesPastThoseKeptInMemoryKeepTheirNumbersOrderAndCount) {
+    t::TempDir tmp;
+    std::vector<Row> rows;
+    QStringList names;
+    for (int i = 29; i >= 0; --i) {
+        rows.push_back({QString("N%1").arg(i, 2, 10, QChar('0')), "G"});
+        names.prepend(rows.back().nev);
+    }
+    Table table;
+    table.setTableName(makeTable(tmp.file("t.dbf"), rows));
+    table.setIndexName("NEV");
+    table.open();
+
+    OwnTempFolder temp;
+    auto report = std::make_unique<Report>();
+    report->setPagesKept(4);
+    report->setDataSet(&table);
+    report->addDetail(250)->addField("NEV", {0, 0, 20, 5}, &table, "NEV", ReportFont::arial(10));
+    report->addPageFooter(10)->addSysData("p", {0, 0, 10, 5}, SysDataKind::PageNumber, ReportFont::arial(9));
+    const Document& doc = report->prepare();
+    ASSERT_EQ(doc.pageCount(), 30);
+    EXPECT_EQ(temp.files(), QStringList{QFileInfo(doc.pages.fileName()).fileName()});
+    QStringList printed;
+    int n = 0;
+    for (const Page& p : doc.pages) {
+        ++n;
+        EXPECT_EQ(p.number, n);
+        ASSERT_TRUE(p.find("p"));
+        EXPECT_EQ(p.find("p")->text, QString::number(n));
+        ASSERT_TRUE(p.find("NEV"));
+        printed << p.find("NEV")->text;
+    }
+    EXPECT_EQ(printed, names);
+
+    {
+        ReportPreview pv(doc);
+        pv.resize(700, 800);
+        pv.show();
+        t::click(pv.findChild<QToolButton*>("lastPage"));
+        pv.grab();
+        EXPECT_EQ(pv.currentPage(), 30);
+        EXPECT_EQ(pv.findChild<QLabel*>("pageLabel")->text(), "30 / 30 oldal");
+    }
+
+    // Pages that cannot be read back make the PDF fail rather than come out blank.
+    QFile::resize(doc.pages.fileName(), 0);
+    QString error;
+    EXPECT_FALSE(report->exportPdf(tmp.file("lista.pdf"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(tmp.file("lista.pdf")));
+
+    // Prepared again: a new file in place of the old; none left once the report is gone.
+    EXPECT_EQ(temp.files(), QStringList{QFileInfo(report->prepare().pages.fileName()).fileName()});
+    EXPECT_TRUE(report->exportPdf(tmp.file("lista.pdf")));
+    report.reset();
+    EXPECT_TRUE(temp.files().isEmpty());
+
+    // A temp folder that cannot take the file: preparing fails with a message.
+    qputenv("TMPDIR", QFile::encodeName(tmp.file("nincs/ilyen")));
+    Report again;
+    again.setPagesKept(1);
+    again.setDataSet(&table);
+    again.addDetail(250)->addField("NEV", {0, 0, 20, 5}, &table, "NEV", ReportFont::arial(10));
+    try {
+        again.prepare();
+        ADD_FAILURE() << "prepared without a page file";
+    } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("ideiglenes")) << e.what();
+    }
+}
+
+TEST(PreviewTest, LastOfAMillionPagesShowsAtEveryZoom) {
+    // A black band across the top of the last page only.
+    constexpr int kPages = 1000000;
+    Document doc;
+    doc.pages.setKeptPages(kPages);
+    for (int i = 1; i < kPages; ++i) {
+        Page p;
+        p.number = i;
+        doc.pages << p;
+    }
+    Page last;
+    last.number = kPages;
+    last.items << blackBox(QRectF(0, 0, 210, 20));
+    doc.pages << last;
+
+    ReportPreview pv(doc);
+    pv.resize(600, 800);
+    pv.show();
+    PageView* view = pv.view();
+    auto* label = pv.findChild<QLabel*>("pageLabel");
+    for (double zoom : {0.0, 1.0, 4.0, 8.0}) {
+        SCOPED_TRACE(zoom);
+        if (zoom == 0)
+            pv.fitToWidth();
+        else
+            view->setZoomFactor(zoom);
+        for (int page : {kPages - 1, kPages}) {
+            pv.setCurrentPage(page);
+            EXPECT_EQ(pv.currentPage(), page);
+            EXPECT_EQ(label->text(), QString("%1 / %2 oldal").arg(page).arg(kPages));
+            // The page's top stands at the top of the view.
+            const QImage shot = view->viewport()->grab().toImage();
+            const int x = std::min(shot.width() / 2, view->viewport()->width() - 1);
+            EXPECT_EQ(qGray(shot.pixel(x, 30)), page == kPages ? 0 : 255);
+        }
+        // The end of the scroll bar shows the last page.
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        EXPECT_EQ(pv.currentPage(), kPages);
+    }
 }
