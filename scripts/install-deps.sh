@@ -31,6 +31,7 @@ TEST=(
   poppler-utils          # pdfinfo counts the pages of the PDF reports
   zip unzip p7zip-full   # other zip programs read and write the archives the backup tests check
   libreoffice-calc-nogui # Calc reads back the CSV exports
+  clang-format           # the layout check of the sources
 )
 BENCH=(
   libsqlite3-dev   # bench/dbase: the table engine against SQLite
