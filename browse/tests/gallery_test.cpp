@@ -153,14 +153,14 @@ TEST_F(GalleryTest, ThumbnailLinksCountWhenTheyLeadToAFile) {
 
 namespace {
 
-TEST_F(GalleryTest, Screenshot) {
+using GalleryScreenshot = lx::test::ScreenshotRun<GalleryTest>;
+
+TEST_F(GalleryScreenshot, GalleryWithAPictureMissing) {
     album(11, {5});
     form->show();
     EXPECT_EQ(form->Label36->text(), "10");
-    const QString out = qEnvironmentVariable("LX_SCREENSHOTS");
-    if (out.isEmpty()) return;
     QApplication::processEvents();
-    form->grab().save(QDir(out).filePath("TForm138.png"));
+    form->grab().save(QDir(lx::test::screenshotFolder()).filePath("TForm138.png"));
 }
 
 }  // namespace
