@@ -7,6 +7,7 @@
 
 #include "data/album.h"
 #include "data/datadir.h"
+#include "data/names.h"
 #include "data/schema.h"
 #include "platform/dbase/table.h"
 #include "platform/zip/zip.h"
@@ -139,7 +140,7 @@ int main(int argc, char** argv) {
 
     {
         lx::dbase::Table foto;
-        foto.open(fotoPath, lx::dbase::OpenMode::Exclusive, lx::data::findTable("tbl_Foto")->tags);
+        foto.open(fotoPath, lx::dbase::OpenMode::Exclusive, lx::data::findTable(lx::names::tbl_Foto)->tags);
         seconds(t);
         foto.regenerateTags();
         std::printf("re-index, %d records:     %.2f s (aim: under 15 s)\n", photos, seconds(t));

@@ -10,6 +10,7 @@
 #include "data/album.h"
 #include "data/datadir.h"
 #include "data/datamodule.h"
+#include "data/names.h"
 #include "platform/dataset/table.h"
 #include "platform/dbase/table.h"
 #include "stats/datafileinfo.h"
@@ -104,10 +105,10 @@ int main(int argc, char** argv) {
     data.tbl_Album->setIndexName("NEV");
     if (!data.SwitchAlbum("0042", "Próba")) return 1;
 
-    const auto* kind = lx::stats::findDistributionKind("TForm156");
+    const auto* kind = lx::stats::findDistributionKind(lx::names::TForm156);
     const double dist =
         timed([&] { lx::stats::fieldDistribution(lx::stats::distributionSourceFile(data, *kind), "TIP"); });
-    const auto* price = lx::stats::findRangeKind("TForm173");
+    const auto* price = lx::stats::findRangeKind(lx::names::TForm173);
     const QList<lx::stats::RangeRow> rows = {
         {"0", "99"}, {"100", "299"}, {"300", "599"}, {"600", "999"}, {"50", "950"}};
     const double ranges = timed([&] { lx::stats::runRanges(data, *price, rows); });
@@ -123,7 +124,8 @@ int main(int argc, char** argv) {
             }
         });
     });
-    const double keywords = timed([&] { lx::stats::CountDetailValues(data, *lx::stats::findDetailKind("TForm163")); });
+    const double keywords =
+        timed([&] { lx::stats::CountDetailValues(data, *lx::stats::findDetailKind(lx::names::TForm163)); });
     const double files = timed([&] { lx::stats::photoFileTotals(data); });
 
     std::printf("field distribution (TIP)      %6.3f s   aim 0.3 s\n", dist);
