@@ -70,5 +70,3 @@ private:
 QString systemInfoProgram();
 
 }  // namespace lx::app
-
-using lx::app::TForm177;

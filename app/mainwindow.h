@@ -108,5 +108,3 @@ private:
 };
 
 }  // namespace lx::app
-
-using lx::app::TForm1;

@@ -6,20 +6,20 @@ namespace lx::app {
 
 StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
     setSizeGripEnabled(false);
-    struct Spec {
+    struct PanelLayout {
         int width;  // 0: takes the rest of the bar
         Qt::Alignment align;
     };
-    const Spec specs[kPanelCount] = {
+    const PanelLayout layouts[kPanelCount] = {
         {500, Qt::AlignLeft | Qt::AlignVCenter}, {300, Qt::AlignCenter}, {0, Qt::AlignCenter}};
     for (int i = 0; i < kPanelCount; ++i) {
         auto* l = new QLabel(this);
         l->setObjectName(QStringLiteral("Panel%1").arg(i));
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        l->setAlignment(specs[i].align);
+        l->setAlignment(layouts[i].align);
         l->setTextFormat(Qt::PlainText);
-        if (specs[i].width > 0) {
-            l->setFixedWidth(specs[i].width);
+        if (layouts[i].width > 0) {
+            l->setFixedWidth(layouts[i].width);
             addWidget(l, 0);
         } else {
             l->setMinimumWidth(50);

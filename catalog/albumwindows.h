@@ -255,14 +255,3 @@ public:
 };
 
 }  // namespace lx::catalog
-
-using lx::catalog::TForm118;
-using lx::catalog::TForm120;
-using lx::catalog::TForm121;
-using lx::catalog::TForm47;
-using lx::catalog::TForm48;
-using lx::catalog::TForm49;
-using lx::catalog::TForm50;
-using lx::catalog::TForm51;
-using lx::catalog::TForm52;
-using lx::catalog::TForm85;

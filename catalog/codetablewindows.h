@@ -89,14 +89,3 @@ LX_CODE_TABLE_WINDOW(46)  // editing programs
 #undef LX_CODE_TABLE_WINDOW
 
 }  // namespace lx::catalog
-
-using lx::catalog::TForm10;
-using lx::catalog::TForm12;
-using lx::catalog::TForm3;
-using lx::catalog::TForm4;
-using lx::catalog::TForm46;
-using lx::catalog::TForm5;
-using lx::catalog::TForm6;
-using lx::catalog::TForm7;
-using lx::catalog::TForm8;
-using lx::catalog::TForm9;

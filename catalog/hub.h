@@ -46,5 +46,3 @@ public:
 };
 
 }  // namespace lx::catalog
-
-using lx::catalog::TForm195;

@@ -137,10 +137,3 @@ protected:
 };
 
 }  // namespace lx::maintenance
-
-using lx::maintenance::TForm242;
-using lx::maintenance::TForm243;
-using lx::maintenance::TForm244;
-using lx::maintenance::TForm70;
-using lx::maintenance::TForm71;
-using lx::maintenance::TForm72;

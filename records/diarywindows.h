@@ -208,11 +208,3 @@ protected:
 };
 
 }  // namespace lx::records
-
-using lx::records::TForm142;
-using lx::records::TForm143;
-using lx::records::TForm144;
-using lx::records::TForm145;
-using lx::records::TForm146;
-using lx::records::TForm147;
-using lx::records::TForm148;

@@ -34,6 +34,7 @@ TEST=(
   zip unzip p7zip-full   # other zip programs read and write the archives the backup tests check
   libreoffice-calc-nogui # Calc reads back the CSV exports
   xvfb                   # xvfb-run: the windows on a real X server for screenshots
+  clang-format           # the layout check of the sources
 )
 BENCH=(
   libsqlite3-dev   # bench/dbase: the table engine against SQLite

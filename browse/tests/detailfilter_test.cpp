@@ -443,10 +443,11 @@ TEST_F(DetailFilterTest, RandomRunsEqualAPlainPerPhotoEvaluation) {
     }
 }
 
-TEST_F(DetailFilterTest, Screenshots) {
+using DetailFilterScreenshot = lx::test::ScreenshotRun<DetailFilterTest>;
+
+TEST_F(DetailFilterScreenshot, BothFilterWindows) {
     open();
-    const QString out = qEnvironmentVariable("LX_SCREENSHOTS");
-    if (out.isEmpty()) return;
+    const QString out = lx::test::screenshotFolder();
     fillRows({{S("Kulcsszó"), "=", "tenger"},
               {S("H. világítási eszköz"), "<>", S("Stúdióvaku")},
               {S("Szerkesztési művelet"), "=", S("Élesítés")}},

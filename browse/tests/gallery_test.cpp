@@ -177,14 +177,14 @@ TEST_F(GalleryTest, ALongTitleIsCutAtItsEnd) {
     if (!out.isEmpty()) form->grab().save(QDir(out).filePath("TForm138_long_title.png"));
 }
 
-TEST_F(GalleryTest, Screenshot) {
+using GalleryScreenshot = lx::test::ScreenshotRun<GalleryTest>;
+
+TEST_F(GalleryScreenshot, GalleryWithAPictureMissing) {
     album(11, {5});
     form->show();
     EXPECT_EQ(form->Label36->text(), "10");
-    const QString out = qEnvironmentVariable("LX_SCREENSHOTS");
-    if (out.isEmpty()) return;
     QApplication::processEvents();
-    form->grab().save(QDir(out).filePath("TForm138.png"));
+    form->grab().save(QDir(lx::test::screenshotFolder()).filePath("TForm138.png"));
 }
 
 }  // namespace

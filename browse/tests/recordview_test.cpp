@@ -143,10 +143,11 @@ TEST_F(RecordViewTest, SourceFileGoesToTheOpenServiceJoined) {
     lx::shell::setOpenHandler(previous);
 }
 
-TEST_F(RecordViewTest, Screenshot) {
+using RecordViewScreenshot = lx::test::ScreenshotRun<RecordViewTest>;
+
+TEST_F(RecordViewScreenshot, TwoPages) {
     form->show();
-    const QString out = qEnvironmentVariable("LX_SCREENSHOTS");
-    if (out.isEmpty()) return;
+    const QString out = lx::test::screenshotFolder();
     form->PageControl1->setCurrentIndex(5);
     QApplication::processEvents();
     form->grab().save(QDir(out).filePath("TForm122.png"));

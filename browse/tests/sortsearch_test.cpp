@@ -203,9 +203,10 @@ TEST_F(SortSearchTest, SearchButtonsOpenTheViewTheFiltersAndThePreview) {
 
 namespace {
 
-TEST_F(SortSearchTest, Screenshot) {
-    const QString out = qEnvironmentVariable("LX_SCREENSHOTS");
-    if (out.isEmpty()) return;
+using SortSearchScreenshot = lx::test::ScreenshotRun<SortSearchTest>;
+
+TEST_F(SortSearchScreenshot, SearchAndSortWindows) {
+    const QString out = lx::test::screenshotFolder();
     auto* form = window<lx::browse::PhotoSearchWindow>("TForm192");
     form->show();
     lx::test::type(form->Edit1, "C");

@@ -188,12 +188,12 @@ TEST_F(TableViewTest, NavigationAndClosingDeleteTheMapPage) {
 
 namespace {
 
-TEST_F(TableViewTest, Screenshot) {
+using TableViewScreenshot = lx::test::ScreenshotRun<TableViewTest>;
+
+TEST_F(TableViewScreenshot, TableView) {
     form->show();
-    const QString out = qEnvironmentVariable("LX_SCREENSHOTS");
-    if (out.isEmpty()) return;
     QApplication::processEvents();
-    form->grab().save(QDir(out).filePath("TForm130.png"));
+    form->grab().save(QDir(lx::test::screenshotFolder()).filePath("TForm130.png"));
 }
 
 }  // namespace

@@ -40,6 +40,16 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace {
 
+using lx::catalog::TForm118;
+using lx::catalog::TForm120;
+using lx::catalog::TForm121;
+using lx::catalog::TForm47;
+using lx::catalog::TForm48;
+using lx::catalog::TForm49;
+using lx::catalog::TForm50;
+using lx::catalog::TForm51;
+using lx::catalog::TForm52;
+using lx::catalog::TForm85;
 using lx::test::click;
 using lx::test::type;
 using lx::test::typeInto;

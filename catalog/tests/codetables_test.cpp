@@ -23,6 +23,10 @@
 
 namespace {
 
+using lx::catalog::TForm195;
+using lx::catalog::TForm3;
+using lx::catalog::TForm46;
+
 class CodeTablesTest : public lx::test::CatalogTest {
 protected:
     void SetUp() override {

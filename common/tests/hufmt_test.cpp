@@ -11,7 +11,7 @@ TEST(HuFormat, DatesAndTimes) {
     EXPECT_EQ(lx::huDate(QDate()), "");
 }
 
-TEST(HuFormat, DelphiFormatDirectives) {
+TEST(HuFormat, FormatDirectivesWithIndexWidthPrecisionAndType) {
     const struct {
         QString got;
         const char* expected;

@@ -227,8 +227,24 @@ TEST_F(BackupTest, PasswordEntriesAreCheckedBeforeAnythingIsWritten) {
     EXPECT_EQ(logRows(), 0);
 }
 
+// Points HOME at an empty folder of its own for as long as it lives.
+class TemporaryHome {
+public:
+    TemporaryHome() : previous_(qgetenv("HOME")) { qputenv("HOME", QFile::encodeName(dir_.path())); }
+    ~TemporaryHome() { qputenv("HOME", previous_); }
+    TemporaryHome(const TemporaryHome&) = delete;
+    TemporaryHome& operator=(const TemporaryHome&) = delete;
+    QString path() const { return dir_.path(); }
+
+private:
+    lx::test::TempDir dir_;
+    QByteArray previous_;
+};
+
 TEST_F(BackupTest, ProtectedBackupIsAesEverywhereAndThePasswordIsStoredNowhere) {
     data();
+    // Whatever the run leaves in the user's home folder lands in this one and is read below.
+    const TemporaryHome home;
     const QString pw = " Jelszó7 ";  // trimmed: "Jelszó7"
     {
         lx::test::ScriptedMessages msgs;
@@ -241,15 +257,14 @@ TEST_F(BackupTest, ProtectedBackupIsAesEverywhereAndThePasswordIsStoredNowhere) 
     const QByteArray bytes = archivePassword(pw);
     EXPECT_EQ(bytes, QByteArray("Jelsz\xf3"
                                 "7"));
-    for (const QString& root : {dir, out, QDir::homePath()}) {
+    EXPECT_EQ(QDir::homePath(), home.path());
+    for (const QString& root : {dir, out, home.path()}) {
         QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        int checked = 0;
-        while (it.hasNext() && checked < 20000) {
+        while (it.hasNext()) {
             const QString p = it.next();
-            ++checked;
-            if (QFileInfo(p).size() > 50 * 1024 * 1024) continue;
-            EXPECT_FALSE(readAll(p).contains(bytes)) << p.toStdString();
-            EXPECT_FALSE(readAll(p).contains(pw.trimmed().toUtf8())) << p.toStdString();
+            const QByteArray content = readAll(p);
+            EXPECT_FALSE(content.contains(bytes)) << p.toStdString();
+            EXPECT_FALSE(content.contains(pw.trimmed().toUtf8())) << p.toStdString();
         }
     }
     lx::Table& log = *data().tbl_M_naplo;

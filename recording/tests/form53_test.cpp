@@ -141,7 +141,9 @@ TEST_F(Form53Test, ASecondFileStartsFromAnEmptyRecord) {
     EXPECT_FALSE(c<QLineEdit>("Edit1")->isEnabled());
 }
 
-TEST_F(Form53Test, ScreenshotWithTheGpsFixture) {
+using Form53Screenshot = lx::test::ScreenshotRun<Form53Test>;
+
+TEST_F(Form53Screenshot, EveryPageWithTheGpsFixture) {
     {
         lx::test::ScriptedModals modals;
         modals.then(choose(lx::test::photo("DSCN0010.jpg")));
@@ -149,8 +151,7 @@ TEST_F(Form53Test, ScreenshotWithTheGpsFixture) {
         boxes.expect(S("Új kamera:"), lx::MsgAnswer::No).expect(S("Új szerkesztő program:"), lx::MsgAnswer::No);
         form->SpeedButton1->click();
     }
-    const QString out = qEnvironmentVariable("LX_SCREENSHOTS");
-    if (out.isEmpty()) return;
+    const QString out = lx::test::screenshotFolder();
     for (int i = 0; i < form->PageControl1->count(); ++i) {
         form->PageControl1->setCurrentIndex(i);
         QApplication::processEvents();

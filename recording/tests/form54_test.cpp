@@ -118,7 +118,9 @@ TEST_F(Form54Test, ARunShowsItsCountersAndErrorLinesAndTakesNoInputMeanwhile) {
     EXPECT_FALSE(form->isVisible());
 }
 
-TEST_F(Form54Test, ScreenshotAfterARun) {
+using Form54Screenshot = lx::test::ScreenshotRun<Form54Test>;
+
+TEST_F(Form54Screenshot, AfterARunWithAnError) {
     form->SelectedFiles = {lx::test::photo("DSCN0010.jpg"), lx::test::photo("corrupted.jpg")};
     lx::MessageService::Handler old =
         lx::MessageService::setHandler([](const lx::MsgRecord&) { return lx::MsgAnswer::No; });
@@ -127,8 +129,7 @@ TEST_F(Form54Test, ScreenshotAfterARun) {
     form->BitBtn2->click();
     ASSERT_TRUE(ended.wait(60000));
     lx::MessageService::setHandler(old);
-    const QString out = qEnvironmentVariable("LX_SCREENSHOTS");
-    if (!out.isEmpty()) form->grab().save(QDir(out).filePath("TForm54.png"));
+    form->grab().save(QDir(lx::test::screenshotFolder()).filePath("TForm54.png"));
 }
 
 }  // namespace

@@ -439,25 +439,26 @@ TEST_F(PhotoWindowsTest, TheViewerShowsThePreviewUnscaledAndEscClosesIt) {
 
 // ---- pictures ------------------------------------------------------------------------------------
 
-TEST_F(PhotoWindowsTest, ScreenshotsOfTheModifyAndDeleteWindows) {
-    const QString out = qEnvironmentVariable("LX_SCREENSHOTS");
+using PhotoWindowsScreenshot = lx::test::ScreenshotRun<PhotoWindowsTest>;
+
+TEST_F(PhotoWindowsScreenshot, ModifyAndDeleteWindows) {
+    const QDir out(lx::test::screenshotFolder());
     TForm55* f = modify();
-    f->grab().save(QDir(out.isEmpty() ? dir : out).filePath("TForm55.png"));
+    f->grab().save(out.filePath("TForm55.png"));
     f->PageControl1->setCurrentIndex(1);
-    f->grab().save(QDir(out.isEmpty() ? dir : out).filePath("TForm55_2.png"));
+    f->grab().save(out.filePath("TForm55_2.png"));
     f->PageControl1->setCurrentIndex(2);
-    f->grab().save(QDir(out.isEmpty() ? dir : out).filePath("TForm55_3.png"));
+    f->grab().save(out.filePath("TForm55_3.png"));
     f->PageControl1->setCurrentIndex(5);
-    f->grab().save(QDir(out.isEmpty() ? dir : out).filePath("TForm55_6.png"));
+    f->grab().save(out.filePath("TForm55_6.png"));
     f->close();
     TForm58* g = remover();
-    g->grab().save(QDir(out.isEmpty() ? dir : out).filePath("TForm58.png"));
+    g->grab().save(out.filePath("TForm58.png"));
     g->PageControl1->setCurrentIndex(1);
-    g->grab().save(QDir(out.isEmpty() ? dir : out).filePath("TForm58_2.png"));
+    g->grab().save(out.filePath("TForm58_2.png"));
     g->PageControl1->setCurrentIndex(2);
-    g->grab().save(QDir(out.isEmpty() ? dir : out).filePath("TForm58_3.png"));
+    g->grab().save(out.filePath("TForm58_3.png"));
     g->close();
-    SUCCEED();
 }
 
 }  // namespace

@@ -35,6 +35,13 @@ using lx::test::type;
 using lx::test::typeInto;
 
 using lx::records::diaryEntryProblem;
+using lx::records::TForm142;
+using lx::records::TForm143;
+using lx::records::TForm144;
+using lx::records::TForm145;
+using lx::records::TForm146;
+using lx::records::TForm147;
+using lx::records::TForm148;
 namespace dm = lx::records::diarymsg;
 
 TEST(DiaryEntryCheck, TimeThenTextAreCheckedInOrder) {

@@ -804,7 +804,7 @@ QHash<QString, QByteArray> snapshot(const QString& dir) {
 // The hub opens the eighteen windows by name on empty tables; typing, the navigator and the picture
 // items write nothing there.
 TEST_F(EquipmentTest, HubOpensEveryWindowOnEmptyTablesWritingNothing) {
-    auto* hub = window<TForm195>("TForm195");
+    auto* hub = window<lx::catalog::TForm195>("TForm195");
     const QHash<QString, QByteArray> before = snapshot(dir);
     QStringList opened;
     for (const lx::catalog::HubOperation& op : lx::catalog::hubOperations()) {

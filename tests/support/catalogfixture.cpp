@@ -119,6 +119,8 @@ QStringList CatalogTest::fileValues(const QString& table, const QString& field) 
     return r;
 }
 
+QString screenshotFolder() { return qEnvironmentVariable("LX_SCREENSHOTS"); }
+
 int CatalogTest::exec(const QString& name) { return lx::forms::WindowRegistry::instance().exec(name); }
 
 lx::data::TDataModule2& CatalogTest::data() {

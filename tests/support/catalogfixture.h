@@ -56,4 +56,21 @@ private:
 // Copies a directory tree.
 bool copyTree(const QString& from, const QString& to);
 
+// The folder LX_SCREENSHOTS names; empty when the variable is unset.
+QString screenshotFolder();
+
+// A screenshot runner on a window fixture: it saves pictures of windows into screenshotFolder() for a
+// person to look at. Without that folder it is skipped before the fixture builds anything.
+template <class Fixture>
+class ScreenshotRun : public Fixture {
+protected:
+    static void SetUpTestSuite() {
+        if (!screenshotFolder().isEmpty()) Fixture::SetUpTestSuite();
+    }
+    void SetUp() override {
+        if (screenshotFolder().isEmpty()) GTEST_SKIP() << "LX_SCREENSHOTS names no folder";
+        Fixture::SetUp();
+    }
+};
+
 }  // namespace lx::test

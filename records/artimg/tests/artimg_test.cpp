@@ -28,6 +28,8 @@ struct GreyCase {
     std::function<void(QImage&)> effect;
     std::vector<int> expected;
 };
+// gtest prints a parameter in the test's listing and in its failures; the name is what tells it.
+void PrintTo(const GreyCase& c, std::ostream* os) { *os << c.name; }
 
 class GreyPixels : public ::testing::TestWithParam<GreyCase> {};
 

@@ -16,6 +16,7 @@ struct ShapeCase {
     int shape, w, h;
     std::vector<int> expected;  // grey levels from black (c1) to white (c2)
 };
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 
 class ShapePixels : public ::testing::TestWithParam<ShapeCase> {};
 
