@@ -2,7 +2,7 @@
 
 #include "data/datamodule.h"
 #include "platform/dataset/table.h"
-#include "platform/dbase/table.h"
+#include "platform/dbase/filescan.h"
 #include "stats/ranges.h"
 #include "stats/recordwalk.h"
 
@@ -38,36 +38,31 @@ QList<DetailCount> countDetailValues(lx::data::TDataModule2& data, const DetailK
     lx::Table& photos = *data.tbl_Foto;
     if (!detail || !detail->active() || !photos.active()) return {};
 
-    // The detail file read once: the values of each photo title, in file order.
-    QHash<QString, QStringList> byTitle;
-    {
-        lx::dbase::Table file;
-        file.open(detail->tableName(), lx::dbase::OpenMode::Shared, {}, false);
-        const QString field = QString::fromLatin1(kind.field);
-        for (file.first(); !file.eof(); file.next())
-            byTitle[file.asString(QStringLiteral("CIM"))].append(file.asString(field));
-    }
-
-    QHash<QString, qint64> counts;
-    QList<QString> order;
+    // The photos shown, by title: how many carry each one (a detail row counts once for each).
+    QHash<QString, qint64> shownByTitle;
     qint64 done = 0;
-    forEachVisibleRecord(photos, {QStringLiteral("CIM")}, [&](const QStringList& v) {
-        const auto it = byTitle.constFind(v.value(0));
-        if (it != byTitle.constEnd()) {
-            for (const QString& value : *it) {
-                auto c = counts.find(value);
-                if (c == counts.end()) {
-                    counts.insert(value, 1);
-                    order << value;
-                } else {
-                    ++*c;
-                }
-            }
-        }
+    forEachShownRecord(photos, {QStringLiteral("CIM")}, [&](const QStringList& v) {
+        ++shownByTitle[v.value(0)];
         ++done;
         if (progress) progress(done);
     });
     if (!photos.isEmpty()) photos.last();
+
+    // The detail file read once, block by block, in file order.
+    QHash<QString, qint64> counts;
+    QList<QString> order;
+    lx::dbase::scanTextFields(detail->tableName(), {QStringLiteral("CIM"), QString::fromLatin1(kind.field)}, {}, false,
+                              [&](lx::Bookmark, const QStringList& row) {
+                                  const auto shown = shownByTitle.constFind(row[0]);
+                                  if (shown == shownByTitle.constEnd()) return;
+                                  auto c = counts.find(row[1]);
+                                  if (c == counts.end()) {
+                                      counts.insert(row[1], *shown);
+                                      order << row[1];
+                                  } else {
+                                      *c += *shown;
+                                  }
+                              });
 
     QList<DetailCount> out;
     out.reserve(order.size());

@@ -18,4 +18,9 @@ namespace lx::stats {
 qint64 forEachVisibleRecord(lx::Table& table, const QStringList& fields,
                             const std::function<void(const QStringList& values)>& fn);
 
+// The same records with the texts of the named text fields, but in record order, read from the file
+// block by block: for passes whose result does not depend on the order. Returns the number of records.
+qint64 forEachShownRecord(lx::Table& table, const QStringList& textFields,
+                          const std::function<void(const QStringList& values)>& fn);
+
 }  // namespace lx::stats

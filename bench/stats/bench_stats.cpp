@@ -4,9 +4,11 @@
 //   bench_stats [photos] [work directory]
 //
 // The album has 2 categories and 3 keywords per photo and a picture file per photo. Each figure is
-// the second of two runs (warm cache).
+// the least of three runs after one that warms the cache, each with its floor run in turn with it:
+// one block-wise scan of the tables it reads.
 
 #include "bench/support/benchalbum.h"
+#include "bench/support/benchfigure.h"
 #include "data/album.h"
 #include "data/datadir.h"
 #include "data/datamodule.h"
@@ -20,22 +22,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
 namespace {
-
-double timed(const std::function<void()>& f) {
-    f();  // cold
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed() / 1e9;
-}
 
 void fill(const QString& dir, int photos) {
     lx::data::createAlbumTables(dir, "0042");
@@ -104,32 +100,69 @@ int main(int argc, char** argv) {
     data.tbl_Album->setIndexName("NEV");
     if (!data.SwitchAlbum("0042", "Próba")) return 1;
 
+    const QString foto = data.tbl_Foto->tableName();
+    const QString kszo = data.tbl_Foto_kszo->tableName();
     const auto* kind = lx::stats::findDistributionKind("TForm156");
-    const double dist =
-        timed([&] { lx::stats::fieldDistribution(lx::stats::distributionSourceFile(data, *kind), "TIP"); });
+    // Each figure with its floor, run in turns (the first of each warms the cache and is dropped);
+    // the least of three of each.
+    const auto pair = [](const std::function<void()>& ours, const std::function<void()>& floor) {
+        ours();
+        floor();
+        double o = -1, f = -1;
+        for (int i = 0; i < 3; ++i) {
+            const double a = lx::bench::seconds(ours), b = lx::bench::seconds(floor);
+            o = o < 0 ? a : std::min(o, a);
+            f = f < 0 ? b : std::min(f, b);
+        }
+        return std::pair{o, f};
+    };
+    const auto [dist, distFloor] =
+        pair([&] { lx::stats::fieldDistribution(lx::stats::distributionSourceFile(data, *kind), "TIP"); },
+             [&] { lx::bench::scanSeconds(foto, {"TIP"}); });
     const auto* price = lx::stats::findRangeKind("TForm173");
     const QList<lx::stats::RangeRow> rows = {
         {"0", "99"}, {"100", "299"}, {"300", "599"}, {"600", "999"}, {"50", "950"}};
-    const double ranges = timed([&] { lx::stats::runRanges(data, *price, rows); });
+    const auto [ranges, rangesFloor] =
+        pair([&] { lx::stats::runRanges(data, *price, rows); }, [&] { lx::bench::scanSeconds(foto, {"TIP"}); });
     int repaints = 0;
-    const double summary = timed([&] {
-        int shown = -1;
-        repaints = 0;
-        lx::stats::albumSummary(data, [&](qint64 done, qint64 total) {
-            const int p = int(done * 100 / total);
-            if (p != shown) {
-                shown = p;
-                ++repaints;
-            }
-        });
-    });
-    const double keywords = timed([&] { lx::stats::CountDetailValues(data, *lx::stats::findDetailKind("TForm163")); });
-    const double files = timed([&] { lx::stats::photoFileTotals(data); });
+    const auto [summary, summaryFloor] = pair(
+        [&] {
+            int shown = -1;
+            repaints = 0;
+            lx::stats::albumSummary(data, [&](qint64 done, qint64 total) {
+                const int p = int(done * 100 / total);
+                if (p != shown) {
+                    shown = p;
+                    ++repaints;
+                }
+            });
+        },
+        [&] { lx::bench::scanSeconds(foto, {"CIM"}); });
+    const auto [keywords, keywordsFloor] =
+        pair([&] { lx::stats::CountDetailValues(data, *lx::stats::findDetailKind("TForm163")); },
+             [&] {
+                 lx::bench::scanSeconds(foto, {"CIM"});
+                 lx::bench::scanSeconds(kszo, {"CIM", "KSZO"});
+             });
+    const auto [files, filesFloor] = pair([&] { lx::stats::photoFileTotals(data); },
+                                          [&] {
+                                              lx::bench::scanSeconds(foto, {"FOTOAZ"});
+                                              qint64 bytes = 0;  // the album folder listed with sizes
+                                              QDirIterator it(dir + "/0042", QDir::Files);
+                                              while (it.hasNext()) {
+                                                  it.next();
+                                                  bytes += it.fileInfo().size();
+                                              }
+                                          });
 
-    std::printf("field distribution (TIP)      %6.3f s   aim 0.3 s\n", dist);
-    std::printf("five ranges (AR)              %6.3f s   aim 0.5 s\n", ranges);
-    std::printf("summary                       %6.3f s   aim 2 s   (%d progress updates)\n", summary, repaints);
-    std::printf("keyword distribution          %6.3f s   aim 5 s\n", keywords);
-    std::printf("photo files (Adatgyűjtés)     %6.3f s   aim 3 s\n", files);
+    lx::bench::figure("field distribution (TIP)", dist, "s", "floor", distFloor, "one scan of the photo table");
+    lx::bench::figure("five ranges (AR)", ranges, "s", "floor", rangesFloor, "one scan of the photo table");
+    lx::bench::figure("summary", summary, "s", "floor", summaryFloor,
+                      QString("one scan of the photo table; %1 progress updates").arg(repaints));
+    lx::bench::figure("keyword distribution", keywords, "s", "floor", keywordsFloor,
+                      "one scan of the photo and keyword tables");
+    lx::bench::figure("photo files (Adatgyűjtés)", files, "s", "floor", filesFloor,
+                      "one scan of the photo table and a listing of the album folder");
+    lx::bench::figure("peak memory", lx::bench::peakMb(), "MB");
     return 0;
 }

@@ -118,6 +118,24 @@ TEST_F(DetailWindowTest, WithoutAFilterTheBlankValueIsARowAndNoRowsGiveZero) {
     EXPECT_TRUE(msgs.shown().empty());
 }
 
+// Every photo shown counts the rows of its title, a second photo of the same title too; a deleted
+// row counts for none.
+TEST_F(DetailWindowTest, EachPhotoShownCountsTheRowsOfItsTitleAndDeletedRowsNone) {
+    addRows("0042_Foto", {{{"CIM", "Kép 03"}, {"FOTOAZ", "0000011"}}});
+    {
+        lx::dbase::Table kszo;
+        kszo.open(dir + "/0042_Foto_kszo.dbf");
+        ASSERT_TRUE(kszo.locate("KSZO", "Nyár"));
+        kszo.deleteRecord();
+    }
+    data().tbl_Foto->refresh();
+    lx::test::ScriptedMessages msgs;
+    DetailWindow* w = open("TForm163");
+    QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(statRows(), (QStringList{"=1", "Tél=6", "Téli=1"}));
+    w->close();
+}
+
 TEST_F(DetailWindowTest, AStatTmpHeldByAnotherOpenerIsReportedAndNothingRuns) {
     addRows("Stat_tmp", {{{"SZOV", "Tél"}, {"NA", "100"}}});
     lx::dbase::Table other;  // another opener of the file

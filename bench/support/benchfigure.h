@@ -1,0 +1,82 @@
+#pragma once
+// The one line every benchmark prints for each figure, so that bench/run-all.py can gather the figures
+// of all benchmarks into one table:
+//
+//   figure | <name> | <ours> <unit> | <kind> <reference> <unit> | <ratio> | <note>
+//
+// <kind> is "floor" (the least any program must spend on the same work: a cat of the files read, one
+// block-wise scan of a table), "peer" (another program doing the same work in the same run) or "aim"
+// (a fixed target); "-" stands for a missing reference and ratio. <ratio> is ours / reference.
+// Numbers use a decimal point. Names hold no "|".
+//
+// Beside it: floors measured in the same process (a cat of files, one block-wise scan of a table).
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/dbase/filescan.h"
+
+namespace lx::bench {
+
+// Prints one figure line. `reference` < 0 (or an empty kind) prints "-" for the reference and ratio.
+inline void figure(const QString& name, double ours, const char* unit, const char* kind = nullptr,
+                   double reference = -1, const QString& note = {}) {
+    const bool hasRef = kind && *kind && reference >= 0;
+    char ref[96] = "-";
+    char ratio[32] = "-";
+    if (hasRef) {
+        std::snprintf(ref, sizeof ref, "%s %.4f %s", kind, reference, unit);
+        if (reference > 0) std::snprintf(ratio, sizeof ratio, "%.2f", ours / reference);
+    }
+    std::printf("figure | %s | %.4f %s | %s | %s | %s\n", qPrintable(name), ours, unit, ref, ratio, qPrintable(note));
+    std::fflush(stdout);
+}
+
+// Seconds that `fn` takes.
+inline double seconds(const std::function<void()>& fn) {
+    QElapsedTimer t;
+    t.start();
+    fn();
+    return t.nsecsElapsed() / 1e9;
+}
+
+// The floor of reading files whole: what `cat files > /dev/null` does, in blocks of 1 MB.
+inline double catSeconds(const QStringList& files) {
+    return seconds([&] {
+        std::vector<char> buf(1 << 20);
+        for (const QString& f : files) {
+            const int fd = ::open(QFile::encodeName(f).constData(), O_RDONLY);
+            if (fd < 0) continue;
+            while (::read(fd, buf.data(), buf.size()) > 0) {}
+            ::close(fd);
+        }
+    });
+}
+
+// The floor of a pass over a table: one block-wise scan of its file handing over the texts of the
+// named text fields of each record (no cursor, no tag).
+inline double scanSeconds(const QString& dbf, const QStringList& fields) {
+    return seconds(
+        [&] { lx::dbase::scanTextFields(dbf, fields, {}, false, [](lx::dbase::Bookmark, const QStringList&) {}); });
+}
+
+// The least of `runs` timings of `fn` (the machine is shared: the least is the least disturbed).
+inline double leastSeconds(int runs, const std::function<void()>& fn) {
+    double best = -1;
+    for (int i = 0; i < runs; ++i) {
+        const double s = seconds(fn);
+        if (best < 0 || s < best) best = s;
+    }
+    return best;
+}
+
+}  // namespace lx::bench
