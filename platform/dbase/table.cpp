@@ -851,11 +851,11 @@ qint64 Table::recordCount() {
         const TagIndex& t = *d->tags[size_t(d->curTag)];
         std::string tmp;
         for (auto it = d->rangeLo(t), hi = d->rangeHi(t); it != hi; ++it)
-            if (d->read(it->rec, tmp) && d->visibleRecord(tmp.data())) ++n;
+            if (d->passesKnown ? d->passesAt(it->rec) : d->read(it->rec, tmp) && d->visibleRecord(tmp.data())) ++n;
         return n;
     }
     const bool plain = !(d->filtered && d->program && !d->program->alwaysTrue());
-    if (!plain && !d->caseInsensitive) {
+    if (!plain && !d->caseInsensitive && !d->passesKnown) {
         // A condition FIELD = 'text' that every match must meet, with a tag on FIELD: only the
         // records under that key need reading.
         for (const auto& eq : d->program->requiredEqualities()) {
@@ -870,10 +870,10 @@ qint64 Table::recordCount() {
             return n;
         }
     }
-    d->file.scanRecords(1, d->file.recordCount(), d->scratch, [&](uint32_t, const char* p) {
-        if (plain ? (p[0] != '*' || d->showDeleted) : d->visibleRecord(p)) ++n;
-    });
-    return n;
+    // The flags of which records pass, learnt by one block-wise read and kept up to date after:
+    // later counts read nothing.
+    d->learnPasses();
+    return std::count(d->passes.begin(), d->passes.end(), uint8_t(1));
 }
 
 std::vector<Bookmark> Table::visibleAfter(Bookmark after, size_t max, bool* atEnd, bool seek) {
