@@ -81,6 +81,11 @@ struct Table::Impl {
     // switch, its case option or showDeleted change.
     std::vector<uint8_t> passes;
     bool passesKnown = false;
+    // Whether each record is not deleted: learnt with the first flags and kept up to date the same
+    // way, but kept across changes of the filter, so that the flags of the unfiltered table need no
+    // read of the file again.
+    std::vector<uint8_t> live;
+    bool liveKnown = false;
     size_t walkReads = 0;  // records read one by one by walks since the flags were forgotten
 
     QString name() const { return file.isOpen() ? file.tableName() : QStringLiteral("(zárt tábla)"); }
@@ -147,17 +152,37 @@ struct Table::Impl {
         walkReads = 0;
     }
 
+    // Forgets the deletion marks too (the records were read again or replaced).
+    void forgetFlags() {
+        forgetPasses();
+        liveKnown = false;
+        live.clear();
+    }
+
     void learnPasses() {
         if (passesKnown) return;
         const uint32_t n = file.recordCount();
-        passes.assign(n, 0);
-        const auto learn = [&](uint32_t first, uint32_t count, std::vector<char>& buf) {
-            file.scanRecords(first, count, buf,
-                             [&](uint32_t r, const char* p) { passes[r - 1] = visibleRecord(p) ? 1 : 0; });
-        };
-        // Without a filter only the deletion marks count: a large file is read in a few parts at
-        // once. A filter compares through the shared collator, so it reads in one pass.
+        // Without a filter only the deletion marks count.
         const bool marksOnly = !(filtered && program && !program->alwaysTrue());
+        if (marksOnly && (showDeleted || (liveKnown && live.size() == n))) {
+            if (showDeleted)
+                passes.assign(n, 1);
+            else
+                passes = live;
+            passesKnown = true;
+            return;
+        }
+        passes.assign(n, 0);
+        const bool learnLive = !liveKnown;
+        if (learnLive) live.assign(n, 0);
+        const auto learn = [&](uint32_t first, uint32_t count, std::vector<char>& buf) {
+            file.scanRecords(first, count, buf, [&](uint32_t r, const char* p) {
+                passes[r - 1] = visibleRecord(p) ? 1 : 0;
+                if (learnLive) live[r - 1] = p[0] != '*';
+            });
+        };
+        // Without a filter a large file is read in a few parts at once. A filter compares through
+        // the shared collator, so it reads in one pass.
         constexpr uint32_t kParts = 4;
         if (marksOnly && n > 20000) {
             std::vector<std::exception_ptr> errors(kParts);
@@ -181,11 +206,22 @@ struct Table::Impl {
             learn(1, n, scratch);
         }
         passesKnown = true;
+        if (learnLive) liveKnown = true;
     }
 
     // Takes the new bytes of record r into the flags.
     void notePasses(uint32_t r, const char* data) {
-        if (!passesKnown || r == 0) return;
+        if (r == 0) return;
+        if (liveKnown) {
+            if (r > live.size() + 1) {
+                liveKnown = false;
+                live.clear();
+            } else {
+                if (r == live.size() + 1) live.push_back(0);
+                live[r - 1] = data[0] != '*';
+            }
+        }
+        if (!passesKnown) return;
         if (r > passes.size() + 1) {
             forgetPasses();
             return;
@@ -196,12 +232,12 @@ struct Table::Impl {
 
     // Reads record r again into the flags (after its deletion mark was written).
     void rereadPasses(uint32_t r) {
-        if (!passesKnown) return;
+        if (!passesKnown && !liveKnown) return;
         std::string tmp;
         if (read(r, tmp))
             notePasses(r, tmp.data());
         else
-            forgetPasses();
+            forgetFlags();
     }
 
     bool passesAt(uint32_t r) const { return r >= 1 && r <= passes.size() && passes[r - 1] != 0; }
@@ -357,7 +393,7 @@ struct Table::Impl {
 
     // ---- file sync and tags ------------------------------------------------------------------
     void buildTags() {
-        forgetPasses();
+        forgetFlags();
         const uint32_t count = file.recordCount();
         if (tags.size() > 1 && count > 20000) {
             std::vector<std::exception_ptr> errors(tags.size());
@@ -393,7 +429,7 @@ struct Table::Impl {
     bool syncFile() {
         const DbfHeaderInfo& i = file.refreshHeader();
         if (i.changeStamp == syncedChange && i.recordCount == syncedCount && i.editStamp == syncedEdit) return false;
-        if (!tags.empty() || passesKnown) {
+        if (!tags.empty() || passesKnown || liveKnown) {
             std::vector<uint32_t> changed;
             if (i.recordCount < syncedCount
                 || !changes.changedSince(syncedEdit, syncedChange, i.editStamp, i.changeStamp, changed)) {
@@ -758,7 +794,7 @@ void Table::close() {
     d->changes.close();
     d->file.close();
     d->tags.clear();
-    d->forgetPasses();
+    d->forgetFlags();
     d->curTag = -1;
     d->hasRange = false;
     d->showDeleted = false;
@@ -1310,7 +1346,7 @@ void Table::recallAll() {
             d->noteInPlace(r);
             d->file.writeDeleteFlag(r, ' ');
         }
-    d->forgetPasses();
+    d->forgetFlags();
     d->markSynced();
     d->mdxDirty = true;
     if (d->cur != 0) d->read(d->cur, d->rec);
