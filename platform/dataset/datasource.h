@@ -43,6 +43,7 @@ private:
     QPointer<Table> table_;
     bool autoEdit_ = true;
     QList<DataLink*> links_;
+    quint64 linksChanged_ = 0;  // counts the binds and unbinds
 };
 
 // The control's end of a binding. Subclasses react to the notifications they need.
