@@ -4,30 +4,11 @@
 #include <QLabel>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
+#include "browse/mapweb.h"
 #include "forms/catalogdialog.h"
 
 namespace lx::browse {
-
-namespace {
-
-// A page that opens no window and grants no permission.
-class QuietPage : public QWebEnginePage {
-public:
-    explicit QuietPage(QObject* parent) : QWebEnginePage(parent) {
-        connect(this, &QWebEnginePage::featurePermissionRequested, this,
-                [this](const QUrl& origin, QWebEnginePage::Feature f) {
-                    setFeaturePermission(origin, f, QWebEnginePage::PermissionDeniedByUser);
-                });
-    }
-
-protected:
-    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
-};
-
-}  // namespace
 
 MapArea::MapArea(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
@@ -59,7 +40,7 @@ bool MapArea::eventFilter(QObject* o, QEvent* e) {
 }
 
 void MapArea::blank() {
-    if (view_) view_->setUrl(QUrl(QStringLiteral("about:blank")));
+    if (view_) view_->setProperty("url", QUrl(QStringLiteral("about:blank")));
 }
 
 void MapArea::reset(const QString& dataDir) {
@@ -84,13 +65,12 @@ MapOutcome MapArea::showMap(const MapInputs& in, const QString& dataDir) {
     Label70->setText(out.label70);
     Label70->show();
     if (!view_) {
-        view_ = new QWebEngineView(WebBrowser1);
+        view_ = createMapWebView(WebBrowser1);
+        if (!view_) return out;
         view_->setObjectName(QStringLiteral("WebView"));
-        view_->setPage(new QuietPage(view_));
-        view_->setContextMenuPolicy(Qt::NoContextMenu);
         WebBrowser1->layout()->addWidget(view_);
     }
-    view_->setUrl(QUrl::fromLocalFile(out.pagePath));
+    view_->setProperty("url", QUrl::fromLocalFile(out.pagePath));
     return out;
 }
 

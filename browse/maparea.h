@@ -1,14 +1,14 @@
 #pragma once
 // The map area of the photo views: the link label "Térkép - Klikk ide." (Label20), the connection
 // label (Label61), the basis label (Label70) and the web view (WebBrowser1). The web view's browser
-// engine starts only at the first page shown; it refuses pop-ups and permission requests.
+// engine is loaded and started only at the first page shown (browse/mapweb.h); it refuses pop-ups
+// and permission requests.
 
 #include <QWidget>
 
 #include "browse/mappage.h"
 
 class QLabel;
-class QWebEngineView;
 
 namespace lx::browse {
 
@@ -29,8 +29,8 @@ public:
     void clear(const QString& dataDir);
     // ShowMapPage for `in`; the browser navigates to the page written.
     MapOutcome showMap(const MapInputs& in, const QString& dataDir);
-    // The browser; null until a page was shown.
-    QWebEngineView* view() const { return view_; }
+    // The browser (a QWebEngineView); null until a page was shown.
+    QWidget* view() const { return view_; }
 
 signals:
     void linkClicked();
@@ -41,7 +41,7 @@ protected:
 private:
     void blank();
     MapPage map_;
-    QWebEngineView* view_ = nullptr;
+    QWidget* view_ = nullptr;
 };
 
 }  // namespace lx::browse
