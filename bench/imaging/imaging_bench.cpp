@@ -115,7 +115,8 @@ struct Peers {
             QDir().mkpath(outDir + "/" + folder);
             const QString box = QString("%1x%1").arg(size);
             const double ms = runMs(mogrify, QStringList{"-path", outDir + "/" + folder, "-define", "jpeg:size=" + box,
-                                                         "-resize", box + ">", "-quality", "90"} + files);
+                                                         "-resize", box + ">", "-quality", "90"}
+                                                 + files);
             if (ms < 0) return -1;
             total += ms;
         }
@@ -126,7 +127,8 @@ struct Peers {
         double total = 0;
         for (const auto& [size, suffix] : {std::pair{700, ""}, std::pair{169, "_s"}}) {
             const double ms = runMs(
-                vips, QStringList{"-s", QString::number(size), "-o", outDir + "/%s_vips" + suffix + ".jpg[Q=90]"} + files,
+                vips,
+                QStringList{"-s", QString::number(size), "-o", outDir + "/%s_vips" + suffix + ".jpg[Q=90]"} + files,
                 vipsEnv);
             if (ms < 0) return -1;
             total += ms;

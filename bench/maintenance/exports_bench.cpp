@@ -139,7 +139,10 @@ int main(int argc, char** argv) {
         const double s = clock.nsecsElapsed() / 1e9;
         const double mb = QFileInfo(path).size() / 1e6;
         lx::bench::figure(QString("export %1").arg(name), s, "s", "floor", floor,
-                          QString("%1 photos/s, %2 MB, %3 MB/s").arg(photos / s, 0, 'f', 0).arg(mb, 0, 'f', 1).arg(mb / s, 0, 'f', 1));
+                          QString("%1 photos/s, %2 MB, %3 MB/s")
+                              .arg(photos / s, 0, 'f', 0)
+                              .arg(mb, 0, 'f', 1)
+                              .arg(mb / s, 0, 'f', 1));
     };
     run(lx::maintenance::ExportType::Csv, "fotok.csv");
     run(lx::maintenance::ExportType::Text, "fotok.txt");

@@ -136,7 +136,8 @@ int main(int argc, char** argv) {
 
     std::printf("\n");
     lx::bench::figure("backup", backup, "s", "peer", infoZip, "zip -9 -j, run after it; aim at most 1.00");
-    lx::bench::figure("backup, AES-256", backupAes, "s", "peer", backup, "our own backup without a password; aim at most 1.25");
+    lx::bench::figure("backup, AES-256", backupAes, "s", "peer", backup,
+                      "our own backup without a password; aim at most 1.25");
     lx::bench::figure("restore", restore, "s", "peer", unzip, "unzip, run after it; aim at most 1.43");
 
     {

@@ -79,9 +79,10 @@ int main(int argc, char** argv) {
     const QString foto = data.tbl_Foto->tableName();
     lx::bench::scanSeconds(foto, {"EFHELY"});
     const double scan = lx::bench::leastSeconds(3, [&] { lx::bench::scanSeconds(foto, {"EFHELY"}); });
-    lx::bench::figure("folder set on every photo", atMessage / 1e9, "s", "floor", scan,
-                      QString("%1 photos, from \"Beállít\" to the message; floor one block-wise scan of the photo table")
-                          .arg(albumPhotos));
+    lx::bench::figure(
+        "folder set on every photo", atMessage / 1e9, "s", "floor", scan,
+        QString("%1 photos, from \"Beállít\" to the message; floor one block-wise scan of the photo table")
+            .arg(albumPhotos));
     form->close();
     registry.reset();
     return 0;

@@ -65,7 +65,7 @@ TEST(MapView, GpsMarkerAtThePositionAndNegativeForSouthAndWest) {
     EXPECT_EQ(js(web(area), "marker.dragging.enabled()"), "true");
     EXPECT_EQ(js(web(area), "map.getZoom()"), "13");
     EXPECT_EQ(js(web(area), "document.getElementById('map_canvas').offsetWidth + 'x' + "
-                              "document.getElementById('map_canvas').offsetHeight"),
+                            "document.getElementById('map_canvas').offsetHeight"),
               "465x220");
     EXPECT_EQ(area.Label70->text(), "GPS pozíció");
     // The tiles are asked for and refused: the offline notice shows over the map.
