@@ -91,14 +91,18 @@ double roadMs(lx::picture::PhotoLoader& loader, const QString& path, const QStri
     return t.nsecsElapsed() / 1e6;
 }
 
-// Wall time of a program run to its end; -1 when it fails.
-double runMs(const QString& program, const QStringList& args, const QProcessEnvironment& env = {}) {
+// Wall time of a program run to its end; -1 when it fails. A run over many files may end with an
+// error for the damaged samples among them (`anyExit`): it has still made the others.
+double runMs(const QString& program, const QStringList& args, const QProcessEnvironment& env = {},
+             bool anyExit = false) {
     QProcess p;
     if (!env.isEmpty()) p.setProcessEnvironment(env);
+    p.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer t;
     t.start();
     p.start(program, args);
-    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return -1;
+    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || (!anyExit && p.exitCode() != 0))
+        return -1;
     return t.nsecsElapsed() / 1e6;
 }
 
@@ -129,7 +133,7 @@ struct Peers {
             const double ms = runMs(
                 vips,
                 QStringList{"-s", QString::number(size), "-o", outDir + "/%s_vips" + suffix + ".jpg[Q=90]"} + files,
-                vipsEnv);
+                vipsEnv, true);
             if (ms < 0) return -1;
             total += ms;
         }
