@@ -1,4 +1,5 @@
 #include "data/schema.h"
+#include "data/names.h"
 
 namespace lx::data {
 
@@ -287,7 +288,7 @@ QList<TableSchema> buildTables() {
 
     // The AlbumTableSet, photo table first.
     TableSchema foto;
-    foto.component = QStringLiteral("tbl_Foto");
+    foto.component = lx::names::tbl_Foto;
     foto.fileName = QStringLiteral("_Foto.DBF");
     foto.templateName = QStringLiteral("Foto.DBF");
     foto.kind = TableKind::Album;

@@ -1,6 +1,7 @@
 #include "stats/distributions.h"
 
 #include "data/datamodule.h"
+#include "data/names.h"
 #include "platform/dataset/table.h"
 
 namespace lx::stats {
@@ -8,7 +9,7 @@ namespace lx::stats {
 const QList<DistributionKind>& distributionKinds() {
     // clang-format off
     static const QList<DistributionKind> kinds = {
-        {"TForm149", "Kamera adatok megoszlása:", "tbl_T_Kamera", {
+        {lx::names::TForm149, "Kamera adatok megoszlása:", lx::names::tbl_T_Kamera, {
             {"Gyártó", "GYARTO", "Gyártó", "Gyártók száma"},
             {"Pixel szám", "PIXELSZAM", "Pixel szám", "Pixel szám adatok száma"},
             {"Szenzor típus", "SZENZORTIP", "Szenzor típus", "Szenzor típusok száma"},
@@ -29,7 +30,7 @@ const QList<DistributionKind>& distributionKinds() {
             {"Állványmenet", "ALLVANYMEN", "Állványmenet", "Állványmenet adatok száma"},
             {"Burkolat anyaga", "BURKANYAG", "Burkolat anyaga", "Burkolat anyagok száma"},
         }},
-        {"TForm150", "Optika adatok megoszlása:", "tbl_T_Optika", {
+        {lx::names::TForm150, "Optika adatok megoszlása:", lx::names::tbl_T_Optika, {
             {"Gyártó", "GYARTO", "Gyártó", "Gyártók száma"},
             {"Gyújtótávolság", "GYUJTOTAV", "Gyújtótávolság", "Gyújtótávolságok száma"},
             {"Kompatibilitás", "KOMPATIB", "Kompatibilitás", "Kompatibilitások száma"},
@@ -40,7 +41,7 @@ const QList<DistributionKind>& distributionKinds() {
             {"Nagyítás", "NAGYITAS", "Nagyítás", "Nagyítás adatok száma"},
             {"Látószög", "LATOSZOG", "Látószög", "Látószög adatok száma"},
         }},
-        {"TForm151", "Rendszervaku adatok megoszlása:", "tbl_T_Rvaku", {
+        {lx::names::TForm151, "Rendszervaku adatok megoszlása:", lx::names::tbl_T_Rvaku, {
             {"Gyártó", "GYARTO", "Gyártó", "Gyártók száma"},
             {"Kompatibilitás", "KOMPATIB", "Kompatibilitás", "Kompatibilitások száma"},
             {"Csatlakozó", "CSATLAKOZO", "Csatlakozó", "Csatlakozó adatok száma"},
@@ -54,7 +55,7 @@ const QList<DistributionKind>& distributionKinds() {
             {"Újrat. idő", "UJRATIDO", "Újratöltési idő", "Újrat. idő adatok száma"},
             {"Tápellátás", "TAPELL", "Tápellátás", "Tápellátás adatok száma"},
         }},
-        {"TForm152", "Stúdió vaku adatok megoszlása:", "tbl_T_Svaku", {
+        {lx::names::TForm152, "Stúdió vaku adatok megoszlása:", lx::names::tbl_T_Svaku, {
             {"Gyártó", "GYARTO", "Gyártó", "Gyártók száma"},
             {"Teljesítmény", "TELJES", "Teljesítmény", "Teljesítmény adatok száma"},
             {"Telj. átfogás", "TELJATFOG", "Telj. átfogás", "Telj. átfogás adatok száma"},
@@ -69,7 +70,7 @@ const QList<DistributionKind>& distributionKinds() {
             {"Hűtés", "HUTES", "Hűtés", "Hűtés adatok száma"},
             {"Tart. csatlak.", "TARTOZCSAT", "Tart. csatlak.", "Tart. csatlak. adatok száma"},
         }},
-        {"TForm153", "Műfénylámpa adatok megoszlása:", "tbl_T_Mufenyl", {
+        {lx::names::TForm153, "Műfénylámpa adatok megoszlása:", lx::names::tbl_T_Mufenyl, {
             {"Gyártó", "GYARTO", "Gyártó", "Gyártók száma"},
             {"Teljesítmény", "TELJESITM", "Teljesítmény", "Teljesítmény adatok száma"},
             {"Színhőmérséklet", "SZINHOMERS", "Színhőmérséklet", "Színhőmérséklet adatok száma"},
@@ -79,14 +80,14 @@ const QList<DistributionKind>& distributionKinds() {
             {"Tartozék csatl.", "TARTOZCSAT", "Tartozék csatl.", "Tartozék csatl. adatok száma"},
             {"Hűtés", "HUTES", "Hűtés", "Hűtés adatok száma"},
         }},
-        {"TForm154", "Egyéb világítási eszköz adatok megoszlása:", "tbl_T_Egyebvil", {
+        {lx::names::TForm154, "Egyéb világítási eszköz adatok megoszlása:", lx::names::tbl_T_Egyebvil, {
             {"Gyártó", "GYARTO", "Gyártó", "Gyártók száma"},
             {"Egyéb - A", "EGYEBA", "Egyéb - A", "Egyéb - A adatok száma"},
             {"Egyéb - B", "EGYEBB", "Egyéb - B", "Egyéb - B adatok száma"},
             {"Egyéb - C", "EGYEBC", "Egyéb - C", "Egyéb - C adatok száma"},
             {"Egyéb - D", "EGYEBD", "Egyéb - D", "Egyéb - D adatok száma"},
         }},
-        {"TForm156", "Általános fotó adatok megoszlása:", "tbl_Foto", {
+        {lx::names::TForm156, "Általános fotó adatok megoszlása:", lx::names::tbl_Foto, {
             {"Típus", "TIP", "Típus", "Típusok száma"},
             {"Téma", "TEMA", "Téma", "Témák száma"},
             {"Esemény", "ESEMENY", "Esemény", "Események száma"},
@@ -95,13 +96,13 @@ const QList<DistributionKind>& distributionKinds() {
             {"Egyéb - A", "ALTEA", "Egyéb - A", "Egyéb - A adatok száma"},
             {"Egyéb - B", "ALTEB", "Egyéb - B", "Egyéb - B adatok száma"},
         }},
-        {"TForm157", "Fotók hardver adatok szerinti megoszlása:", "tbl_Foto", {
+        {lx::names::TForm157, "Fotók hardver adatok szerinti megoszlása:", lx::names::tbl_Foto, {
             {"Kamera", "KAMERA", "Kamera", "Használt kamerák száma"},
             {"Optika", "OPTIKA", "Optika", "Használt optikák száma"},
             {"Egyéb - A", "HWEA", "Egyéb - A", "Egyéb - A adatok száma"},
             {"Egyéb - B", "HWEB", "Egyéb - B", "Egyéb - B adatok száma"},
         }},
-        {"TForm158", "Fotók fotózási információk szerinti megoszlása:", "tbl_Foto", {
+        {lx::names::TForm158, "Fotók fotózási információk szerinti megoszlása:", lx::names::tbl_Foto, {
             {"Fókusz távolság", "FOKTAV", "Fókusz távolság", "Fókusz távolságok száma"},
             {"Záridő", "ZARIDO", "Záridő", "Záridők száma"},
             {"Rekesz", "REKESZ", "Rekesz", "Rekesz értékek száma"},
@@ -132,16 +133,16 @@ const QList<DistributionKind>& distributionKinds() {
             {"IPTC állam / megye", "IPTCALLAM", "IPTC állam / megye", "Államok / megyék száma"},
             {"IPTC Ország", "IPTCORSZ", "IPTC Ország", "Országok száma"},
         }},
-        {"TForm159", "Fotók szerkesztési műveletek szerinti megoszlása:", "tbl_Foto", {
+        {lx::names::TForm159, "Fotók szerkesztési műveletek szerinti megoszlása:", lx::names::tbl_Foto, {
             {"Egyéb - A", "SZPREA", "Egyéb - A", "Egyéb - A adatok száma"},
             {"Egyéb - B", "SZPREB", "Egyéb - B", "Egyéb - B adatok száma"},
         }},
-        {"TForm160", "Fotók modellek és ügynökségek szerinti megoszlása:", "tbl_Foto", {
+        {lx::names::TForm160, "Fotók modellek és ügynökségek szerinti megoszlása:", lx::names::tbl_Foto, {
             {"Modell ügynökség", "MUGYNSEG", "Modell ügynökség", "Modell ügynökségek száma"},
             {"Egyéb - A", "MUEA", "Egyéb - A", "Egyéb - A adatok száma"},
             {"Egyéb - B", "MUEB", "Egyéb - B", "Egyéb - B adatok száma"},
         }},
-        {"TForm161", "Fotók fájl adatok szerinti megoszlása:", "tbl_Foto", {
+        {lx::names::TForm161, "Fotók fájl adatok szerinti megoszlása:", lx::names::tbl_Foto, {
             {"Fájl helye - könyvtár", "EFHELY", "Fájl helye - könyvtár", "Könyvtárak száma"},
             {"Lemez név", "EFDNEV", "Lemez név", "Lemez nevek száma"},
             {"Lemez típus", "EFDT", "Lemez típus", "Lemez típusok száma"},
