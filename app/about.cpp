@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 
 #include "app/settings.h"
-#include "data/names.h"
 #include "platform/dataset/errors.h"
 
 namespace lx::app {
@@ -59,7 +58,7 @@ QLabel* link(QWidget* parent, const char* name, const QString& text, const QStri
 }  // namespace
 
 TForm177::TForm177(lx::data::TDataModule2& /*data*/, QWidget* parent) : QDialog(parent), facts_(&currentAboutFacts) {
-    setObjectName(lx::names::TForm177);
+    setObjectName(QStringLiteral("TForm177"));
     setWindowTitle(QStringLiteral(" Bemutatkozás:"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

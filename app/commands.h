@@ -42,7 +42,7 @@ struct Command {
     const char* path;  // captions from the top menu down, joined by '>'
     const char* hint;  // the menu item's hint (status-bar text)
     CommandKind kind = CommandKind::Submenu;
-    const char* target = nullptr;  // window (TForm3), report ("QuickReport91") or table ("tbl_T_Kamera")
+    const char* target = nullptr;  // window ("TForm3"), report ("QuickReport91") or table ("tbl_T_Kamera")
     CommandFn fn = CommandFn::None;
     lx::forms::Guards guards = {};
     const char* table = nullptr;  // the table of the records guard

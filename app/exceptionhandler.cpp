@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "common/ui/msgbox.h"
-#include "data/names.h"
 #include "forms/windowregistry.h"
 #include "platform/dataset/errors.h"
 #include "records/equipmentkinds.h"
@@ -20,18 +19,18 @@ namespace lx::app {
 namespace {
 // The rows of the other modify windows; the equipment modify windows' rows come from the kind table.
 const FieldMessage kOwnFieldMessages[] = {
-    {lx::names::TForm55, "DBEdit2", "Hibás az osztályzat adat !!!"},
-    {lx::names::TForm55, "DBEdit3", "Hibás az ár adat !!!"},
-    {lx::names::TForm55, "DBEdit4", "Hibás a nyomtatás példányszáma adat !!!"},
-    {lx::names::TForm55, "DBEdit28", "Hibás a szélesség adat !!!"},
-    {lx::names::TForm55, "DBEdit29", "Hibás a magasság adat !!!"},
-    {lx::names::TForm55, "DBEdit30", "Hibás az EXIF szélesség adat !!!"},
-    {lx::names::TForm55, "DBEdit31", "Hibás az EXIF magasság adat !!!"},
-    {lx::names::TForm55, "DBEdit56", "Hibás a fájl méret adat !!!"},
+    {"TForm55", "DBEdit2", "Hibás az osztályzat adat !!!"},
+    {"TForm55", "DBEdit3", "Hibás az ár adat !!!"},
+    {"TForm55", "DBEdit4", "Hibás a nyomtatás példányszáma adat !!!"},
+    {"TForm55", "DBEdit28", "Hibás a szélesség adat !!!"},
+    {"TForm55", "DBEdit29", "Hibás a magasság adat !!!"},
+    {"TForm55", "DBEdit30", "Hibás az EXIF szélesség adat !!!"},
+    {"TForm55", "DBEdit31", "Hibás az EXIF magasság adat !!!"},
+    {"TForm55", "DBEdit56", "Hibás a fájl méret adat !!!"},
 };
 
 // The windows whose picture a bad JPEG empties, in the order they are tried.
-constexpr const char* kPictureWindows[] = {lx::names::TForm55, lx::names::TForm58};
+constexpr const char* kPictureWindows[] = {"TForm55", "TForm58"};
 
 QString badJpegText() { return QStringLiteral("Hibás JPEG fájl !!!"); }
 }  // namespace

@@ -19,7 +19,7 @@ namespace lx::app {
 
 // One row of the field-message table: the window, the control within it and the message.
 struct FieldMessage {
-    const char* window;   // TForm17
+    const char* window;   // "TForm17"
     const char* control;  // "DBEdit6"
     const char* text;     // "Hibás a zoom adat !!!"
 };

@@ -24,7 +24,6 @@
 #include "app/wholetable.h"
 #include "common/hufmt.h"
 #include "common/ui/msgbox.h"
-#include "data/names.h"
 #include "data/photofiles.h"
 #include "forms/guards.h"
 #include "forms/windowregistry.h"
@@ -156,7 +155,7 @@ TForm1::TForm1(lx::data::TDataModule2& data, QWidget* parent)
       data_(data),
       clock_([] { return QDateTime::currentDateTime(); }),
       programDir_(QCoreApplication::applicationDirPath()) {
-    setObjectName(lx::names::TForm1);
+    setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Lumidex"));
     resize(1024, 700);
     terminate_ = [this] {

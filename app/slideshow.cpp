@@ -10,7 +10,6 @@
 #include "common/ui/waitcursor.h"
 #include "data/album.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "data/photofiles.h"
 #include "forms/guards.h"
 #include "platform/dataset/table.h"
@@ -26,7 +25,8 @@ QString slideShowProgram(const QString& programDir) { return QDir(programDir).fi
 
 QStringList LaunchSlideShow(lx::data::TDataModule2& data, const QString& programDir) {
     using lx::forms::Guard;
-    if (!lx::forms::passGuards(data, lx::forms::Guards(Guard::CurrentAlbum) | Guard::Records, lx::names::tbl_Foto))
+    if (!lx::forms::passGuards(data, lx::forms::Guards(Guard::CurrentAlbum) | Guard::Records,
+                               QStringLiteral("tbl_Foto")))
         return {};
     const QString dataDir = data.state().DataDir;
     const QString albumId = data.state().CurrentAlbumId.trimmed();

@@ -10,7 +10,6 @@
 #include "catalog/windows.h"
 #include "common/ui/msgbox.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "forms/windowregistry.h"
 #include "maintenance/windows.h"
 #include "platform/dataset/errors.h"
@@ -25,7 +24,7 @@
 namespace lx::app {
 
 namespace {
-// TForm60..TForm72 and the like.
+// "TForm60".."TForm72" and the like.
 void addRange(QStringList& names, const char* prefix, int from, int to) {
     for (int i = from; i <= to; ++i) names << QString::fromLatin1(prefix) + QString::number(i);
 }
@@ -35,43 +34,33 @@ QStringList makeCreationOrder() {
     const auto add = [&n](std::initializer_list<const char*> names) {
         for (const char* s : names) n << QString::fromLatin1(s);
     };
-    add({lx::names::TForm1,       lx::names::TForm3,   lx::names::TForm4,   lx::names::TForm5,   lx::names::TForm6,
-         lx::names::TForm7,       lx::names::TForm8,   lx::names::TForm9,   lx::names::TForm10,  lx::names::TForm12,
-         lx::names::TForm15,      lx::names::TForm30,  lx::names::TForm25,  lx::names::TForm20,  lx::names::TForm35,
-         lx::names::TForm40,      lx::names::TForm45,  lx::names::TForm46,  lx::names::TForm55,  lx::names::TForm58,
-         lx::names::TDataModule2, lx::names::TForm11,  lx::names::TForm13,  lx::names::TForm14,  lx::names::TForm16,
-         lx::names::TForm900,     lx::names::TForm17,  lx::names::TForm18,  lx::names::TForm19,  lx::names::TForm21,
-         lx::names::TForm22,      lx::names::TForm23,  lx::names::TForm24,  lx::names::TForm26,  lx::names::TForm27,
-         lx::names::TForm28,      lx::names::TForm29,  lx::names::TForm31,  lx::names::TForm32,  lx::names::TForm33,
-         lx::names::TForm34,      lx::names::TForm36,  lx::names::TForm37,  lx::names::TForm38,  lx::names::TForm39,
-         lx::names::TForm41,      lx::names::TForm42,  lx::names::TForm43,  lx::names::TForm44,  lx::names::TForm47,
-         lx::names::TForm48,      lx::names::TForm49,  lx::names::TForm50,  lx::names::TForm51,  lx::names::TForm52,
-         lx::names::TForm53,      lx::names::TForm54,  lx::names::TForm56,  lx::names::TForm57,  lx::names::TForm59,
-         lx::names::TForm185,     lx::names::TForm186, lx::names::TForm187, lx::names::TForm188, lx::names::TForm189});
+    add({"TForm1",   "TForm3",  "TForm4",       "TForm5",  "TForm6",  "TForm7",  "TForm8",   "TForm9",   "TForm10",
+         "TForm12",  "TForm15", "TForm30",      "TForm25", "TForm20", "TForm35", "TForm40",  "TForm45",  "TForm46",
+         "TForm55",  "TForm58", "TDataModule2", "TForm11", "TForm13", "TForm14", "TForm16",  "TForm900", "TForm17",
+         "TForm18",  "TForm19", "TForm21",      "TForm22", "TForm23", "TForm24", "TForm26",  "TForm27",  "TForm28",
+         "TForm29",  "TForm31", "TForm32",      "TForm33", "TForm34", "TForm36", "TForm37",  "TForm38",  "TForm39",
+         "TForm41",  "TForm42", "TForm43",      "TForm44", "TForm47", "TForm48", "TForm49",  "TForm50",  "TForm51",
+         "TForm52",  "TForm53", "TForm54",      "TForm56", "TForm57", "TForm59", "TForm185", "TForm186", "TForm187",
+         "TForm188", "TForm189"});
     addRange(n, "TForm", 60, 72);
-    add({lx::names::TQuickReport73, lx::names::TForm77, lx::names::TForm74, lx::names::TForm75, lx::names::TForm76});
+    add({"TQuickReport73", "TForm77", "TForm74", "TForm75", "TForm76"});
     addRange(n, "TForm", 78, 88);
-    add({lx::names::TQuickReport89, lx::names::TForm90,  lx::names::TQuickReport91,  lx::names::TForm92,
-         lx::names::TForm93,        lx::names::TForm94,  lx::names::TQuickReport95,  lx::names::TForm96,
-         lx::names::TForm97,        lx::names::TForm98,  lx::names::TQuickReport99,  lx::names::TForm100,
-         lx::names::TForm101,       lx::names::TForm102, lx::names::TQuickReport103, lx::names::TForm104,
-         lx::names::TForm105,       lx::names::TForm106, lx::names::TQuickReport107, lx::names::TForm108,
-         lx::names::TForm109,       lx::names::TForm110, lx::names::TQuickReport111, lx::names::TForm112,
-         lx::names::TForm113,       lx::names::TForm114, lx::names::TQuickReport115, lx::names::TForm116,
-         lx::names::TForm117,       lx::names::TForm118, lx::names::TQuickReport119, lx::names::TForm120,
-         lx::names::TForm121,       lx::names::TForm122, lx::names::TForm123});
+    add({"TQuickReport89",  "TForm90",  "TQuickReport91",  "TForm92",  "TForm93",         "TForm94",
+         "TQuickReport95",  "TForm96",  "TForm97",         "TForm98",  "TQuickReport99",  "TForm100",
+         "TForm101",        "TForm102", "TQuickReport103", "TForm104", "TForm105",        "TForm106",
+         "TQuickReport107", "TForm108", "TForm109",        "TForm110", "TQuickReport111", "TForm112",
+         "TForm113",        "TForm114", "TQuickReport115", "TForm116", "TForm117",        "TForm118",
+         "TQuickReport119", "TForm120", "TForm121",        "TForm122", "TForm123"});
     addRange(n, "TQuickReport", 124, 129);
-    add({lx::names::TForm130, lx::names::TForm131});
+    add({"TForm130", "TForm131"});
     addRange(n, "TQuickReport", 132, 137);
-    add({lx::names::TForm138, lx::names::TForm139, lx::names::TForm140, lx::names::TForm141, lx::names::TForm143,
-         lx::names::TForm144, lx::names::TForm145, lx::names::TQuickReport168, lx::names::TForm142, lx::names::TForm146,
-         lx::names::TForm147, lx::names::TForm148});
+    add({"TForm138", "TForm139", "TForm140", "TForm141", "TForm143", "TForm144", "TForm145", "TQuickReport168",
+         "TForm142", "TForm146", "TForm147", "TForm148"});
     addRange(n, "TForm", 149, 155);
-    add({lx::names::TQuickReport246});
+    add({"TQuickReport246"});
     addRange(n, "TForm", 156, 167);
     addRange(n, "TForm", 169, 176);
-    add({lx::names::TForm244, lx::names::TForm242, lx::names::TForm243, lx::names::TForm177, lx::names::TForm192,
-         lx::names::TForm193, lx::names::TForm194, lx::names::TForm195});
+    add({"TForm244", "TForm242", "TForm243", "TForm177", "TForm192", "TForm193", "TForm194", "TForm195"});
     return n;
 }
 }  // namespace
@@ -81,7 +70,7 @@ const QStringList& creationOrder() {
     return order;
 }
 
-void registerWindows(lx::forms::WindowRegistry& registry) { registry.add<TForm177>(); }
+void registerWindows(lx::forms::WindowRegistry& registry) { registry.add<TForm177>(QStringLiteral("TForm177")); }
 
 void registerAllWindows(lx::forms::WindowRegistry& registry) {
     lx::app::registerWindows(registry);

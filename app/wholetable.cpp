@@ -8,7 +8,6 @@
 #include "common/ui/msgbox.h"
 #include "common/ui/waitcursor.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "data/photofiles.h"
 #include "platform/dataset/table.h"
 
@@ -16,25 +15,25 @@ namespace lx::app {
 
 namespace {
 const EmptyTableTexts kTexts[] = {
-    {lx::names::tbl_T_Esem, "Összes esemény adat törlése !", "Az esemény adattáblában ",
+    {"tbl_T_Esem", "Összes esemény adat törlése !", "Az esemény adattáblában ",
      "Esemény adattábla adatainak törlése:", "Esemény adattábla adatainak törlése:", "Üres az esemény adattábla !!!"},
-    {lx::names::tbl_T_Kamera, "Összes kamera adat törlése !", "A kamera adattáblában ",
+    {"tbl_T_Kamera", "Összes kamera adat törlése !", "A kamera adattáblában ",
      "Kamera adattábla adatainak törlése:", "Kamera adattábla adatainak törlése:", "Üres a kamera adattábla !!!"},
-    {lx::names::tbl_T_Optika, "Összes optika adat törlése !", "Az optika adattáblában ",
+    {"tbl_T_Optika", "Összes optika adat törlése !", "Az optika adattáblában ",
      "Optika adattábla adatainak törlése:", "Optika adattábla adatainak törlése:", "Üres az optika adattábla !!!"},
-    {lx::names::tbl_T_Rvaku, "Összes rendszervaku adat törlése !", "A rendszervaku adattáblában ",
+    {"tbl_T_Rvaku", "Összes rendszervaku adat törlése !", "A rendszervaku adattáblában ",
      "Rendszervaku adattábla adatainak törlése:", "Rendszervaku adattábla adatainak törlése:",
      "Üres a rendszervaku adattábla !!!"},
-    {lx::names::tbl_T_Svaku, "Összes stúdióvaku adat törlése !", "A stúdióvaku adattáblában ",
+    {"tbl_T_Svaku", "Összes stúdióvaku adat törlése !", "A stúdióvaku adattáblában ",
      "Stúdióvaku adattábla adatainak törlése:", "Stúdióvaku adattábla adatainak törlése:",
      "Üres a stúdióvaku adattábla !!!"},
-    {lx::names::tbl_T_Mufenyl, "Összes műfénylámpa adat törlése !", "A műfénylámpa adattáblában ",
+    {"tbl_T_Mufenyl", "Összes műfénylámpa adat törlése !", "A műfénylámpa adattáblában ",
      "Műfénylámpa adattábla adatainak törlése:", "Műfénylámpa adattábla adatainak törlése:",
      "Üres a műfénylámpa adattábla !!!"},
-    {lx::names::tbl_T_Egyebvil, "Összes egyéb világítási eszköz adat törlése !",
-     "Az egyéb világítási eszköz adattáblában ", "Egyéb világítási eszköz adattábla adatainak törlése:",
-     "Egyéb világítási eszköz adattábla adatainak törlése:", "Üres az egyéb világítási eszköz adattábla !!!"},
-    {lx::names::tbl_Cimtar, nullptr, "A címtár adattáblában ",
+    {"tbl_T_Egyebvil", "Összes egyéb világítási eszköz adat törlése !", "Az egyéb világítási eszköz adattáblában ",
+     "Egyéb világítási eszköz adattábla adatainak törlése:", "Egyéb világítási eszköz adattábla adatainak törlése:",
+     "Üres az egyéb világítási eszköz adattábla !!!"},
+    {"tbl_Cimtar", nullptr, "A címtár adattáblában ",
      "Címtár adattábla adatainak törlése:", "Címtár adatbázis adatainak törlése:", "Üres a címtár adattábla !!!"},
 };
 

@@ -22,7 +22,6 @@
 #include "common/ui/msgbox.h"
 #include "common/ui/waitcursor.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "data/photofiles.h"
 #include "forms/entermovesfocus.h"
 #include "forms/windowregistry.h"
@@ -33,14 +32,14 @@ namespace lx::browse {
 
 const QList<DetailFilterField>& detailFilterFields() {
     static const QList<DetailFilterField> fields = {
-        {QStringLiteral("Kategória"), lx::names::tbl_Foto_kateg, QStringLiteral("KAT")},
-        {QStringLiteral("Kulcsszó"), lx::names::tbl_Foto_kszo, QStringLiteral("KSZO")},
-        {QStringLiteral("H. világítási eszköz"), lx::names::tbl_Foto_hvilleszk, QStringLiteral("NEV")},
-        {QStringLiteral("Használt szűrő"), lx::names::tbl_Foto_szuro, QStringLiteral("SZURO")},
-        {QStringLiteral("Használt háttér"), lx::names::tbl_Foto_hatter, QStringLiteral("HATTER")},
-        {QStringLiteral("Szerkesztő program"), lx::names::tbl_Foto_szerkmuv, QStringLiteral("PRG")},
-        {QStringLiteral("Szerkesztési művelet"), lx::names::tbl_Foto_szerkmuv, QStringLiteral("MUV")},
-        {QStringLiteral("Modell neve"), lx::names::tbl_Foto_modell, QStringLiteral("MODELL")},
+        {QStringLiteral("Kategória"), QStringLiteral("tbl_Foto_kateg"), QStringLiteral("KAT")},
+        {QStringLiteral("Kulcsszó"), QStringLiteral("tbl_Foto_kszo"), QStringLiteral("KSZO")},
+        {QStringLiteral("H. világítási eszköz"), QStringLiteral("tbl_Foto_hvilleszk"), QStringLiteral("NEV")},
+        {QStringLiteral("Használt szűrő"), QStringLiteral("tbl_Foto_szuro"), QStringLiteral("SZURO")},
+        {QStringLiteral("Használt háttér"), QStringLiteral("tbl_Foto_hatter"), QStringLiteral("HATTER")},
+        {QStringLiteral("Szerkesztő program"), QStringLiteral("tbl_Foto_szerkmuv"), QStringLiteral("PRG")},
+        {QStringLiteral("Szerkesztési művelet"), QStringLiteral("tbl_Foto_szerkmuv"), QStringLiteral("MUV")},
+        {QStringLiteral("Modell neve"), QStringLiteral("tbl_Foto_modell"), QStringLiteral("MODELL")},
     };
     return fields;
 }
@@ -183,8 +182,8 @@ qint64 runDetailFilter(lx::data::TDataModule2& data, const QVector<DetailRowText
 }
 
 void refreshPhotoViewCounts(lx::data::TDataModule2& data, QString count) {
-    const QList<QPair<QString, QString>> views = {{lx::names::TForm122, QStringLiteral("Label2")},
-                                                  {lx::names::TForm130, QStringLiteral("Label10")}};
+    const QList<QPair<QString, QString>> views = {{QStringLiteral("TForm122"), QStringLiteral("Label2")},
+                                                  {QStringLiteral("TForm130"), QStringLiteral("Label10")}};
     for (const auto& [window, labelName] : views) {
         QWidget* w = lx::forms::WindowRegistry::instance().existing(window);
         if (!w || !w->isVisible()) continue;
@@ -222,7 +221,7 @@ using lx::forms::makeButton;
 using lx::forms::makeLabel;
 
 TForm141::TForm141(lx::data::TDataModule2& data, QWidget* parent)
-    : CatalogDialog(data, parent, lx::names::TForm141, QStringLiteral("Fotó adatok szűrése /egyéb/:")) {
+    : CatalogDialog(data, parent, QStringLiteral("TForm141"), QStringLiteral("Fotó adatok szűrése /egyéb/:")) {
     BitBtn2 = makeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("Beállít"),
                          QStringLiteral("Szűrés|Megadott szűrési feltétel beállítása !"));
     BitBtn3 = makeButton(this, QStringLiteral("BitBtn3"), QStringLiteral("Alaphelyzet"),

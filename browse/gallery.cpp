@@ -13,7 +13,6 @@
 #include "common/ui/waitcursor.h"
 #include "data/album.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "photos/picture/pictureholder.h"
 #include "platform/dataset/table.h"
 
@@ -39,7 +38,7 @@ QToolButton* pageButton(QWidget* parent, const QString& name, Qt::ArrowType arro
 }  // namespace
 
 TForm138::TForm138(lx::data::TDataModule2& data, QWidget* parent)
-    : CatalogDialog(data, parent, lx::names::TForm138, QStringLiteral("Fotók áttekintése - Galéria:")) {
+    : CatalogDialog(data, parent, QStringLiteral("TForm138"), QStringLiteral("Fotók áttekintése - Galéria:")) {
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     SpeedButton1 = pageButton(this, QStringLiteral("SpeedButton1"), Qt::NoArrow, QStringLiteral("|◀"),

@@ -4,7 +4,6 @@
 
 #include "common/ui/msgbox.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 
 namespace lx::browse {
 
@@ -78,14 +77,14 @@ const QVector<lx::forms::FilterField>& photoFilterFields() {
 
 lx::forms::FilterBuilderParams generalFilterParams(lx::data::TDataModule2& data) {
     lx::forms::FilterBuilderParams p;
-    p.name = lx::names::TForm140;
+    p.name = QStringLiteral("TForm140");
     p.caption = QStringLiteral("Fotó adatok szűrése /általános/:");
-    p.source = lx::names::dsr_Foto;
+    p.source = QStringLiteral("dsr_Foto");
     p.rows = 5;
     p.fields = photoFilterFields();
     p.rebuild = lx::forms::FilterRebuild::Leave;
-    p.countWindows = {lx::names::TForm122, lx::names::TForm130};
-    p.ownCountLabels = {{lx::names::TForm130, QStringLiteral("Label10")}};
+    p.countWindows = {QStringLiteral("TForm122"), QStringLiteral("TForm130")};
+    p.ownCountLabels = {{QStringLiteral("TForm130"), QStringLiteral("Label10")}};
     p.mayApply = [&data] {
         if (data.state().OtherFilterOn != 1) return true;
         lx::MessageService::show(

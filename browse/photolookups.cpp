@@ -9,7 +9,6 @@
 #include "common/ui/msgbox.h"
 #include "common/ui/waitcursor.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "forms/catalogdialog.h"
 #include "forms/windowregistry.h"
 #include "platform/dataset/table.h"
@@ -18,26 +17,25 @@
 namespace lx::browse {
 
 const Lookup& lookup(LookupKind kind) {
-    static const Lookup event{{{lx::names::tbl_T_Esem, "MEGNEV", false, lx::names::TForm90, "Esemény keresés:"}},
+    static const Lookup event{{{"tbl_T_Esem", "MEGNEV", false, "TForm90", "Esemény keresés:"}},
                               "Esemény keresés:",
                               "Nincs ilyen esemény az adatbázisban !!!",
                               false};
-    static const Lookup camera{{{lx::names::tbl_T_Kamera, "NEV", true, lx::names::TForm94, "Kamera keresés:"}},
+    static const Lookup camera{{{"tbl_T_Kamera", "NEV", true, "TForm94", "Kamera keresés:"}},
                                "Kamera keresés:",
                                "Nincs ilyen kamera az adatbázisban !!!",
                                false};
-    static const Lookup optics{{{lx::names::tbl_T_Optika, "NEV", true, lx::names::TForm98, "Optika keresés:"}},
+    static const Lookup optics{{{"tbl_T_Optika", "NEV", true, "TForm98", "Optika keresés:"}},
                                "Optika keresés:",
                                "Nincs ilyen optika az adatbázisban !!!",
                                false};
-    static const Lookup lighting{
-        {{lx::names::tbl_T_Rvaku, "NEV", true, lx::names::TForm102, "Rendszervaku keresés:"},
-         {lx::names::tbl_T_Svaku, "NEV", true, lx::names::TForm106, "Stúdióvaku keresés:"},
-         {lx::names::tbl_T_Mufenyl, "NEV", true, lx::names::TForm110, "Műfénylámpa keresés:"},
-         {lx::names::tbl_T_Egyebvil, "NEV", true, lx::names::TForm114, "Egyéb világítási eszköz keresés:"}},
-        "Világítási eszköz keresés:",
-        "Nincs ilyen világítási eszköz az adatbázisban !!!",
-        true};
+    static const Lookup lighting{{{"tbl_T_Rvaku", "NEV", true, "TForm102", "Rendszervaku keresés:"},
+                                  {"tbl_T_Svaku", "NEV", true, "TForm106", "Stúdióvaku keresés:"},
+                                  {"tbl_T_Mufenyl", "NEV", true, "TForm110", "Műfénylámpa keresés:"},
+                                  {"tbl_T_Egyebvil", "NEV", true, "TForm114", "Egyéb világítási eszköz keresés:"}},
+                                 "Világítási eszköz keresés:",
+                                 "Nincs ilyen világítási eszköz az adatbázisban !!!",
+                                 true};
     switch (kind) {
     case LookupKind::Event: return event;
     case LookupKind::Camera: return camera;
@@ -115,7 +113,7 @@ QString runLookup(lx::data::TDataModule2& data, LookupKind kind, const QString& 
 
 QString FindLightingDevice(lx::data::TDataModule2& data) {
     QString key;
-    lx::Table* rows = data.table(lx::names::tbl_Foto_hvilleszk);
+    lx::Table* rows = data.table(QStringLiteral("tbl_Foto_hvilleszk"));
     if (rows && rows->active() && !rows->isEmpty()) key = rows->fieldByName(QStringLiteral("NEV")).asString();
     return runLookup(data, LookupKind::Lighting, key);
 }

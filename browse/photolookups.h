@@ -23,7 +23,7 @@ struct LookupTable {
     const char* table;    // the data module's table ("tbl_T_Kamera")
     const char* tag;      // the tag searched ("NEV")
     bool restoreTag;      // the table's previous tag is set back afterwards
-    const char* window;   // the record view that shows the record found (TForm94)
+    const char* window;   // the record view that shows the record found ("TForm94")
     const char* caption;  // caption of this table's error message ("Kamera keresés:")
 };
 

@@ -9,17 +9,16 @@
 
 #include "browse/viewactions.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "forms/windowregistry.h"
 
 namespace lx::browse {
 
 const QList<PhotoSearchKind>& photoSearchKinds() {
     static const QList<PhotoSearchKind> kinds = {
-        {lx::names::TForm88, " Fotó adat keresés - Cím alapján:", "CIM", 60, "Keresendő cím megadása !"},
-        {lx::names::TForm192, " Fotó adat keresés - Típus alapján:", "TIP", 25, "Keresendő típus megadása !"},
-        {lx::names::TForm193, " Fotó adat keresés - Téma alapján:", "TEMA", 25, "Keresendő téma megadása !"},
-        {lx::names::TForm194, " Fotó adat keresés - Esemény alapján:", "ESEMENY", 30, "Keresendő esemény megadása !"},
+        {"TForm88", " Fotó adat keresés - Cím alapján:", "CIM", 60, "Keresendő cím megadása !"},
+        {"TForm192", " Fotó adat keresés - Típus alapján:", "TIP", 25, "Keresendő típus megadása !"},
+        {"TForm193", " Fotó adat keresés - Téma alapján:", "TEMA", 25, "Keresendő téma megadása !"},
+        {"TForm194", " Fotó adat keresés - Esemény alapján:", "ESEMENY", 30, "Keresendő esemény megadása !"},
     };
     return kinds;
 }
@@ -54,10 +53,10 @@ lx::forms::IncrementalSearchParams searchParams(const PhotoSearchKind& kind, con
     lx::forms::IncrementalSearchParams p;
     p.name = QString::fromLatin1(kind.window);
     p.caption = QString::fromUtf8(kind.caption);
-    p.source = lx::names::dsr_Foto;
+    p.source = QStringLiteral("dsr_Foto");
     p.tag = QString::fromLatin1(kind.tag);
     p.errorCaption = QStringLiteral("Fotó keresés:");
-    p.viewWindow = lx::names::TForm122;
+    p.viewWindow = QStringLiteral("TForm122");
     p.columns = photoSearchColumns(p.tag, keyColor);
     p.entryHint = QString::fromUtf8(kind.hint);
     p.entryMaxLength = kind.length;

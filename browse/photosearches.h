@@ -22,7 +22,7 @@ class WindowRegistry;
 namespace lx::browse {
 
 struct PhotoSearchKind {
-    const char* window;   // TForm88
+    const char* window;   // "TForm88"
     const char* caption;  // " Fotó adat keresés - Cím alapján:"
     const char* tag;      // "CIM"
     int length;           // the entry's maximum length

@@ -5,14 +5,13 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "data/names.h"
 #include "stats/photoreports.h"
 
 using lx::forms::handle;
 using lx::stats::PhotoView;
 
 TForm131::TForm131(lx::data::TDataModule2& data, QWidget* parent)
-    : CatalogDialog(data, parent, lx::names::TForm131, QStringLiteral("Nyomtatás:")) {
+    : CatalogDialog(data, parent, QStringLiteral("TForm131"), QStringLiteral("Nyomtatás:")) {
     auto* group = new QGroupBox(this);
     auto* choices = new QVBoxLayout(group);
     const auto radio = [&](int n, const QString& caption) {

@@ -16,7 +16,6 @@
 #include "browse/viewactions.h"
 #include "data/album.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "forms/photopages.h"
 #include "photos/picture/pictureholder.h"
 #include "platform/dataset/datasource.h"
@@ -51,7 +50,7 @@ void printShownPage(TForm122& view) {
 }  // namespace
 
 TForm122::TForm122(lx::data::TDataModule2& data, QWidget* parent)
-    : CatalogDialog(data, parent, lx::names::TForm122, QStringLiteral("Fotó adatok áttekintése:")) {
+    : CatalogDialog(data, parent, QStringLiteral("TForm122"), QStringLiteral("Fotó adatok áttekintése:")) {
     auto* root = new QVBoxLayout(this);
     const lx::browse::PhotoViewTopPanel panel =
         lx::browse::makePhotoViewTopPanel(this, data, QStringLiteral("Label1"), QStringLiteral("Label2"),

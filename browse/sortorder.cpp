@@ -7,7 +7,6 @@
 #include <QVBoxLayout>
 
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "platform/dataset/table.h"
 
 namespace lx::browse {
@@ -34,7 +33,7 @@ int sortChoiceOf(const QString& indexName) {
 using lx::forms::makeButton;
 
 TForm139::TForm139(lx::data::TDataModule2& data, QWidget* parent)
-    : CatalogDialog(data, parent, lx::names::TForm139, QStringLiteral("Rendezettség beállítása:")) {
+    : CatalogDialog(data, parent, QStringLiteral("TForm139"), QStringLiteral("Rendezettség beállítása:")) {
     auto* group = new QGroupBox(this);
     group->setObjectName(QStringLiteral("GroupBox1"));
     auto* column = new QVBoxLayout(group);

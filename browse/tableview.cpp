@@ -16,7 +16,6 @@
 #include "common/ui/msgbox.h"
 #include "data/album.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "forms/columnchooser.h"
 #include "forms/windowregistry.h"
 #include "photos/picture/pictureholder.h"
@@ -158,31 +157,29 @@ struct Detail {
 
 QVector<Detail> detailTables() {
     return {
-        {lx::names::dsr_Foto_kateg, "Kategóriák", {{"KAT", "Kategória", 250}}},
-        {lx::names::dsr_Foto_kszo, "Kulcsszavak", {{"KSZO", "Kulcsszó", 250}}},
-        {lx::names::dsr_Foto_hvilleszk,
+        {"dsr_Foto_kateg", "Kategóriák", {{"KAT", "Kategória", 250}}},
+        {"dsr_Foto_kszo", "Kulcsszavak", {{"KSZO", "Kulcsszó", 250}}},
+        {"dsr_Foto_hvilleszk",
          "Használt világítási eszközök",
          {{"NEV", "Eszköz neve", 200},
           {"EA", "Egyéb - A", 120},
           {"EB", "Egyéb - B", 120},
           {"EC", "Egyéb - C", 120},
           {"ED", "Egyéb - D", 120}}},
-        {lx::names::dsr_Foto_szuro, "Használt szűrő", {{"SZURO", "Használt szűrő", 250}}},
-        {lx::names::dsr_Foto_hatter, "Használt háttér", {{"HATTER", "Használt háttér", 250}}},
-        {lx::names::dsr_Foto_eexifiptc,
-         "Egyéb EXIF és IPTC adatok",
-         {{"AZON", "Azonosító", 200}, {"ERTEK", "Érték", 250}}},
-        {lx::names::dsr_Foto_szerkmuv,
+        {"dsr_Foto_szuro", "Használt szűrő", {{"SZURO", "Használt szűrő", 250}}},
+        {"dsr_Foto_hatter", "Használt háttér", {{"HATTER", "Használt háttér", 250}}},
+        {"dsr_Foto_eexifiptc", "Egyéb EXIF és IPTC adatok", {{"AZON", "Azonosító", 200}, {"ERTEK", "Érték", 250}}},
+        {"dsr_Foto_szerkmuv",
          "Szerkesztő program és műveletek",
          {{"PRG", "Szerkesztő program", 200}, {"MUV", "Szerkesztési művelet", 250}}},
-        {lx::names::dsr_Foto_modell, "Modellek", {{"MODELL", "Modell", 200}, {"EGYEB", "Egyéb", 250}}},
+        {"dsr_Foto_modell", "Modellek", {{"MODELL", "Modell", 200}, {"EGYEB", "Egyéb", 250}}},
     };
 }
 
 }  // namespace
 
 TForm130::TForm130(lx::data::TDataModule2& data, QWidget* parent)
-    : CatalogDialog(data, parent, lx::names::TForm130, QStringLiteral("Fotó adatok áttekintése - Táblázatos:")) {
+    : CatalogDialog(data, parent, QStringLiteral("TForm130"), QStringLiteral("Fotó adatok áttekintése - Táblázatos:")) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
@@ -274,7 +271,7 @@ TForm130::TForm130(lx::data::TDataModule2& data, QWidget* parent)
     handle(BitBtn1, &QPushButton::clicked, [this] { close(); });
     handle(mapArea, &lx::browse::MapArea::linkClicked, [this] { Label20Click(); });
     for (lx::DBGrid* grid : detailGrids)
-        if (grid->dataSource() == data.dataSource(lx::names::dsr_Foto_hvilleszk))
+        if (grid->dataSource() == data.dataSource(QStringLiteral("dsr_Foto_hvilleszk")))
             handle(grid, &lx::DBGrid::dblClicked, [this] { lx::browse::FindLightingDevice(dataModule()); });
     connect(&data, &lx::data::TDataModule2::thumbnailChanged, this, [this](const QString& w, const QImage& picture) {
         if (w == objectName()) showThumbnail(picture);

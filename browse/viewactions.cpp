@@ -11,7 +11,6 @@
 #include "common/ui/msgbox.h"
 #include "data/album.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "forms/catalogdialog.h"
 #include "forms/windowregistry.h"
 #include "photos/picture/pictureholder.h"
@@ -29,12 +28,12 @@ void openGeneralFilter(lx::data::TDataModule2& data) {
             MsgButtons::Ok);
         return;
     }
-    lx::forms::WindowRegistry::instance().exec(lx::names::TForm140);
+    lx::forms::WindowRegistry::instance().exec(QStringLiteral("TForm140"));
 }
 
-void openDetailFilter() { lx::forms::WindowRegistry::instance().exec(lx::names::TForm141); }
+void openDetailFilter() { lx::forms::WindowRegistry::instance().exec(QStringLiteral("TForm141")); }
 
-void openPrintDialog() { lx::forms::WindowRegistry::instance().exec(lx::names::TForm131); }
+void openPrintDialog() { lx::forms::WindowRegistry::instance().exec(QStringLiteral("TForm131")); }
 
 void showStoredPhoto(lx::data::TDataModule2& data, const QString& missing) {
     auto& st = data.state();
@@ -45,11 +44,12 @@ void showStoredPhoto(lx::data::TDataModule2& data, const QString& missing) {
         return;
     }
     auto& registry = lx::forms::WindowRegistry::instance();
-    if (auto* viewer = registry.control<lx::picture::PictureHolder>(lx::names::TForm123, QStringLiteral("Image1"))) {
+    if (auto* viewer =
+            registry.control<lx::picture::PictureHolder>(QStringLiteral("TForm123"), QStringLiteral("Image1"))) {
         viewer->clear();
         viewer->setPicture(QImage(path));
     }
-    registry.exec(lx::names::TForm123);
+    registry.exec(QStringLiteral("TForm123"));
 }
 
 namespace {

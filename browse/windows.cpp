@@ -13,13 +13,13 @@
 namespace lx::browse {
 
 void registerWindows(lx::forms::WindowRegistry& registry) {
-    registry.add<TForm122>();
-    registry.add<TForm130>();
-    registry.add<TForm131>();
-    registry.add<TForm138>();
-    registry.add<TForm139>();
-    registry.add<TForm140>();
-    registry.add<TForm141>();
+    registry.add<TForm122>(QStringLiteral("TForm122"));
+    registry.add<TForm130>(QStringLiteral("TForm130"));
+    registry.add<TForm131>(QStringLiteral("TForm131"));
+    registry.add<TForm138>(QStringLiteral("TForm138"));
+    registry.add<TForm139>(QStringLiteral("TForm139"));
+    registry.add<TForm140>(QStringLiteral("TForm140"));
+    registry.add<TForm141>(QStringLiteral("TForm141"));
     registerPhotoSearchWindows(registry);
 }
 

@@ -21,7 +21,6 @@
 #include "common/ui/msgbox.h"
 #include "common/ui/waitcursor.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "data/photofiles.h"
 #include "forms/emptytablelock.h"
 #include "forms/entermovesfocus.h"
@@ -109,7 +108,7 @@ QHBoxLayout* countRow(QLabel* caption, QLabel* count) {
 // ---- TForm47: create ------------------------------------------------------------------------------------
 
 TForm47::TForm47(lx::data::TDataModule2& data, QWidget* parent)
-    : AlbumWindow(data, parent, lx::names::TForm47, QStringLiteral("Album létrehozása:")) {
+    : AlbumWindow(data, parent, QStringLiteral("TForm47"), QStringLiteral("Album létrehozása:")) {
     Label3 = makeLabel(this, QStringLiteral("Label3"), QStringLiteral("Név"));
     Label4 = makeLabel(this, QStringLiteral("Label4"), QStringLiteral("Létrehozás dátuma"));
     Label5 = makeLabel(this, QStringLiteral("Label5"), QStringLiteral("Azonosító"));
@@ -200,7 +199,7 @@ void TForm47::BitBtn1Click() { close(); }
 // ---- TForm48: modify ------------------------------------------------------------------------------------
 
 TForm48::TForm48(lx::data::TDataModule2& data, QWidget* parent)
-    : AlbumWindow(data, parent, lx::names::TForm48, QStringLiteral("Album módosítása:")) {
+    : AlbumWindow(data, parent, QStringLiteral("TForm48"), QStringLiteral("Album módosítása:")) {
     Label3 = makeLabel(this, QStringLiteral("Label3"), QStringLiteral("Név"));
     Label4 = makeLabel(this, QStringLiteral("Label4"), QStringLiteral("Létrehozás dátuma"));
     Label5 = makeLabel(this, QStringLiteral("Label5"), QStringLiteral("Azonosító"));
@@ -269,9 +268,9 @@ void TForm48::FormShow() {
 namespace {
 lx::forms::RenameParams renameParams(lx::data::TDataModule2& data) {
     lx::forms::RenameParams p;
-    p.name = lx::names::TForm49;
+    p.name = QStringLiteral("TForm49");
     p.caption = QStringLiteral("Név módosítása:");
-    p.source = lx::names::dsr_Album;
+    p.source = QStringLiteral("dsr_Album");
     p.tag = QStringLiteral("NEV");
     p.keyField = QStringLiteral("NEV");
     p.entryCaption = QStringLiteral("Album neve");
@@ -296,14 +295,14 @@ lx::forms::RenameParams renameParams(lx::data::TDataModule2& data) {
 TForm49::TForm49(lx::data::TDataModule2& data, QWidget* parent)
     : RenameWithUniqueCheckWindow(data, parent, renameParams(data)) {}
 
-void TForm48::SpeedButton1Click() { lx::forms::WindowRegistry::instance().exec(lx::names::TForm49); }
+void TForm48::SpeedButton1Click() { lx::forms::WindowRegistry::instance().exec(QStringLiteral("TForm49")); }
 
 void TForm48::BitBtn1Click() { close(); }
 
 // ---- TForm50: delete ------------------------------------------------------------------------------------
 
 TForm50::TForm50(lx::data::TDataModule2& data, QWidget* parent)
-    : AlbumWindow(data, parent, lx::names::TForm50, QStringLiteral("Album törlése:")) {
+    : AlbumWindow(data, parent, QStringLiteral("TForm50"), QStringLiteral("Album törlése:")) {
     Label3 = makeLabel(this, QStringLiteral("Label3"), QStringLiteral("Név"));
     Label4 = makeLabel(this, QStringLiteral("Label4"), QStringLiteral("Létrehozás dátuma"));
     Label5 = makeLabel(this, QStringLiteral("Label5"), QStringLiteral("Azonosító"));
@@ -367,7 +366,7 @@ void TForm50::BitBtn1Click() { close(); }
 // ---- TForm51: choose ------------------------------------------------------------------------------------
 
 TForm51::TForm51(lx::data::TDataModule2& data, QWidget* parent)
-    : AlbumWindow(data, parent, lx::names::TForm51, QStringLiteral("Album választás:")) {
+    : AlbumWindow(data, parent, QStringLiteral("TForm51"), QStringLiteral("Album választás:")) {
     DBGrid1 = new lx::DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(data.dsr_Album);
@@ -404,7 +403,7 @@ void TForm51::FormShow() {
     DBGrid1->setFocus();
 }
 
-void TForm51::DBGrid1DblClick() { lx::forms::WindowRegistry::instance().exec(lx::names::TForm52); }
+void TForm51::DBGrid1DblClick() { lx::forms::WindowRegistry::instance().exec(QStringLiteral("TForm52")); }
 
 void TForm51::BitBtn2Click() {
     if (albums().isEmpty()) return;
@@ -463,7 +462,7 @@ void AlbumRecordWindow::FormShow() {
 void AlbumRecordWindow::BitBtn1Click() { close(); }
 
 TForm52::TForm52(lx::data::TDataModule2& data, QWidget* parent)
-    : AlbumRecordWindow(data, parent, lx::names::TForm52, QStringLiteral("Album adatainak megtekintése:")) {
+    : AlbumRecordWindow(data, parent, QStringLiteral("TForm52"), QStringLiteral("Album adatainak megtekintése:")) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(countRow(Label1, Label2));
     layout->addLayout(fieldsLayout(), 1);
@@ -474,7 +473,7 @@ TForm52::TForm52(lx::data::TDataModule2& data, QWidget* parent)
 // ---- TForm118: record view ------------------------------------------------------------------------------
 
 TForm118::TForm118(lx::data::TDataModule2& data, QWidget* parent)
-    : AlbumRecordWindow(data, parent, lx::names::TForm118, QStringLiteral("Album adatok áttekintése:")) {
+    : AlbumRecordWindow(data, parent, QStringLiteral("TForm118"), QStringLiteral("Album adatok áttekintése:")) {
     DBNavigator1 = browseNavigator();
     SpeedButton1 = lx::forms::makeToolButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("view-filter"),
                                              QStringLiteral("Szűrés|Adatok szűrése !"));
@@ -497,7 +496,7 @@ TForm118::TForm118(lx::data::TDataModule2& data, QWidget* parent)
 }
 
 void TForm118::SpeedButton1Click() {
-    lx::forms::WindowRegistry::instance().exec(lx::names::TForm121);
+    lx::forms::WindowRegistry::instance().exec(QStringLiteral("TForm121"));
     showCount();
 }
 
@@ -517,7 +516,7 @@ void TForm118::SpeedButton2Click() {
 // ---- TForm120: table view -------------------------------------------------------------------------------
 
 TForm120::TForm120(lx::data::TDataModule2& data, QWidget* parent)
-    : AlbumWindow(data, parent, lx::names::TForm120, QStringLiteral("Album adatok áttekintése - Táblázatos:"),
+    : AlbumWindow(data, parent, QStringLiteral("TForm120"), QStringLiteral("Album adatok áttekintése - Táblázatos:"),
                   QStringLiteral("Tárolt rekordok száma")) {
     DBGrid1 = new lx::DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -555,7 +554,7 @@ void TForm120::FormShow() {
 }
 
 void TForm120::BitBtn2Click() {
-    lx::forms::WindowRegistry::instance().exec(lx::names::TForm118);
+    lx::forms::WindowRegistry::instance().exec(QStringLiteral("TForm118"));
     showCount();
 }
 
@@ -566,12 +565,12 @@ void TForm120::BitBtn1Click() { close(); }
 namespace {
 lx::forms::IncrementalSearchParams searchParams() {
     lx::forms::IncrementalSearchParams p;
-    p.name = lx::names::TForm85;
+    p.name = QStringLiteral("TForm85");
     p.caption = QStringLiteral(" Album adat keresés:");
-    p.source = lx::names::dsr_Album;
+    p.source = QStringLiteral("dsr_Album");
     p.tag = QStringLiteral("NEV");
     p.errorCaption = QStringLiteral("Album keresés:");
-    p.viewWindow = lx::names::TForm118;
+    p.viewWindow = QStringLiteral("TForm118");
     p.columns = {{QStringLiteral("NEV"), QStringLiteral("Név"), 220},
                  {QStringLiteral("AZONOSITO"), QStringLiteral("Azonosító"), 80, kCentred},
                  {QStringLiteral("LHDAT"), QStringLiteral("Létrehozás dátuma"), 150, kCentred},
@@ -591,15 +590,15 @@ TForm85::TForm85(lx::data::TDataModule2& data, QWidget* parent)
 namespace {
 lx::forms::FilterBuilderParams filterParams() {
     lx::forms::FilterBuilderParams p;
-    p.name = lx::names::TForm121;
+    p.name = QStringLiteral("TForm121");
     p.caption = QStringLiteral("Album adatok szűrése:");
-    p.source = lx::names::dsr_Album;
+    p.source = QStringLiteral("dsr_Album");
     p.rows = 3;
     p.fields = {{QStringLiteral("Név"), QStringLiteral("NEV")},
                 {QStringLiteral("Létrehozás dátuma"), QStringLiteral("LHDAT")},
                 {QStringLiteral("Azonosító"), QStringLiteral("AZONOSITO")},
                 {QStringLiteral("Fotók száma"), QStringLiteral("FOTOKSZ")}};
-    p.countWindows = {lx::names::TForm118, lx::names::TForm120};
+    p.countWindows = {QStringLiteral("TForm118"), QStringLiteral("TForm120")};
     return p;
 }
 }  // namespace

@@ -9,7 +9,6 @@
 #include <stdexcept>
 
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "platform/dataset/datasource.h"
 #include "platform/dataset/dbnavigator.h"
 
@@ -37,23 +36,21 @@ const QVector<CodeTableKind>& codeTableKinds() {
             kind.columns = std::move(columns);
             k << kind;
         };
-        one(lx::names::TForm3, "Típus törzs karbantartása:", 497, lx::names::dsr_T_Tip, {col("TIP", "Típus", 447)});
-        one(lx::names::TForm4, "Téma törzs karbantartása:", 497, lx::names::dsr_T_Tema, {col("TEMA", "Téma", 447)});
-        one(lx::names::TForm5, "Szűrő törzs karbantartása:", 632, lx::names::dsr_T_Szuro,
+        one("TForm3", "Típus törzs karbantartása:", 497, "dsr_T_Tip", {col("TIP", "Típus", 447)});
+        one("TForm4", "Téma törzs karbantartása:", 497, "dsr_T_Tema", {col("TEMA", "Téma", 447)});
+        one("TForm5", "Szűrő törzs karbantartása:", 632, "dsr_T_Szuro",
             {col("GYARTO", "Gyártó", 256), col("TIP", "Típus", 250), col("ATMERO", "Átmérő", 75)});
-        one(lx::names::TForm6, "Vakuzási mód törzs karbantartása:", 497, lx::names::dsr_T_Vakuzmod,
+        one("TForm6", "Vakuzási mód törzs karbantartása:", 497, "dsr_T_Vakuzmod",
             {col("VAKUZMOD", "Vakuzási mód", 447)});
-        one(lx::names::TForm7, "Színtér törzs karbantartása:", 497, lx::names::dsr_T_Szinter,
-            {col("SZINTER", "Színtér", 447)});
-        one(lx::names::TForm8, "Fényképezési mód törzs karbantartása:", 497, lx::names::dsr_T_Fenykepmod,
+        one("TForm7", "Színtér törzs karbantartása:", 497, "dsr_T_Szinter", {col("SZINTER", "Színtér", 447)});
+        one("TForm8", "Fényképezési mód törzs karbantartása:", 497, "dsr_T_Fenykepmod",
             {col("FENYKEPMOD", "Fényképezési mód", 447)});
-        one(lx::names::TForm9, "Fénymérési mód törzs karbantartása:", 497, lx::names::dsr_T_Fenymermod,
+        one("TForm9", "Fénymérési mód törzs karbantartása:", 497, "dsr_T_Fenymermod",
             {col("FENYMERMOD", "Fénymérési mód", 447)});
-        one(lx::names::TForm10, "Fókusz mód törzs karbantartása:", 497, lx::names::dsr_T_Fokuszmod,
-            {col("FOKUSZMOD", "Fókuszmód", 446)});
-        one(lx::names::TForm12, "Esemény típus törzs karbantartása:", 497, lx::names::dsr_T_Esem_tip,
+        one("TForm10", "Fókusz mód törzs karbantartása:", 497, "dsr_T_Fokuszmod", {col("FOKUSZMOD", "Fókuszmód", 446)});
+        one("TForm12", "Esemény típus törzs karbantartása:", 497, "dsr_T_Esem_tip",
             {col("ESEMTIP", "Esemény típus", 446)});
-        one(lx::names::TForm46, "Szerkesztő program törzs karbantartása:", 785, lx::names::dsr_T_Szprogr,
+        one("TForm46", "Szerkesztő program törzs karbantartása:", 785, "dsr_T_Szprogr",
             {col("GYARTO", "Gyártó", 300), col("NEV", "Név", 300), col("VERZIO", "Verzió", 133)});
         k.last().closeButton = true;
         k.last().guardEdits = true;

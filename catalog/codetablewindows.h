@@ -26,7 +26,7 @@ namespace lx::catalog {
 
 // One kind of code table.
 struct CodeTableKind {
-    QString name;     // TForm3
+    QString name;     // "TForm3"
     QString caption;  // "Típus törzs karbantartása:"
     int clientWidth = 497;
     QString source;  // "dsr_T_Tip"

@@ -10,7 +10,6 @@
 #include <QValidator>
 
 #include "common/ui/msgbox.h"
-#include "data/names.h"
 #include "forms/entermovesfocus.h"
 #include "forms/windowregistry.h"
 
@@ -32,36 +31,36 @@ private:
 
 const QVector<HubOperation>& hubOperations() {
     static const QVector<HubOperation> ops = {
-        {QStringLiteral("Típus"), lx::names::TForm3},
-        {QStringLiteral("Téma"), lx::names::TForm4},
-        {QStringLiteral("Esemény - Felvétel"), lx::names::TForm11},
-        {QStringLiteral("Esemény - Módosítás"), lx::names::TForm13},
-        {QStringLiteral("Esemény - Törlés"), lx::names::TForm15},
-        {QStringLiteral("Kamera - Felvétel"), lx::names::TForm16},
-        {QStringLiteral("Kamera - Módosítás"), lx::names::TForm17},
-        {QStringLiteral("Kamera - Törlés"), lx::names::TForm20},
-        {QStringLiteral("Optika - Felvétel"), lx::names::TForm21},
-        {QStringLiteral("Optika - Módosítás"), lx::names::TForm22},
-        {QStringLiteral("Optika - Törlés"), lx::names::TForm25},
-        {QStringLiteral("Rendszervaku - Felvétel"), lx::names::TForm26},
-        {QStringLiteral("Rendszervaku - Módosítás"), lx::names::TForm27},
-        {QStringLiteral("Rendszervaku - Törlés"), lx::names::TForm30},
-        {QStringLiteral("Stúdióvaku - Felvétel"), lx::names::TForm31},
-        {QStringLiteral("Stúdióvaku - Módosítás"), lx::names::TForm32},
-        {QStringLiteral("Stúdióvaku - Törlés"), lx::names::TForm35},
-        {QStringLiteral("Műfénylámpa - Felvétel"), lx::names::TForm36},
-        {QStringLiteral("Műfénylámpa - Módosítás"), lx::names::TForm37},
-        {QStringLiteral("Műfénylámpa - Törlés"), lx::names::TForm40},
-        {QStringLiteral("Egyéb világítási eszköz - Felvétel"), lx::names::TForm41},
-        {QStringLiteral("Egyéb világítási eszköz - Módosítás"), lx::names::TForm42},
-        {QStringLiteral("Egyéb világítási eszköz - Törlés"), lx::names::TForm45},
-        {QStringLiteral("Szűrő"), lx::names::TForm5},
-        {QStringLiteral("Vakuzási mód"), lx::names::TForm6},
-        {QStringLiteral("Színtér"), lx::names::TForm7},
-        {QStringLiteral("Fényképezési mód"), lx::names::TForm8},
-        {QStringLiteral("Fénymérési mód"), lx::names::TForm9},
-        {QStringLiteral("Fókusz mód"), lx::names::TForm10},
-        {QStringLiteral("Szerkesztő program"), lx::names::TForm46},
+        {QStringLiteral("Típus"), QStringLiteral("TForm3")},
+        {QStringLiteral("Téma"), QStringLiteral("TForm4")},
+        {QStringLiteral("Esemény - Felvétel"), QStringLiteral("TForm11")},
+        {QStringLiteral("Esemény - Módosítás"), QStringLiteral("TForm13")},
+        {QStringLiteral("Esemény - Törlés"), QStringLiteral("TForm15")},
+        {QStringLiteral("Kamera - Felvétel"), QStringLiteral("TForm16")},
+        {QStringLiteral("Kamera - Módosítás"), QStringLiteral("TForm17")},
+        {QStringLiteral("Kamera - Törlés"), QStringLiteral("TForm20")},
+        {QStringLiteral("Optika - Felvétel"), QStringLiteral("TForm21")},
+        {QStringLiteral("Optika - Módosítás"), QStringLiteral("TForm22")},
+        {QStringLiteral("Optika - Törlés"), QStringLiteral("TForm25")},
+        {QStringLiteral("Rendszervaku - Felvétel"), QStringLiteral("TForm26")},
+        {QStringLiteral("Rendszervaku - Módosítás"), QStringLiteral("TForm27")},
+        {QStringLiteral("Rendszervaku - Törlés"), QStringLiteral("TForm30")},
+        {QStringLiteral("Stúdióvaku - Felvétel"), QStringLiteral("TForm31")},
+        {QStringLiteral("Stúdióvaku - Módosítás"), QStringLiteral("TForm32")},
+        {QStringLiteral("Stúdióvaku - Törlés"), QStringLiteral("TForm35")},
+        {QStringLiteral("Műfénylámpa - Felvétel"), QStringLiteral("TForm36")},
+        {QStringLiteral("Műfénylámpa - Módosítás"), QStringLiteral("TForm37")},
+        {QStringLiteral("Műfénylámpa - Törlés"), QStringLiteral("TForm40")},
+        {QStringLiteral("Egyéb világítási eszköz - Felvétel"), QStringLiteral("TForm41")},
+        {QStringLiteral("Egyéb világítási eszköz - Módosítás"), QStringLiteral("TForm42")},
+        {QStringLiteral("Egyéb világítási eszköz - Törlés"), QStringLiteral("TForm45")},
+        {QStringLiteral("Szűrő"), QStringLiteral("TForm5")},
+        {QStringLiteral("Vakuzási mód"), QStringLiteral("TForm6")},
+        {QStringLiteral("Színtér"), QStringLiteral("TForm7")},
+        {QStringLiteral("Fényképezési mód"), QStringLiteral("TForm8")},
+        {QStringLiteral("Fénymérési mód"), QStringLiteral("TForm9")},
+        {QStringLiteral("Fókusz mód"), QStringLiteral("TForm10")},
+        {QStringLiteral("Szerkesztő program"), QStringLiteral("TForm46")},
     };
     return ops;
 }
@@ -73,7 +72,7 @@ QString hubWindowFor(const QString& name) {
 }
 
 TForm195::TForm195(lx::data::TDataModule2& data, QWidget* parent)
-    : CatalogDialog(data, parent, lx::names::TForm195, QStringLiteral("Törszadatok karbantartása:")) {
+    : CatalogDialog(data, parent, QStringLiteral("TForm195"), QStringLiteral("Törszadatok karbantartása:")) {
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameShape(QFrame::StyledPanel);

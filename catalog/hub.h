@@ -19,7 +19,7 @@ namespace lx::catalog {
 
 struct HubOperation {
     QString name;    // "Kamera - Módosítás"
-    QString window;  // TForm17
+    QString window;  // "TForm17"
 };
 
 // The 30 operations in the order of the list.

@@ -4,7 +4,6 @@
 #include "common/fileutil.h"
 #include "common/ui/msgbox.h"
 #include "data/album.h"
-#include "data/names.h"
 #include "data/schema.h"
 #include "platform/dataset/errors.h"
 #include "platform/dbase/dberror.h"
@@ -33,41 +32,38 @@ struct CountRule {
 
 // Which window's record count follows which table, and on which events.
 constexpr CountRule kCountRules[] = {
-    {lx::names::tbl_T_Tip, lx::names::TForm3, AfterPost | AfterDelete | AfterScroll},
-    {lx::names::tbl_T_Tema, lx::names::TForm4, AfterPost | AfterDelete | AfterScroll},
-    {lx::names::tbl_T_Szuro, lx::names::TForm5, AfterPost | AfterDelete | AfterScroll},
-    {lx::names::tbl_T_Vakuzmod, lx::names::TForm6, AfterPost | AfterDelete | AfterScroll},
-    {lx::names::tbl_T_Szinter, lx::names::TForm7, AfterPost | AfterDelete | AfterScroll},
-    {lx::names::tbl_T_Fenykepmod, lx::names::TForm8, AfterPost | AfterDelete | AfterScroll},
-    {lx::names::tbl_T_Fenymermod, lx::names::TForm9, AfterPost | AfterDelete | AfterScroll},
-    {lx::names::tbl_T_Fokuszmod, lx::names::TForm10, AfterPost | AfterDelete | AfterScroll},
-    {lx::names::tbl_T_Esem_tip, lx::names::TForm12, AfterPost | AfterDelete | AfterScroll},
-    {lx::names::tbl_T_Szprogr, lx::names::TForm46, AfterPost | AfterDelete},
-    {lx::names::tbl_T_Kamera, lx::names::TForm20, AfterDelete},
-    {lx::names::tbl_T_Optika, lx::names::TForm25, AfterDelete},
-    {lx::names::tbl_T_Rvaku, lx::names::TForm30, AfterDelete},
-    {lx::names::tbl_T_Svaku, lx::names::TForm35, AfterDelete},
-    {lx::names::tbl_T_Mufenyl, lx::names::TForm40, AfterDelete},
-    {lx::names::tbl_T_Egyebvil, lx::names::TForm45, AfterDelete},
-    {lx::names::tbl_T_Esem, lx::names::TForm15, AfterDelete},
-    {lx::names::tbl_Cimtar, lx::names::TForm189, AfterDelete},
+    {"tbl_T_Tip", "TForm3", AfterPost | AfterDelete | AfterScroll},
+    {"tbl_T_Tema", "TForm4", AfterPost | AfterDelete | AfterScroll},
+    {"tbl_T_Szuro", "TForm5", AfterPost | AfterDelete | AfterScroll},
+    {"tbl_T_Vakuzmod", "TForm6", AfterPost | AfterDelete | AfterScroll},
+    {"tbl_T_Szinter", "TForm7", AfterPost | AfterDelete | AfterScroll},
+    {"tbl_T_Fenykepmod", "TForm8", AfterPost | AfterDelete | AfterScroll},
+    {"tbl_T_Fenymermod", "TForm9", AfterPost | AfterDelete | AfterScroll},
+    {"tbl_T_Fokuszmod", "TForm10", AfterPost | AfterDelete | AfterScroll},
+    {"tbl_T_Esem_tip", "TForm12", AfterPost | AfterDelete | AfterScroll},
+    {"tbl_T_Szprogr", "TForm46", AfterPost | AfterDelete},
+    {"tbl_T_Kamera", "TForm20", AfterDelete},
+    {"tbl_T_Optika", "TForm25", AfterDelete},
+    {"tbl_T_Rvaku", "TForm30", AfterDelete},
+    {"tbl_T_Svaku", "TForm35", AfterDelete},
+    {"tbl_T_Mufenyl", "TForm40", AfterDelete},
+    {"tbl_T_Egyebvil", "TForm45", AfterDelete},
+    {"tbl_T_Esem", "TForm15", AfterDelete},
+    {"tbl_Cimtar", "TForm189", AfterDelete},
 };
 
 // The one window whose count is refreshed only while it is showing.
-constexpr const char* kCountOnlyWhileShowing = lx::names::TForm189;
+constexpr const char* kCountOnlyWhileShowing = "TForm189";
 
 // The tables whose deletes the module confirms.
 constexpr const char* kConfirmedDeletes[] = {
-    lx::names::tbl_T_Tip,      lx::names::tbl_T_Tema,       lx::names::tbl_T_Szuro,      lx::names::tbl_T_Vakuzmod,
-    lx::names::tbl_T_Szinter,  lx::names::tbl_T_Fenykepmod, lx::names::tbl_T_Fenymermod, lx::names::tbl_T_Fokuszmod,
-    lx::names::tbl_T_Esem_tip, lx::names::tbl_T_Szprogr,    lx::names::tbl_T_Kamera,     lx::names::tbl_T_Optika,
-    lx::names::tbl_T_Rvaku,    lx::names::tbl_T_Svaku,      lx::names::tbl_T_Mufenyl,    lx::names::tbl_T_Egyebvil,
-    lx::names::tbl_T_Esem,     lx::names::tbl_Cimtar,
+    "tbl_T_Tip",        "tbl_T_Tema",      "tbl_T_Szuro",    "tbl_T_Vakuzmod", "tbl_T_Szinter", "tbl_T_Fenykepmod",
+    "tbl_T_Fenymermod", "tbl_T_Fokuszmod", "tbl_T_Esem_tip", "tbl_T_Szprogr",  "tbl_T_Kamera",  "tbl_T_Optika",
+    "tbl_T_Rvaku",      "tbl_T_Svaku",     "tbl_T_Mufenyl",  "tbl_T_Egyebvil", "tbl_T_Esem",    "tbl_Cimtar",
 };
 
 // The photo windows that show the current photo's thumbnail, in the order they are refreshed.
-constexpr const char* kThumbnailWindows[] = {lx::names::TForm55, lx::names::TForm58, lx::names::TForm122,
-                                             lx::names::TForm130};
+constexpr const char* kThumbnailWindows[] = {"TForm55", "TForm58", "TForm122", "TForm130"};
 
 }  // namespace
 
@@ -98,7 +94,7 @@ TDataModule2::TDataModule2(const QString& dataDir, QObject* parent)
         Q_ASSERT(t);
         t->setIndexDefs(s.tags);
         t->setIndexName(s.designTag());
-        if (s.kind == TableKind::Album && s.component != lx::names::tbl_Foto) {
+        if (s.kind == TableKind::Album && s.component != QLatin1String("tbl_Foto")) {
             t->setMasterSource(dsr_Foto);
             t->setMasterFields(QStringLiteral("CIM"));
         }

@@ -2,7 +2,6 @@
 
 #include "common/fileutil.h"
 #include "data/album.h"
-#include "data/names.h"
 #include "data/photofiles.h"
 #include "data/schema.h"
 #include "platform/dbase/dberror.h"
@@ -109,8 +108,9 @@ void undoPhotoJournal(const QString& dataDir, const QString& albumId, const Phot
     }
     if (journal.albumFound) {
         lx::dbase::Table album;
-        const TableSchema* schema = findTable(lx::names::tbl_Album);
-        album.open(fixedTablePath(dataDir, lx::names::tbl_Album), lx::dbase::OpenMode::Shared, schema->tags, false);
+        const TableSchema* schema = findTable(QStringLiteral("tbl_Album"));
+        album.open(fixedTablePath(dataDir, QStringLiteral("tbl_Album")), lx::dbase::OpenMode::Shared, schema->tags,
+                   false);
         if (album.locate(QStringLiteral("AZONOSITO"), albumId)) {
             if (album.asInteger(QStringLiteral("FOTOKSZ")) != journal.oldPhotoCount) {
                 album.edit();
@@ -207,8 +207,9 @@ void settlePhotoChangeJournal(const QString& dataDir, const QString& albumId, co
         }
         if (journal.oldPhotoCount && journal.newPhotoCount) {
             lx::dbase::Table album;
-            const TableSchema* schema = findTable(lx::names::tbl_Album);
-            album.open(fixedTablePath(dataDir, lx::names::tbl_Album), lx::dbase::OpenMode::Shared, schema->tags, false);
+            const TableSchema* schema = findTable(QStringLiteral("tbl_Album"));
+            album.open(fixedTablePath(dataDir, QStringLiteral("tbl_Album")), lx::dbase::OpenMode::Shared, schema->tags,
+                       false);
             if (album.locate(QStringLiteral("AZONOSITO"), albumId)
                 && album.asInteger(QStringLiteral("FOTOKSZ")) == journal.oldPhotoCount) {
                 album.edit();

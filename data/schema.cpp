@@ -1,5 +1,4 @@
 #include "data/schema.h"
-#include "data/names.h"
 
 namespace lx::data {
 
@@ -288,7 +287,7 @@ QList<TableSchema> buildTables() {
 
     // The AlbumTableSet, photo table first.
     TableSchema foto;
-    foto.component = lx::names::tbl_Foto;
+    foto.component = QStringLiteral("tbl_Foto");
     foto.fileName = QStringLiteral("_Foto.DBF");
     foto.templateName = QStringLiteral("Foto.DBF");
     foto.kind = TableKind::Album;

@@ -58,7 +58,7 @@ QMetaObject::Connection handle(Sender* sender, Signal signal, Fn fn) {
 class CatalogDialog : public QDialog {
     Q_OBJECT
 public:
-    // `name` is the window's object name (TForm142), `caption` its title.
+    // `name` is the window's object name ("TForm142"), `caption` its title.
     CatalogDialog(lx::data::TDataModule2& data, QWidget* parent, const QString& name, const QString& caption);
 
     lx::data::TDataModule2& dataModule() const { return data_; }

@@ -64,14 +64,14 @@ QStringList buildConditionLines(const QVector<FilterRowText>& rows, const QVecto
 QString joinConditionText(const QString& conditionText);
 
 struct FilterBuilderParams {
-    QString name;     // TForm121
+    QString name;     // "TForm121"
     QString caption;  // "Album adatok szűrése:"
     QString source;   // data source of the data module, "dsr_Album"
     int rows = 3;     // 3 or 5
     QVector<FilterField> fields;
     FilterRebuild rebuild = FilterRebuild::EnterAndLeave;
     // Windows whose record-count label is set to the table's count after "Beállít", each only while
-    // it is showing (TForm118, TForm120).
+    // it is showing ("TForm118", "TForm120").
     QStringList countWindows;
     QString countLabel = QStringLiteral("Label2");
     // A window whose count label has another name than countLabel: window name, label name.

@@ -4,34 +4,33 @@
 
 #include "common/ui/msgbox.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "platform/dataset/table.h"
 
 namespace lx::forms {
 
 namespace {
 const EmptyTableMessage kMessages[] = {
-    {lx::names::tbl_Foto, "Nincsenek fotók az albumban !!!", {}},
-    {lx::names::tbl_T_Esem, "Üres az esemény adattábla !!!", {}},
-    {lx::names::tbl_T_Kamera, "Üres a kamera adattábla !!!", {}},
-    {lx::names::tbl_T_Optika, "Üres az optika adattábla !!!", {}},
-    {lx::names::tbl_T_Rvaku,
+    {"tbl_Foto", "Nincsenek fotók az albumban !!!", {}},
+    {"tbl_T_Esem", "Üres az esemény adattábla !!!", {}},
+    {"tbl_T_Kamera", "Üres a kamera adattábla !!!", {}},
+    {"tbl_T_Optika", "Üres az optika adattábla !!!", {}},
+    {"tbl_T_Rvaku",
      "Üres a rendszervaku adattábla !!!",
      {{RecordsUse::Modify, "Üres a vaku adattábla !!!"},
       {RecordsUse::Delete, "Üres a vaku adattábla !!!"},
       {RecordsUse::Overview, "Üres a vaku adattábla !!!"},
       {RecordsUse::Listing, "Üres a vaku adattábla !!!"}}},
-    {lx::names::tbl_T_Svaku,
+    {"tbl_T_Svaku",
      "Üres a stúdióvaku adattábla !!!",
      {{RecordsUse::Listing, "Üres a vaku adattábla !!!"},
       {RecordsUse::Distribution, "Üres a stúdió vaku adattábla !!!"}}},
-    {lx::names::tbl_T_Mufenyl, "Üres a műfénylámpa adattábla !!!", {}},
-    {lx::names::tbl_T_Egyebvil,
+    {"tbl_T_Mufenyl", "Üres a műfénylámpa adattábla !!!", {}},
+    {"tbl_T_Egyebvil",
      "Üres az egyéb világítási eszköz adattábla !!!",
      {{RecordsUse::Search, "Üres az egyéb világítási szköz adattábla !!!"}}},
-    {lx::names::tbl_Cimtar, "Üres a címtár adattábla !!!", {}},
-    {lx::names::tbl_Album, "Üres az album adattábla !!!", {}},
-    {lx::names::tbl_Hinaplo, "Üres a határidő napló adattábla !!!", {}},
+    {"tbl_Cimtar", "Üres a címtár adattábla !!!", {}},
+    {"tbl_Album", "Üres az album adattábla !!!", {}},
+    {"tbl_Hinaplo", "Üres a határidő napló adattábla !!!", {}},
 };
 }  // namespace
 

@@ -29,7 +29,7 @@ namespace lx::forms {
 bool seekNearest(lx::Table& table, const QString& tag, const QString& text, const QString& errorCaption);
 
 struct IncrementalSearchParams {
-    QString name;          // TForm143
+    QString name;          // "TForm143"
     QString caption;       // window title
     QString source;        // data source of the data module, "dsr_Hinaplo"
     QString tag;           // index tag searched

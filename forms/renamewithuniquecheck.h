@@ -27,7 +27,7 @@ class DataSource;
 namespace lx::forms {
 
 struct RenameParams {
-    QString name;      // TForm49
+    QString name;      // "TForm49"
     QString caption;   // "Név módosítása:"
     QString source;    // data source of the data module, "dsr_Album"
     QString tag;       // index tag the new key is probed on, "NEV"

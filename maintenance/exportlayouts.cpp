@@ -1,5 +1,4 @@
 #include "maintenance/exportlayouts.h"
-#include "data/names.h"
 
 namespace lx::maintenance {
 
@@ -12,25 +11,25 @@ void photoParts(ExportLayout& e) {
     e.photos = true;
     const QString egyeb = QStringLiteral("Egyéb - ");
     e.details = {
-        {QStringLiteral("Kategóriák"), lx::names::tbl_Foto_kateg, {{QStringLiteral("KAT"), {}, 0}}},
-        {QStringLiteral("Kulcsszavak"), lx::names::tbl_Foto_kszo, {{QStringLiteral("KSZO"), {}, 0}}},
+        {QStringLiteral("Kategóriák"), QStringLiteral("tbl_Foto_kateg"), {{QStringLiteral("KAT"), {}, 0}}},
+        {QStringLiteral("Kulcsszavak"), QStringLiteral("tbl_Foto_kszo"), {{QStringLiteral("KSZO"), {}, 0}}},
         {QStringLiteral("Használt világítási eszközök"),
-         lx::names::tbl_Foto_hvilleszk,
+         QStringLiteral("tbl_Foto_hvilleszk"),
          {{QStringLiteral("NEV"), QStringLiteral("Név"), 41},
           {QStringLiteral("EA"), egyeb + u'A', 26},
           {QStringLiteral("EB"), egyeb + u'B', 26},
           {QStringLiteral("EC"), egyeb + u'C', 26},
           {QStringLiteral("ED"), egyeb + u'D', 26}}},
         {QStringLiteral("Egyéb EXIF és IPTC adatok"),
-         lx::names::tbl_Foto_eexifiptc,
+         QStringLiteral("tbl_Foto_eexifiptc"),
          {{QStringLiteral("AZON"), QStringLiteral("Azonosító"), 36},
           {QStringLiteral("ERTEK"), QStringLiteral("Érték"), 35}}},
         {QStringLiteral("Szerkesztő program és műveletek"),
-         lx::names::tbl_Foto_szerkmuv,
+         QStringLiteral("tbl_Foto_szerkmuv"),
          {{QStringLiteral("PRG"), QStringLiteral("Szerkesztő program"), 71},
           {QStringLiteral("MUV"), QStringLiteral("Szerkesztési művelet"), 35}}},
         {QStringLiteral("Modellek"),
-         lx::names::tbl_Foto_modell,
+         QStringLiteral("tbl_Foto_modell"),
          {{QStringLiteral("MODELL"), QStringLiteral("Modell"), 36},
           {QStringLiteral("EGYEB"), QStringLiteral("Egyéb"), 35}}},
     };
@@ -46,10 +45,10 @@ QVector<ExportLayout> buildLayouts() {
     QVector<ExportLayout> v;
     {
         ExportLayout e;
-        e.window = lx::names::TForm60;
+        e.window = QStringLiteral("TForm60");
         e.caption = QStringLiteral("Esemény adatok exportálása:");
-        e.table = lx::names::tbl_T_Esem;
-        e.source = lx::names::dsr_T_Esem;
+        e.table = QStringLiteral("tbl_T_Esem");
+        e.source = QStringLiteral("dsr_T_Esem");
         e.labelWidth = 15;
         e.fields = {
             {QStringLiteral("MEGNEV"), QStringLiteral("Megnevezés"), {}},
@@ -64,10 +63,10 @@ QVector<ExportLayout> buildLayouts() {
     }
     {
         ExportLayout e;
-        e.window = lx::names::TForm61;
+        e.window = QStringLiteral("TForm61");
         e.caption = QStringLiteral("Kamera adatok exportálása:");
-        e.table = lx::names::tbl_T_Kamera;
-        e.source = lx::names::dsr_T_Kamera;
+        e.table = QStringLiteral("tbl_T_Kamera");
+        e.source = QStringLiteral("dsr_T_Kamera");
         e.labelWidth = 25;
         e.fields = {
             {QStringLiteral("GYARTO"), QStringLiteral("Gyártó"), {}},
@@ -130,10 +129,10 @@ QVector<ExportLayout> buildLayouts() {
     }
     {
         ExportLayout e;
-        e.window = lx::names::TForm62;
+        e.window = QStringLiteral("TForm62");
         e.caption = QStringLiteral("Optika adatok exportálása:");
-        e.table = lx::names::tbl_T_Optika;
-        e.source = lx::names::dsr_T_Optika;
+        e.table = QStringLiteral("tbl_T_Optika");
+        e.source = QStringLiteral("dsr_T_Optika");
         e.labelWidth = 25;
         e.fields = {
             {QStringLiteral("GYARTO"), QStringLiteral("Gyártó"), {}},
@@ -157,10 +156,10 @@ QVector<ExportLayout> buildLayouts() {
     }
     {
         ExportLayout e;
-        e.window = lx::names::TForm63;
+        e.window = QStringLiteral("TForm63");
         e.caption = QStringLiteral("Rendszervaku adatok exportálása:");
-        e.table = lx::names::tbl_T_Rvaku;
-        e.source = lx::names::dsr_T_Rvaku;
+        e.table = QStringLiteral("tbl_T_Rvaku");
+        e.source = QStringLiteral("dsr_T_Rvaku");
         e.labelWidth = 25;
         e.fields = {
             {QStringLiteral("GYARTO"), QStringLiteral("Gyártó"), {}},
@@ -188,10 +187,10 @@ QVector<ExportLayout> buildLayouts() {
     }
     {
         ExportLayout e;
-        e.window = lx::names::TForm64;
+        e.window = QStringLiteral("TForm64");
         e.caption = QStringLiteral("Stúdióvaku adatok exportálása:");
-        e.table = lx::names::tbl_T_Svaku;
-        e.source = lx::names::dsr_T_Svaku;
+        e.table = QStringLiteral("tbl_T_Svaku");
+        e.source = QStringLiteral("dsr_T_Svaku");
         e.labelWidth = 25;
         e.fields = {
             {QStringLiteral("GYARTO"), QStringLiteral("Gyártó"), {}},
@@ -224,10 +223,10 @@ QVector<ExportLayout> buildLayouts() {
     }
     {
         ExportLayout e;
-        e.window = lx::names::TForm65;
+        e.window = QStringLiteral("TForm65");
         e.caption = QStringLiteral("Műfénylámpa adatok exportálása:");
-        e.table = lx::names::tbl_T_Mufenyl;
-        e.source = lx::names::dsr_T_Mufenyl;
+        e.table = QStringLiteral("tbl_T_Mufenyl");
+        e.source = QStringLiteral("dsr_T_Mufenyl");
         e.labelWidth = 25;
         e.fields = {
             {QStringLiteral("GYARTO"), QStringLiteral("Gyártó"), {}},
@@ -253,10 +252,10 @@ QVector<ExportLayout> buildLayouts() {
     }
     {
         ExportLayout e;
-        e.window = lx::names::TForm66;
+        e.window = QStringLiteral("TForm66");
         e.caption = QStringLiteral("Egyéb világítási eszköz adatok exportálása:");
-        e.table = lx::names::tbl_T_Egyebvil;
-        e.source = lx::names::dsr_T_Egyebvil;
+        e.table = QStringLiteral("tbl_T_Egyebvil");
+        e.source = QStringLiteral("dsr_T_Egyebvil");
         e.labelWidth = 25;
         e.fields = {
             {QStringLiteral("GYARTO"), QStringLiteral("Gyártó"), {}},
@@ -272,10 +271,10 @@ QVector<ExportLayout> buildLayouts() {
     }
     {
         ExportLayout e;
-        e.window = lx::names::TForm67;
+        e.window = QStringLiteral("TForm67");
         e.caption = QStringLiteral("Album adatok exportálása:");
-        e.table = lx::names::tbl_Album;
-        e.source = lx::names::dsr_Album;
+        e.table = QStringLiteral("tbl_Album");
+        e.source = QStringLiteral("dsr_Album");
         e.labelWidth = 25;
         e.fields = {
             {QStringLiteral("NEV"), QStringLiteral("Név"), {}},
@@ -289,10 +288,10 @@ QVector<ExportLayout> buildLayouts() {
     }
     {
         ExportLayout e;
-        e.window = lx::names::TForm68;
+        e.window = QStringLiteral("TForm68");
         e.caption = QStringLiteral("Címtár adatok exportálása:");
-        e.table = lx::names::tbl_Cimtar;
-        e.source = lx::names::dsr_Cimtar;
+        e.table = QStringLiteral("tbl_Cimtar");
+        e.source = QStringLiteral("dsr_Cimtar");
         e.labelWidth = 25;
         e.fields = {
             {QStringLiteral("NEV"), QStringLiteral("Név"), {}},
@@ -316,10 +315,10 @@ QVector<ExportLayout> buildLayouts() {
     }
     {
         ExportLayout e;
-        e.window = lx::names::TForm69;
+        e.window = QStringLiteral("TForm69");
         e.caption = QStringLiteral("Fotó adatok exportálása:");
-        e.table = lx::names::tbl_Foto;
-        e.source = lx::names::dsr_Foto;
+        e.table = QStringLiteral("tbl_Foto");
+        e.source = QStringLiteral("dsr_Foto");
         e.labelWidth = 32;
         e.fields = {
             {QStringLiteral("CIM"), QStringLiteral("Cím"), {}},

@@ -44,7 +44,7 @@ struct DetailBlock {
 };
 
 struct ExportLayout {
-    QString window;   // TForm61
+    QString window;   // "TForm61"
     QString caption;  // "Kamera adatok exportálása:"
     QString table;    // "tbl_T_Kamera"
     QString source;   // "dsr_T_Kamera"

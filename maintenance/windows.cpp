@@ -17,7 +17,6 @@
 #include "common/ui/modal.h"
 #include "common/ui/msgbox.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "forms/entermovesfocus.h"
 #include "forms/windowregistry.h"
 #include "maintenance/backup.h"
@@ -45,19 +44,19 @@ const QString kReset = QStringLiteral("Adatok és értékek alaphelyzetbe állí
 }  // namespace
 
 void registerWindows(lx::forms::WindowRegistry& registry) {
-    registry.add<TForm70>();
-    registry.add<TForm71>();
-    registry.add<TForm72>();
-    registry.add<TForm242>();
-    registry.add<TForm243>();
-    registry.add<TForm244>();
+    registry.add<TForm70>(QStringLiteral("TForm70"));
+    registry.add<TForm71>(QStringLiteral("TForm71"));
+    registry.add<TForm72>(QStringLiteral("TForm72"));
+    registry.add<TForm242>(QStringLiteral("TForm242"));
+    registry.add<TForm243>(QStringLiteral("TForm243"));
+    registry.add<TForm244>(QStringLiteral("TForm244"));
     registerExportWindows(registry);
 }
 
 // ---- TForm70 ------------------------------------------------------------------------------------------
 
 TForm70::TForm70(lx::data::TDataModule2& data, QWidget* parent)
-    : CatalogDialog(data, parent, lx::names::TForm70, QStringLiteral(" Adatállományok újraindexelése:")) {
+    : CatalogDialog(data, parent, QStringLiteral("TForm70"), QStringLiteral(" Adatállományok újraindexelése:")) {
     auto* top = makePanel(this, QStringLiteral("Panel1"));
     BitBtn2 = lx::forms::makeButton(top, QStringLiteral("BitBtn2"), QStringLiteral("Indul"),
                                     QStringLiteral("Újraindexelés indítása !"));
@@ -115,7 +114,7 @@ void TForm70::BitBtn2Click() {
 // ---- TForm71 / TForm72 --------------------------------------------------------------------------------
 
 DeletedRecordsWindow::DeletedRecordsWindow(lx::data::TDataModule2& data, QWidget* parent, bool undelete)
-    : CatalogDialog(data, parent, undelete ? lx::names::TForm72 : lx::names::TForm71,
+    : CatalogDialog(data, parent, undelete ? QStringLiteral("TForm72") : QStringLiteral("TForm71"),
                     undelete ? QStringLiteral(" Törlés visszaállítás:") : QStringLiteral(" Törlés véglegesítés:")),
       undelete_(undelete) {
     auto* top = makePanel(this, QStringLiteral("Panel1"));
@@ -205,7 +204,7 @@ void DeletedRecordsWindow::BitBtn2Click() {
 // ---- TForm242 / TForm243 ------------------------------------------------------------------------------
 
 ArchiveWindow::ArchiveWindow(lx::data::TDataModule2& data, QWidget* parent, bool restore)
-    : CatalogDialog(data, parent, restore ? lx::names::TForm243 : lx::names::TForm242,
+    : CatalogDialog(data, parent, restore ? QStringLiteral("TForm243") : QStringLiteral("TForm242"),
                     restore ? QStringLiteral(" Mentett adatállományok visszaállítása:")
                             : QStringLiteral(" Mentés készítése az adatállományokról:")),
       restore_(restore) {
@@ -358,7 +357,7 @@ void ArchiveWindow::BitBtn2Click() {
 // ---- TForm244 -----------------------------------------------------------------------------------------
 
 TForm244::TForm244(lx::data::TDataModule2& data, QWidget* parent)
-    : CatalogDialog(data, parent, lx::names::TForm244, QStringLiteral(" Mentési napló megtekintése:")) {
+    : CatalogDialog(data, parent, QStringLiteral("TForm244"), QStringLiteral(" Mentési napló megtekintése:")) {
     auto* top = makePanel(this, QStringLiteral("Panel1"));
     BitBtn1 = lx::forms::makeButton(top, QStringLiteral("BitBtn1"), QStringLiteral("Befejezés"),
                                     QStringLiteral("Befejezés !"));

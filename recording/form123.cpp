@@ -3,7 +3,6 @@
 #include "common/ui/msgbox.h"
 #include "data/album.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "forms/windowregistry.h"
 #include "photos/picture/pictureholder.h"
 #include "platform/dataset/table.h"
@@ -16,7 +15,7 @@
 #include <QVBoxLayout>
 
 TForm123::TForm123(lx::data::TDataModule2& data, QWidget* parent)
-    : CatalogDialog(data, parent, lx::names::TForm123, QString::fromUtf8("Tárolt fotó:")) {
+    : CatalogDialog(data, parent, QStringLiteral("TForm123"), QString::fromUtf8("Tárolt fotó:")) {
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
@@ -64,12 +63,12 @@ bool ShowStoredPhoto(lx::data::TDataModule2& data, const QString& missingMessage
         return false;
     }
     auto& registry = lx::forms::WindowRegistry::instance();
-    auto* viewer = registry.control<lx::picture::PictureHolder>(lx::names::TForm123, QStringLiteral("Image1"));
+    auto* viewer = registry.control<lx::picture::PictureHolder>(QStringLiteral("TForm123"), QStringLiteral("Image1"));
     if (!viewer) return false;
     viewer->clear();
     QImageReader reader(path);
     viewer->setPicture(reader.read());
-    registry.exec(lx::names::TForm123);
+    registry.exec(QStringLiteral("TForm123"));
     return true;
 }
 

@@ -2,7 +2,6 @@
 
 #include "common/ui/msgbox.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "forms/photopages.h"
 #include "forms/windowregistry.h"
 #include "photos/picture/pictureholder.h"
@@ -35,7 +34,7 @@ struct Hourglass {
 }  // namespace
 
 TForm53::TForm53(lx::data::TDataModule2& data, QWidget* parent)
-    : CatalogDialog(data, parent, lx::names::TForm53, S("Fotók albumba felvétele:")), recorder_(data) {
+    : CatalogDialog(data, parent, QStringLiteral("TForm53"), S("Fotók albumba felvétele:")), recorder_(data) {
     auto* root = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     SpeedButton1 = lx::forms::makeToolButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("document-open"),
@@ -217,6 +216,6 @@ void TForm53::BitBtn3Click() {
 }
 
 void TForm53::SpeedButton4Click() {
-    lx::forms::WindowRegistry::instance().exec(lx::names::TForm195);
+    lx::forms::WindowRegistry::instance().exec(QStringLiteral("TForm195"));
     for (auto* box : findChildren<lx::DBLookupComboBox*>()) box->reloadList();
 }

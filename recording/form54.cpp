@@ -2,7 +2,6 @@
 
 #include "common/ui/modal.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "photos/picture/loadphotofile.h"
 #include "platform/dataset/errors.h"
 #include "platform/dataset/table.h"
@@ -42,7 +41,7 @@ struct Hourglass {
 }  // namespace
 
 TForm54::TForm54(lx::data::TDataModule2& data, QWidget* parent)
-    : CatalogDialog(data, parent, lx::names::TForm54, S("Fotók csoportos felvétele az albumba:")),
+    : CatalogDialog(data, parent, QStringLiteral("TForm54"), S("Fotók csoportos felvétele az albumba:")),
       recorder_(data),
       run_(recorder_) {
     auto* root = new QVBoxLayout(this);

@@ -3,7 +3,6 @@
 #include "common/ui/msgbox.h"
 #include "data/album.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "forms/photopages.h"
 #include "forms/windowregistry.h"
 #include "photos/picture/pictureholder.h"
@@ -57,7 +56,7 @@ void besideEntry(QWidget* entry, QPushButton* button) {
 }  // namespace
 
 TForm55::TForm55(lx::data::TDataModule2& data, QWidget* parent)
-    : CatalogDialog(data, parent, lx::names::TForm55, S("Fotó adatok módosítása:")) {
+    : CatalogDialog(data, parent, QStringLiteral("TForm55"), S("Fotó adatok módosítása:")) {
     auto* root = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     BitBtn2 = lx::forms::makeButton(this, QStringLiteral("BitBtn2"), S("Módosít"),
@@ -132,7 +131,7 @@ TForm55::TForm55(lx::data::TDataModule2& data, QWidget* parent)
     handle(SpeedButton4, &QToolButton::clicked, [this] { SpeedButton4Click(); });
     connect(&data, &lx::data::TDataModule2::thumbnailChanged, this,
             [this](const QString& w, const QImage& p) { lx::forms::safely(this, [&] { showThumbnail(w, p); }); });
-    data.registerWindow(lx::names::TForm55, this);
+    data.registerWindow(QStringLiteral("TForm55"), this);
     resize(937, 660);
 }
 
@@ -216,12 +215,12 @@ void TForm55::SpeedButton1Click() {
         lx::msg::warning(guard_.tables().first().message);
         return;
     }
-    lx::forms::WindowRegistry::instance().exec(lx::names::TForm56);
+    lx::forms::WindowRegistry::instance().exec(QStringLiteral("TForm56"));
 }
 
-void TForm55::SpeedButton2Click() { lx::forms::WindowRegistry::instance().exec(lx::names::TForm57); }
+void TForm55::SpeedButton2Click() { lx::forms::WindowRegistry::instance().exec(QStringLiteral("TForm57")); }
 
 void TForm55::SpeedButton4Click() {
-    lx::forms::WindowRegistry::instance().exec(lx::names::TForm195);
+    lx::forms::WindowRegistry::instance().exec(QStringLiteral("TForm195"));
     for (auto* box : findChildren<lx::DBLookupComboBox*>()) box->reloadList();
 }

@@ -1,16 +1,15 @@
 #include "recording/form56.h"
 
 #include "common/ui/waitcursor.h"
-#include "data/names.h"
 
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
 
 lx::forms::RenameParams titleParams(lx::recording::PhotoChange& change) {
     lx::forms::RenameParams p;
-    p.name = lx::names::TForm56;
+    p.name = QStringLiteral("TForm56");
     p.caption = S("Fotó címének módosítása:");
-    p.source = lx::names::dsr_Foto;
+    p.source = QStringLiteral("dsr_Foto");
     p.tag = QStringLiteral("CIM");
     p.keyField = QStringLiteral("CIM");
     p.entryCaption = S("Cím");

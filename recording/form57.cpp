@@ -2,7 +2,6 @@
 
 #include "common/ui/msgbox.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "platform/dataset/table.h"
 #include "recording/folderchooser.h"
 #include "recording/photochange.h"
@@ -21,7 +20,7 @@ QString S(const char* s) { return QString::fromUtf8(s); }
 }  // namespace
 
 TForm57::TForm57(lx::data::TDataModule2& data, QWidget* parent)
-    : CatalogDialog(data, parent, lx::names::TForm57, S("Fotó fájl helyének módosítása:")) {
+    : CatalogDialog(data, parent, QStringLiteral("TForm57"), S("Fotó fájl helyének módosítása:")) {
     auto* root = new QVBoxLayout(this);
     root->addWidget(lx::forms::makeLabel(this, QStringLiteral("Label1"), S("Fájl helye - könyvtár:")));
     Edit1 = new QLineEdit(this);

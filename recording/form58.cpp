@@ -3,7 +3,6 @@
 #include "common/ui/msgbox.h"
 #include "data/album.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "forms/photopages.h"
 #include "photos/picture/pictureholder.h"
 #include "platform/dataset/datasource.h"
@@ -27,7 +26,7 @@ QString S(const char* s) { return QString::fromUtf8(s); }
 }  // namespace
 
 TForm58::TForm58(lx::data::TDataModule2& data, QWidget* parent)
-    : CatalogDialog(data, parent, lx::names::TForm58, S("Fotó adatok törlése:")), change_(data) {
+    : CatalogDialog(data, parent, QStringLiteral("TForm58"), S("Fotó adatok törlése:")), change_(data) {
     auto* root = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     DBNavigator1 = new lx::DBNavigator(this);
@@ -64,7 +63,7 @@ TForm58::TForm58(lx::data::TDataModule2& data, QWidget* parent)
     connect(&data, &lx::data::TDataModule2::thumbnailChanged, this,
             [this](const QString& w, const QImage& p) { lx::forms::safely(this, [&] { showThumbnail(w, p); }); });
     connect(data.dsr_Foto, &lx::DataSource::dataChange, this, [this] { updateState(); });
-    data.registerWindow(lx::names::TForm58, this);
+    data.registerWindow(QStringLiteral("TForm58"), this);
     resize(937, 660);
 }
 

@@ -3,7 +3,6 @@
 #include "common/ui/msgbox.h"
 #include "common/ui/waitcursor.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "forms/windowregistry.h"
 #include "platform/dataset/table.h"
 #include "recording/folderchooser.h"
@@ -23,7 +22,7 @@ QString S(const char* s) { return QString::fromUtf8(s); }
 }  // namespace
 
 TForm59::TForm59(lx::data::TDataModule2& data, QWidget* parent)
-    : CatalogDialog(data, parent, lx::names::TForm59, S("Fotó fájlok helyének csop. módosítása:")) {
+    : CatalogDialog(data, parent, QStringLiteral("TForm59"), S("Fotó fájlok helyének csop. módosítása:")) {
     auto* root = new QVBoxLayout(this);
     auto* facts = new QFormLayout;
     Label4 = lx::forms::makeLabel(this, QStringLiteral("Label4"), QStringLiteral("0"), true);
@@ -80,7 +79,7 @@ void TForm59::BitBtn4Click() {
         return;
     }
     if (!data_.state().CurrentAlbumId.trimmed().isEmpty() || !data_.state().CurrentAlbumName.trimmed().isEmpty())
-        lx::forms::WindowRegistry::instance().exec(lx::names::TForm140);
+        lx::forms::WindowRegistry::instance().exec(QStringLiteral("TForm140"));
     else
         lx::msg::warning(S("Nincs kiválasztva a használni kívánt album !!!"));
     Label6->setText(QString::number(data_.tbl_Foto->active() ? data_.tbl_Foto->recordCount() : 0));

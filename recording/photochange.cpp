@@ -3,7 +3,6 @@
 #include "common/ui/msgbox.h"
 #include "common/ui/waitcursor.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "data/photofiles.h"
 #include "data/photojournal.h"
 #include "photos/picture/diskinfo.h"
@@ -45,10 +44,10 @@ int tableIndex(lx::data::TDataModule2& data, const QString& component) {
 }  // namespace
 
 const QStringList& photoDetailTables() {
-    static const QStringList names{lx::names::tbl_Foto_kateg,     lx::names::tbl_Foto_kszo,
-                                   lx::names::tbl_Foto_hvilleszk, lx::names::tbl_Foto_szuro,
-                                   lx::names::tbl_Foto_hatter,    lx::names::tbl_Foto_eexifiptc,
-                                   lx::names::tbl_Foto_szerkmuv,  lx::names::tbl_Foto_modell};
+    static const QStringList names{QStringLiteral("tbl_Foto_kateg"),     QStringLiteral("tbl_Foto_kszo"),
+                                   QStringLiteral("tbl_Foto_hvilleszk"), QStringLiteral("tbl_Foto_szuro"),
+                                   QStringLiteral("tbl_Foto_hatter"),    QStringLiteral("tbl_Foto_eexifiptc"),
+                                   QStringLiteral("tbl_Foto_szerkmuv"),  QStringLiteral("tbl_Foto_modell")};
     return names;
 }
 

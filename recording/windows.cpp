@@ -13,14 +13,14 @@
 namespace lx::recording {
 
 void registerWindows(lx::forms::WindowRegistry& registry) {
-    registry.add<TForm53>();
-    registry.add<TForm54>();
-    registry.add<TForm55>();
-    registry.add<TForm56>();
-    registry.add<TForm57>();
-    registry.add<TForm58>();
-    registry.add<TForm59>();
-    registry.add<TForm123>();
+    registry.add<TForm53>(QStringLiteral("TForm53"));
+    registry.add<TForm54>(QStringLiteral("TForm54"));
+    registry.add<TForm55>(QStringLiteral("TForm55"));
+    registry.add<TForm56>(QStringLiteral("TForm56"));
+    registry.add<TForm57>(QStringLiteral("TForm57"));
+    registry.add<TForm58>(QStringLiteral("TForm58"));
+    registry.add<TForm59>(QStringLiteral("TForm59"));
+    registry.add<TForm123>(QStringLiteral("TForm123"));
 }
 
 }  // namespace lx::recording

@@ -13,7 +13,6 @@
 
 #include "common/ui/msgbox.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "forms/emptytablelock.h"
 #include "forms/entermovesfocus.h"
 #include "forms/windowregistry.h"
@@ -33,8 +32,8 @@ using lx::forms::withButton;
 
 namespace {
 
-const QString kSource = lx::names::dsr_Cimtar;
-const QString kTypeSource = lx::names::dsr_T_Ctip;
+const QString kSource = QStringLiteral("dsr_Cimtar");
+const QString kTypeSource = QStringLiteral("dsr_T_Ctip");
 
 // The rows of every address window: one or two fields each, in focus order.
 const QList<QStringList>& fieldRows() {
@@ -172,7 +171,7 @@ bool AddressWindow::eventFilter(QObject* watched, QEvent* event) {
 // ---- add ---------------------------------------------------------------------------------------------------
 
 TForm185::TForm185(lx::data::TDataModule2& data, QWidget* parent)
-    : AddressWindow(data, parent, lx::names::TForm185, QStringLiteral("Címtár adatok felvétele:")) {
+    : AddressWindow(data, parent, QStringLiteral("TForm185"), QStringLiteral("Címtár adatok felvétele:")) {
     BitBtn2 = makeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("Tárol"),
                          QStringLiteral("Tárol|Megadott adatok tárolása !"));
     BitBtn3 = makeButton(this, QStringLiteral("BitBtn3"), QStringLiteral("Alaphelyzet"),
@@ -234,7 +233,7 @@ void TForm185::BitBtn3Click() {
 }
 
 void TForm185::SpeedButton1Click() {
-    lx::forms::WindowRegistry::instance().exec(lx::names::TForm186);
+    lx::forms::WindowRegistry::instance().exec(QStringLiteral("TForm186"));
     const QString chosen = ComboBox1->keyValue();
     ComboBox1->reloadList();
     ComboBox1->setKeyValue(chosen);
@@ -278,7 +277,7 @@ bool TForm185::store() {
 // ---- modify ------------------------------------------------------------------------------------------------
 
 TForm187::TForm187(lx::data::TDataModule2& data, QWidget* parent)
-    : AddressWindow(data, parent, lx::names::TForm187, QStringLiteral("Címtár adatok módosítása:")) {
+    : AddressWindow(data, parent, QStringLiteral("TForm187"), QStringLiteral("Címtár adatok módosítása:")) {
     lx::DataSource* source = data.dataSource(kSource);
     int n = 0;
     QList<QWidget*> writers;
@@ -346,13 +345,13 @@ void TForm187::FormShow() {
 
 void TForm187::SpeedButton1Click() {
     if (locked()) return;
-    lx::forms::WindowRegistry::instance().exec(lx::names::TForm186);
+    lx::forms::WindowRegistry::instance().exec(QStringLiteral("TForm186"));
     DBLookupComboBox1->reloadList();
 }
 
 void TForm187::SpeedButton2Click() {
     if (locked()) return;
-    lx::forms::WindowRegistry::instance().exec(lx::names::TForm188);
+    lx::forms::WindowRegistry::instance().exec(QStringLiteral("TForm188"));
 }
 
 void TForm187::lookUp(int key, lx::DBEdit* from) {
@@ -378,7 +377,7 @@ void TForm187::DBEdit4Exit() { lookUp(int(PostalKey::Settlement), edit("TELEP"))
 namespace {
 lx::forms::RenameParams addressRenameParams() {
     lx::forms::RenameParams p;
-    p.name = lx::names::TForm188;
+    p.name = QStringLiteral("TForm188");
     p.caption = QStringLiteral(" Név módosítása:");
     p.source = kSource;
     p.tag = QString::fromLatin1(kAddressTag);
@@ -406,7 +405,7 @@ TForm188::TForm188(lx::data::TDataModule2& data, QWidget* parent)
 // ---- delete ------------------------------------------------------------------------------------------------
 
 TForm189::TForm189(lx::data::TDataModule2& data, QWidget* parent)
-    : AddressWindow(data, parent, lx::names::TForm189, QStringLiteral(" Címtár adatok törlése:")) {
+    : AddressWindow(data, parent, QStringLiteral("TForm189"), QStringLiteral(" Címtár adatok törlése:")) {
     lx::DataSource* source = data.dataSource(kSource);
     int n = 0;
     for (const AddressField& f : addressFields()) {
@@ -455,7 +454,7 @@ void TForm189::FormShow() {
 const lx::catalog::CodeTableKind& TForm186::kind186() {
     static const lx::catalog::CodeTableKind kind = [] {
         lx::catalog::CodeTableKind k;
-        k.name = lx::names::TForm186;
+        k.name = QStringLiteral("TForm186");
         k.caption = QStringLiteral("Címtár típusok karbantartása:");
         k.source = kTypeSource;
         k.columns = {lx::GridColumn(QStringLiteral("CIMTTIP"), QStringLiteral("Címtár típus"), 447)};
@@ -484,7 +483,7 @@ TForm186::TForm186(lx::data::TDataModule2& data, QWidget* parent) : CodeTableWin
 // ---- record view -------------------------------------------------------------------------------------------
 
 TForm74::TForm74(lx::data::TDataModule2& data, QWidget* parent)
-    : AddressWindow(data, parent, lx::names::TForm74, QStringLiteral(" Címtár megjelenítés:")) {
+    : AddressWindow(data, parent, QStringLiteral("TForm74"), QStringLiteral(" Címtár megjelenítés:")) {
     lx::DataSource* source = data.dataSource(kSource);
     int n = 0;
     for (const AddressField& f : addressFields()) {
@@ -528,7 +527,7 @@ lx::DBEdit* TForm74::edit(const char* field) const {
 void TForm74::FormShow() { showCount(); }
 
 void TForm74::SpeedButton1Click() {
-    lx::forms::WindowRegistry::instance().exec(lx::names::TForm75);
+    lx::forms::WindowRegistry::instance().exec(QStringLiteral("TForm75"));
     showCount();
 }
 
@@ -551,12 +550,12 @@ void TForm74::DBEdit10DblClick() { openWebAddress(edit("WWW")->text()); }
 // ---- registry ----------------------------------------------------------------------------------------------
 
 void registerAddressWindows(lx::forms::WindowRegistry& r) {
-    r.add<TForm74>();
-    r.add<TForm185>();
-    r.add<TForm186>();
-    r.add<TForm187>();
-    r.add<TForm188>();
-    r.add<TForm189>();
+    r.add<TForm74>(QStringLiteral("TForm74"));
+    r.add<TForm185>(QStringLiteral("TForm185"));
+    r.add<TForm186>(QStringLiteral("TForm186"));
+    r.add<TForm187>(QStringLiteral("TForm187"));
+    r.add<TForm188>(QStringLiteral("TForm188"));
+    r.add<TForm189>(QStringLiteral("TForm189"));
 }
 
 }  // namespace lx::records

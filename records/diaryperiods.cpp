@@ -5,7 +5,6 @@
 #include "common/hufmt.h"
 #include "common/ui/msgbox.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "forms/windowregistry.h"
 
 namespace lx::records {
@@ -71,8 +70,9 @@ void ShowDiaryPeriod(lx::data::TDataModule2& data, const QString& condition, con
     diary.setFiltered(true);
     if (!diary.isEmpty()) {
         auto& reg = lx::forms::WindowRegistry::instance();
-        if (auto* label = reg.control<QLabel>(lx::names::TForm144, QStringLiteral("Label1"))) label->setText(heading);
-        reg.exec(lx::names::TForm144);
+        if (auto* label = reg.control<QLabel>(QStringLiteral("TForm144"), QStringLiteral("Label1")))
+            label->setText(heading);
+        reg.exec(QStringLiteral("TForm144"));
     } else {
         lx::msg::warning(emptyMessage);
     }

@@ -14,7 +14,6 @@
 
 #include "common/ui/msgbox.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "forms/entermovesfocus.h"
 #include "forms/windowregistry.h"
 #include "platform/dataset/dbcontrols.h"
@@ -48,7 +47,7 @@ void procedureDone(const QString& text) {
 // ---- TForm142 --------------------------------------------------------------------------------------
 
 TForm142::TForm142(lx::data::TDataModule2& data, QWidget* parent)
-    : CatalogDialog(data, parent, lx::names::TForm142, QStringLiteral("Határidő napló karbantartás:")) {
+    : CatalogDialog(data, parent, QStringLiteral("TForm142"), QStringLiteral("Határidő napló karbantartás:")) {
     MonthCalendar1 = new QCalendarWidget(this);
     MonthCalendar1->setObjectName(QStringLiteral("MonthCalendar1"));
     MonthCalendar1->setLocale(QLocale(QLocale::Hungarian, QLocale::Hungary));
@@ -170,14 +169,14 @@ bool TForm142::dayHasEntries() {
     return false;
 }
 
-void TForm142::BitBtn1Click() { lx::forms::WindowRegistry::instance().exec(lx::names::TForm146); }
+void TForm142::BitBtn1Click() { lx::forms::WindowRegistry::instance().exec(QStringLiteral("TForm146")); }
 
 void TForm142::BitBtn2Click() {
-    if (dayHasEntries()) lx::forms::WindowRegistry::instance().exec(lx::names::TForm147);
+    if (dayHasEntries()) lx::forms::WindowRegistry::instance().exec(QStringLiteral("TForm147"));
 }
 
 void TForm142::BitBtn3Click() {
-    if (dayHasEntries()) lx::forms::WindowRegistry::instance().exec(lx::names::TForm148);
+    if (dayHasEntries()) lx::forms::WindowRegistry::instance().exec(QStringLiteral("TForm148"));
 }
 
 void TForm142::BitBtn5Click() {
@@ -279,8 +278,8 @@ QString DiaryEntryWindow::problem() const { return diaryEntryProblem(MaskEdit1->
 // TForm146: add ---------------------------------------------------------------------------------------
 
 TForm146::TForm146(lx::data::TDataModule2& data, QWidget* parent)
-    : DiaryEntryWindow(data, parent, lx::names::TForm146, QStringLiteral("Határidő napló bejegyzések felvétele:"),
-                       QStringLiteral("Tárol"), false) {
+    : DiaryEntryWindow(data, parent, QStringLiteral("TForm146"),
+                       QStringLiteral("Határidő napló bejegyzések felvétele:"), QStringLiteral("Tárol"), false) {
     handle(BitBtn2, &QPushButton::clicked, [this] { BitBtn2Click(); });
     handle(BitBtn3, &QPushButton::clicked, [this] { BitBtn3Click(); });
     fixSize();
@@ -290,7 +289,7 @@ void TForm146::emptyEntries() {
     // The day chosen in the maintenance window (today when it has not been opened).
     QString day = diaryDay(QDate::currentDate());
     if (auto* calendar = lx::forms::WindowRegistry::instance().control<QCalendarWidget>(
-            lx::names::TForm142, QStringLiteral("MonthCalendar1")))
+            QStringLiteral("TForm142"), QStringLiteral("MonthCalendar1")))
         day = diaryDay(calendar->selectedDate());
     showEntry(day, QString(), QString(), QString());
 }
@@ -316,8 +315,8 @@ void TForm146::BitBtn2Click() {
 // TForm147: modify ------------------------------------------------------------------------------------
 
 TForm147::TForm147(lx::data::TDataModule2& data, QWidget* parent)
-    : DiaryEntryWindow(data, parent, lx::names::TForm147, QStringLiteral("Határidő napló bejegyzések módosítása:"),
-                       QStringLiteral("Tárol"), false) {
+    : DiaryEntryWindow(data, parent, QStringLiteral("TForm147"),
+                       QStringLiteral("Határidő napló bejegyzések módosítása:"), QStringLiteral("Tárol"), false) {
     handle(BitBtn2, &QPushButton::clicked, [this] { BitBtn2Click(); });
     handle(BitBtn3, &QPushButton::clicked, [this] { BitBtn3Click(); });
     fixSize();
@@ -355,7 +354,7 @@ void TForm147::BitBtn2Click() {
 // TForm148: delete ------------------------------------------------------------------------------------
 
 TForm148::TForm148(lx::data::TDataModule2& data, QWidget* parent)
-    : DiaryEntryWindow(data, parent, lx::names::TForm148, QStringLiteral("Határidő napló bejegyzések törlése:"),
+    : DiaryEntryWindow(data, parent, QStringLiteral("TForm148"), QStringLiteral("Határidő napló bejegyzések törlése:"),
                        QStringLiteral("Töröl"), true) {
     handle(BitBtn2, &QPushButton::clicked, [this] { BitBtn2Click(); });
     fixSize();
@@ -383,12 +382,12 @@ void TForm148::BitBtn2Click() {
 namespace {
 lx::forms::IncrementalSearchParams searchParams() {
     lx::forms::IncrementalSearchParams p;
-    p.name = lx::names::TForm143;
+    p.name = QStringLiteral("TForm143");
     p.caption = QStringLiteral("Naplóbejegyzés keresés (szöveg szerint):");
-    p.source = lx::names::dsr_Hinaplo;
+    p.source = QStringLiteral("dsr_Hinaplo");
     p.tag = QStringLiteral("SZOV");
     p.errorCaption = QStringLiteral("Határidő napló keresés:");
-    p.viewWindow = lx::names::TForm145;
+    p.viewWindow = QStringLiteral("TForm145");
     p.columns = {{QStringLiteral("SZOV"), QStringLiteral("Szöveg"), 330},
                  {QStringLiteral("DAT"), QStringLiteral("Dátum"), 85, kCentred},
                  {QStringLiteral("TIME"), QStringLiteral("Időpont"), 60, kCentred},
@@ -407,7 +406,8 @@ TForm143::TForm143(lx::data::TDataModule2& data, QWidget* parent)
 // ---- TForm144: due tasks ---------------------------------------------------------------------------------
 
 TForm144::TForm144(lx::data::TDataModule2& data, QWidget* parent)
-    : CatalogDialog(data, parent, lx::names::TForm144, QStringLiteral("Határidő napló szerinti aktuális feladatok:")) {
+    : CatalogDialog(data, parent, QStringLiteral("TForm144"),
+                    QStringLiteral("Határidő napló szerinti aktuális feladatok:")) {
     Label1 = makeLabel(this, QStringLiteral("Label1"),
                        QStringLiteral("Mai napra szóló határidő napló bejegyzések száma"), true);
     Label2 = makeLabel(this, QStringLiteral("Label2"), QStringLiteral("0"), true);
@@ -439,14 +439,15 @@ void TForm144::FormShow() {
     DBGrid1->setFocus();
 }
 
-void TForm144::DBGrid1DblClick() { lx::forms::WindowRegistry::instance().exec(lx::names::TForm145); }
+void TForm144::DBGrid1DblClick() { lx::forms::WindowRegistry::instance().exec(QStringLiteral("TForm145")); }
 
 void TForm144::BitBtn1Click() { close(); }
 
 // ---- TForm145: entry view ------------------------------------------------------------------------------
 
 TForm145::TForm145(lx::data::TDataModule2& data, QWidget* parent)
-    : CatalogDialog(data, parent, lx::names::TForm145, QStringLiteral("Határidő napló bejegyzések áttekintése:")) {
+    : CatalogDialog(data, parent, QStringLiteral("TForm145"),
+                    QStringLiteral("Határidő napló bejegyzések áttekintése:")) {
     Label1 = makeLabel(this, QStringLiteral("Label1"), QStringLiteral("Naplóbejegyzések száma"), true);
     Label2 = makeLabel(this, QStringLiteral("Label2"), QStringLiteral("0"), true);
     Label3 = makeLabel(this, QStringLiteral("Label3"), QStringLiteral("Dátum"));

@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "data/names.h"
 #include "data/schema.h"
 
 namespace lx::records {
@@ -20,12 +19,12 @@ EquipmentEntry L(const char* f, const char* l) { return {f, l, 0}; }
 QList<EquipmentKind> makeKinds() {
     QList<EquipmentKind> k;
     k << EquipmentKind{
-        lx::names::tbl_T_Kamera,
-        lx::names::TForm16,
-        lx::names::TForm17,
-        lx::names::TForm18,
-        lx::names::TForm19,
-        lx::names::TForm20,
+        "tbl_T_Kamera",
+        "TForm16",
+        "TForm17",
+        "TForm18",
+        "TForm19",
+        "TForm20",
         "Kamera adatok felvétele:",
         "Kamera adatok módosítása:",
         "Kamera adatok törlése:",
@@ -93,12 +92,12 @@ QList<EquipmentKind> makeKinds() {
          T("MERET", "Méret", 25),
          N("SULY", "Súly", "9999,99;1;_", "Hibás formátumú a Súly adat !!!", "Hibás a súly adat !!!")}};
     k << EquipmentKind{
-        lx::names::tbl_T_Optika,
-        lx::names::TForm21,
-        lx::names::TForm22,
-        lx::names::TForm23,
-        lx::names::TForm24,
-        lx::names::TForm25,
+        "tbl_T_Optika",
+        "TForm21",
+        "TForm22",
+        "TForm23",
+        "TForm24",
+        "TForm25",
         "Optika adatok felvétele:",
         "Optika adatok módosítása:",
         "Optika adatok törlése:",
@@ -120,12 +119,12 @@ QList<EquipmentKind> makeKinds() {
          N("ATMERO", "Átmérő", "9999;1;_", "Hibás az átmérő adat !!!", "Hibás az átmérő adat !!!"),
          N("SULY", "Súly", "9999,99;1;_", "Hibás a súly adat !!!", "Hibás a súly adat !!!")}};
     k << EquipmentKind{
-        lx::names::tbl_T_Rvaku,
-        lx::names::TForm26,
-        lx::names::TForm27,
-        lx::names::TForm28,
-        lx::names::TForm29,
-        lx::names::TForm30,
+        "tbl_T_Rvaku",
+        "TForm26",
+        "TForm27",
+        "TForm28",
+        "TForm29",
+        "TForm30",
         "Rendszervaku adatok felvétele:",
         "Rendszervaku adatok módosítása:",
         "Rendszervaku adatok törlése:",
@@ -146,12 +145,12 @@ QList<EquipmentKind> makeKinds() {
          T("ZOOMTART", "ZOOM tartomány", 30), T("UJRATIDO", "Újratöltési idő", 20), T("TAPELL", "Tápellátás", 35),
          T("MERET", "Méret", 25), N("SULY", "Súly", "9999,99;1;_", "Hibás a súly adat !!!", "Hibás a súly adat !!!")}};
     k << EquipmentKind{
-        lx::names::tbl_T_Svaku,
-        lx::names::TForm31,
-        lx::names::TForm32,
-        lx::names::TForm33,
-        lx::names::TForm34,
-        lx::names::TForm35,
+        "tbl_T_Svaku",
+        "TForm31",
+        "TForm32",
+        "TForm33",
+        "TForm34",
+        "TForm35",
         "Stúdióvaku adatok felvétele:",
         "Stúdióvaku adatok módosítása:",
         "Stúdióvaku adatok törlése:",
@@ -185,12 +184,12 @@ QList<EquipmentKind> makeKinds() {
          T("HUTES", "Hűtés", 35),
          T("TARTOZCSAT", "Tartozékok csatlakozása", 35)}};
     k << EquipmentKind{
-        lx::names::tbl_T_Mufenyl,
-        lx::names::TForm36,
-        lx::names::TForm37,
-        lx::names::TForm38,
-        lx::names::TForm39,
-        lx::names::TForm40,
+        "tbl_T_Mufenyl",
+        "TForm36",
+        "TForm37",
+        "TForm38",
+        "TForm39",
+        "TForm40",
         "Műfénylámpa adatok felvétele:",
         "Műfénylámpa adatok módosítása:",
         "Műfénylámpa adatok törlése:",
@@ -210,12 +209,12 @@ QList<EquipmentKind> makeKinds() {
          N("HOSSZ", "Hossz", "9999,99;1;_", "Hibás a hossz adat !!!", "Hibás a hossz adat !!!"),
          N("ATMERO", "Átmérő", "9999,99;1;_", "Hibás az átmérő adat !!!", "Hibás az átmérő adat !!!"),
          N("SULY", "Súly", "9999,99;1;_", "Hibás a súly adat !!!", "Hibás a súly adat !!!"), T("HUTES", "Hűtés", 30)}};
-    k << EquipmentKind{lx::names::tbl_T_Egyebvil,
-                       lx::names::TForm41,
-                       lx::names::TForm42,
-                       lx::names::TForm43,
-                       lx::names::TForm44,
-                       lx::names::TForm45,
+    k << EquipmentKind{"tbl_T_Egyebvil",
+                       "TForm41",
+                       "TForm42",
+                       "TForm43",
+                       "TForm44",
+                       "TForm45",
                        "Egyéb világítási eszközök felvétele:",
                        "Egyéb világítási eszközök módosítása:",
                        "Egyéb világítási eszközök törlése:",

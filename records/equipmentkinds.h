@@ -28,11 +28,11 @@ struct EquipmentEntry {
 struct EquipmentKind {
     const char* component;  // "tbl_T_Kamera" (the data source is "dsr_" + the rest)
     // Windows.
-    const char* addWindow;         // TForm16
-    const char* modifyWindow;      // TForm17
-    const char* makerWindow;       // TForm18
-    const char* typeWindow;        // TForm19
-    const char* deleteWindow;      // TForm20
+    const char* addWindow;         // "TForm16"
+    const char* modifyWindow;      // "TForm17"
+    const char* makerWindow;       // "TForm18"
+    const char* typeWindow;        // "TForm19"
+    const char* deleteWindow;      // "TForm20"
     const char* addCaption;        // "Kamera adatok felvétele:"
     const char* modifyCaption;     // "Kamera adatok módosítása:"
     const char* deleteCaption;     // "Kamera adatok törlése:"
@@ -55,7 +55,7 @@ struct EquipmentKind {
 
 // The six kinds in the order above.
 const QList<EquipmentKind>& equipmentKinds();
-// The kind that owns a window (TForm16 ... TForm45); null when none does.
+// The kind that owns a window ("TForm16" ... "TForm45"); null when none does.
 const EquipmentKind* equipmentKindOfWindow(const QString& window);
 
 // The stored kind of a field of a kind's table (from the schema).

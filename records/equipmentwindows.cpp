@@ -591,36 +591,36 @@ EquipmentRenameWindow::EquipmentRenameWindow(lx::data::TDataModule2& data, QWidg
 // ---- registry -------------------------------------------------------------------------------------------
 
 void registerEquipmentWindows(lx::forms::WindowRegistry& r) {
-    r.add<TForm16>();
-    r.add<TForm17>();
-    r.add<TForm18>();
-    r.add<TForm19>();
-    r.add<TForm20>();
-    r.add<TForm21>();
-    r.add<TForm22>();
-    r.add<TForm23>();
-    r.add<TForm24>();
-    r.add<TForm25>();
-    r.add<TForm26>();
-    r.add<TForm27>();
-    r.add<TForm28>();
-    r.add<TForm29>();
-    r.add<TForm30>();
-    r.add<TForm31>();
-    r.add<TForm32>();
-    r.add<TForm33>();
-    r.add<TForm34>();
-    r.add<TForm35>();
-    r.add<TForm36>();
-    r.add<TForm37>();
-    r.add<TForm38>();
-    r.add<TForm39>();
-    r.add<TForm40>();
-    r.add<TForm41>();
-    r.add<TForm42>();
-    r.add<TForm43>();
-    r.add<TForm44>();
-    r.add<TForm45>();
+    r.add<TForm16>(QStringLiteral("TForm16"));
+    r.add<TForm17>(QStringLiteral("TForm17"));
+    r.add<TForm18>(QStringLiteral("TForm18"));
+    r.add<TForm19>(QStringLiteral("TForm19"));
+    r.add<TForm20>(QStringLiteral("TForm20"));
+    r.add<TForm21>(QStringLiteral("TForm21"));
+    r.add<TForm22>(QStringLiteral("TForm22"));
+    r.add<TForm23>(QStringLiteral("TForm23"));
+    r.add<TForm24>(QStringLiteral("TForm24"));
+    r.add<TForm25>(QStringLiteral("TForm25"));
+    r.add<TForm26>(QStringLiteral("TForm26"));
+    r.add<TForm27>(QStringLiteral("TForm27"));
+    r.add<TForm28>(QStringLiteral("TForm28"));
+    r.add<TForm29>(QStringLiteral("TForm29"));
+    r.add<TForm30>(QStringLiteral("TForm30"));
+    r.add<TForm31>(QStringLiteral("TForm31"));
+    r.add<TForm32>(QStringLiteral("TForm32"));
+    r.add<TForm33>(QStringLiteral("TForm33"));
+    r.add<TForm34>(QStringLiteral("TForm34"));
+    r.add<TForm35>(QStringLiteral("TForm35"));
+    r.add<TForm36>(QStringLiteral("TForm36"));
+    r.add<TForm37>(QStringLiteral("TForm37"));
+    r.add<TForm38>(QStringLiteral("TForm38"));
+    r.add<TForm39>(QStringLiteral("TForm39"));
+    r.add<TForm40>(QStringLiteral("TForm40"));
+    r.add<TForm41>(QStringLiteral("TForm41"));
+    r.add<TForm42>(QStringLiteral("TForm42"));
+    r.add<TForm43>(QStringLiteral("TForm43"));
+    r.add<TForm44>(QStringLiteral("TForm44"));
+    r.add<TForm45>(QStringLiteral("TForm45"));
 }
 
 }  // namespace lx::records

@@ -16,7 +16,6 @@
 #include "common/hufmt.h"
 #include "common/ui/msgbox.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "forms/emptytablelock.h"
 #include "forms/entermovesfocus.h"
 #include "forms/uniquekey.h"
@@ -39,8 +38,8 @@ using lx::forms::withButton;
 namespace {
 
 const QString kTimeMask = QStringLiteral("99:99;1;_");
-const QString kSource = lx::names::dsr_T_Esem;
-const QString kTypeSource = lx::names::dsr_T_Esem_tip;
+const QString kSource = QStringLiteral("dsr_T_Esem");
+const QString kTypeSource = QStringLiteral("dsr_T_Esem_tip");
 
 // The entries in rows of label and control, the times side by side with "-" between them, the
 // description under them.
@@ -99,7 +98,7 @@ QToolButton* EventWindow::typeButton() {
 // ---- add ---------------------------------------------------------------------------------------------------
 
 TForm11::TForm11(lx::data::TDataModule2& data, QWidget* parent)
-    : EventWindow(data, parent, lx::names::TForm11, QStringLiteral("Esemény adatok felvétele:")) {
+    : EventWindow(data, parent, QStringLiteral("TForm11"), QStringLiteral("Esemény adatok felvétele:")) {
     BitBtn2 = makeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("Tárol"),
                          QStringLiteral("Tárol|Megadott adatok tárolása !"));
     BitBtn3 = makeButton(this, QStringLiteral("BitBtn3"), QStringLiteral("Elvet"),
@@ -168,7 +167,7 @@ void TForm11::BitBtn3Click() {
 }
 
 void TForm11::SpeedButton1Click() {
-    lx::forms::WindowRegistry::instance().exec(lx::names::TForm12);
+    lx::forms::WindowRegistry::instance().exec(QStringLiteral("TForm12"));
     const QString chosen = ComboBox1->keyValue();
     ComboBox1->reloadList();
     ComboBox1->setKeyValue(chosen);
@@ -220,7 +219,7 @@ bool TForm11::store() {
 // ---- modify ------------------------------------------------------------------------------------------------
 
 TForm13::TForm13(lx::data::TDataModule2& data, QWidget* parent)
-    : EventWindow(data, parent, lx::names::TForm13, QStringLiteral("Esemény adatok módosítása:")) {
+    : EventWindow(data, parent, QStringLiteral("TForm13"), QStringLiteral("Esemény adatok módosítása:")) {
     lx::DataSource* source = data.dataSource(kSource);
     auto bound = [&](const char* name, const char* field, int width) {
         auto* e = new lx::DBEdit(this);
@@ -294,13 +293,13 @@ void TForm13::FormShow() {
 
 void TForm13::SpeedButton1Click() {
     if (locked()) return;
-    lx::forms::WindowRegistry::instance().exec(lx::names::TForm12);
+    lx::forms::WindowRegistry::instance().exec(QStringLiteral("TForm12"));
     DBLookupComboBox1->reloadList();
 }
 
 void TForm13::SpeedButton2Click() {
     if (locked()) return;
-    lx::forms::WindowRegistry::instance().exec(lx::names::TForm14);
+    lx::forms::WindowRegistry::instance().exec(QStringLiteral("TForm14"));
 }
 
 // ---- rename ------------------------------------------------------------------------------------------------
@@ -310,7 +309,7 @@ namespace {
 // through this holder once the window exists.
 lx::forms::RenameParams eventRenameParams(std::shared_ptr<QLineEdit*> entry) {
     lx::forms::RenameParams p;
-    p.name = lx::names::TForm14;
+    p.name = QStringLiteral("TForm14");
     p.caption = QStringLiteral("Esemény megnevezésének módosítása:");
     p.source = kSource;
     p.tag = QString::fromLatin1(kEventTag);
@@ -348,7 +347,7 @@ TForm14::TForm14(lx::data::TDataModule2& data, QWidget* parent)
 // ---- delete ------------------------------------------------------------------------------------------------
 
 TForm15::TForm15(lx::data::TDataModule2& data, QWidget* parent)
-    : EventWindow(data, parent, lx::names::TForm15, QStringLiteral("Esemény adatok törlése:")) {
+    : EventWindow(data, parent, QStringLiteral("TForm15"), QStringLiteral("Esemény adatok törlése:")) {
     lx::DataSource* source = data.dataSource(kSource);
     auto bound = [&](const char* name, const char* field, int width) {
         auto* e = new lx::DBEdit(this);
@@ -400,10 +399,10 @@ void TForm15::FormShow() {
 // ---- registry ----------------------------------------------------------------------------------------------
 
 void registerEventWindows(lx::forms::WindowRegistry& r) {
-    r.add<TForm11>();
-    r.add<TForm13>();
-    r.add<TForm14>();
-    r.add<TForm15>();
+    r.add<TForm11>(QStringLiteral("TForm11"));
+    r.add<TForm13>(QStringLiteral("TForm13"));
+    r.add<TForm14>(QStringLiteral("TForm14"));
+    r.add<TForm15>(QStringLiteral("TForm15"));
 }
 
 }  // namespace lx::records

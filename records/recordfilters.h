@@ -17,13 +17,13 @@ class WindowRegistry;
 namespace lx::records {
 
 struct RecordFilterKind {
-    const char* window;   // TForm97
+    const char* window;   // "TForm97"
     const char* caption;  // "Kamera adatok szűrése:"
     const char* source;   // "dsr_T_Kamera"
     int rows;
     lx::forms::FilterRebuild rebuild;
-    const char* overview;                           // the record view whose count follows the filter, TForm94
-    const char* tableView;                          // the table view, TForm96
+    const char* overview;                           // the record view whose count follows the filter, "TForm94"
+    const char* tableView;                          // the table view, "TForm96"
     QList<QPair<const char*, const char*>> fields;  // caption, field
 };
 

@@ -16,12 +16,12 @@ class WindowRegistry;
 namespace lx::records {
 
 struct RecordSearchKind {
-    const char* window;                              // TForm79
+    const char* window;                              // "TForm79"
     const char* caption;                             // " Kamera adat keresés:"
     const char* source;                              // "dsr_T_Kamera"
     const char* tag;                                 // "NEV"
     int length;                                      // the entry's maximum length (the searched field's width)
-    const char* view;                                // the record view of "Megtekint", TForm94
+    const char* view;                                // the record view of "Megtekint", "TForm94"
     const char* errorCaption;                        // "Kamera keresés:"
     QList<QPair<const char*, const char*>> columns;  // field, title
 };

@@ -10,7 +10,6 @@
 #include <memory>
 
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "forms/entermovesfocus.h"
 #include "forms/printcurrentrecord.h"
 #include "forms/windowregistry.h"
@@ -37,20 +36,14 @@ RecordViewKind::ReportOf make(R** global) {
 
 const QList<RecordViewKind>& recordViewKinds() {
     static const QList<RecordViewKind> kinds = {
-        {lx::names::TForm94, "Kamera adatok áttekintése:", lx::names::dsr_T_Kamera, lx::names::TForm97, "NEV", 0,
-         make(&QuickReport91)},
-        {lx::names::TForm98, "Optika adatok áttekintése:", lx::names::dsr_T_Optika, lx::names::TForm100, "NEV", 1,
-         make(&QuickReport99)},
-        {lx::names::TForm102, "Rendszervaku adatok áttekintése:", lx::names::dsr_T_Rvaku, lx::names::TForm104, "NEV", 2,
-         make(&QuickReport103)},
-        {lx::names::TForm106, "Stúdióvaku adatok áttekintése", lx::names::dsr_T_Svaku, lx::names::TForm108, "NEV", 3,
-         make(&QuickReport107)},
-        {lx::names::TForm110, "Műfénylámpa adatok áttekintése:", lx::names::dsr_T_Mufenyl, lx::names::TForm113, "NEV",
-         4, make(&QuickReport111)},
-        {lx::names::TForm114, "Egyéb világítási eszközök áttekintése:", lx::names::dsr_T_Egyebvil, lx::names::TForm117,
-         "NEV", 5, make(&QuickReport115)},
-        {lx::names::TForm90, "Esemény adatok áttekintése:", lx::names::dsr_T_Esem, lx::names::TForm92, "MEGNEV", -1,
-         make(&QuickReport95)},
+        {"TForm94", "Kamera adatok áttekintése:", "dsr_T_Kamera", "TForm97", "NEV", 0, make(&QuickReport91)},
+        {"TForm98", "Optika adatok áttekintése:", "dsr_T_Optika", "TForm100", "NEV", 1, make(&QuickReport99)},
+        {"TForm102", "Rendszervaku adatok áttekintése:", "dsr_T_Rvaku", "TForm104", "NEV", 2, make(&QuickReport103)},
+        {"TForm106", "Stúdióvaku adatok áttekintése", "dsr_T_Svaku", "TForm108", "NEV", 3, make(&QuickReport107)},
+        {"TForm110", "Műfénylámpa adatok áttekintése:", "dsr_T_Mufenyl", "TForm113", "NEV", 4, make(&QuickReport111)},
+        {"TForm114", "Egyéb világítási eszközök áttekintése:", "dsr_T_Egyebvil", "TForm117", "NEV", 5,
+         make(&QuickReport115)},
+        {"TForm90", "Esemény adatok áttekintése:", "dsr_T_Esem", "TForm92", "MEGNEV", -1, make(&QuickReport95)},
     };
     return kinds;
 }

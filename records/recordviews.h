@@ -38,10 +38,10 @@ class WindowRegistry;
 namespace lx::records {
 
 struct RecordViewKind {
-    const char* window;    // TForm94
+    const char* window;    // "TForm94"
     const char* caption;   // "Kamera adatok áttekintése:"
     const char* source;    // "dsr_T_Kamera"
-    const char* filter;    // TForm97
+    const char* filter;    // "TForm97"
     const char* keyField;  // the print key, "NEV"
     int equipment;         // index into the equipment kinds; -1 for the events
     // The kind's list report ("QuickReport91") that prints `table`; made with `owner` when the run

@@ -25,7 +25,6 @@
 
 #include "common/ui/modal.h"
 #include "common/ui/msgbox.h"
-#include "data/names.h"
 #include "forms/windowregistry.h"
 #include "records/scannerlogic.h"
 #include "records/tartimg.h"
@@ -222,7 +221,7 @@ void ScanDialog::cancelClicked() {
 // ---- TForm900 -----------------------------------------------------------------------------------------
 
 TForm900::TForm900(lx::data::TDataModule2& data, QWidget* parent)
-    : CatalogDialog(data, parent, lx::names::TForm900, QStringLiteral("Beolvasás szkennerről:")) {
+    : CatalogDialog(data, parent, QStringLiteral("TForm900"), QStringLiteral("Beolvasás szkennerről:")) {
     bmpFrame_ = ai::bmpFrameTile();
 
     auto* left = new QVBoxLayout;
@@ -825,6 +824,6 @@ void TForm900::SpeedButton13Click() {
     effect([this, &k] { ArtImg1->ai_CustomFilter(k->kernel, k->divisor); });
 }
 
-void registerScannerWindow(lx::forms::WindowRegistry& registry) { registry.add<TForm900>(); }
+void registerScannerWindow(lx::forms::WindowRegistry& registry) { registry.add<TForm900>(QStringLiteral("TForm900")); }
 
 }  // namespace lx::records

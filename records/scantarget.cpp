@@ -6,7 +6,6 @@
 
 #include "forms/catalogdialog.h"
 
-#include "data/names.h"
 #include "forms/windowregistry.h"
 #include "photos/picture/pictureholder.h"
 #include "platform/dataset/dbcontrols.h"
@@ -33,9 +32,9 @@ bool DBImageTarget::takeScannedPicture(const QImage& picture) {
 
 int openScanner(ScanTarget* target) {
     auto& registry = lx::forms::WindowRegistry::instance();
-    auto* receiver = dynamic_cast<ScanTargetReceiver*>(registry.window(lx::names::TForm900));
+    auto* receiver = dynamic_cast<ScanTargetReceiver*>(registry.window(QStringLiteral("TForm900")));
     if (receiver) receiver->setScanTarget(target);
-    const int result = registry.exec(lx::names::TForm900);
+    const int result = registry.exec(QStringLiteral("TForm900"));
     if (receiver) receiver->setScanTarget(nullptr);
     return result;
 }

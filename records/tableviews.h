@@ -35,10 +35,10 @@ struct TableViewColumn {
 };
 
 struct TableViewKind {
-    const char* window;   // TForm96
+    const char* window;   // "TForm96"
     const char* caption;  // "Kamera adatok áttekintése - Táblázatos:"
     const char* source;   // "dsr_T_Kamera"
-    const char* view;     // the record view of "Normál", TForm94
+    const char* view;     // the record view of "Normál", "TForm94"
     ChooserKind chooser;
     QList<TableViewColumn> columns;
 };

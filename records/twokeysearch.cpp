@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "forms/entermovesfocus.h"
 #include "forms/incrementalsearch.h"
 #include "forms/windowregistry.h"
@@ -115,9 +114,9 @@ void TwoKeySearchWindow::FormClose() {
 namespace {
 TwoKeySearchParams settlementParams() {
     TwoKeySearchParams p;
-    p.name = lx::names::TForm86;
+    p.name = QStringLiteral("TForm86");
     p.caption = QStringLiteral("Település adatok keresése:");
-    p.source = lx::names::dsr_Irsz;
+    p.source = QStringLiteral("dsr_Irsz");
     p.errorCaption = QStringLiteral("Település keresés:");
     p.first = {QStringLiteral("Település"), QStringLiteral("TELEP"), 38, QStringLiteral("Keresendő település")};
     p.second = {QStringLiteral("Irányító szám"), QStringLiteral("IRSZ"), 4, QStringLiteral("Keresendő irányítószám")};
@@ -128,9 +127,9 @@ TwoKeySearchParams settlementParams() {
 }
 TwoKeySearchParams countryParams() {
     TwoKeySearchParams p;
-    p.name = lx::names::TForm87;
+    p.name = QStringLiteral("TForm87");
     p.caption = QStringLiteral("Ország adatok keresése:");
-    p.source = lx::names::dsr_Orsz;
+    p.source = QStringLiteral("dsr_Orsz");
     p.errorCaption = QStringLiteral("Ország keresés:");
     p.first = {QStringLiteral("Ország"), QStringLiteral("MEGNEV"), 31, QStringLiteral("Keresendő ország")};
     p.second = {QStringLiteral("Ország kód"), QStringLiteral("KOD"), 3, QStringLiteral("Keresendő ország kód")};
@@ -146,8 +145,8 @@ TForm86::TForm86(lx::data::TDataModule2& data, QWidget* parent)
 TForm87::TForm87(lx::data::TDataModule2& data, QWidget* parent) : TwoKeySearchWindow(data, parent, countryParams()) {}
 
 void registerTwoKeySearchWindows(lx::forms::WindowRegistry& registry) {
-    registry.add<TForm86>();
-    registry.add<TForm87>();
+    registry.add<TForm86>(QStringLiteral("TForm86"));
+    registry.add<TForm87>(QStringLiteral("TForm87"));
 }
 
 }  // namespace lx::records

@@ -31,13 +31,13 @@ void registerWindows(lx::forms::WindowRegistry& registry) {
     // address book: record view, add, address types, modify, rename, delete
     registerAddressWindows(registry);
     // deadline diary
-    registry.add<TForm142>();
-    registry.add<TForm143>();
-    registry.add<TForm144>();
-    registry.add<TForm145>();
-    registry.add<TForm146>();
-    registry.add<TForm147>();
-    registry.add<TForm148>();
+    registry.add<TForm142>(QStringLiteral("TForm142"));
+    registry.add<TForm143>(QStringLiteral("TForm143"));
+    registry.add<TForm144>(QStringLiteral("TForm144"));
+    registry.add<TForm145>(QStringLiteral("TForm145"));
+    registry.add<TForm146>(QStringLiteral("TForm146"));
+    registry.add<TForm147>(QStringLiteral("TForm147"));
+    registry.add<TForm148>(QStringLiteral("TForm148"));
     registerScannerWindow(registry);
 }
 

@@ -6,7 +6,6 @@
 #include "common/ui/msgbox.h"
 #include "data/albumwalk.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "data/schema.h"
 #include "platform/dataset/table.h"
 #include "platform/dbase/dberror.h"
@@ -62,21 +61,21 @@ QList<lx::Table*> totalTables(lx::data::TDataModule2& data, bool albumBound) {
 
 const QList<DataFileEntry>& dataFileEntries() {
     static const QList<DataFileEntry> entries = {
-        {"Album adatok", lx::names::tbl_Album, "Album adatok", true},
-        {"Fotó adatállományok", lx::names::tbl_Foto, "Fotó adatállományok", true},
-        {"Típus törzs", lx::names::tbl_T_Tip, "Típus törzs", false},
-        {"Téma törzs", lx::names::tbl_T_Tema, "Téma törzs", false},
-        {"Esemény törzs", lx::names::tbl_T_Esem, "Esemény törzs", true},
-        {"Kamera törzs", lx::names::tbl_T_Kamera, "Kamera törzs", true},
-        {"Optika törzs", lx::names::tbl_T_Optika, "Optika törzs", true},
-        {"Rendszervaku törzs", lx::names::tbl_T_Rvaku, "Rendszervaku törzs", true},
-        {"Stúdió vaku törzs", lx::names::tbl_T_Svaku, "Stúdió vaku törzs", true},
-        {"Műfénylámpa törzs", lx::names::tbl_T_Mufenyl, "Műfénylámpa törzs", true},
-        {"Egyéb világítási eszköz törzs", lx::names::tbl_T_Egyebvil, "Egyéb világítási eszköz törzs", true},
-        {"Szűrő törzs", lx::names::tbl_T_Szuro, "Szűrő törzs", false},
-        {"Címtár", lx::names::tbl_Cimtar, "Címtár adatok", true},
-        {"Határidő napló", lx::names::tbl_Hinaplo, "Határidő napló", true},
-        {"Mentési napló", lx::names::tbl_M_naplo, "Mentési napló", false},
+        {"Album adatok", "tbl_Album", "Album adatok", true},
+        {"Fotó adatállományok", "tbl_Foto", "Fotó adatállományok", true},
+        {"Típus törzs", "tbl_T_Tip", "Típus törzs", false},
+        {"Téma törzs", "tbl_T_Tema", "Téma törzs", false},
+        {"Esemény törzs", "tbl_T_Esem", "Esemény törzs", true},
+        {"Kamera törzs", "tbl_T_Kamera", "Kamera törzs", true},
+        {"Optika törzs", "tbl_T_Optika", "Optika törzs", true},
+        {"Rendszervaku törzs", "tbl_T_Rvaku", "Rendszervaku törzs", true},
+        {"Stúdió vaku törzs", "tbl_T_Svaku", "Stúdió vaku törzs", true},
+        {"Műfénylámpa törzs", "tbl_T_Mufenyl", "Műfénylámpa törzs", true},
+        {"Egyéb világítási eszköz törzs", "tbl_T_Egyebvil", "Egyéb világítási eszköz törzs", true},
+        {"Szűrő törzs", "tbl_T_Szuro", "Szűrő törzs", false},
+        {"Címtár", "tbl_Cimtar", "Címtár adatok", true},
+        {"Határidő napló", "tbl_Hinaplo", "Határidő napló", true},
+        {"Mentési napló", "tbl_M_naplo", "Mentési napló", false},
     };
     return entries;
 }
@@ -91,7 +90,7 @@ TableFileInfo tableFileInfo(lx::data::TDataModule2& data, const QString& dir, co
     TableFileInfo info;
     info.title = QString::fromUtf8(entry.title);
     lx::Table* table = data.table(QString::fromLatin1(entry.component));
-    const bool photos = QLatin1String(entry.component) == lx::names::tbl_Foto;
+    const bool photos = QLatin1String(entry.component) == QLatin1String("tbl_Foto");
     if (photos
         && (data.state().CurrentAlbumId.trimmed().isEmpty() || data.state().CurrentAlbumName.trimmed().isEmpty()
             || !table || !table->active())) {

@@ -1,7 +1,6 @@
 #include "stats/detaildistributions.h"
 
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "platform/dataset/table.h"
 #include "platform/dbase/filescan.h"
 #include "stats/ranges.h"
@@ -14,14 +13,14 @@ namespace lx::stats {
 const QList<DetailKind>& detailKinds() {
     // clang-format off
     static const QList<DetailKind> kinds = {
-        {lx::names::TForm162, "Fotók megoszlása kategóriák alapján:", lx::names::tbl_Foto_kateg, "KAT", "Kategóriák száma", "Kategória keresés:"},
-        {lx::names::TForm163, "Fotók megoszlása kulcsszavak alapján:", lx::names::tbl_Foto_kszo, "KSZO", "Kulcsszavak száma", "Kategória keresés:"},
-        {lx::names::TForm164, "Fotók megoszlása használt szűrő alapján:", lx::names::tbl_Foto_szuro, "SZURO", "Szűrők száma", "Szűrő keresés:"},
-        {lx::names::TForm165, "Fotók megoszlása használt háttér alapján:", lx::names::tbl_Foto_hatter, "HATTER", "Hátterek száma", "Háttér keresés:"},
-        {lx::names::TForm166, "Fotók megoszlása szerkesztő program alapján:", lx::names::tbl_Foto_szerkmuv, "PRG", "Programok száma", "Szerkesztő program keresés:"},
-        {lx::names::TForm167, "Fotók megoszlása szerkesztési művelet alapján:", lx::names::tbl_Foto_szerkmuv, "MUV", "Műveletek száma", "Szerkesztési művelet keresés:"},
-        {lx::names::TForm169, "Fotók megoszlása modellek alapján:", lx::names::tbl_Foto_modell, "MODELL", "Modellek száma", "Modell keresés:"},
-        {lx::names::TForm170, "Fotók megoszlása modell egyéb adatok alapján:", lx::names::tbl_Foto_modell, "EGYEB", "Modell egyéb - szám", "Modell keresés:"},
+        {"TForm162", "Fotók megoszlása kategóriák alapján:", "tbl_Foto_kateg", "KAT", "Kategóriák száma", "Kategória keresés:"},
+        {"TForm163", "Fotók megoszlása kulcsszavak alapján:", "tbl_Foto_kszo", "KSZO", "Kulcsszavak száma", "Kategória keresés:"},
+        {"TForm164", "Fotók megoszlása használt szűrő alapján:", "tbl_Foto_szuro", "SZURO", "Szűrők száma", "Szűrő keresés:"},
+        {"TForm165", "Fotók megoszlása használt háttér alapján:", "tbl_Foto_hatter", "HATTER", "Hátterek száma", "Háttér keresés:"},
+        {"TForm166", "Fotók megoszlása szerkesztő program alapján:", "tbl_Foto_szerkmuv", "PRG", "Programok száma", "Szerkesztő program keresés:"},
+        {"TForm167", "Fotók megoszlása szerkesztési művelet alapján:", "tbl_Foto_szerkmuv", "MUV", "Műveletek száma", "Szerkesztési művelet keresés:"},
+        {"TForm169", "Fotók megoszlása modellek alapján:", "tbl_Foto_modell", "MODELL", "Modellek száma", "Modell keresés:"},
+        {"TForm170", "Fotók megoszlása modell egyéb adatok alapján:", "tbl_Foto_modell", "EGYEB", "Modell egyéb - szám", "Modell keresés:"},
     };
     // clang-format on
     return kinds;

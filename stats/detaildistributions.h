@@ -16,7 +16,7 @@ class TDataModule2;
 namespace lx::stats {
 
 struct DetailKind {
-    const char* name;         // TForm162
+    const char* name;         // "TForm162"
     const char* caption;      // window caption
     const char* table;        // detail table component ("tbl_Foto_kateg")
     const char* field;        // counted field

@@ -1,7 +1,6 @@
 #include "stats/distributions.h"
 
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "platform/dataset/table.h"
 
 namespace lx::stats {
@@ -9,7 +8,7 @@ namespace lx::stats {
 const QList<DistributionKind>& distributionKinds() {
     // clang-format off
     static const QList<DistributionKind> kinds = {
-        {lx::names::TForm149, "Kamera adatok megoszlása:", lx::names::tbl_T_Kamera, {
+        {"TForm149", "Kamera adatok megoszlása:", "tbl_T_Kamera", {
             {"Gyártó", "GYARTO", "Gyártó", "Gyártók száma"},
             {"Pixel szám", "PIXELSZAM", "Pixel szám", "Pixel szám adatok száma"},
             {"Szenzor típus", "SZENZORTIP", "Szenzor típus", "Szenzor típusok száma"},
@@ -30,7 +29,7 @@ const QList<DistributionKind>& distributionKinds() {
             {"Állványmenet", "ALLVANYMEN", "Állványmenet", "Állványmenet adatok száma"},
             {"Burkolat anyaga", "BURKANYAG", "Burkolat anyaga", "Burkolat anyagok száma"},
         }},
-        {lx::names::TForm150, "Optika adatok megoszlása:", lx::names::tbl_T_Optika, {
+        {"TForm150", "Optika adatok megoszlása:", "tbl_T_Optika", {
             {"Gyártó", "GYARTO", "Gyártó", "Gyártók száma"},
             {"Gyújtótávolság", "GYUJTOTAV", "Gyújtótávolság", "Gyújtótávolságok száma"},
             {"Kompatibilitás", "KOMPATIB", "Kompatibilitás", "Kompatibilitások száma"},
@@ -41,7 +40,7 @@ const QList<DistributionKind>& distributionKinds() {
             {"Nagyítás", "NAGYITAS", "Nagyítás", "Nagyítás adatok száma"},
             {"Látószög", "LATOSZOG", "Látószög", "Látószög adatok száma"},
         }},
-        {lx::names::TForm151, "Rendszervaku adatok megoszlása:", lx::names::tbl_T_Rvaku, {
+        {"TForm151", "Rendszervaku adatok megoszlása:", "tbl_T_Rvaku", {
             {"Gyártó", "GYARTO", "Gyártó", "Gyártók száma"},
             {"Kompatibilitás", "KOMPATIB", "Kompatibilitás", "Kompatibilitások száma"},
             {"Csatlakozó", "CSATLAKOZO", "Csatlakozó", "Csatlakozó adatok száma"},
@@ -55,7 +54,7 @@ const QList<DistributionKind>& distributionKinds() {
             {"Újrat. idő", "UJRATIDO", "Újratöltési idő", "Újrat. idő adatok száma"},
             {"Tápellátás", "TAPELL", "Tápellátás", "Tápellátás adatok száma"},
         }},
-        {lx::names::TForm152, "Stúdió vaku adatok megoszlása:", lx::names::tbl_T_Svaku, {
+        {"TForm152", "Stúdió vaku adatok megoszlása:", "tbl_T_Svaku", {
             {"Gyártó", "GYARTO", "Gyártó", "Gyártók száma"},
             {"Teljesítmény", "TELJES", "Teljesítmény", "Teljesítmény adatok száma"},
             {"Telj. átfogás", "TELJATFOG", "Telj. átfogás", "Telj. átfogás adatok száma"},
@@ -70,7 +69,7 @@ const QList<DistributionKind>& distributionKinds() {
             {"Hűtés", "HUTES", "Hűtés", "Hűtés adatok száma"},
             {"Tart. csatlak.", "TARTOZCSAT", "Tart. csatlak.", "Tart. csatlak. adatok száma"},
         }},
-        {lx::names::TForm153, "Műfénylámpa adatok megoszlása:", lx::names::tbl_T_Mufenyl, {
+        {"TForm153", "Műfénylámpa adatok megoszlása:", "tbl_T_Mufenyl", {
             {"Gyártó", "GYARTO", "Gyártó", "Gyártók száma"},
             {"Teljesítmény", "TELJESITM", "Teljesítmény", "Teljesítmény adatok száma"},
             {"Színhőmérséklet", "SZINHOMERS", "Színhőmérséklet", "Színhőmérséklet adatok száma"},
@@ -80,14 +79,14 @@ const QList<DistributionKind>& distributionKinds() {
             {"Tartozék csatl.", "TARTOZCSAT", "Tartozék csatl.", "Tartozék csatl. adatok száma"},
             {"Hűtés", "HUTES", "Hűtés", "Hűtés adatok száma"},
         }},
-        {lx::names::TForm154, "Egyéb világítási eszköz adatok megoszlása:", lx::names::tbl_T_Egyebvil, {
+        {"TForm154", "Egyéb világítási eszköz adatok megoszlása:", "tbl_T_Egyebvil", {
             {"Gyártó", "GYARTO", "Gyártó", "Gyártók száma"},
             {"Egyéb - A", "EGYEBA", "Egyéb - A", "Egyéb - A adatok száma"},
             {"Egyéb - B", "EGYEBB", "Egyéb - B", "Egyéb - B adatok száma"},
             {"Egyéb - C", "EGYEBC", "Egyéb - C", "Egyéb - C adatok száma"},
             {"Egyéb - D", "EGYEBD", "Egyéb - D", "Egyéb - D adatok száma"},
         }},
-        {lx::names::TForm156, "Általános fotó adatok megoszlása:", lx::names::tbl_Foto, {
+        {"TForm156", "Általános fotó adatok megoszlása:", "tbl_Foto", {
             {"Típus", "TIP", "Típus", "Típusok száma"},
             {"Téma", "TEMA", "Téma", "Témák száma"},
             {"Esemény", "ESEMENY", "Esemény", "Események száma"},
@@ -96,13 +95,13 @@ const QList<DistributionKind>& distributionKinds() {
             {"Egyéb - A", "ALTEA", "Egyéb - A", "Egyéb - A adatok száma"},
             {"Egyéb - B", "ALTEB", "Egyéb - B", "Egyéb - B adatok száma"},
         }},
-        {lx::names::TForm157, "Fotók hardver adatok szerinti megoszlása:", lx::names::tbl_Foto, {
+        {"TForm157", "Fotók hardver adatok szerinti megoszlása:", "tbl_Foto", {
             {"Kamera", "KAMERA", "Kamera", "Használt kamerák száma"},
             {"Optika", "OPTIKA", "Optika", "Használt optikák száma"},
             {"Egyéb - A", "HWEA", "Egyéb - A", "Egyéb - A adatok száma"},
             {"Egyéb - B", "HWEB", "Egyéb - B", "Egyéb - B adatok száma"},
         }},
-        {lx::names::TForm158, "Fotók fotózási információk szerinti megoszlása:", lx::names::tbl_Foto, {
+        {"TForm158", "Fotók fotózási információk szerinti megoszlása:", "tbl_Foto", {
             {"Fókusz távolság", "FOKTAV", "Fókusz távolság", "Fókusz távolságok száma"},
             {"Záridő", "ZARIDO", "Záridő", "Záridők száma"},
             {"Rekesz", "REKESZ", "Rekesz", "Rekesz értékek száma"},
@@ -133,16 +132,16 @@ const QList<DistributionKind>& distributionKinds() {
             {"IPTC állam / megye", "IPTCALLAM", "IPTC állam / megye", "Államok / megyék száma"},
             {"IPTC Ország", "IPTCORSZ", "IPTC Ország", "Országok száma"},
         }},
-        {lx::names::TForm159, "Fotók szerkesztési műveletek szerinti megoszlása:", lx::names::tbl_Foto, {
+        {"TForm159", "Fotók szerkesztési műveletek szerinti megoszlása:", "tbl_Foto", {
             {"Egyéb - A", "SZPREA", "Egyéb - A", "Egyéb - A adatok száma"},
             {"Egyéb - B", "SZPREB", "Egyéb - B", "Egyéb - B adatok száma"},
         }},
-        {lx::names::TForm160, "Fotók modellek és ügynökségek szerinti megoszlása:", lx::names::tbl_Foto, {
+        {"TForm160", "Fotók modellek és ügynökségek szerinti megoszlása:", "tbl_Foto", {
             {"Modell ügynökség", "MUGYNSEG", "Modell ügynökség", "Modell ügynökségek száma"},
             {"Egyéb - A", "MUEA", "Egyéb - A", "Egyéb - A adatok száma"},
             {"Egyéb - B", "MUEB", "Egyéb - B", "Egyéb - B adatok száma"},
         }},
-        {lx::names::TForm161, "Fotók fájl adatok szerinti megoszlása:", lx::names::tbl_Foto, {
+        {"TForm161", "Fotók fájl adatok szerinti megoszlása:", "tbl_Foto", {
             {"Fájl helye - könyvtár", "EFHELY", "Fájl helye - könyvtár", "Könyvtárak száma"},
             {"Lemez név", "EFDNEV", "Lemez név", "Lemez nevek száma"},
             {"Lemez típus", "EFDT", "Lemez típus", "Lemez típusok száma"},

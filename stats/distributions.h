@@ -23,7 +23,7 @@ struct DistributionChoice {
 };
 
 struct DistributionKind {
-    const char* name;     // TForm149
+    const char* name;     // "TForm149"
     const char* caption;  // window caption
     const char* table;    // the data module's table component ("tbl_T_Kamera", "tbl_Foto")
     QList<DistributionChoice> choices;

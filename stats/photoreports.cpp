@@ -2,7 +2,6 @@
 
 #include "data/album.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "forms/catalogdialog.h"
 #include "platform/dataset/table.h"
 #include "platform/report/preview.h"
@@ -51,8 +50,8 @@ QList<PhotoViewDef> makeViews() {
     const PhotoCell by{4, "Készítette:", "KESZITETT", "QRLabel30"};
     QList<PhotoViewDef> v;
     v << PhotoViewDef{V::General,
-                      lx::names::TQuickReport132,
-                      lx::names::TQuickReport124,
+                      "TQuickReport132",
+                      "TQuickReport124",
                       "Fotó Adatok Listája - Általános Adatok",
                       "Tárolt Fotó Adatai - Általános Adatok",
                       163.0,
@@ -68,37 +67,36 @@ QList<PhotoViewDef> makeViews() {
                       false,
                       "Kategóriák:",
                       {},
-                      {{lx::names::tbl_Foto_kateg, 6.6, nullptr, {{"KAT", 2.1, 120.0}}},
+                      {{"tbl_Foto_kateg", 6.6, nullptr, {{"KAT", 2.1, 120.0}}},
                        {nullptr, 10.3, "Kulcsszavak:", {}},
-                       {lx::names::tbl_Foto_kszo, 6.6, nullptr, {{"KSZO", 2.1, 120.0}}}}};
-    v << PhotoViewDef{
-        V::Hardware,
-        lx::names::TQuickReport133,
-        lx::names::TQuickReport125,
-        "Fotó Adatok Listája - Hardver Adatok",
-        "Tárolt Fotó Adatai - Hardver Adatok",
-        143.9,
-        {made,
-         by,
-         {5, "Kamera:", "KAMERA", "QRLabel28"},
-         {5, "Optika:", "OPTIKA", "QRLabel31"},
-         {6, "Egyéb - A:", "HWEA", "QRLabel32"},
-         {7, "Egyéb - B:", "HWEB", "QRLabel33"}},
-        "Egyéb hardver leírás:",
-        "HWLEIR",
-        70.1,
-        false,
-        "Használt világítás:",
-        lightingColumns("Eszköz neve", "Egyéb - A", "Egyéb - B", "Egyéb - C", "Egyéb - D"),
-        {{lx::names::tbl_Foto_hvilleszk, 10.6, nullptr, lightingColumns("NEV", "EA", "EB", "EC", "ED"), 8},
-         {nullptr, 7.7, "Használt szűrő:", {}},
-         {lx::names::tbl_Foto_szuro, 6.1, nullptr, {{"SZURO", 2.1, 120.0}}},
-         {nullptr, 7.4, "Használt háttér:", {}},
-         {lx::names::tbl_Foto_hatter, 6.1, nullptr, {{"HATTER", 2.1, 120.0}}}}};
+                       {"tbl_Foto_kszo", 6.6, nullptr, {{"KSZO", 2.1, 120.0}}}}};
+    v << PhotoViewDef{V::Hardware,
+                      "TQuickReport133",
+                      "TQuickReport125",
+                      "Fotó Adatok Listája - Hardver Adatok",
+                      "Tárolt Fotó Adatai - Hardver Adatok",
+                      143.9,
+                      {made,
+                       by,
+                       {5, "Kamera:", "KAMERA", "QRLabel28"},
+                       {5, "Optika:", "OPTIKA", "QRLabel31"},
+                       {6, "Egyéb - A:", "HWEA", "QRLabel32"},
+                       {7, "Egyéb - B:", "HWEB", "QRLabel33"}},
+                      "Egyéb hardver leírás:",
+                      "HWLEIR",
+                      70.1,
+                      false,
+                      "Használt világítás:",
+                      lightingColumns("Eszköz neve", "Egyéb - A", "Egyéb - B", "Egyéb - C", "Egyéb - D"),
+                      {{"tbl_Foto_hvilleszk", 10.6, nullptr, lightingColumns("NEV", "EA", "EB", "EC", "ED"), 8},
+                       {nullptr, 7.7, "Használt szűrő:", {}},
+                       {"tbl_Foto_szuro", 6.1, nullptr, {{"SZURO", 2.1, 120.0}}},
+                       {nullptr, 7.4, "Használt háttér:", {}},
+                       {"tbl_Foto_hatter", 6.1, nullptr, {{"HATTER", 2.1, 120.0}}}}};
     const double a = kThird, b = 2 * kThird;  // rows 5 and 12 of the shooting view stand lower
     v << PhotoViewDef{V::Shooting,
-                      lx::names::TQuickReport137,
-                      lx::names::TQuickReport129,
+                      "TQuickReport137",
+                      "TQuickReport129",
                       "Fotó Adatok Listája - Fotó és Fotózási Információk",
                       "Tárolt Fotó Adatai - Fotó és Fotózási Információk",
                       139.7,
@@ -145,10 +143,10 @@ QList<PhotoViewDef> makeViews() {
                       false,
                       "Egyéb EXIF és IPTC adatok:",
                       twoColumns("Azonosító", "Érték"),
-                      {{lx::names::tbl_Foto_eexifiptc, 6.3, nullptr, twoColumns("AZON", "ERTEK"), 8}}};
+                      {{"tbl_Foto_eexifiptc", 6.3, nullptr, twoColumns("AZON", "ERTEK"), 8}}};
     v << PhotoViewDef{V::Editing,
-                      lx::names::TQuickReport134,
-                      lx::names::TQuickReport126,
+                      "TQuickReport134",
+                      "TQuickReport126",
                       "Fotó Adatok Listája - Szerkesztési Műveletek",
                       "Tárolt Fotó Adatai - Szerkesztési Műveletek",
                       135.5,
@@ -159,10 +157,10 @@ QList<PhotoViewDef> makeViews() {
                       false,
                       "Szerkesztő program és műveletek:",
                       twoColumns("Szerkesztő program", "Szerkesztési művelet"),
-                      {{lx::names::tbl_Foto_szerkmuv, 6.3, nullptr, twoColumns("PRG", "MUV"), 8}}};
+                      {{"tbl_Foto_szerkmuv", 6.3, nullptr, twoColumns("PRG", "MUV"), 8}}};
     v << PhotoViewDef{V::Models,
-                      lx::names::TQuickReport135,
-                      lx::names::TQuickReport127,
+                      "TQuickReport135",
+                      "TQuickReport127",
                       "Fotó Adatok Listája - Modellek és Ügynökség",
                       "Tárolt Fotó Adatai - Modellek és Ügynökség",
                       139.7,
@@ -177,10 +175,10 @@ QList<PhotoViewDef> makeViews() {
                       false,
                       "Modellek:",
                       twoColumns("Modell", "Egyéb"),
-                      {{lx::names::tbl_Foto_modell, 6.3, nullptr, twoColumns("MODELL", "EGYEB"), 8}}};
+                      {{"tbl_Foto_modell", 6.3, nullptr, twoColumns("MODELL", "EGYEB"), 8}}};
     v << PhotoViewDef{V::FileData,
-                      lx::names::TQuickReport136,
-                      lx::names::TQuickReport128,
+                      "TQuickReport136",
+                      "TQuickReport128",
                       "Fotó Adatok Listája - Fájl adatok",
                       "Tárolt Fotó Adatai - Fájl adatok",
                       139.7,

@@ -56,8 +56,8 @@ struct PhotoSubBand {
 
 struct PhotoViewDef {
     PhotoView view;
-    const char* listName;   // TQuickReport132
-    const char* sheetName;  // TQuickReport124
+    const char* listName;   // "TQuickReport132"
+    const char* sheetName;  // "TQuickReport124"
     const char* listTitle;
     const char* sheetTitle;
     double detailHeight;

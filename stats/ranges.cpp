@@ -2,7 +2,6 @@
 
 #include "common/ui/msgbox.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "platform/dataset/errors.h"
 #include "platform/dataset/table.h"
 #include "platform/dbase/groupcount.h"
@@ -27,25 +26,25 @@ qint64 wholeNumber(const QString& text) {
 const QList<RangeKind>& rangeKinds() {
     // clang-format off
     static const QList<RangeKind> kinds = {
-        {lx::names::TForm171, " Dátumkategóriák megadása:", "TAROLDAT", "9999.99.99;1; ", true,
+        {"TForm171", " Dátumkategóriák megadása:", "TAROLDAT", "9999.99.99;1; ", true,
          "Nincs megadva dátum kategória !!!",
          "A dátum kategória alsó és felső értékét is meg kell adni !!!",
          "A dátum kategória alsó és felső értékét is meg kell adni !!!",
          "A dátum kategória alsó értéke nem lehet nagyobb mint a felső érték !!!",
          "Fotók tárolás dátuma szerinti megoszlása:", "Dátumkategóriák száma", "Dátumkategória"},
-        {lx::names::TForm173, " Árkategóriák megadása:", "AR", "9999999;0; ", false,
+        {"TForm173", " Árkategóriák megadása:", "AR", "9999999;0; ", false,
          "Nincs megadva árkategória !!!",
          "Az árkategória alsó és felső öszzegét is meg kell adni !!!",
          "Az árkategória alsó és felső öszzegét is meg kell adni !!!",
          "Az árkategória alsó összege nem lehet nagyobb mint a felső öszzeg !!!",
          "Fotók árkategória szerinti megoszlása:", "Árkategóriák száma", "Árkategória"},
-        {lx::names::TForm174, "Nyomtatás kategóriák megadása:", "NYOMTVA", "9999999;0; ", false,
+        {"TForm174", "Nyomtatás kategóriák megadása:", "NYOMTVA", "9999999;0; ", false,
          "Nincs megadva kategória !!!",
          "A kategória alsó és felső értékét is meg kell adni !!!",
          "Az kategória alsó és felső értékét is meg kell adni !!!",
          "Az kategória alsó értéke nem lehet nagyobb mint a felső érték !!!",
          "Fotók nyomtatás példányszáma szerinti megoszlása:", "Nyomtatás kategóriák száma", "Kategória"},
-        {lx::names::TForm175, "Fájlméret kategóriák megadása:", "EFMERET", "99999999;0; ", false,
+        {"TForm175", "Fájlméret kategóriák megadása:", "EFMERET", "99999999;0; ", false,
          "Nincs megadva kategória !!!",
          "A kategória alsó és felső értékét is meg kell adni !!!",
          "Az kategória alsó és felső értékét is meg kell adni !!!",

@@ -16,7 +16,7 @@ class TDataModule2;
 namespace lx::stats {
 
 struct RangeKind {
-    const char* name;       // TForm171
+    const char* name;       // "TForm171"
     const char* caption;    // window caption
     const char* field;      // counted field of the photo table
     const char* mask;       // entry mask

@@ -5,7 +5,6 @@
 #include "common/ui/msgbox.h"
 #include "common/ui/waitcursor.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "forms/entermovesfocus.h"
 #include "forms/windowregistry.h"
 #include "platform/dataset/dbgrid.h"
@@ -159,7 +158,7 @@ void DistributionWindow::SpeedButton1Click() {
 // ---- album photo summary ------------------------------------------------------------------------------
 
 TForm176::TForm176(lx::data::TDataModule2& data, QWidget* parent)
-    : CatalogDialog(data, parent, lx::names::TForm176, QStringLiteral("Fotó adatok összesített információi:")) {
+    : CatalogDialog(data, parent, QStringLiteral("TForm176"), QStringLiteral("Fotó adatok összesített információi:")) {
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setFrameShape(QFrame::StyledPanel);
@@ -256,7 +255,7 @@ void TForm176::BitBtn2Click() {
 // ---- data-file information ------------------------------------------------------------------------------
 
 TForm155::TForm155(lx::data::TDataModule2& data, QWidget* parent)
-    : CatalogDialog(data, parent, lx::names::TForm155, QStringLiteral(" Információk az adatállományokról:")) {
+    : CatalogDialog(data, parent, QStringLiteral("TForm155"), QStringLiteral(" Információk az adatállományokról:")) {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
 
@@ -573,15 +572,16 @@ void RangeWindow::BitBtn2Click() {
         if (!runRanges(data_, kind_, rows)) return;
     }
     auto& registry = lx::forms::WindowRegistry::instance();
-    if (QWidget* result = registry.window(lx::names::TForm172))
+    if (QWidget* result = registry.window(QStringLiteral("TForm172")))
         QMetaObject::invokeMethod(result, "setResultTexts", Q_ARG(QString, QString::fromUtf8(kind_.resultCaption)),
                                   Q_ARG(QString, QString::fromUtf8(kind_.resultLabel)),
                                   Q_ARG(QString, QString::fromUtf8(kind_.resultTitle)));
-    registry.exec(lx::names::TForm172);
+    registry.exec(QStringLiteral("TForm172"));
 }
 
 TForm172::TForm172(lx::data::TDataModule2& data, QWidget* parent)
-    : CatalogDialog(data, parent, lx::names::TForm172, QStringLiteral("Fotók fájl adatok szerinti megoszlása:")) {
+    : CatalogDialog(data, parent, QStringLiteral("TForm172"),
+                    QStringLiteral("Fotók fájl adatok szerinti megoszlása:")) {
     Label1 = makeLabel(this, QStringLiteral("Label1"));
     Label2 = makeLabel(this, QStringLiteral("Label2"), QStringLiteral("0"));
     setColor(Label1, QColor(0, 0, 128));

@@ -24,9 +24,9 @@ void registerWindows(lx::forms::WindowRegistry& registry) {
             return new DetailWindow(c.data, c.mainWindow, *k);
         });
     }
-    registry.add<TForm172>();
-    registry.add<TForm176>();
-    registry.add<TForm155>();
+    registry.add<TForm172>(QStringLiteral("TForm172"));
+    registry.add<TForm176>(QStringLiteral("TForm176"));
+    registry.add<TForm155>(QStringLiteral("TForm155"));
 }
 
 }  // namespace lx::stats

@@ -16,7 +16,6 @@
 #include "data/album.h"
 #include "data/datadir.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "platform/dataset/dbgrid.h"
 #include "platform/dataset/table.h"
 #include "platform/dbase/dbffile.h"
@@ -115,7 +114,7 @@ int main(int argc, char** argv) {
     TForm130 view(data);
     int thumbnails = 0;
     QObject::connect(&data, &TDataModule2::thumbnailChanged, [&](const QString& w, const QImage&) {
-        if (w == lx::names::TForm130) ++thumbnails;
+        if (w == "TForm130") ++thumbnails;
     });
     using lx::dbase::detail::DbfFile;
     const uint64_t readsBeforeOpen = DbfFile::singleReads();

@@ -9,7 +9,6 @@
 #include "data/album.h"
 #include "data/datadir.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "maintenance/exportlayouts.h"
 #include "maintenance/exportwindow.h"
 #include "maintenance/exportwriters.h"
@@ -122,7 +121,7 @@ int main(int argc, char** argv) {
 
     lx::data::TDataModule2 data(dir);
     if (!data.SwitchAlbum("0042", "Próba")) return 1;
-    const lx::maintenance::ExportLayout& layout = *lx::maintenance::exportLayout(lx::names::TForm69);
+    const lx::maintenance::ExportLayout& layout = *lx::maintenance::exportLayout("TForm69");
     lx::maintenance::MemoMeasure::instance();
     const QList<lx::Table*> read = {data.tbl_Foto, data.tbl_Foto_kateg, data.tbl_Foto_kszo, data.tbl_Foto_hvilleszk,
                                     data.tbl_Foto_eexifiptc};

@@ -8,7 +8,6 @@
 #include "bench/support/benchscan.h"
 #include "data/album.h"
 #include "data/datadir.h"
-#include "data/names.h"
 #include "data/schema.h"
 #include "platform/dbase/table.h"
 #include "platform/zip/zip.h"
@@ -143,7 +142,7 @@ int main(int argc, char** argv) {
 
     {
         lx::dbase::Table foto;
-        foto.open(fotoPath, lx::dbase::OpenMode::Exclusive, lx::data::findTable(lx::names::tbl_Foto)->tags);
+        foto.open(fotoPath, lx::dbase::OpenMode::Exclusive, lx::data::findTable("tbl_Foto")->tags);
         seconds(t);
         foto.regenerateTags();
         const double reindex = seconds(t);

@@ -23,7 +23,6 @@
 #include "data/album.h"
 #include "data/datadir.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "data/photofiles.h"
 #include "forms/windowregistry.h"
 #include "platform/dataset/table.h"
@@ -123,15 +122,15 @@ int main(int argc, char** argv) {
     auto& registry = lx::forms::WindowRegistry::instance();
     registry.setContext(&data, nullptr);
     lx::browse::registerWindows(registry);
-    QWidget* record = registry.window(lx::names::TForm122);
-    QWidget* table = registry.window(lx::names::TForm130);
+    QWidget* record = registry.window("TForm122");
+    QWidget* table = registry.window("TForm130");
     auto* recordCount = record->findChild<QLabel*>("Label2");
     auto* tableCount = table->findChild<QLabel*>("Label10");
     int thumbnails = 0;
     QObject::connect(&data, &TDataModule2::thumbnailChanged, [&](const QString&, const QImage&) { ++thumbnails; });
-    auto* general = qobject_cast<TForm140*>(registry.window(lx::names::TForm140));
-    auto* detail = qobject_cast<TForm141*>(registry.window(lx::names::TForm141));
-    auto* search = qobject_cast<lx::browse::PhotoSearchWindow*>(registry.window(lx::names::TForm88));
+    auto* general = qobject_cast<TForm140*>(registry.window("TForm140"));
+    auto* detail = qobject_cast<TForm141*>(registry.window("TForm141"));
+    auto* search = qobject_cast<lx::browse::PhotoSearchWindow*>(registry.window("TForm88"));
     const auto markedInFile = [&] {
         qint64 n = 0;
         for (const auto& p : lx::data::photoMarks(data)) n += p.mark == "X";

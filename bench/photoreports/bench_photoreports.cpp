@@ -11,7 +11,6 @@
 #include "data/album.h"
 #include "data/datadir.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "platform/dataset/table.h"
 #include "platform/dbase/table.h"
 #include "platform/report/preview.h"
@@ -140,13 +139,13 @@ int main(int argc, char** argv) {
     if (only.isEmpty() || only == "136") {
         TQuickReport136 fileList(&data);
         data.state().FileReportOn = 1;
-        run(fileList, lx::names::TQuickReport136, dir + "/136.pdf");
+        run(fileList, "TQuickReport136", dir + "/136.pdf");
         data.state().FileReportOn = 0;
         std::printf("TQuickReport136  thumbnails loaded by moves of the photo table: %d\n", afterScrollLoads);
     }
     if (only.isEmpty() || only == "132") {
         TQuickReport132 general(&data);
-        run(general, lx::names::TQuickReport132, dir + "/132.pdf");
+        run(general, "TQuickReport132", dir + "/132.pdf");
     }
     return 0;
 }

@@ -10,7 +10,6 @@
 #include "data/album.h"
 #include "data/datadir.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "forms/windowregistry.h"
 #include "platform/dbase/table.h"
 #include "recording/form59.h"
@@ -63,7 +62,7 @@ int main(int argc, char** argv) {
     auto& registry = lx::forms::WindowRegistry::instance();
     registry.setContext(&data, nullptr);
     lx::recording::registerWindows(registry);
-    auto* form = qobject_cast<TForm59*>(registry.window(lx::names::TForm59));
+    auto* form = qobject_cast<TForm59*>(registry.window("TForm59"));
     form->show();
     form->Edit1->setText(dataDir);
 

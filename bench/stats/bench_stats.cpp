@@ -12,7 +12,6 @@
 #include "data/album.h"
 #include "data/datadir.h"
 #include "data/datamodule.h"
-#include "data/names.h"
 #include "platform/dataset/table.h"
 #include "platform/dbase/table.h"
 #include "stats/datafileinfo.h"
@@ -103,7 +102,7 @@ int main(int argc, char** argv) {
 
     const QString foto = data.tbl_Foto->tableName();
     const QString kszo = data.tbl_Foto_kszo->tableName();
-    const auto* kind = lx::stats::findDistributionKind(lx::names::TForm156);
+    const auto* kind = lx::stats::findDistributionKind("TForm156");
     // Each figure with its floor, run in turns (the first of each warms the cache and is dropped);
     // the least of three of each.
     const auto pair = [](const std::function<void()>& ours, const std::function<void()>& floor) {
@@ -120,7 +119,7 @@ int main(int argc, char** argv) {
     const auto [dist, distFloor] =
         pair([&] { lx::stats::fieldDistribution(lx::stats::distributionSourceFile(data, *kind), "TIP"); },
              [&] { lx::bench::scanSeconds(foto, {"TIP"}); });
-    const auto* price = lx::stats::findRangeKind(lx::names::TForm173);
+    const auto* price = lx::stats::findRangeKind("TForm173");
     const QList<lx::stats::RangeRow> rows = {
         {"0", "99"}, {"100", "299"}, {"300", "599"}, {"600", "999"}, {"50", "950"}};
     const auto [ranges, rangesFloor] =
@@ -140,7 +139,7 @@ int main(int argc, char** argv) {
         },
         [&] { lx::bench::scanSeconds(foto, {"CIM"}); });
     const auto [keywords, keywordsFloor] =
-        pair([&] { lx::stats::CountDetailValues(data, *lx::stats::findDetailKind(lx::names::TForm163)); },
+        pair([&] { lx::stats::CountDetailValues(data, *lx::stats::findDetailKind("TForm163")); },
              [&] {
                  lx::bench::scanSeconds(foto, {"CIM"});
                  lx::bench::scanSeconds(kszo, {"CIM", "KSZO"});
