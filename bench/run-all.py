@@ -191,7 +191,7 @@ def main():
         header += [f"{s:,} ours", "ref", "ratio"]
     for i in range(1, len(cols)):
         header += [f"x{cols[i] // cols[i - 1]} growth"]
-    header += ["reference"]
+    header += ["reference: note"]
     rows = []
 
     def row_of(bench, name, by_size, sized):
@@ -204,7 +204,7 @@ def main():
                 r += ["", "", ""]
                 continue
             kind, note = f.kind or kind, f.note or note
-            r += [fmt(f.ours, f.unit), fmt(f.ref) if f.ref is not None else "-", fmt(f.ratio())]
+            r += [fmt(f.ours, f.unit), fmt(f.ref, f.unit) if f.ref is not None else "-", fmt(f.ratio())]
         if sized:
             for i in range(1, len(cols)):
                 a0, a1 = by_size.get(cols[i - 1]), by_size.get(cols[i])
