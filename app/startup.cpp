@@ -103,8 +103,6 @@ int guardedStart(const std::function<int()>& body) {
 }
 
 int runLumidex(int argc, char** argv) {
-    // The map views' browser engine shares its GL contexts; this must be set before the application.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumidex"));
     lx::installQtHungarian();

@@ -166,7 +166,7 @@ qint64 runDetailFilter(lx::data::TDataModule2& data, const QVector<DetailRowText
         }
         // The filter on the marks; it places the cursor on the first marked photo.
         foto.setFiltered(false);
-        foto.setFilter(lx::data::kPhotoMarkField + QStringLiteral(" = 'X'"));
+        foto.setFilter(lx::data::kPhotoMarkFilter);
         foto.setFiltered(true);
         data.state().OtherFilterOn = 1;
     } catch (...) {
@@ -420,8 +420,9 @@ void TForm141::BitBtn2Click() {
     ProgressBar1->setValue(0);
     const lx::browse::DetailJoin join =
         RadioButton1->isChecked() ? lx::browse::DetailJoin::All : lx::browse::DetailJoin::Any;
+    qint64 marked = 0;
     try {
-        lx::browse::runDetailFilter(data, rows, join, [this](qint64 done, qint64 total) {
+        marked = lx::browse::runDetailFilter(data, rows, join, [this](qint64 done, qint64 total) {
             if (done == 1) lx::forms::setProgressRange(ProgressBar1, total);
             const QString text = lx::browse::percentText(done, total);
             if (text == Label9->text() && done != total) return;
@@ -436,7 +437,8 @@ void TForm141::BitBtn2Click() {
         lx::browse::refreshPhotoViewCounts(data);
         throw;
     }
-    const QString count = QString::number(data.tbl_Foto->recordCount());
+    // The filter shows the photos marked: their number is the count, read from no file.
+    const QString count = QString::number(marked);
     Label2->setText(count);
     showCount(true);
     lx::browse::refreshPhotoViewCounts(data, count);

@@ -1,8 +1,5 @@
 #include "browse/gallery.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -13,12 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <string>
-#include <string_view>
-#include <unordered_set>
+#include <climits>
 
 #include "common/ui/waitcursor.h"
 #include "data/album.h"
@@ -32,27 +24,6 @@ using lx::forms::makeButton;
 using lx::forms::makeLabel;
 
 namespace {
-
-// The names of the thumbnails ("…_s.jpg") that are files in `folder`, read in one pass over the
-// folder rather than one look-up per photo. A link counts when it leads to a file.
-std::unordered_set<std::string> thumbnailNames(const QString& folder) {
-    std::unordered_set<std::string> names;
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir) return names;
-    static constexpr std::string_view kSuffix = "_s.jpg";
-    while (const dirent* e = ::readdir(dir)) {
-        const std::string_view name(e->d_name);
-        if (name.size() <= kSuffix.size() || name.substr(name.size() - kSuffix.size()) != kSuffix) continue;
-        bool file = e->d_type == DT_REG;
-        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
-            struct stat sb;
-            file = ::fstatat(::dirfd(dir), e->d_name, &sb, 0) == 0 && S_ISREG(sb.st_mode);
-        }
-        if (file) names.emplace(name);
-    }
-    ::closedir(dir);
-    return names;
-}
 
 const char* const kTitles[] = {"Cím", "Típus", "Készítés dátuma", "Készítette"};
 
@@ -153,50 +124,47 @@ void TForm138::FormShow() {
         images[k]->setCenter(fitPopups[k]->centreItem()->isChecked());
         images[k]->setStretch(fitPopups[k]->stretchItem()->isChecked());
     }
-    pages_.clear();
-    const auto& st = dataModule().state();
+    // The photos the table shows, counted from its tag; only the page shown is ever read.
     lx::Table* t = dataModule().tbl_Foto;
-    // One pass over the records the table lets through, in its order, without moving its cursor
-    // record by record (no scroll event, no detail refresh per record). A photo is collected when
-    // its ThumbnailFile is a file of the album folder.
+    qint64 count = 0;
     if (t->active()) {
         t->checkBrowseMode();
-        const std::unordered_set<std::string> thumbnails =
-            thumbnailNames(lx::data::AlbumFolder(st.DataDir, st.CurrentAlbumId));
-        std::string name;
-        t->scanVisible({QStringLiteral("FOTOAZ"), QStringLiteral("CIM"), QStringLiteral("TIP"),
-                        QStringLiteral("KDATTIME"), QStringLiteral("KESZITETT")},
-                       [&](const QStringList& v) {
-                           const QString id = v[0].trimmed();
-                           if (id.isEmpty()) return;
-                           name.assign(QFile::encodeName(id).constData());
-                           name.append("_s.jpg");
-                           if (!thumbnails.count(name)) return;
-                           pages_.add({id, {v[1], v[2], v[3], v[4]}});
-                       });
-        // The walk leaves the table on its last record.
-        if (!t->isEmpty()) t->last();
+        count = t->recordCount();
+        // The gallery leaves the photo table on its last record.
+        if (count > 0) t->last();
     }
-    Label36->setText(QString::number(pages_.count()));
+    pages_.reset(count);
+    Label36->setText(QString::number(count));
     showPage(1);
 }
 
 void TForm138::showPage(int p) {
     page_ = p;
     const auto& st = dataModule().state();
-    const QVector<lx::browse::GalleryPhoto> photos = pages_.page(p);
+    lx::Table* t = dataModule().tbl_Foto;
+    QVector<lx::Bookmark> records;
+    if (t->active())
+        records = pages_.page(p, [t](lx::Bookmark after, qint64 max) {
+            bool atEnd = false;
+            return t->fetchBookmarks(after, int(std::min<qint64>(max, INT_MAX)), &atEnd,
+                                     max > lx::browse::GalleryPages::kSlots);
+        });
     for (int k = 0; k < lx::browse::GalleryPages::kSlots; ++k) {
         images[k]->clear();
-        if (k < photos.size()) {
-            // A thumbnail that vanished or does not decode leaves the cell's picture empty.
-            QImageReader reader(lx::data::ThumbnailFile(st.DataDir, st.CurrentAlbumId, photos[k].id));
+        QStringList texts;
+        if (k < records.size())
+            texts = t->readRecord(records[k], {QStringLiteral("FOTOAZ"), QStringLiteral("CIM"), QStringLiteral("TIP"),
+                                               QStringLiteral("KDATTIME"), QStringLiteral("KESZITETT")});
+        const QString id = texts.value(0).trimmed();
+        if (!id.isEmpty()) {
+            // A thumbnail that is missing or does not decode leaves the cell's picture empty.
+            QImageReader reader(lx::data::ThumbnailFile(st.DataDir, st.CurrentAlbumId, id));
             ++thumbnailsRead_;
             images[k]->setPicture(reader.read());
         }
-        for (int j = 0; j < 4; ++j)
-            captions[k * 4 + j]->setText(k < photos.size() ? photos[k].captions.value(j) : QString());
+        for (int j = 0; j < 4; ++j) captions[k * 4 + j]->setText(texts.value(j + 1));
     }
-    Label34->setText(pages_.rangeText(p));
+    Label34->setText(lx::browse::GalleryPages::rangeText(p, int(records.size())));
     const lx::browse::GalleryButtons b = pages_.buttons(p);
     SpeedButton1->setEnabled(b.first);
     SpeedButton2->setEnabled(b.prior);

@@ -1,8 +1,9 @@
 #pragma once
 // TForm138 "Fotók áttekintése - Galéria:": the thumbnails of the current album's photos, eight to a
-// page with four caption lines each. Showing walks the photo table once (its order and filter) and
-// collects the photos whose thumbnail exists; paging reads only the eight thumbnails of the page
-// shown. A thumbnail that vanished or does not decode leaves its cell's picture empty.
+// page with four caption lines each, in the photo table's order and under its filter. Showing counts
+// the photos from the table's tag and reads the first page; paging reads the eight records and
+// thumbnails of the page shown, never the whole album. A photo whose thumbnail is missing or does not
+// decode keeps its captions with an empty picture.
 
 #include <QLabel>
 #include <QVector>
@@ -44,7 +45,7 @@ public:
     QToolButton* SpeedButton3 = nullptr;  // next
     QToolButton* SpeedButton4 = nullptr;  // last
     QLabel* Label34 = nullptr;            // photos on the page shown
-    QLabel* Label36 = nullptr;            // photos collected
+    QLabel* Label36 = nullptr;            // photos shown by the photo table
     QPushButton* BitBtn1 = nullptr;
     QVector<lx::picture::PictureHolder*> images;       // Image1..Image8
     QVector<lx::picture::PictureFitPopup*> fitPopups;  // one per image

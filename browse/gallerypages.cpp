@@ -2,45 +2,30 @@
 
 namespace lx::browse {
 
-void GalleryPages::clear() {
-    texts_.clear();
-    texts_.squeeze();
-    entries_.clear();
-    entries_.shrink_to_fit();
+void GalleryPages::reset(qint64 count) {
+    count_ = std::max<qint64>(count, 0);
+    before_.assign(1, 0);
 }
 
-void GalleryPages::add(const GalleryPhoto& photo) {
-    Entry e;
-    e.offset = texts_.size();
-    for (int j = 0; j < 5; ++j) {
-        const QString text = j == 0 ? photo.id : photo.captions.value(j - 1);
-        e.lengths[j] = int(text.size());
-        texts_ += text;
+QVector<lx::dbase::Bookmark> GalleryPages::page(int p, const Fetch& fetch) {
+    if (p < 1 || p > pageCount() || count_ == 0) return {};
+    if (before_.size() < size_t(p) + 1) before_.resize(size_t(p) + 1, kUnknown);
+    int from = p;
+    while (before_[size_t(from - 1)] == kUnknown) --from;  // page 1 is always known
+    const qint64 skip = qint64(p - from) * kSlots;
+    const QVector<lx::dbase::Bookmark> got = fetch(before_[size_t(from - 1)], skip + kSlots);
+    // Every page passed on the way, and the next one, is known from now on.
+    for (int q = from + 1; q <= p + 1; ++q) {
+        const qint64 at = qint64(q - from) * kSlots - 1;
+        if (at < got.size()) before_[size_t(q - 1)] = got[at];
     }
-    entries_.push_back(e);
+    if (got.size() <= skip) return {};
+    return got.mid(skip, kSlots);
 }
 
-QVector<GalleryPhoto> GalleryPages::page(int p) const {
-    if (p < 1) return {};
-    const size_t from = size_t(p - 1) * kSlots;
-    if (from >= entries_.size()) return {};
-    QVector<GalleryPhoto> out;
-    for (size_t i = from; i < std::min(entries_.size(), from + kSlots); ++i) {
-        const Entry& e = entries_[i];
-        qsizetype at = e.offset;
-        QStringList texts;
-        for (int j = 0; j < 5; ++j) {
-            texts << texts_.mid(at, e.lengths[j]);
-            at += e.lengths[j];
-        }
-        out.append({texts.takeFirst(), texts});
-    }
-    return out;
-}
-
-QString GalleryPages::rangeText(int p) const {
-    const int first = (p - 1) * kSlots + 1;
-    return QStringLiteral("%1 - %2").arg(first).arg(first - 1 + int(page(p).size()));
+QString GalleryPages::rangeText(int p, int shown) {
+    const qint64 first = qint64(p - 1) * kSlots + 1;
+    return QStringLiteral("%1 - %2").arg(first).arg(first - 1 + shown);
 }
 
 }  // namespace lx::browse

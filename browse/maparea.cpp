@@ -7,30 +7,11 @@
 #include <QLabel>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
+#include "browse/mapweb.h"
 #include "forms/catalogdialog.h"
 
 namespace lx::browse {
-
-namespace {
-
-// A page that opens no window and grants no permission.
-class QuietPage : public QWebEnginePage {
-public:
-    explicit QuietPage(QObject* parent) : QWebEnginePage(parent) {
-        connect(this, &QWebEnginePage::featurePermissionRequested, this,
-                [this](const QUrl& origin, QWebEnginePage::Feature f) {
-                    setFeaturePermission(origin, f, QWebEnginePage::PermissionDeniedByUser);
-                });
-    }
-
-protected:
-    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
-};
-
-}  // namespace
 
 MapArea::MapArea(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
@@ -74,7 +55,7 @@ bool MapArea::eventFilter(QObject* o, QEvent* e) {
 }
 
 void MapArea::blank() {
-    if (view_) view_->setUrl(QUrl(QStringLiteral("about:blank")));
+    if (view_) view_->setProperty("url", QUrl(QStringLiteral("about:blank")));
 }
 
 void MapArea::reset(const QString& dataDir) {
@@ -99,20 +80,20 @@ MapOutcome MapArea::showMap(const MapInputs& in, const QString& dataDir) {
     Label70->setText(out.label70);
     Label70->show();
     if (!view_) {
-        view_ = new QWebEngineView(WebBrowser1);
+        view_ = createMapWebView(WebBrowser1);
+        if (!view_) return out;
         view_->setObjectName(QStringLiteral("WebView"));
-        view_->setPage(new QuietPage(view_));
-        view_->setContextMenuPolicy(Qt::NoContextMenu);
         view_->installEventFilter(this);
         for (QWidget* child : view_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             child->installEventFilter(this);
-        // The page itself tells when it could not load the map: the label follows it.
-        connect(view_, &QWebEngineView::titleChanged, this, [this](const QString& title) {
+        // The page itself tells when it could not load the map (the view's title follows the
+        // page's): the label follows it.
+        connect(view_, &QWidget::windowTitleChanged, this, [this](const QString& title) {
             if (title == offlinePageTitle()) Label61->setText(MapPage::connectionText(false));
         });
         WebBrowser1->layout()->addWidget(view_);
     }
-    view_->setUrl(QUrl::fromLocalFile(out.pagePath));
+    view_->setProperty("url", QUrl::fromLocalFile(out.pagePath));
     return out;
 }
 

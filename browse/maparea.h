@@ -1,15 +1,15 @@
 #pragma once
 // The map area of the photo views: the link label "Térkép - Klikk ide." (Label20), the connection
 // label (Label61), the basis label (Label70) and the web view (WebBrowser1). The web view's browser
-// engine starts only at the first page shown; it refuses pop-ups and permission requests. Escape
-// typed while the map has the keyboard goes to the window, which the browser would keep to itself.
+// engine is loaded and started only at the first page shown (browse/mapweb.h); it refuses pop-ups
+// and permission requests. Escape typed while the map has the keyboard goes to the window, which
+// the browser would keep to itself.
 
 #include <QWidget>
 
 #include "browse/mappage.h"
 
 class QLabel;
-class QWebEngineView;
 
 namespace lx::browse {
 
@@ -31,8 +31,8 @@ public:
     // ShowMapPage for `in`; the browser navigates to the page written. When the page then cannot load
     // its map tiles, Label61 says there is no connection, as the page does.
     MapOutcome showMap(const MapInputs& in, const QString& dataDir);
-    // The browser; null until a page was shown.
-    QWebEngineView* view() const { return view_; }
+    // The browser (a QWebEngineView); null until a page was shown.
+    QWidget* view() const { return view_; }
 
 signals:
     void linkClicked();
@@ -43,7 +43,7 @@ protected:
 private:
     void blank();
     MapPage map_;
-    QWebEngineView* view_ = nullptr;
+    QWidget* view_ = nullptr;
 };
 
 }  // namespace lx::browse

@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 
+#include <climits>
+
 #include "common/ui/msgbox.h"
 #include "common/ui/waitcursor.h"
 #include "data/album.h"
@@ -113,9 +115,18 @@ void RemovePhotoFilter(TDataModule2& data) {
     if (foto.active()) {
         foto.checkBrowseMode();
         PhotoTableBatch batch(data);
+        QVector<lx::Bookmark> marked;
+        if (foto.filtered() && foto.filter() == kPhotoMarkFilter && !foto.filterCaseInsensitive()) {
+            // The photos shown are the marked ones.
+            bool atEnd = false;
+            marked = foto.fetchBookmarks(0, INT_MAX, &atEnd, true);
+        } else {
+            foto.setFiltered(false);
+            for (const PhotoMark& p : photoMarks(data))
+                if (!p.mark.isEmpty()) marked << p.record;
+        }
         foto.setFiltered(false);
-        for (const PhotoMark& p : photoMarks(data))
-            if (!p.mark.isEmpty()) writePhotoMark(data, p.record, QString());
+        for (const lx::Bookmark b : marked) writePhotoMark(data, b, QString());
         foto.setFilter(QString());
         foto.setFiltered(false);
         foto.last();

@@ -49,8 +49,9 @@ private:
     QList<lx::Table*> quiet_;
 };
 
-// The mark field of the detail-data photo filter.
+// The mark field of the detail-data photo filter, and the filter on the marked photos.
 inline const QString kPhotoMarkField = QStringLiteral("SZTMP");
+inline const QString kPhotoMarkFilter = kPhotoMarkField + QStringLiteral(" = 'X'");
 
 // Every photo of the bound album (whatever filter is set) with its title and SZTMP mark, in record
 // order, read from the photo table's file.
@@ -66,7 +67,8 @@ bool writePhotoMark(TDataModule2& data, lx::Bookmark record, const QString& mark
 
 // The clearing itself, without a check or a message: every SZTMP mark of the album's photos is
 // blanked (also of the photos a filter hid), the photo table's filter text and switch are cleared,
-// OtherFilterOn becomes 0, and the table is left at its last photo.
+// OtherFilterOn becomes 0, and the table is left at its last photo. Under the filter on the marks
+// only the photos it shows are touched; under any other filter every photo is read.
 void RemovePhotoFilter(TDataModule2& data);
 
 // Clears the photo table's filter, whichever filter window set it: without a filter it says

@@ -41,6 +41,8 @@ BENCH=(
   libexiv2-dev     # bench/metadata: the metadata reader against exiv2
   imagemagick      # bench/imaging: thumbnails and previews against ImageMagick
   libvips-tools    # bench/imaging: ... and against vipsthumbnail
+  libxcb1-dev xvfb # bench/startup: the programs' windows on a display without a GPU
+  xdotool          # bench/startup: ... and the answer to the exit question
 )
 FUZZ=(
   clang libclang-rt-14-dev # libFuzzer and the sanitizer runtimes

@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 
+#include "bench/support/benchfigure.h"
 #include "records/artimg/artimg.h"
 
 using namespace lx::artimg;
@@ -246,6 +247,8 @@ int main(int argc, char** argv) {
         std::printf("  ImageMagick -morphology Convolve (HiPass kernel): %.3f s (%.3f s run - %.3f s I/O)\n", conv - io,
                     conv, io);
         std::printf("  ours (HiPass):                                    %.3f s\n", ours);
+        lx::bench::figure("3x3 convolution (HiPass), 24 megapixels", ours, "s", "peer", conv - io,
+                          "ImageMagick -morphology Convolve, its reading of the picture subtracted");
     }
     std::printf("\n%s\n", failures ? "SOME LIMITS MISSED" : "all limits met");
     return failures ? 1 : 0;

@@ -1,12 +1,16 @@
-// Speed of the photo browsing windows on one album: the gallery's first showing (the walk over the
-// photo table and the eight thumbnails of page 1), a page step, and the table view opened and
-// scrolled to its last row, with the records each of those two reads one by one.
+// Speed of the photo browsing windows on one album: the gallery's first showing (the count and the
+// eight records and thumbnails of page 1), a page step and the jump to the last page, and the table
+// view opened and scrolled to its last row, with the records each of those two reads one by one.
+// Each figure is printed with the floor of a pass over the album measured in the same run: one
+// block-wise scan of the photo table (a figure below 1 reads less than the album). The first showing
+// of the gallery counts the photos, which learns the deletion marks of the table once.
 //
 //   bench_browse [photos] [work directory]
 //
 // Every photo has a thumbnail: hard links to one small JPEG.
 
 #include "bench/support/benchalbum.h"
+#include "bench/support/benchscan.h"
 #include "browse/gallery.h"
 #include "browse/tableview.h"
 #include "data/album.h"
@@ -75,15 +79,10 @@ int main(int argc, char** argv) {
     data.tbl_Album->setIndexName("NEV");
     if (!data.SwitchAlbum("0042", "Próba")) return 1;
 
-    {
-        QElapsedTimer s;
-        s.start();
-        data.tbl_Foto->scanVisible({"FOTOAZ", "CIM", "TIP", "KDATTIME", "KESZITETT"}, [](const QStringList&) {});
-        std::printf("one scan of five fields       %6.3f s\n", seconds(s));
-        s.restart();
-        data.tbl_Foto->last();
-        std::printf("last                          %6.3f s\n", seconds(s));
-    }
+    const QString foto = data.tbl_Foto->tableName();
+    const QStringList five = {"FOTOAZ", "CIM", "TIP", "KDATTIME", "KESZITETT"};
+    lx::bench::scanSeconds(foto, five);  // warms the cache
+    const double scan = lx::bench::leastSeconds(3, [&] { lx::bench::scanSeconds(foto, five); });
     TForm138 gallery(data);
     QElapsedTimer t;
     t.start();
@@ -99,11 +98,17 @@ int main(int argc, char** argv) {
     gallery.SpeedButton4->click();
     QApplication::processEvents();
     const double toLast = seconds(t);
-    std::printf("gallery first page            %6.3f s   aim 1 s    (%d thumbnails read, %s collected)\n", firstPage,
-                readFirst, qPrintable(gallery.Label36->text()));
-    std::printf("gallery page step             %6.3f s   aim 0.05 s\n", step);
-    std::printf("gallery to last page          %6.3f s   aim 0.05 s (%s)\n", toLast,
-                qPrintable(gallery.Label34->text()));
+    lx::bench::figure("gallery first page", firstPage, "s", "floor", scan,
+                      QString("aim 0.1 s; %1 thumbnails read, count %2").arg(readFirst).arg(gallery.Label36->text()));
+    lx::bench::figure("gallery page step", step, "s", "floor", scan, "aim 0.05 s");
+    lx::bench::figure("gallery to the last page", toLast, "s", "floor", scan,
+                      QString("aim 0.05 s; %1").arg(gallery.Label34->text()));
+    gallery.close();
+    // Shown again: the table knows by now which records are deleted.
+    t.restart();
+    gallery.show();
+    QApplication::processEvents();
+    lx::bench::figure("gallery first page, shown again", seconds(t), "s", "floor", scan, "aim 0.1 s");
     gallery.close();
 
     data.tbl_Foto->first();
@@ -136,10 +141,13 @@ int main(int argc, char** argv) {
     const int movesBefore = thumbnails;
     for (int i = 0; i < 10; ++i) data.tbl_Foto->prior();
     QApplication::processEvents();
-    std::printf("table view open               %6.3f s   (row numbers known %d, row texts read %d of %d)\n", open,
-                knownAtOpen, readAtOpen, photos);
-    std::printf("table view to the last row    %6.3f s   (on %s; row numbers known %d, row texts read %d)\n", end,
-                qPrintable(atEnd), model ? model->fetchedRows() : -1, model ? model->cachedRows() : -1);
+    lx::bench::figure("table view open", open, "s", "floor", scan,
+                      QString("row numbers known %1, row texts read %2").arg(knownAtOpen).arg(readAtOpen));
+    lx::bench::figure("table view to the last row", end, "s", "floor", scan,
+                      QString("on %1; row numbers known %2, row texts read %3")
+                          .arg(atEnd)
+                          .arg(model ? model->fetchedRows() : -1)
+                          .arg(model ? model->cachedRows() : -1));
     std::printf("records read one by one: opening %llu, jump to the end %llu (of %d)\n",
                 static_cast<unsigned long long>(readsAtOpen), static_cast<unsigned long long>(readsForEnd), photos);
     std::printf("thumbnail reads: opening %d, jump to the end %d, 10 moves %d   aim: one per move\n", thumbnailsAtOpen,

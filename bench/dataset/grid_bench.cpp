@@ -1,9 +1,11 @@
 // Opens a 100,000-record table in a data grid and scrolls it to the end, offscreen. Prints the time
 // of each step and how many rows the grid knew and read, to show that the rows are fetched and read
-// only as the view needs them.
+// only as the view needs them. The floor of each step, measured in the same run: one block-wise
+// scan of the table.
 //
 //   bench_dataset_grid [records]   (default 100000)
 
+#include "bench/support/benchscan.h"
 #include "platform/dataset/dbgrid.h"
 #include "platform/dbase/structure.h"
 #include "platform/dbase/table.h"
@@ -55,14 +57,16 @@ int main(int argc, char** argv) {
         }
         t.close();
     }
-    std::printf("records: %d\n", records);
-    std::printf("write table:            %9.1f ms\n", ms(timer));
+    std::printf("records: %d, table written in %.1f ms\n", records, ms(timer));
+    lx::bench::scanSeconds(path, {"CIM"});
+    const double floor = lx::bench::leastSeconds(3, [&] { lx::bench::scanSeconds(path, {"CIM"}); }) * 1000;
+    timer.restart();
 
     lx::Table table;
     table.setTableName(path);
     table.setIndexName("CIM");
     table.open();
-    std::printf("open table (tag CIM):   %9.1f ms\n", ms(timer));
+    lx::bench::figure("open table (tag CIM)", ms(timer), "ms", "floor", floor, "one block-wise scan of the table");
 
     lx::DataSource source(&table);
     lx::DBGrid grid;
@@ -76,8 +80,10 @@ int main(int argc, char** argv) {
     grid.show();
     if (!QTest::qWaitForWindowExposed(&grid)) return 1;
     QApplication::processEvents();
-    std::printf("grid open and painted:  %9.1f ms  (rows known %d, rows read %d)\n", ms(timer),
-                grid.gridModel()->fetchedRows(), grid.gridModel()->cachedRows());
+    lx::bench::figure("grid open and painted", ms(timer), "ms", "floor", floor,
+                      QString("rows known %1, rows read %2")
+                          .arg(grid.gridModel()->fetchedRows())
+                          .arg(grid.gridModel()->cachedRows()));
 
     // Scroll with the scroll bar page by page for 200 pages, as a user dragging down would.
     for (int i = 0; i < 200; ++i) {
@@ -85,16 +91,21 @@ int main(int argc, char** argv) {
         bar->setValue(bar->value() + bar->pageStep());
         QApplication::processEvents();
     }
-    std::printf("200 pages down:         %9.1f ms  (rows known %d, rows read %d)\n", ms(timer),
-                grid.gridModel()->fetchedRows(), grid.gridModel()->cachedRows());
+    lx::bench::figure("200 pages down", ms(timer), "ms", "floor", floor,
+                      QString("rows known %1, rows read %2")
+                          .arg(grid.gridModel()->fetchedRows())
+                          .arg(grid.gridModel()->cachedRows()));
 
     // Ctrl+End: the table goes to its last record and the grid follows it.
     QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
     QApplication::sendEvent(&grid, &end);
     QApplication::processEvents();
     const double toEnd = ms(timer);
-    std::printf("Ctrl+End to last row:   %9.1f ms  (rows known %d, rows read %d, current row %d)\n", toEnd,
-                grid.gridModel()->fetchedRows(), grid.gridModel()->cachedRows(), grid.currentIndex().row());
+    lx::bench::figure("Ctrl+End to the last row", toEnd, "ms", "floor", floor,
+                      QString("rows known %1, rows read %2, current row %3")
+                          .arg(grid.gridModel()->fetchedRows())
+                          .arg(grid.gridModel()->cachedRows())
+                          .arg(grid.currentIndex().row()));
     const QString lastTitle = table.fieldByName("CIM").asString();
 
     // Jump back to the top and to the end again through the scroll bar, everything known now.
@@ -102,7 +113,8 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
     QApplication::processEvents();
-    std::printf("scroll bar top and end: %9.1f ms  (rows read %d)\n", ms(timer), grid.gridModel()->cachedRows());
+    lx::bench::figure("scroll bar top and end", ms(timer), "ms", "floor", floor,
+                      QString("rows read %1").arg(grid.gridModel()->cachedRows()));
 
     const bool ok = grid.gridModel()->rowCount() == records && grid.currentIndex().row() == records - 1
                     && lastTitle == QStringLiteral("Fotó %1").arg(records, 6, 10, QLatin1Char('0'));

@@ -1,11 +1,15 @@
 // Photo loading speed. For each photo: the bare libjpeg-turbo full-size decode (the floor of any
 // road that needs the whole picture), the recording window's road (full-size picture, thumbnail and
 // preview, both encoded), the previews-only road (thumbnail and preview from a JPEG decoded at the
-// smallest scale that covers the preview, both encoded), and peers making the same two files:
-// ImageMagick's convert told the size it needs (-define jpeg:size=700x700, so that it decodes at a
-// reduced scale too) and vipsthumbnail run once per size. Warm figures are medians of repetitions
-// in this process; the cold figures time the first photo of a fresh process (this program started
-// again with --cold), next to the peers' processes, which always start cold.
+// smallest scale that covers the preview, both encoded). Warm figures are medians of repetitions in
+// this process; the cold figures time the first photo of a fresh process (this program started
+// again with --cold).
+//
+// Peers make the same two files of a batch of photos (the 24-megapixel photo and the samples, several
+// times over), each run over the whole batch, so that a peer pays its start-up once over many files
+// as this program does: vipsthumbnail and ImageMagick's mogrify (told the size it needs, -define
+// jpeg:size, so that it decodes at a reduced scale too), one run per size for each. Ours, vips and
+// mogrify take turns, three rounds; the figures are per photo, medians of the rounds.
 //
 // Usage: imaging_bench [fixtures/photos folder] [repetitions]
 //        imaging_bench --cold <photo> <output folder> <full|previews>   (one photo, prints ms)
@@ -13,6 +17,7 @@
 // Run it on one core (taskset -c N) to compare like with like: vipsthumbnail is also told to use
 // one thread.
 
+#include "bench/support/benchfigure.h"
 #include "photos/picture/photoloader.h"
 #include "photos/picture/thumbnail.h"
 #include "platform/jpeg/jpeg.h"
@@ -86,39 +91,58 @@ double roadMs(lx::picture::PhotoLoader& loader, const QString& path, const QStri
     return t.nsecsElapsed() / 1e6;
 }
 
-// Wall time of a program run to its end; -1 when it fails.
-double runMs(const QString& program, const QStringList& args, const QProcessEnvironment& env = {}) {
+// Wall time of a program run to its end; -1 when it fails. A run over many files may end with an
+// error for the damaged samples among them (`anyExit`): it has still made the others.
+double runMs(const QString& program, const QStringList& args, const QProcessEnvironment& env = {},
+             bool anyExit = false) {
     QProcess p;
     if (!env.isEmpty()) p.setProcessEnvironment(env);
+    p.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer t;
     t.start();
     p.start(program, args);
-    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return -1;
+    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || (!anyExit && p.exitCode() != 0))
+        return -1;
     return t.nsecsElapsed() / 1e6;
 }
 
 struct Peers {
-    QString convert;  // ImageMagick, called directly (not through a wrapper script)
+    QString mogrify;  // ImageMagick, called directly (not through a wrapper script)
     QString vips;
     QProcessEnvironment vipsEnv;
 
-    double convertMs(const QString& path, const QString& outDir) const {
-        if (convert.isEmpty()) return -1;
-        return runMs(convert,
-                     {"-define", "jpeg:size=700x700", path, "-quality", "90", "(", "+clone", "-resize", "700x700>",
-                      "-write", outDir + "/im.jpg", "+delete", ")", "-resize", "169x169>", outDir + "/im_s.jpg"});
+    // One run over every file of `files` for each of the two sizes; the files go to `outDir`.
+    double mogrifyMs(const QStringList& files, const QString& outDir) const {
+        if (mogrify.isEmpty()) return -1;
+        double total = 0;
+        for (const auto& [size, folder] : {std::pair{700, "im"}, std::pair{169, "im_s"}}) {
+            QDir().mkpath(outDir + "/" + folder);
+            const QString box = QString("%1x%1").arg(size);
+            const double ms = runMs(mogrify, QStringList{"-path", outDir + "/" + folder, "-define", "jpeg:size=" + box,
+                                                         "-resize", box + ">", "-quality", "90"}
+                                                 + files);
+            if (ms < 0) return -1;
+            total += ms;
+        }
+        return total;
     }
-    // vipsthumbnail makes one size a run: two runs for the two files.
-    double vipsMs(const QString& path, const QString& outDir) const {
+    double vipsMs(const QStringList& files, const QString& outDir) const {
         if (vips.isEmpty()) return -1;
-        const double a = runMs(vips, {path, "-s", "700", "-o", outDir + "/vips.jpg[Q=90]"}, vipsEnv);
-        const double b = runMs(vips, {path, "-s", "169", "-o", outDir + "/vips_s.jpg[Q=90]"}, vipsEnv);
-        return a < 0 || b < 0 ? -1 : a + b;
+        double total = 0;
+        for (const auto& [size, suffix] : {std::pair{700, ""}, std::pair{169, "_s"}}) {
+            const double ms = runMs(
+                vips,
+                QStringList{"-s", QString::number(size), "-o", outDir + "/%s_vips" + suffix + ".jpg[Q=90]"} + files,
+                vipsEnv, true);
+            if (ms < 0) return -1;
+            total += ms;
+        }
+        return total;
     }
 };
 
-QString findConvert() {
-    for (const char* name : {"convert-im6.q16", "magick", "convert"})
+QString findMogrify() {
+    for (const char* name : {"mogrify-im6.q16", "mogrify"})
         if (const QString found = QStandardPaths::findExecutable(name); !found.isEmpty()) return found;
     return {};
 }
@@ -165,7 +189,7 @@ int main(int argc, char** argv) {
     const QString photos = args.size() > 1 ? args[1] : QStringLiteral(LUMIDEX_FIXTURES_DIR "/photos");
     const int reps = args.size() > 2 ? std::max(1, args[2].toInt()) : 5;
     Peers peers;
-    peers.convert = findConvert();
+    peers.mogrify = findMogrify();
     peers.vips = QStandardPaths::findExecutable("vipsthumbnail");
     peers.vipsEnv = QProcessEnvironment::systemEnvironment();
     peers.vipsEnv.insert("VIPS_CONCURRENCY", "1");  // one thread, as our road
@@ -198,11 +222,10 @@ int main(int argc, char** argv) {
     QStringList files{big};
     for (const QString& name : QDir(photos).entryList({"*.jpg"}, QDir::Files, QDir::Name)) files << photos + "/" + name;
 
-    std::printf("Warm, in this process (medians, ms; peers: whole runs):\n");
-    std::printf("%-28s %6s %8s %9s %9s %8s %9s %9s\n", "photo", "MP", "bare", "full+2", "previews", "p/bare", "convert",
-                "vips x2");
+    std::printf("Warm, in this process (medians, ms):\n");
+    std::printf("%-28s %6s %8s %9s %9s %8s\n", "photo", "MP", "bare", "full+2", "previews", "p/bare");
     lx::picture::PhotoLoader loader;
-    double bigBare = -1, bigPreviews = -1, bigVips = -1, bigConvert = -1;
+    double bigBare = -1, bigPreviews = -1;
     for (const QString& path : files) {
         const auto probe = lx::jpeg::decodeFile(path);
         if (!probe.ok()) {
@@ -212,25 +235,44 @@ int main(int argc, char** argv) {
         }
         const double mp = probe.image.width() * double(probe.image.height()) / 1e6;
         const int n = mp >= 1 ? reps : reps * 4;
-        std::vector<double> bare, full, previews, convert, vips;
+        std::vector<double> bare, full, previews;
         for (int i = 0; i < n; ++i) {
             bare.push_back(bareMs(path));
             full.push_back(roadMs(loader, path, tmp.path(), PictureSet::WithFullSize));
             previews.push_back(roadMs(loader, path, tmp.path(), PictureSet::PreviewsOnly));
-            if (i < 3 || mp >= 1) {  // the peers start a process each time: fewer runs on small photos
-                convert.push_back(peers.convertMs(path, tmp.path()));
-                vips.push_back(peers.vipsMs(path, tmp.path()));
-            }
         }
         const double b = median(bare), p = median(previews);
-        std::printf("%-28s %6.2f %8.2f %9.2f %9.2f %8.2f %9.2f %9.2f\n", qPrintable(QFileInfo(path).fileName()), mp, b,
-                    median(full), p, b > 0 ? p / b : 0, median(convert), median(vips));
+        std::printf("%-28s %6.2f %8.2f %9.2f %9.2f %8.2f\n", qPrintable(QFileInfo(path).fileName()), mp, b,
+                    median(full), p, b > 0 ? p / b : 0);
         if (path == big) {
             bigBare = b;
             bigPreviews = p;
-            bigConvert = median(convert);
-            bigVips = median(vips);
         }
+    }
+
+    // The batch: every loadable photo, four times over, each copy a file of its own.
+    QStringList batch;
+    const QString batchDir = tmp.filePath("batch");
+    QDir().mkpath(batchDir);
+    for (int copy = 0; copy < 4; ++copy)
+        for (const QString& path : files) {
+            if (!lx::jpeg::decodeFile(path).ok()) continue;
+            const QString to = QString("%1/%2_%3").arg(batchDir).arg(copy).arg(QFileInfo(path).fileName());
+            if (QFile::copy(path, to)) batch << to;
+        }
+    std::vector<double> oursBatch, vipsBatch, mogrifyBatch;
+    for (int round = 0; round < 3; ++round) {
+        const QString out = tmp.filePath(QString("out%1").arg(round));
+        QDir().mkpath(out);
+        QElapsedTimer t;
+        t.start();
+        bool ok = true;
+        for (const QString& path : batch) ok = roadMs(loader, path, out, PictureSet::PreviewsOnly) >= 0 && ok;
+        oursBatch.push_back(ok ? t.nsecsElapsed() / 1e6 / batch.size() : -1);
+        const double v = peers.vipsMs(batch, out);
+        vipsBatch.push_back(v < 0 ? -1 : v / batch.size());
+        const double m = peers.mogrifyMs(batch, out);
+        mogrifyBatch.push_back(m < 0 ? -1 : m / batch.size());
     }
 
     std::printf("\nThe 24-megapixel photo, thumbnail (169) and preview (700) both written as JPEG files:\n");
@@ -243,13 +285,17 @@ int main(int argc, char** argv) {
     std::printf("  ours, full-size road (recording window), cold   %9.2f ms in a fresh process, %.2f ms the whole "
                 "process\n",
                 coldFull.inProcess, coldFull.process);
-    std::printf("  vipsthumbnail, one thread, two runs             %9.2f ms\n", bigVips);
-    std::printf("  ImageMagick convert, jpeg:size=700x700          %9.2f ms\n", bigConvert);
-    std::printf(
-        "\nbare: libjpeg-turbo full-size decode only (file read included); full+2: the recording window's "
-        "road,\nfull-size picture + thumbnail + preview, both written; previews: the previews-only road "
-        "(scaled decode),\nboth written; p/bare = previews / bare; convert: %s; vips x2: %s run for each size.\n",
-        peers.convert.isEmpty() ? "not installed" : qPrintable(peers.convert),
-        peers.vips.isEmpty() ? "not installed" : qPrintable(peers.vips));
+    std::printf("\nbare: libjpeg-turbo full-size decode only (file read included); full+2: the recording window's "
+                "road,\nfull-size picture + thumbnail + preview, both written; previews: the previews-only road "
+                "(scaled decode),\nboth written; p/bare = previews / bare. Peers: mogrify %s, vipsthumbnail %s.\n\n",
+                peers.mogrify.isEmpty() ? "not installed" : qPrintable(peers.mogrify),
+                peers.vips.isEmpty() ? "not installed" : qPrintable(peers.vips));
+    lx::bench::figure("previews road, 24-megapixel photo", bigPreviews, "ms", "floor", bigBare,
+                      "the bare full-size decode of the photo");
+    const QString batchNote = QString("per photo over %1 photos, one run per size over all of them").arg(batch.size());
+    lx::bench::figure("thumbnail and preview, batch, against vipsthumbnail", median(oursBatch), "ms", "peer",
+                      median(vipsBatch), batchNote);
+    lx::bench::figure("thumbnail and preview, batch, against mogrify", median(oursBatch), "ms", "peer",
+                      median(mogrifyBatch), batchNote);
     return 0;
 }

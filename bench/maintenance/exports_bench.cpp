@@ -5,6 +5,7 @@
 //
 //   bench_exports [photos] [work directory]
 
+#include "bench/support/benchscan.h"
 #include "data/album.h"
 #include "data/datadir.h"
 #include "data/datamodule.h"
@@ -123,6 +124,13 @@ int main(int argc, char** argv) {
     if (!data.SwitchAlbum("0042", "Próba")) return 1;
     const lx::maintenance::ExportLayout& layout = *lx::maintenance::exportLayout(lx::names::TForm69);
     lx::maintenance::MemoMeasure::instance();
+    const QList<lx::Table*> read = {data.tbl_Foto, data.tbl_Foto_kateg, data.tbl_Foto_kszo, data.tbl_Foto_hvilleszk,
+                                    data.tbl_Foto_eexifiptc};
+    const auto scanAll = [&] {
+        for (lx::Table* table : read) lx::bench::scanSeconds(table->tableName(), {"CIM"});
+    };
+    scanAll();
+    const double floor = lx::bench::leastSeconds(3, scanAll);
 
     const auto run = [&](lx::maintenance::ExportType type, const char* name) {
         const QString path = dir + "/" + name;
@@ -131,7 +139,11 @@ int main(int argc, char** argv) {
         lx::maintenance::writeExport(data, layout, type, path);
         const double s = clock.nsecsElapsed() / 1e9;
         const double mb = QFileInfo(path).size() / 1e6;
-        std::printf("%-12s %8.2f s  %9.0f photos/s  %7.1f MB  %6.1f MB/s\n", name, s, photos / s, mb, mb / s);
+        lx::bench::figure(QString("export %1").arg(name), s, "s", "floor", floor,
+                          QString("%1 photos/s, %2 MB, %3 MB/s")
+                              .arg(photos / s, 0, 'f', 0)
+                              .arg(mb, 0, 'f', 1)
+                              .arg(mb / s, 0, 'f', 1));
     };
     run(lx::maintenance::ExportType::Csv, "fotok.csv");
     run(lx::maintenance::ExportType::Text, "fotok.txt");
@@ -145,7 +157,7 @@ int main(int argc, char** argv) {
     clock.start();
     w.BitBtn2Click();
     const double s = clock.nsecsElapsed() / 1e9;
-    std::printf("%-12s %8.2f s  %9.0f photos/s  (window, %s shown)\n", "ablak.csv", s, photos / s,
-                qPrintable(w.Label12->text()));
+    lx::bench::figure("export window, CSV", s, "s", "floor", floor,
+                      QString("%1 photos/s, %2 shown").arg(photos / s, 0, 'f', 0).arg(w.Label12->text()));
     return 0;
 }

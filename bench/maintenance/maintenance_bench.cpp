@@ -5,6 +5,7 @@
 //
 //   bench_maintenance [total MB] [photos] [picture files]   (default 1024 100000 20000)
 
+#include "bench/support/benchscan.h"
 #include "data/album.h"
 #include "data/datadir.h"
 #include "data/names.h"
@@ -134,16 +135,21 @@ int main(int argc, char** argv) {
     rate(unzipOk ? "unzip" : "unzip (FAILED)", unzip);
     QDir(restoreDir).removeRecursively();
 
-    std::printf("\nbackup / zip -9:        %.2f (aim: at most 1.00)\n", backup / infoZip);
-    std::printf("AES backup / backup:    %.2f (aim: at most 1.25)\n", backupAes / backup);
-    std::printf("restore speed / unzip:  %.2f (aim: at least 0.70)\n\n", unzip / restore);
+    std::printf("\n");
+    lx::bench::figure("backup", backup, "s", "peer", infoZip, "zip -9 -j, run after it; aim at most 1.00");
+    lx::bench::figure("backup, AES-256", backupAes, "s", "peer", backup,
+                      "our own backup without a password; aim at most 1.25");
+    lx::bench::figure("restore", restore, "s", "peer", unzip, "unzip, run after it; aim at most 1.43");
 
     {
         lx::dbase::Table foto;
         foto.open(fotoPath, lx::dbase::OpenMode::Exclusive, lx::data::findTable(lx::names::tbl_Foto)->tags);
         seconds(t);
         foto.regenerateTags();
-        std::printf("re-index, %d records:     %.2f s (aim: under 15 s)\n", photos, seconds(t));
+        const double reindex = seconds(t);
+        const double scan = lx::bench::scanSeconds(fotoPath, {"CIM", "TIP", "TEMA", "ESEMENY"});
+        lx::bench::figure("re-index", reindex, "s", "floor", scan,
+                          QString("one block-wise scan of the photo table; %1 records; aim under 15 s").arg(photos));
         foto.first();
         int n = 0;
         while (!foto.eof()) {
@@ -154,8 +160,10 @@ int main(int argc, char** argv) {
         }
         seconds(t);
         foto.pack();
-        std::printf("purge, 10 %% deleted:        %.2f s (aim: under 15 s), %lld left\n", seconds(t),
-                    foto.physicalRecordCount());
+        const double purge = seconds(t);
+        const double copy = lx::bench::catSeconds({fotoPath});
+        lx::bench::figure("purge, 10 % deleted", purge, "s", "floor", copy,
+                          QString("a cat of the photo table; aim under 15 s; %1 left").arg(foto.physicalRecordCount()));
     }
     return 0;
 }

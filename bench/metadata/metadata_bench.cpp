@@ -3,6 +3,7 @@
 //
 //   metadata_bench [files=2000] [photo folder]
 
+#include "bench/support/benchfigure.h"
 #include "photos/metadata/iptc.h"
 #include "photos/metadata/photometa.h"
 
@@ -118,5 +119,7 @@ int main(int argc, char** argv) {
     std::printf("from disk: reader %.0f files/s, exiv2 %.0f files/s, ratio %.2f\n", oursDisk, exivDisk,
                 oursDisk / exivDisk);
     std::printf("(items touched: %zu)\n", check);
+    lx::bench::figure("metadata of a photo, in memory", 1000 / oursMem, "ms", "peer", 1000 / exivMem, "libexiv2");
+    lx::bench::figure("metadata of a photo, from disk", 1000 / oursDisk, "ms", "peer", 1000 / exivDisk, "libexiv2");
     return 0;
 }

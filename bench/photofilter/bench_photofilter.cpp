@@ -10,9 +10,12 @@
 //
 //   bench_photofilter [photos] [work directory]
 //
-// Every photo has a thumbnail: hard links to one small JPEG.
+// Every photo has a thumbnail: hard links to one small JPEG. Each figure is printed with its floor
+// measured in the same run: one block-wise scan of the tables the step has to read (the photo table
+// for the general filter, the clearing and the search; the two detail tables of a detail-filter run).
 
 #include "bench/support/benchalbum.h"
+#include "bench/support/benchscan.h"
 #include "browse/detailfilter.h"
 #include "browse/generalfilter.h"
 #include "browse/photosearches.h"
@@ -135,9 +138,20 @@ int main(int argc, char** argv) {
         return n;
     };
     QElapsedTimer t;
+    // The floors: one block-wise scan of each table, the least of three after one that warms the cache.
+    const auto floorOf = [](const QList<QPair<QString, QStringList>>& scans) {
+        for (const auto& [file, fields] : scans) lx::bench::scanSeconds(file, fields);
+        return lx::bench::leastSeconds(3, [&] {
+            for (const auto& [file, fields] : scans) lx::bench::scanSeconds(file, fields);
+        });
+    };
+    const QString kszo = data.tbl_Foto_kszo->tableName();
+    const double photoScan = floorOf({{data.tbl_Foto->tableName(), {"CIM", "KAMERA", "SZTMP"}}});
+    const double andScan = floorOf({{kszo, {"CIM", "KSZO"}}, {data.tbl_Foto_kateg->tableName(), {"CIM", "KAT"}}});
+    const double orScan = floorOf({{kszo, {"CIM", "KSZO"}}, {data.tbl_Foto_hvilleszk->tableName(), {"CIM", "NEV"}}});
 
     for (const bool tableView : {false, true}) {
-        std::printf("\n-- TForm122 showing%s\n", tableView ? ", TForm130 showing too" : "");
+        const QString views = tableView ? QStringLiteral(" (TForm122, TForm130)") : QStringLiteral(" (TForm122)");
         record->show();
         table->setVisible(tableView);
         QApplication::processEvents();
@@ -163,14 +177,14 @@ int main(int argc, char** argv) {
         general->BitBtn2Click();
         const double generalOn = seconds(t);
         QApplication::processEvents();
-        std::printf("general filter on               %6.3f s   aim 0.3 s  (%s; counts %s / %s)\n", generalOn,
-                    qPrintable(data.tbl_Foto->filter()), qPrintable(recordCount->text()),
-                    qPrintable(tableCount->text()));
+        lx::bench::figure("general filter on" + views, generalOn, "s", "floor", photoScan,
+                          QString("aim 0.3 s; %1; counts %2 / %3")
+                              .arg(data.tbl_Foto->filter(), recordCount->text(), tableCount->text()));
         general->RadioButton2->setChecked(true);
         t.restart();
         general->BitBtn2Click();
-        std::printf("general filter off              %6.3f s              (counts %s / %s)\n", seconds(t),
-                    qPrintable(recordCount->text()), qPrintable(tableCount->text()));
+        lx::bench::figure("general filter off" + views, seconds(t), "s", "floor", photoScan,
+                          QString("counts %1 / %2").arg(recordCount->text(), tableCount->text()));
         general->close();
 
         // ---- detail-data filter -----------------------------------------------------------------
@@ -199,14 +213,16 @@ int main(int argc, char** argv) {
             detail->BitBtn2Click();
             const double run = seconds(t);
             QApplication::processEvents();
-            std::printf("%-31s %6.3f s   aim 1 s    (old marks %lld, marked %s, counts %s / %s, %d thumbnail loads)\n",
-                        r.name, run, static_cast<long long>(before), qPrintable(detail->Label2->text()),
-                        qPrintable(recordCount->text()), qPrintable(tableCount->text()), thumbnails - thumbnailsBefore);
+            lx::bench::figure(QString::fromUtf8(r.name) + views, run, "s", "floor", r.all ? andScan : orScan,
+                              QString("aim 2 x the floor; old marks %1, marked %2, counts %3 / %4, %5 thumbnail loads")
+                                  .arg(before)
+                                  .arg(detail->Label2->text(), recordCount->text(), tableCount->text())
+                                  .arg(thumbnails - thumbnailsBefore));
         }
         t.restart();
         detail->BitBtn3Click();  // "Alaphelyzet": the one clearing
-        std::printf("detail filter cleared           %6.3f s              (counts %s / %s)\n", seconds(t),
-                    qPrintable(recordCount->text()), qPrintable(tableCount->text()));
+        lx::bench::figure("detail filter cleared" + views, seconds(t), "s", "floor", photoScan,
+                          QString("counts %1 / %2").arg(recordCount->text(), tableCount->text()));
         detail->close();
         data.tbl_Foto->first();
 
@@ -234,10 +250,12 @@ int main(int argc, char** argv) {
         std::sort(keys.begin(), keys.end());
         double sum = 0;
         for (double k : keys) sum += k;
-        std::printf("title search keystroke          %6.3f s   aim 0.05 s (slowest of %lld; mean %.4f s; found %s)\n",
-                    keys.last(), static_cast<long long>(keys.size()), sum / keys.size(), qPrintable(found));
-        std::printf("records read one by one by a keystroke: at most %llu\n",
-                    static_cast<unsigned long long>(mostReads));
+        lx::bench::figure("title search keystroke, slowest" + views, keys.last(), "s", "floor", photoScan,
+                          QString("aim 0.05 s; of %1, mean %2 s; found %3; at most %4 records read one by one")
+                              .arg(keys.size())
+                              .arg(sum / keys.size(), 0, 'f', 4)
+                              .arg(found)
+                              .arg(mostReads));
         search->BitBtn1Click();
     }
     registry.reset();

@@ -5,11 +5,11 @@
 //   bench_photoreports [photos] [work directory] [136|132: only that list]
 //
 // Every photo has a 169-pixel JPEG thumbnail (hard links to 16 different files). The album is made by
-// a child process. Figures one a line (bench/support/figure.h), named list136.* and list132.*; peak
+// a child process. Figures one a line (bench/support/benchfigure.h), named list136.* and list132.*; peak
 // memory is the process's peak resident size so far (getrusage), printed after each step.
 
 #include "bench/support/benchalbum.h"
-#include "bench/support/figure.h"
+#include "bench/support/benchfigure.h"
 #include "bench/support/setupchild.h"
 #include "data/album.h"
 #include "data/datadir.h"

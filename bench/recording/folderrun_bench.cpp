@@ -4,6 +4,7 @@
 //
 //   folderrun_bench [album photos]
 
+#include "bench/support/benchscan.h"
 #include "common/fileutil.h"
 #include "common/ui/msgbox.h"
 #include "data/album.h"
@@ -76,7 +77,13 @@ int main(int argc, char** argv) {
     timer.restart();
     form->BitBtn2->click();
     std::printf("%s\n", message.toUtf8().constData());
-    std::printf("folder set on %d photos: %.0f ms from \"Beállít\" to the message\n", albumPhotos, atMessage / 1e6);
+    const QString foto = data.tbl_Foto->tableName();
+    lx::bench::scanSeconds(foto, {"EFHELY"});
+    const double scan = lx::bench::leastSeconds(3, [&] { lx::bench::scanSeconds(foto, {"EFHELY"}); });
+    lx::bench::figure(
+        "folder set on every photo", atMessage / 1e9, "s", "floor", scan,
+        QString("%1 photos, from \"Beállít\" to the message; floor one block-wise scan of the photo table")
+            .arg(albumPhotos));
     form->close();
     registry.reset();
     return 0;

@@ -6,6 +6,7 @@
 //
 //   recording_bench [photos] [album photos]   (defaults 500 and 100000)
 
+#include "bench/support/benchfigure.h"
 #include "common/fileutil.h"
 #include "common/ui/msgbox.h"
 #include "data/album.h"
@@ -215,5 +216,8 @@ int main(int argc, char** argv) {
     std::printf("stored %d, failed %d, reports %d, album photos now %lld\n", c.StoredCount, c.FailedCount,
                 perFileReports, static_cast<long long>(data.tbl_Foto->recordCount()));
     std::printf("longest stall of the user-interface thread: %.1f ms (aim <= 200)\n", worstStall);
+    lx::bench::figure("group recording, per photo", group / photos, "ms", "floor", bare / photos,
+                      "the bare libjpeg-turbo decode of the same files; aim at most 1.5");
+    lx::bench::figure("longest stall of the user-interface thread", worstStall, "ms", "aim", 200);
     return 0;
 }

@@ -4,13 +4,13 @@
 //   bench_report [records] [work directory] [image|file]
 //
 // "image" hands each thumbnail to the picture box as a decoded picture, "file" as its file (the
-// default). Prints, one figure a line (bench/support/figure.h): pages per second prepared and
+// default). Prints, one figure a line (bench/support/benchfigure.h): pages per second prepared and
 // written to PDF, the size of the temporary page file, the time the preview needs for its first page
 // and for its last page, and the peak resident memory (getrusage) after each step. The records and
 // thumbnails are made by a child process.
 
 #include "bench/support/benchalbum.h"
-#include "bench/support/figure.h"
+#include "bench/support/benchfigure.h"
 #include "bench/support/setupchild.h"
 #include "platform/dataset/table.h"
 #include "platform/dbase/structure.h"

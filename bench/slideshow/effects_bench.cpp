@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/support/benchfigure.h"
 #include "slideshow/core/effects.h"
 #include "slideshow/core/numerics.h"
 
@@ -96,5 +97,8 @@ int main(int argc, char** argv) {
     std::printf("\nMedian frame time: %.2f ms (aim < 3 ms); effects at or over 8 ms at some progress: %d; "
                 "placeholders: %d\n",
                 median, over, placeholders);
+    lx::bench::figure("transition frame, median", median, "ms", "aim", 3, "1920 x 1080, every effect and progress");
+    lx::bench::figure("transition frame, slowest effect", sorted.empty() ? -1 : sorted.front().worst, "ms", "aim", 8,
+                      "the slowest frame of the slowest effect");
     return over == 0 ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "bench/support/benchfigure.h"
 #include "platform/jpeg/jpeg.h"
 #include "slideshow/app/form950.h"
 #include "slideshow/core/bitmap32.h"
@@ -108,5 +109,7 @@ int main(int argc, char** argv) {
     std::printf("One transition frame (fade and pivot, progress 50, best of 3):\n");
     std::printf("  at %dx%d: %8.2f ms\n", fittedPic.width(), fittedPic.height(), frameMs(fittedPic));
     std::printf("  at %dx%d: %8.2f ms\n", fullPic.width(), fullPic.height(), frameMs(fullPic));
+    lx::bench::figure("24-megapixel photo read fitted to the screen", median(fitted), "ms", "floor", median(full),
+                      "the same photo read at full size (what fitting spares)");
     return 0;
 }

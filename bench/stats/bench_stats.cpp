@@ -8,7 +8,7 @@
 // one block-wise scan of the tables it reads.
 
 #include "bench/support/benchalbum.h"
-#include "bench/support/benchfigure.h"
+#include "bench/support/benchscan.h"
 #include "data/album.h"
 #include "data/datadir.h"
 #include "data/datamodule.h"
@@ -164,6 +164,5 @@ int main(int argc, char** argv) {
                       "one scan of the photo and keyword tables");
     lx::bench::figure("photo files (Adatgyűjtés)", files, "s", "floor", filesFloor,
                       "one scan of the photo table and a listing of the album folder");
-    lx::bench::figure("peak memory", lx::bench::peakMb(), "MB");
     return 0;
 }

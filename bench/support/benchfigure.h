@@ -9,7 +9,8 @@
 // (a fixed target); "-" stands for a missing reference and ratio. <ratio> is ours / reference.
 // Numbers use a decimal point. Names hold no "|".
 //
-// Beside it: floors measured in the same process (a cat of files, one block-wise scan of a table).
+// Beside it: the timing helpers and the floor of reading files whole (bench/support/benchscan.h has
+// the floor of a pass over a table).
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,8 +23,6 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-
-#include "platform/dbase/filescan.h"
 
 namespace lx::bench {
 
@@ -60,13 +59,6 @@ inline double catSeconds(const QStringList& files) {
             ::close(fd);
         }
     });
-}
-
-// The floor of a pass over a table: one block-wise scan of its file handing over the texts of the
-// named text fields of each record (no cursor, no tag).
-inline double scanSeconds(const QString& dbf, const QStringList& fields) {
-    return seconds(
-        [&] { lx::dbase::scanTextFields(dbf, fields, {}, false, [](lx::dbase::Bookmark, const QStringList&) {}); });
 }
 
 // The least of `runs` timings of `fn` (the machine is shared: the least is the least disturbed).

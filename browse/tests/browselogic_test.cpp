@@ -14,11 +14,19 @@ namespace {
 using lx::browse::GalleryButtons;
 using lx::browse::GalleryPages;
 
-GalleryPages galleryOf(int n) {
-    GalleryPages g;
-    for (int i = 1; i <= n; ++i) g.add({QString::number(i), {"Cím", "Típus", "2024.01.01", "Én"}});
-    return g;
-}
+// A table of `n` photos shown as records 101, 102, ...: the fetch counts the records it hands over.
+struct Shown {
+    int n = 0;
+    qint64 handed = 0;
+    GalleryPages::Fetch fetch() {
+        return [this](lx::dbase::Bookmark after, qint64 max) {
+            QVector<lx::dbase::Bookmark> out;
+            for (qint64 r = after == 0 ? 101 : after + 1; r <= 100 + n && out.size() < max; ++r) out << r;
+            handed += out.size();
+            return out;
+        };
+    }
+};
 
 // Pages, range texts and button states for 0, 8, 16 and 19 photos.
 TEST(GalleryPages, PagesTextsAndButtons) {
@@ -35,44 +43,47 @@ TEST(GalleryPages, PagesTextsAndButtons) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.photos);
-        const GalleryPages g = galleryOf(c.photos);
+        Shown shown{c.photos};
+        GalleryPages g;
+        g.reset(c.photos);
         EXPECT_EQ(g.count(), c.photos);
         EXPECT_EQ(g.pageCount(), c.pages);
-        for (int p = 1; p <= c.pages; ++p) EXPECT_EQ(g.rangeText(p), c.ranges[p - 1]);
+        for (int p = 1; p <= c.pages; ++p)
+            EXPECT_EQ(g.rangeText(p, int(g.page(p, shown.fetch()).size())), c.ranges[p - 1]);
         EXPECT_EQ(g.buttons(1), c.atFirst);
         EXPECT_EQ(g.buttons(c.pages), c.atLast);
     }
-    const GalleryPages g = galleryOf(19);
-    EXPECT_EQ(g.buttons(2), (GalleryButtons{true, true, true, true}));
-    ASSERT_EQ(g.page(3).size(), 3);
-    EXPECT_EQ(g.page(3)[0].id, "17");
-    EXPECT_TRUE(g.page(4).isEmpty());
-}
-
-// Every photo comes back with its own identifier and captions, empty and missing captions included,
-// on either side of a page boundary.
-TEST(GalleryPages, PhotosComeBackAsTheyWereAdded) {
+    Shown shown{19};
     GalleryPages g;
-    for (int i = 1; i <= 10; ++i)
-        g.add({QString::number(i), i == 9 ? QStringList{"", QString::fromUtf8("Tájkép")}
-                                          : QStringList{QString("Kép %1").arg(i), "", "2024.05.01 10:00", "Én"}});
-    const auto second = g.page(2);
-    ASSERT_EQ(second.size(), 2);
-    EXPECT_EQ(second[0].id, "9");
-    EXPECT_EQ(second[0].captions, (QStringList{"", QString::fromUtf8("Tájkép"), "", ""}));
-    EXPECT_EQ(second[1].id, "10");
-    EXPECT_EQ(second[1].captions, (QStringList{"Kép 10", "", "2024.05.01 10:00", "Én"}));
-    EXPECT_EQ(g.page(1)[7].captions.value(0), "Kép 8");
-    g.clear();
-    EXPECT_EQ(g.count(), 0);
-    EXPECT_TRUE(g.page(1).isEmpty());
+    g.reset(19);
+    EXPECT_EQ(g.buttons(2), (GalleryButtons{true, true, true, true}));
+    EXPECT_EQ(g.page(3, shown.fetch()), (QVector<lx::dbase::Bookmark>{117, 118, 119}));
+    EXPECT_TRUE(g.page(4, shown.fetch()).isEmpty());
+    EXPECT_TRUE(g.page(0, shown.fetch()).isEmpty());
 }
 
-// More than 4,000 photos all find a page.
-TEST(GalleryPages, GrowsPastFourThousand) {
-    const GalleryPages g = galleryOf(4003);
-    EXPECT_EQ(g.pageCount(), 501);
-    EXPECT_EQ(g.rangeText(501), "4001 - 4003");
+// The first page, steps either way and a jump back from the last page read the records of the
+// pages shown, not the album; the jump to the last page reads past those before it only once.
+TEST(GalleryPages, PagesReadOnlyWhatTheyShow) {
+    Shown shown{100003};
+    GalleryPages g;
+    g.reset(shown.n);
+    ASSERT_EQ(g.pageCount(), 12501);
+    EXPECT_EQ(g.page(1, shown.fetch()).front(), 101u);
+    EXPECT_EQ(shown.handed, 8);
+    EXPECT_EQ(g.page(2, shown.fetch()).front(), 109u);
+    EXPECT_EQ(g.page(1, shown.fetch()).back(), 108u);
+    EXPECT_EQ(shown.handed, 8 * 3);
+    EXPECT_EQ(g.page(12501, shown.fetch()), (QVector<lx::dbase::Bookmark>{100101, 100102, 100103}));
+    shown.handed = 0;
+    EXPECT_EQ(g.page(12500, shown.fetch()).front(), 100093u);
+    EXPECT_EQ(g.page(12499, shown.fetch()).front(), 100085u);
+    EXPECT_EQ(g.page(2, shown.fetch()).back(), 116u);
+    EXPECT_EQ(shown.handed, 8 * 3);
+    g.reset(shown.n);  // a new showing forgets the pages read before
+    shown.handed = 0;
+    EXPECT_EQ(g.page(3, shown.fetch()).front(), 117u);
+    EXPECT_EQ(shown.handed, 8 * 3);
 }
 
 TEST(GpsTextToDegrees, ReadsTheRecordedFormAndTheReference) {

@@ -1,6 +1,6 @@
-// TForm138 as a user pages through it: the collection (thumbnails only, the table's filter and
-// order), the page texts, button states and captions, the thumbnails read per page, and a cell left
-// empty by a thumbnail that does not decode.
+// TForm138 as a user pages through it: the photos the table shows (its filter and order), the page
+// texts, button states and captions, the thumbnails read per page, and the empty picture of a photo
+// whose thumbnail is missing or does not decode.
 
 #include "browse/gallery.h"
 
@@ -61,37 +61,41 @@ protected:
     std::unique_ptr<TForm138> form;
 };
 
-TEST_F(GalleryTest, NineteenOfTwentyTwoWithThumbnailsPageByPage) {
+TEST_F(GalleryTest, TwentyTwoPhotosPageByPage) {
     album(22, {3, 10, 20});
     form->show();
-    EXPECT_EQ(state(), (QStringList{"1 - 8", "19", "0011"}));
+    EXPECT_EQ(state(), (QStringList{"1 - 8", "22", "0011"}));
     EXPECT_EQ(form->thumbnailsRead(), 8);
     EXPECT_EQ(form->captions[0]->text(), S("Fotó 01"));
-    EXPECT_EQ(form->captions[8]->text(), S("Fotó 04"));  // photo 3 has no thumbnail: the next takes its slot
+    EXPECT_EQ(form->captions[8]->text(), S("Fotó 03"));  // without its thumbnail: the captions, no picture
+    EXPECT_TRUE(form->images[2]->isEmpty());
     EXPECT_EQ(form->captions[11]->text(), S("Én"));
     EXPECT_FALSE(form->images[7]->isEmpty());
-    // The walk leaves the table on its last record.
+    // The showing leaves the table on its last record.
     EXPECT_EQ(data().tbl_Foto->fieldByName("CIM").asString(), S("Fotó 22"));
 
     lx::test::click(form->SpeedButton3);
-    EXPECT_EQ(state(), (QStringList{"9 - 16", "19", "1111"}));
+    EXPECT_EQ(state(), (QStringList{"9 - 16", "22", "1111"}));
+    EXPECT_EQ(form->captions[4]->text(), S("Fotó 10"));
     lx::test::click(form->SpeedButton4);
-    EXPECT_EQ(state(), (QStringList{"17 - 19", "19", "1100"}));
-    EXPECT_EQ(form->captions[8]->text(), S("Fotó 22"));
-    EXPECT_EQ(form->captions[12]->text(), S(""));  // free slot: labels emptied
-    EXPECT_TRUE(form->images[3]->isEmpty());
-    EXPECT_EQ(form->thumbnailsRead(), 8 + 8 + 3);
+    EXPECT_EQ(state(), (QStringList{"17 - 22", "22", "1100"}));
+    EXPECT_EQ(form->captions[20]->text(), S("Fotó 22"));
+    EXPECT_EQ(form->captions[24]->text(), S(""));  // free slot: labels emptied
+    EXPECT_TRUE(form->images[6]->isEmpty());
+    EXPECT_EQ(form->thumbnailsRead(), 8 + 8 + 6);
     lx::test::click(form->SpeedButton2);
-    EXPECT_EQ(state(), (QStringList{"9 - 16", "19", "1111"}));
+    EXPECT_EQ(state(), (QStringList{"9 - 16", "22", "1111"}));
     lx::test::click(form->SpeedButton1);
-    EXPECT_EQ(state(), (QStringList{"1 - 8", "19", "0011"}));
+    EXPECT_EQ(state(), (QStringList{"1 - 8", "22", "0011"}));
+    EXPECT_EQ(form->captions[28]->text(), S("Fotó 08"));
 }
 
-TEST_F(GalleryTest, NoThumbnailsGivesOneEmptyPage) {
+TEST_F(GalleryTest, NoThumbnailsShowsTheCaptionsWithoutPictures) {
     album(3, {1, 2, 3});
     form->show();
-    EXPECT_EQ(state(), (QStringList{"1 - 0", "0", "0000"}));
-    EXPECT_EQ(form->captions[0]->text(), "");
+    EXPECT_EQ(state(), (QStringList{"1 - 3", "3", "0000"}));
+    EXPECT_EQ(form->captions[0]->text(), S("Fotó 01"));
+    EXPECT_TRUE(form->images[0]->isEmpty());
 }
 
 TEST_F(GalleryTest, SixteenPhotosGiveTwoPagesAndNoThird) {
@@ -113,8 +117,8 @@ TEST_F(GalleryTest, FilterAndOrderOfThePhotoTableAreKept) {
     EXPECT_EQ(form->captions[1]->text(), "B");
 }
 
-// A thumbnail that does not decode or has vanished leaves its cell empty; the rest shows.
-TEST_F(GalleryTest, ABrokenOrVanishedThumbnailLeavesItsCellEmpty) {
+// A thumbnail that does not decode or has vanished leaves its cell's picture empty; the rest shows.
+TEST_F(GalleryTest, ABrokenOrVanishedThumbnailLeavesItsPictureEmpty) {
     album(4);
     form->show();
     QFile broken(lx::data::ThumbnailFile(dir, "0042", "0000002"));
@@ -124,18 +128,19 @@ TEST_F(GalleryTest, ABrokenOrVanishedThumbnailLeavesItsCellEmpty) {
     QFile::remove(lx::data::ThumbnailFile(dir, "0042", "0000003"));
     lx::test::click(form->SpeedButton1);  // disabled: nothing happens
     form->close();
-    // Shown again: photo 3 is no longer collected; photo 2's file exists but does not decode.
     form->show();
-    EXPECT_EQ(state(), (QStringList{"1 - 3", "3", "0000"}));
+    EXPECT_EQ(state(), (QStringList{"1 - 4", "4", "0000"}));
     EXPECT_FALSE(form->images[0]->isEmpty());
     EXPECT_TRUE(form->images[1]->isEmpty());
     EXPECT_EQ(form->captions[4]->text(), S("Fotó 02"));
-    EXPECT_FALSE(form->images[2]->isEmpty());
+    EXPECT_TRUE(form->images[2]->isEmpty());
+    EXPECT_EQ(form->captions[8]->text(), S("Fotó 03"));
+    EXPECT_FALSE(form->images[3]->isEmpty());
 }
 
-// A thumbnail counts when it is a file or a link to one; a link to nothing or a folder by that
-// name does not.
-TEST_F(GalleryTest, ThumbnailLinksCountWhenTheyLeadToAFile) {
+// A thumbnail shows when it is a file or a link to one; a link to nothing or a folder by that name
+// leaves the picture empty.
+TEST_F(GalleryTest, ThumbnailLinksShowWhenTheyLeadToAFile) {
     album(5, {2, 3, 4});
     const QString real = QDir(dir).filePath("valahol.jpg");
     ASSERT_TRUE(QFile::rename(lx::data::ThumbnailFile(dir, "0042", "0000005"), real));
@@ -143,10 +148,12 @@ TEST_F(GalleryTest, ThumbnailLinksCountWhenTheyLeadToAFile) {
     ASSERT_TRUE(QFile::link(QDir(dir).filePath("nincs.jpg"), lx::data::ThumbnailFile(dir, "0042", "0000002")));
     ASSERT_TRUE(QDir().mkpath(lx::data::ThumbnailFile(dir, "0042", "0000003")));
     form->show();
-    EXPECT_EQ(state(), (QStringList{"1 - 2", "2", "0000"}));
-    EXPECT_EQ(form->captions[0]->text(), S("Fotó 01"));
-    EXPECT_EQ(form->captions[4]->text(), S("Fotó 05"));
-    EXPECT_FALSE(form->images[1]->isEmpty());
+    EXPECT_EQ(state(), (QStringList{"1 - 5", "5", "0000"}));
+    EXPECT_FALSE(form->images[0]->isEmpty());
+    EXPECT_TRUE(form->images[1]->isEmpty());
+    EXPECT_TRUE(form->images[2]->isEmpty());
+    EXPECT_FALSE(form->images[4]->isEmpty());
+    EXPECT_EQ(form->captions[16]->text(), S("Fotó 05"));
 }
 
 }  // namespace
@@ -182,7 +189,7 @@ using GalleryScreenshot = lx::test::ScreenshotRun<GalleryTest>;
 TEST_F(GalleryScreenshot, GalleryWithAPictureMissing) {
     album(11, {5});
     form->show();
-    EXPECT_EQ(form->Label36->text(), "10");
+    EXPECT_EQ(form->Label36->text(), "11");
     QApplication::processEvents();
     form->grab().save(QDir(lx::test::screenshotFolder()).filePath("TForm138.png"));
 }

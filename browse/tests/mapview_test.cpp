@@ -1,7 +1,8 @@
 // The map page in the browser engine, with every network request refused: the marker stands at the
 // photo's position (negative for "S" and "W"), the city page survives a city holding quotes and a
-// closing script tag, and navigating and closing delete GPS.html. A program of its own: the engine
-// needs shared GL contexts set before the application, and no sandbox when run as root.
+// closing script tag, and navigating and closing delete GPS.html. A program of its own, linking the
+// browser view's library: the engine needs shared GL contexts set before the application, and no
+// sandbox when run as root.
 
 #include <gtest/gtest.h>
 
@@ -45,10 +46,12 @@ QString js(QWebEngineView* view, const QString& script) {
     return result;
 }
 
+QWebEngineView* web(const lx::browse::MapArea& area) { return qobject_cast<QWebEngineView*>(area.view()); }
+
 bool load(lx::browse::MapArea& area, const lx::browse::MapInputs& in, const QString& dir) {
     const lx::browse::MapOutcome out = area.showMap(in, dir);
-    if (!area.view()) return false;
-    QSignalSpy spy(area.view(), &QWebEngineView::loadFinished);
+    if (!web(area)) return false;
+    QSignalSpy spy(web(area), &QWebEngineView::loadFinished);
     return spy.wait(20000) && spy.first().first().toBool() && !out.pagePath.isEmpty();
 }
 
@@ -59,27 +62,27 @@ TEST(MapView, GpsMarkerAtThePositionAndNegativeForSouthAndWest) {
     area.show();
     ASSERT_TRUE(
         load(area, {"47 Degrees 30 Minutes 15 Seconds", "N", "19 Degrees 2 Minutes 30 Seconds", "E", ""}, dir.path()));
-    EXPECT_EQ(js(area.view(), "marker.getLatLng().lat + ',' + marker.getLatLng().lng"),
+    EXPECT_EQ(js(web(area), "marker.getLatLng().lat + ',' + marker.getLatLng().lng"),
               "47.5041666666667,19.0416666666667");
-    EXPECT_EQ(js(area.view(), "marker.dragging.enabled()"), "true");
-    EXPECT_EQ(js(area.view(), "map.getZoom()"), "13");
-    EXPECT_EQ(js(area.view(), "document.getElementById('map_canvas').offsetWidth + 'x' + "
-                              "document.getElementById('map_canvas').offsetHeight"),
+    EXPECT_EQ(js(web(area), "marker.dragging.enabled()"), "true");
+    EXPECT_EQ(js(web(area), "map.getZoom()"), "13");
+    EXPECT_EQ(js(web(area), "document.getElementById('map_canvas').offsetWidth + 'x' + "
+                            "document.getElementById('map_canvas').offsetHeight"),
               "465x220");
     EXPECT_EQ(area.Label70->text(), "GPS pozíció");
     // The tiles are asked for and refused: the offline notice shows over the map.
     QString notice;
     for (int i = 0; i < 100 && notice != "block"; ++i) {
         QTest::qWait(50);
-        notice = js(area.view(), "document.getElementById('offline').style.display");
+        notice = js(web(area), "document.getElementById('offline').style.display");
     }
     EXPECT_EQ(notice, "block");
-    EXPECT_EQ(js(area.view(), "document.getElementById('offline').textContent"),
+    EXPECT_EQ(js(web(area), "document.getElementById('offline').textContent"),
               QStringLiteral("Nincs Internet kapcsolat !  Térkép nem jeleníthető meg !!!"));
 
     ASSERT_TRUE(
         load(area, {"47 Degrees 30 Minutes 15 Seconds", "S", "19 Degrees 2 Minutes 30 Seconds", "W", ""}, dir.path()));
-    EXPECT_EQ(js(area.view(), "marker.getLatLng().lat + ',' + marker.getLatLng().lng"),
+    EXPECT_EQ(js(web(area), "marker.getLatLng().lat + ',' + marker.getLatLng().lng"),
               "-47.5041666666667,-19.0416666666667");
 
     area.clear(dir.path());
@@ -98,11 +101,11 @@ TEST(MapView, CityWithQuotesAndAScriptTagLeavesThePageIntact) {
     };
     area.show();
     ASSERT_TRUE(load(area, {"", "", "", "", city}, dir.path()));
-    EXPECT_EQ(js(area.view(), "marker.getLatLng().lat + ',' + marker.getLatLng().lng"), "47.4979,19.0402");
-    EXPECT_EQ(js(area.view(), "marker.options.title"), city);
+    EXPECT_EQ(js(web(area), "marker.getLatLng().lat + ',' + marker.getLatLng().lng"), "47.4979,19.0402");
+    EXPECT_EQ(js(web(area), "marker.options.title"), city);
     // The injected script did not run (the page's own title may say that the tiles were refused).
-    EXPECT_TRUE(QStringList({"Lumidex", lx::browse::offlinePageTitle()}).contains(js(area.view(), "document.title")));
-    EXPECT_EQ(js(area.view(), "marker.dragging.enabled()"), "false");
+    EXPECT_TRUE(QStringList({"Lumidex", lx::browse::offlinePageTitle()}).contains(js(web(area), "document.title")));
+    EXPECT_EQ(js(web(area), "marker.dragging.enabled()"), "false");
     EXPECT_EQ(area.Label70->text(), "Település");
 }
 
@@ -133,10 +136,10 @@ TEST(MapView, TheConnectionLabelFollowsThePage) {
             QStringLiteral("document.querySelectorAll('img.leaflet-tile').length > 0 && "
                            "document.querySelectorAll('img.leaflet-tile:not(.leaflet-tile-loaded)').length == 0 || "
                            "document.getElementById('offline').style.display == 'block'");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return js(area.view(), settled) == "true"; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return js(web(area), settled) == "true"; }, 20000));
         const bool labelled = QTest::qWaitFor([&] { return area.Label61->text() == c.label; }, 5000);
         EXPECT_TRUE(labelled) << area.Label61->text().toStdString();
-        EXPECT_EQ(js(area.view(), "document.getElementById('offline').style.display") == "block",
+        EXPECT_EQ(js(web(area), "document.getElementById('offline').style.display") == "block",
                   c.label.endsWith("NINCS."));
     }
 }
@@ -156,7 +159,7 @@ TEST(MapView, EscapeInTheMapClosesItsWindow) {
     QWidget* page = area->view()->focusProxy();
     ASSERT_NE(page, nullptr);
     QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(300, 150));
-    js(area->view(), "document.getElementById('map_canvas').focus(); 1");
+    js(web(*area), "document.getElementById('map_canvas').focus(); 1");
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->hasFocus(); }, 5000));
     QTest::keyClick(page, Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 10000));
@@ -164,7 +167,12 @@ TEST(MapView, EscapeInTheMapClosesItsWindow) {
 
 }  // namespace
 
+// The browser view's library, linked here (the program loads it at the first map instead).
+extern "C" QWidget* lumidex_map_web_view(QWidget* parent);
+
 int main(int argc, char** argv) {
+    static QWidget* (*volatile const linked)(QWidget*) = &lumidex_map_web_view;
+    (void)linked;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -20,10 +20,12 @@ void DataSource::setDataSet(Table* table) {
 }
 
 void DataSource::deliver(Kind kind, const QString& field, bool disabled) {
-    // Copy: a link may unbind itself while it is told.
+    // Copy: a link may unbind itself (or another) while it is told; only then is each one looked
+    // up again (a source with a few hundred controls would otherwise cost that squared per move).
     const QList<DataLink*> links = links_;
+    const quint64 bound = linksChanged_;
     for (DataLink* l : links) {
-        if (!links_.contains(l)) continue;
+        if (linksChanged_ != bound && !links_.contains(l)) continue;
         if (disabled && !l->followsWhileDisabled()) continue;
         switch (kind) {
         case Kind::Active: l->activeChanged(); break;
@@ -47,8 +49,9 @@ void DataSource::deliver(Kind kind, const QString& field, bool disabled) {
 void DataSource::updateData(bool disabled) {
     if (disabled) return;
     const QList<DataLink*> links = links_;
+    const quint64 bound = linksChanged_;
     for (DataLink* l : links)
-        if (links_.contains(l)) l->updateData();
+        if (linksChanged_ == bound || links_.contains(l)) l->updateData();
 }
 
 bool DataSource::mayStore(bool post) {
@@ -61,15 +64,21 @@ bool DataSource::mayStore(bool post) {
 DataLink::~DataLink() { detach(); }
 
 void DataLink::detach() {
-    if (source_) source_->links_.removeAll(this);
+    if (source_) {
+        source_->links_.removeAll(this);
+        ++source_->linksChanged_;
+    }
     source_ = nullptr;
 }
 
 void DataLink::setDataSource(DataSource* ds) {
     if (ds == source_) return;
-    if (source_) source_->links_.removeAll(this);
+    detach();
     source_ = ds;
-    if (source_) source_->links_.append(this);
+    if (source_) {
+        source_->links_.append(this);
+        ++source_->linksChanged_;
+    }
     activeChanged();
 }
 

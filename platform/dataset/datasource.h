@@ -56,6 +56,7 @@ private:
     bool autoEdit_ = true;
     StoreCheck storeCheck_;
     QList<DataLink*> links_;
+    quint64 linksChanged_ = 0;  // counts the binds and unbinds
 };
 
 // The control's end of a binding. Subclasses react to the notifications they need.

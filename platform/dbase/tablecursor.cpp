@@ -33,17 +33,36 @@ void Table::Impl::forgetPasses() {
     walkReads = 0;
 }
 
+void Table::Impl::forgetFlags() {
+    forgetPasses();
+    liveKnown = false;
+    live.clear();
+}
+
 void Table::Impl::learnPasses() {
     if (passesKnown) return;
     const uint32_t n = file.recordCount();
-    passes.assign(n, 0);
-    const auto learn = [&](uint32_t first, uint32_t count, std::vector<char>& buf) {
-        file.scanRecords(first, count, buf,
-                         [&](uint32_t r, const char* p) { passes[r - 1] = visibleRecord(p) ? 1 : 0; });
-    };
-    // Without a filter only the deletion marks count: a large file is read in a few parts at
-    // once. A filter compares through the shared collator, so it reads in one pass.
+    // Without a filter only the deletion marks count.
     const bool marksOnly = !(filtered && program && !program->alwaysTrue());
+    if (marksOnly && (showDeleted || (liveKnown && live.size() == n))) {
+        if (showDeleted)
+            passes.assign(n, 1);
+        else
+            passes = live;
+        passesKnown = true;
+        return;
+    }
+    passes.assign(n, 0);
+    const bool learnLive = !liveKnown;
+    if (learnLive) live.assign(n, 0);
+    const auto learn = [&](uint32_t first, uint32_t count, std::vector<char>& buf) {
+        file.scanRecords(first, count, buf, [&](uint32_t r, const char* p) {
+            passes[r - 1] = visibleRecord(p) ? 1 : 0;
+            if (learnLive) live[r - 1] = p[0] != '*';
+        });
+    };
+    // Without a filter a large file is read in a few parts at once. A filter compares through the
+    // shared collator, so it reads in one pass.
     if (marksOnly && n > kParallelRecords) {
         constexpr uint32_t kParts = 4;
         const uint32_t per = (n + kParts - 1) / kParts;
@@ -56,11 +75,22 @@ void Table::Impl::learnPasses() {
         learn(1, n, scratch);
     }
     passesKnown = true;
+    if (learnLive) liveKnown = true;
 }
 
 // Takes the new bytes of record r into the flags.
 void Table::Impl::notePasses(uint32_t r, const char* data) {
-    if (!passesKnown || r == 0) return;
+    if (r == 0) return;
+    if (liveKnown) {
+        if (r > live.size() + 1) {
+            liveKnown = false;
+            live.clear();
+        } else {
+            if (r == live.size() + 1) live.push_back(0);
+            live[r - 1] = data[0] != '*';
+        }
+    }
+    if (!passesKnown) return;
     if (r > passes.size() + 1) {
         forgetPasses();
         return;
@@ -71,12 +101,12 @@ void Table::Impl::notePasses(uint32_t r, const char* data) {
 
 // Reads record r again into the flags (after its deletion mark was written).
 void Table::Impl::rereadPasses(uint32_t r) {
-    if (!passesKnown) return;
+    if (!passesKnown && !liveKnown) return;
     std::string tmp;
     if (read(r, tmp))
         notePasses(r, tmp.data());
     else
-        forgetPasses();
+        forgetFlags();
 }
 
 // A search key outside the range.
@@ -301,11 +331,11 @@ qint64 Table::recordCount() {
         const TagIndex& t = *d->tags[size_t(d->curTag)];
         std::string tmp;
         for (auto it = d->rangeLo(t), hi = d->rangeHi(t); it != hi; ++it)
-            if (d->read(*it, tmp) && d->visibleRecord(tmp.data())) ++n;
+            if (d->passesKnown ? d->passesAt(*it) : d->read(*it, tmp) && d->visibleRecord(tmp.data())) ++n;
         return n;
     }
     const bool plain = !(d->filtered && d->program && !d->program->alwaysTrue());
-    if (!plain && !d->caseInsensitive) {
+    if (!plain && !d->caseInsensitive && !d->passesKnown) {
         // A condition FIELD = 'text' that every match must meet, with a tag on FIELD: only the
         // records under that key need reading.
         for (const auto& eq : d->program->requiredEqualities()) {
@@ -320,10 +350,10 @@ qint64 Table::recordCount() {
             return n;
         }
     }
-    d->file.scanRecords(1, d->file.recordCount(), d->scratch, [&](uint32_t, const char* p) {
-        if (plain ? (p[0] != '*' || d->showDeleted) : d->visibleRecord(p)) ++n;
-    });
-    return n;
+    // The flags of which records pass, learnt by one block-wise read and kept up to date after:
+    // later counts read nothing.
+    d->learnPasses();
+    return std::count(d->passes.begin(), d->passes.end(), uint8_t(1));
 }
 
 std::vector<Bookmark> Table::visibleAfter(Bookmark after, size_t max, bool* atEnd, bool seek) {

@@ -268,7 +268,7 @@ void Table::recallAll() {
             d->noteInPlace(r);
             d->file.writeDeleteFlag(r, ' ');
         }
-    d->forgetPasses();
+    d->forgetFlags();
     d->markSynced();
     d->mdxDirty = true;
     if (d->cur != 0) d->read(d->cur, d->rec);
@@ -293,7 +293,7 @@ void Table::Impl::reopenAfterReplace(bool exclusive, const std::vector<uint32_t>
     file.open(p, exclusive);
     changes.open(file.path(), file.fd());
     blank.assign(size_t(file.recordLength()), ' ');
-    forgetPasses();
+    forgetFlags();
     for (auto& t : tags) t->renumber(newNumber, file.recordCount());
     markSynced();
     goFirst();

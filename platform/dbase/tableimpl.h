@@ -83,6 +83,11 @@ struct Table::Impl {
     // switch, its case option or showDeleted change.
     std::vector<uint8_t> passes;
     bool passesKnown = false;
+    // Whether each record is not deleted: learnt with the first flags and kept up to date the same
+    // way, but kept across changes of the filter, so that the flags of the unfiltered table need no
+    // read of the file again.
+    std::vector<uint8_t> live;
+    bool liveKnown = false;
     size_t walkReads = 0;  // records read one by one by walks since the flags were forgotten
 
     QString name() const { return file.isOpen() ? file.tableName() : QStringLiteral("(zárt tábla)"); }
@@ -130,6 +135,8 @@ struct Table::Impl {
 
     // ---- pass flags --------------------------------------------------------------------------
     void forgetPasses();
+    // Forgets the deletion marks too (the records were read again or replaced).
+    void forgetFlags();
     void learnPasses();
 
     // Takes the new bytes of record r into the flags.

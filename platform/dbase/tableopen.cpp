@@ -28,7 +28,7 @@ QString fieldTagExpression(const QString& tagName, const QList<FieldDef>& fields
 
 // Builds the tags from the records, all of them or those not marked in `skip`.
 void Table::Impl::buildTags(const std::vector<bool>& skip) {
-    forgetPasses();
+    forgetFlags();
     const uint32_t count = file.recordCount();
     std::vector<size_t> todo;
     for (size_t i = 0; i < tags.size(); ++i)
@@ -383,7 +383,7 @@ void Table::close() {
     d->changes.close();
     d->file.close();
     d->tags.clear();
-    d->forgetPasses();
+    d->forgetFlags();
     d->curTag = -1;
     d->hasRange = false;
     d->showDeleted = false;

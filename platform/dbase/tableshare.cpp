@@ -19,7 +19,7 @@ void Table::Impl::markSynced() {
 bool Table::Impl::syncFile() {
     const DbfHeaderInfo& i = file.refreshHeader();
     if (i.changeStamp == syncedChange && i.recordCount == syncedCount && i.editStamp == syncedEdit) return false;
-    if (!tags.empty() || passesKnown) {
+    if (!tags.empty() || passesKnown || liveKnown) {
         std::vector<uint32_t> changed;
         if (i.recordCount < syncedCount
             || !changes.changedSince(syncedEdit, syncedChange, i.editStamp, i.changeStamp, changed)) {

@@ -637,7 +637,7 @@ std::vector<Bookmark> walked(Table& t, size_t chunk, bool seek) {
 
 // visibleAfter gives exactly the records the cursor steps through, in every order, with filter,
 // range and deletion marks, before and after changes made here and by another opener.
-TEST_F(TableTest, VisibleAfterGivesTheRecordsTheCursorStepsThrough) {
+TEST_F(TableTest, VisibleAfterAndTheCountGiveTheRecordsTheCursorStepsThrough) {
     for (int i = 0; i < 300; ++i) {
         t.append();
         t.setString("NEV", QString("név%1").arg((i * 37) % 101, 3, 10, QChar('0')));
@@ -681,6 +681,7 @@ TEST_F(TableTest, VisibleAfterGivesTheRecordsTheCursorStepsThrough) {
             t.gotoBookmark(want[want.size() / 2]);
             EXPECT_EQ(walked(t, 7, seek), want);
             EXPECT_EQ(walked(t, want.size(), seek), want);
+            EXPECT_EQ(t.recordCount(), qint64(want.size()));
 
             // Changes made here and by the other opener: an edit in and out of the filter, a
             // deletion, a recall and appended records.
@@ -710,6 +711,7 @@ TEST_F(TableTest, VisibleAfterGivesTheRecordsTheCursorStepsThrough) {
             const auto after = stepped(t);
             EXPECT_NE(after, want);
             EXPECT_EQ(walked(t, 5, false), after);
+            EXPECT_EQ(t.recordCount(), qint64(after.size()));  // counted from the flags kept up to date
         }
         if (c.from) t.cancelRange();
     }
@@ -727,7 +729,7 @@ TEST_F(TableTest, VisibleAfterGivesTheRecordsTheCursorStepsThrough) {
     EXPECT_TRUE(end);
 }
 
-// A table large enough to be learnt in parts gives the same records as stepping.
+// A table large enough to be learnt in parts gives the same records and count as stepping.
 TEST(TableLarge, VisibleAfterOverALargeTableMatchesStepping) {
     lx::test::TempDir dir;
     const QString path = dir.file("Nagy.dbf");
@@ -749,5 +751,6 @@ TEST(TableLarge, VisibleAfterOverALargeTableMatchesStepping) {
         const auto want = stepped(t);
         ASSERT_EQ(want.size(), 23995u);
         EXPECT_EQ(walked(t, 4096, true), want);
+        EXPECT_EQ(t.recordCount(), 23995);
     }
 }

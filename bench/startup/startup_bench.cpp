@@ -1,0 +1,214 @@
+// Start and exit of the programs on an X display, as a user sees them: from the start of the process
+// to the mapping of Lumidex's main window, against Slidora's first window in the same run (the
+// runs take turns), and from the answer to the exit question to the end of the process. Run it on
+// a display without a GPU (xvfb-run -a bench_startup): the programs draw with the platform's own
+// plug-in, as on such a machine.
+//
+//   bench_startup [runs] [work directory]
+//
+// Lumidex starts in a new data directory (the shipped tables only); Slidora on the sample photos.
+
+#include "bench/support/benchfigure.h"
+#include "common/launch_token.h"
+#include "data/datadir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <xcb/xcb.h>
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+double median(std::vector<double> v) {
+    if (v.empty()) return -1;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The display: the mapping of top-level windows, their titles, a close request and a key press.
+class Display {
+public:
+    bool open() {
+        c_ = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(c_)) return false;
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
+        netWmName_ = atom("_NET_WM_NAME");
+        utf8_ = atom("UTF8_STRING");
+        protocols_ = atom("WM_PROTOCOLS");
+        deleteWindow_ = atom("WM_DELETE_WINDOW");
+        xcb_flush(c_);
+        return true;
+    }
+    ~Display() {
+        if (c_) xcb_disconnect(c_);
+    }
+
+    // Waits until a top-level window whose title `wanted` accepts is mapped; 0 when `running` says
+    // the program ended first or after `timeoutMs`.
+    xcb_window_t waitMapped(const std::function<bool(const QString&)>& wanted, const std::function<bool()>& running,
+                            int timeoutMs = 60000) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < timeoutMs) {
+            while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+                xcb_window_t w = 0;
+                if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+                    const auto* m = reinterpret_cast<xcb_map_notify_event_t*>(e);
+                    if (!m->override_redirect) w = m->window;
+                }
+                std::free(e);
+                if (w && wanted(title(w))) return w;
+            }
+            if (!running()) return 0;
+            pollfd p{xcb_get_file_descriptor(c_), POLLIN, 0};
+            ::poll(&p, 1, 2);
+        }
+        return 0;
+    }
+
+    // The window manager's close request.
+    void close(xcb_window_t w) {
+        xcb_client_message_event_t ev{};
+        ev.response_type = XCB_CLIENT_MESSAGE;
+        ev.format = 32;
+        ev.window = w;
+        ev.type = protocols_;
+        ev.data.data32[0] = deleteWindow_;
+        ev.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(c_, false, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
+        xcb_flush(c_);
+    }
+
+    // Return typed on the keyboard (the default button of the question that has the focus): through
+    // xdotool, whose keys come from the input extension as a user's do.
+    static bool pressReturn() { return QProcess::execute(QStringLiteral("xdotool"), {"key", "Return"}) == 0; }
+
+private:
+    xcb_atom_t atom(const char* name) {
+        xcb_intern_atom_reply_t* r =
+            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(r);
+        return a;
+    }
+
+    QString title(xcb_window_t w) {
+        for (const auto& [property, type] :
+             {std::pair{netWmName_, utf8_}, std::pair{xcb_atom_t(XCB_ATOM_WM_NAME), xcb_atom_t(XCB_ATOM_STRING)}}) {
+            xcb_get_property_reply_t* r =
+                xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, property, type, 0, 1024), nullptr);
+            QString text;
+            if (r && xcb_get_property_value_length(r) > 0)
+                text = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(r)),
+                                         xcb_get_property_value_length(r));
+            std::free(r);
+            if (!text.isEmpty()) return text;
+        }
+        return {};
+    }
+
+    xcb_connection_t* c_ = nullptr;
+    xcb_window_t root_ = 0;
+    xcb_atom_t netWmName_ = 0, utf8_ = 0, protocols_ = 0, deleteWindow_ = 0;
+};
+
+struct Run {
+    double shown = -1;  // process start to the window mapped
+    double exit = -1;   // the exit asked (or answered) to the end of the process
+};
+
+// One run of a program: started in `dir`, its window titled `title` awaited, then closed. With
+// `confirm` (Lumidex) the notice it shows over its new window is answered first, and then the
+// exit question, both with Return.
+Run runOnce(Display& x, const QString& program, const QStringList& args, const QString& dir, const QString& title,
+            bool confirm) {
+    Run r;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dir);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer t;
+    t.start();
+    p.start(program, args);
+    if (!p.waitForStarted(10000)) return r;
+    const auto running = [&] { return p.state() != QProcess::NotRunning && !p.waitForFinished(0); };
+    const auto other = [&](const QString& s) { return s != title; };
+    const auto fail = [&] {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    };
+    const xcb_window_t w = x.waitMapped([&](const QString& s) { return s == title; }, running);
+    if (!w) return fail();
+    r.shown = t.nsecsElapsed() / 1e9;
+    if (confirm) {
+        if (x.waitMapped(other, running, 5000) && !Display::pressReturn()) return fail();
+        x.close(w);
+        if (!x.waitMapped(other, running) || !Display::pressReturn()) return fail();
+    } else {
+        x.close(w);
+    }
+    t.restart();
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.exit = t.nsecsElapsed() / 1e9;
+    return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, QString(argv[1]).toInt()) : 5;
+    QTemporaryDir tmp(argc > 2 ? QString(argv[2]) + "/bench_startup_XXXXXX"
+                               : QDir::tempPath() + "/bench_startup_XXXXXX");
+    Display x;
+    if (!x.open()) {
+        std::printf("no X display: run under xvfb-run -a\n");
+        return 0;
+    }
+    const QString dir = tmp.path() + "/data";
+    QDir().mkpath(dir);
+    lx::data::makeDataDirectory(dir);
+
+    std::vector<double> lumidex, slidora, lumidexExit, slidoraExit;
+    for (int i = 0; i < runs; ++i) {
+        const Run l = runOnce(x, LUMIDEX_PROGRAM, {}, dir, "Lumidex", true);
+        const Run s = runOnce(x, SLIDORA_PROGRAM, {LUMIDEX_FIXTURES_DIR "/photos", lx::kLaunchToken}, dir,
+                              QString::fromUtf8("Vexo - Orvanta:"), false);
+        if (l.shown < 0 || s.shown < 0) {
+            std::printf("a program did not show its window (Lumidex %.3f, Slidora %.3f)\n", l.shown, s.shown);
+            return 1;
+        }
+        lumidex.push_back(l.shown);
+        slidora.push_back(s.shown);
+        if (l.exit >= 0) lumidexExit.push_back(l.exit);
+        if (s.exit >= 0) slidoraExit.push_back(s.exit);
+    }
+    const QString note = QString("median of %1 runs taken in turns").arg(runs);
+    lx::bench::figure("Lumidex start to the main window", median(lumidex), "s", "peer", median(slidora),
+                      "Slidora's first window; " + note);
+    lx::bench::figure("Lumidex exit", median(lumidexExit), "s", "aim", 0.5, "from the answer to the exit question");
+    lx::bench::figure("Slidora exit", median(slidoraExit), "s", "aim", 0.5, "from the close request");
+    return 0;
+}
