@@ -14,40 +14,40 @@ namespace lx {
 // ---------------------------------------------------------------------------------------------
 // Byte blocks
 
-quint16 ByteBlock::read16(qint64 pos) const {
-    if (!contains(pos, 2)) throw MetaError("Read outside the block");
-    const unsigned char* p = data + pos;
-    return bigEndian ? quint16((p[0] << 8) | p[1]) : quint16((p[1] << 8) | p[0]);
+quint16 ByteBlock::Read16(qint64 pos) const {
+    if (!Contains(pos, 2)) throw MetaError("Read outside the block");
+    const unsigned char* p = Data + pos;
+    return BigEndian ? quint16((p[0] << 8) | p[1]) : quint16((p[1] << 8) | p[0]);
 }
 
-qint32 ByteBlock::read32(qint64 pos) const {
-    if (!contains(pos, 4)) throw MetaError("Read outside the block");
-    const unsigned char* p = data + pos;
-    const quint32 v = bigEndian ? (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | p[3]
+qint32 ByteBlock::Read32(qint64 pos) const {
+    if (!Contains(pos, 4)) throw MetaError("Read outside the block");
+    const unsigned char* p = Data + pos;
+    const quint32 v = BigEndian ? (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | p[3]
                                 : (quint32(p[3]) << 24) | (quint32(p[2]) << 16) | (quint32(p[1]) << 8) | p[0];
     return static_cast<qint32>(v);
 }
 
-QByteArray ByteBlock::slice(qint64 pos, qint64 len) const {
-    if (pos < 0 || pos >= size || len <= 0) return {};
-    const qint64 n = std::min(len, size - pos);
-    return QByteArray(reinterpret_cast<const char*>(data + pos), static_cast<qsizetype>(n));
+QByteArray ByteBlock::Slice(qint64 pos, qint64 len) const {
+    if (pos < 0 || pos >= Size || len <= 0) return {};
+    const qint64 n = std::min(len, Size - pos);
+    return QByteArray(reinterpret_cast<const char*>(Data + pos), static_cast<qsizetype>(n));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Value lists
 
-QString ValueListDef::wordOf(qint64 code) const {
-    for (int i = 0; i < count; ++i)
-        if (entries[i].code == code) return QString::fromUtf8(entries[i].word);
+QString ValueListDef::WordOf(qint64 code) const {
+    for (int i = 0; i < Count; ++i)
+        if (Entries[i].Code == code) return QString::fromUtf8(Entries[i].Word);
     return {};
 }
 
-QString ValueListDef::text() const {
+QString ValueListDef::Text() const {
     QString out;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < Count; ++i) {
         if (i) out += u',';
-        out += QString::number(entries[i].code) + u':' + QString::fromUtf8(entries[i].word);
+        out += QString::number(Entries[i].Code) + u':' + QString::fromUtf8(Entries[i].Word);
     }
     return out;
 }
@@ -90,8 +90,8 @@ LX_LIST(kGpsAltitudeRef, {0, "Sealevel"})
 #undef LX_LIST
 
 struct RowDef {
-    quint16 tag;
-    const char* name;
+    quint16 Tag;
+    const char* Name;
 };
 
 const RowDef kExifRows[] = {
@@ -369,88 +369,88 @@ const char* const kGpsNames[] = {
 
 constexpr int kExifSearchRows = 250;  // the closing row is never found by tag or name
 
-TTagEntry* rowOfTag(std::vector<TTagEntry>& rows, quint16 tag) {
+TTagEntry* RowOfTag(std::vector<TTagEntry>& rows, quint16 tag) {
     for (auto& r : rows)
         if (r.TagNumber == tag) return &r;
     return nullptr;
 }
 
-void setList(std::vector<TTagEntry>& rows, quint16 tag, const ValueListDef& list) {
-    if (TTagEntry* r = rowOfTag(rows, tag)) {
+void SetList(std::vector<TTagEntry>& rows, quint16 tag, const ValueListDef& list) {
+    if (TTagEntry* r = RowOfTag(rows, tag)) {
         r->List = &list;
-        r->ValueList = list.text();
+        r->ValueList = list.Text();
     }
 }
 
-void setPattern(std::vector<TTagEntry>& rows, quint16 tag, const char* pattern) {
-    if (TTagEntry* r = rowOfTag(rows, tag)) r->FormatPattern = QString::fromLatin1(pattern);
+void SetPattern(std::vector<TTagEntry>& rows, quint16 tag, const char* pattern) {
+    if (TTagEntry* r = RowOfTag(rows, tag)) r->FormatPattern = QString::fromLatin1(pattern);
 }
 
-void setDecoder(std::vector<TTagEntry>& rows, quint16 tag, ValueDecoder d) {
-    if (TTagEntry* r = rowOfTag(rows, tag)) r->Decoder = d;
+void SetDecoder(std::vector<TTagEntry>& rows, quint16 tag, ValueDecoderFn d) {
+    if (TTagEntry* r = RowOfTag(rows, tag)) r->ValueDecoder = d;
 }
 
-void fillCaptions(std::vector<TTagEntry>& rows) {
+void FillCaptions(std::vector<TTagEntry>& rows) {
     for (auto& r : rows)
         if (r.TagCaption.isEmpty()) r.TagCaption = SpacedCaption(r.TagName);
 }
 
-std::vector<TTagEntry> buildExifTable() {
+std::vector<TTagEntry> BuildExifTable() {
     std::vector<TTagEntry> rows;
     rows.reserve(std::size(kExifRows));
     for (const RowDef& d : kExifRows) {
         TTagEntry e;
-        e.TagNumber = d.tag;
-        e.TagName = QString::fromLatin1(d.name);
+        e.TagNumber = d.Tag;
+        e.TagName = QString::fromLatin1(d.Name);
         rows.push_back(std::move(e));
     }
-    setList(rows, 0x0103, kCompression);
-    setList(rows, 0x0106, kPhotometric);
-    setList(rows, 0x0112, kOrientation);
-    setList(rows, 0x0128, kResolutionUnit);
-    setList(rows, 0x9210, kResolutionUnit);
-    setList(rows, 0xA210, kResolutionUnit);
-    setList(rows, 0x0213, kYCbCrPositioning);
-    setList(rows, 0x8822, kExposureProgram);
-    setList(rows, 0x9207, kMeteringMode);
-    setList(rows, 0x9208, kLightSource);
-    setList(rows, 0xA001, kColorSpace);
-    setList(rows, 0xA217, kSensingMethod);
-    setList(rows, 0xA300, kFileSource);
-    setList(rows, 0xA301, kSceneType);
-    setList(rows, 0xA401, kCustomRendered);
-    setList(rows, 0xA402, kExposureMode);
-    setList(rows, 0xA403, kWhiteBalance);
-    setList(rows, 0xA406, kSceneCaptureType);
-    setList(rows, 0xA407, kGainControl);
-    setList(rows, 0xA408, kSoftHard);
-    setList(rows, 0xA40A, kSoftHard);
-    setList(rows, 0xA409, kSaturation);
-    setList(rows, 0xA40C, kSubjectDistanceRange);
-    setList(rows, 0xA420, kImageUniqueID);
+    SetList(rows, 0x0103, kCompression);
+    SetList(rows, 0x0106, kPhotometric);
+    SetList(rows, 0x0112, kOrientation);
+    SetList(rows, 0x0128, kResolutionUnit);
+    SetList(rows, 0x9210, kResolutionUnit);
+    SetList(rows, 0xA210, kResolutionUnit);
+    SetList(rows, 0x0213, kYCbCrPositioning);
+    SetList(rows, 0x8822, kExposureProgram);
+    SetList(rows, 0x9207, kMeteringMode);
+    SetList(rows, 0x9208, kLightSource);
+    SetList(rows, 0xA001, kColorSpace);
+    SetList(rows, 0xA217, kSensingMethod);
+    SetList(rows, 0xA300, kFileSource);
+    SetList(rows, 0xA301, kSceneType);
+    SetList(rows, 0xA401, kCustomRendered);
+    SetList(rows, 0xA402, kExposureMode);
+    SetList(rows, 0xA403, kWhiteBalance);
+    SetList(rows, 0xA406, kSceneCaptureType);
+    SetList(rows, 0xA407, kGainControl);
+    SetList(rows, 0xA408, kSoftHard);
+    SetList(rows, 0xA40A, kSoftHard);
+    SetList(rows, 0xA409, kSaturation);
+    SetList(rows, 0xA40C, kSubjectDistanceRange);
+    SetList(rows, 0xA420, kImageUniqueID);
 
-    setPattern(rows, 0x011A, "%5.2f");
-    setPattern(rows, 0x011B, "%5.2f");
-    setPattern(rows, 0x829A, "%s sec");
-    setPattern(rows, 0x829D, "F%0.1f");
-    setPattern(rows, 0x9202, "F%0.1f");
-    setPattern(rows, 0x9205, "F%0.1f");
-    setPattern(rows, 0x920A, "%5.2f mm");
-    setPattern(rows, 0xA405, "%5.2f mm");
+    SetPattern(rows, 0x011A, "%5.2f");
+    SetPattern(rows, 0x011B, "%5.2f");
+    SetPattern(rows, 0x829A, "%s sec");
+    SetPattern(rows, 0x829D, "F%0.1f");
+    SetPattern(rows, 0x9202, "F%0.1f");
+    SetPattern(rows, 0x9205, "F%0.1f");
+    SetPattern(rows, 0x920A, "%5.2f mm");
+    SetPattern(rows, 0xA405, "%5.2f mm");
 
-    setDecoder(rows, 0x9101, ComponentsText);
-    setDecoder(rows, 0x9201, ShutterSpeedText);
-    setDecoder(rows, 0x9209, FlashText);
-    for (quint16 t = 0x9C9B; t <= 0x9C9F; ++t) setDecoder(rows, t, WideBytesText);
+    SetDecoder(rows, 0x9101, ComponentsText);
+    SetDecoder(rows, 0x9201, ShutterSpeedText);
+    SetDecoder(rows, 0x9209, FlashText);
+    for (quint16 t = 0x9C9B; t <= 0x9C9F; ++t) SetDecoder(rows, t, WideBytesText);
 
-    rowOfTag(rows, 0x83BB)->TagCaption = QStringLiteral("IPTC/NAA");
-    rowOfTag(rows, 0xA216)->TagCaption = QStringLiteral("TIFF/EPStandardID");
-    rowOfTag(rows, 0xA405)->TagCaption = QStringLiteral("Focal Length in 35mm Film");
-    fillCaptions(rows);
+    RowOfTag(rows, 0x83BB)->TagCaption = QStringLiteral("IPTC/NAA");
+    RowOfTag(rows, 0xA216)->TagCaption = QStringLiteral("TIFF/EPStandardID");
+    RowOfTag(rows, 0xA405)->TagCaption = QStringLiteral("Focal Length in 35mm Film");
+    FillCaptions(rows);
     return rows;
 }
 
-std::vector<TTagEntry> buildGpsTable() {
+std::vector<TTagEntry> BuildGpsTable() {
     std::vector<TTagEntry> rows;
     quint16 tag = 0;
     for (const char* name : kGpsNames) {
@@ -459,33 +459,33 @@ std::vector<TTagEntry> buildGpsTable() {
         e.TagName = QString::fromLatin1(name);
         rows.push_back(std::move(e));
     }
-    setList(rows, 0x0005, kGpsAltitudeRef);
-    for (quint16 t : {0x0002, 0x0004, 0x0014, 0x0016}) setDecoder(rows, t, GpsCoordinateText);
-    setDecoder(rows, 0x0007, GpsTimeText);
-    fillCaptions(rows);
+    SetList(rows, 0x0005, kGpsAltitudeRef);
+    for (quint16 t : {0x0002, 0x0004, 0x0014, 0x0016}) SetDecoder(rows, t, GpsCoordinateText);
+    SetDecoder(rows, 0x0007, GpsTimeText);
+    FillCaptions(rows);
     return rows;
 }
 
 struct TagIndex {
-    std::array<qint16, 65536> exif;
-    std::array<qint16, 65536> gps;
+    std::array<qint16, 65536> Exif;
+    std::array<qint16, 65536> Gps;
 };
 
-const TagIndex& tagIndex() {
+const TagIndex& SharedTagIndex() {
     static const TagIndex* idx = [] {
         auto* t = new TagIndex;
-        t->exif.fill(-1);
-        t->gps.fill(-1);
+        t->Exif.fill(-1);
+        t->Gps.fill(-1);
         const auto& ex = ExifTagTable();
-        for (int i = 0; i < kExifSearchRows; ++i) t->exif[ex[size_t(i)].TagNumber] = qint16(i);
+        for (int i = 0; i < kExifSearchRows; ++i) t->Exif[ex[size_t(i)].TagNumber] = qint16(i);
         const auto& gp = GpsTagTable();
-        for (size_t i = 0; i < gp.size(); ++i) t->gps[gp[i].TagNumber] = qint16(i);
+        for (size_t i = 0; i < gp.size(); ++i) t->Gps[gp[i].TagNumber] = qint16(i);
         return t;
     }();
     return *idx;
 }
 
-const TTagEntry& emptyRow() {
+const TTagEntry& EmptyRow() {
     static const TTagEntry row = [] {
         TTagEntry e;
         e.TagName = QStringLiteral("Unknown");
@@ -494,13 +494,16 @@ const TTagEntry& emptyRow() {
     return row;
 }
 
-bool isIntegerType(int type) {
-    return type == tBYTE || type == tSHORT || type == tLONG || type == tSBYTE || type == tSSHORT || type == tSLONG;
+bool IsIntegerType(int type) {
+    return type == TiffByte || type == TiffShort || type == TiffLong || type == TiffSByte || type == TiffSShort
+           || type == TiffSLong;
 }
 
-bool isSignedType(int type) { return type == tSBYTE || type == tSSHORT || type == tSLONG || type == tSRATIONAL; }
+bool IsSignedType(int type) {
+    return type == TiffSByte || type == TiffSShort || type == TiffSLong || type == TiffSRational;
+}
 
-double floatOf(const unsigned char* p, int n, bool bigEndian) {
+double FloatOf(const unsigned char* p, int n, bool bigEndian) {
     unsigned char b[8];
     for (int i = 0; i < n; ++i) b[i] = bigEndian ? p[n - 1 - i] : p[i];  // to little-endian
     double v;
@@ -514,7 +517,7 @@ double floatOf(const unsigned char* p, int n, bool bigEndian) {
     return std::isfinite(v) ? v : 0.0;
 }
 
-qint64 parseInteger(const QString& text, bool* ok) {
+qint64 ParseInteger(const QString& text, bool* ok) {
     // Leading blanks are allowed, as in the number parsing the texts were made for.
     qsizetype i = 0;
     while (i < text.size() && text.at(i) == u' ') ++i;
@@ -522,7 +525,7 @@ qint64 parseInteger(const QString& text, bool* ok) {
 }
 
 // Number tags that the EXIF standard gives exactly one value, by directory kind.
-bool isSingleValueTag(quint16 tag, int kind) {
+bool IsSingleValueTag(quint16 tag, int kind) {
     static constexpr quint16 kMain[] = {
         0x00FE, 0x00FF, 0x0100, 0x0101, 0x0103, 0x0106, 0x010A, 0x0112, 0x0115, 0x0116, 0x011C, 0x0128,
         0x013D, 0x0213, 0x8822, 0x9207, 0x9208, 0x9209, 0x9210, 0xA001, 0xA002, 0xA003, 0xA210, 0xA217,
@@ -536,19 +539,19 @@ bool isSingleValueTag(quint16 tag, int kind) {
 
 }  // namespace
 
-QByteArray itemValueBytes(quint16 tag, int kind, int type, QByteArray raw) {
-    const int size = typeSize(type);
-    if (isIntegerType(type) && raw.size() > size && isSingleValueTag(tag, kind)) raw.truncate(size);
+QByteArray ItemValueBytes(quint16 tag, int kind, int type, QByteArray raw) {
+    const int size = TypeSize(type);
+    if (IsIntegerType(type) && raw.size() > size && IsSingleValueTag(tag, kind)) raw.truncate(size);
     return raw;
 }
 
 const std::vector<TTagEntry>& ExifTagTable() {
-    static const std::vector<TTagEntry> rows = buildExifTable();
+    static const std::vector<TTagEntry> rows = BuildExifTable();
     return rows;
 }
 
 const std::vector<TTagEntry>& GpsTagTable() {
-    static const std::vector<TTagEntry> rows = buildGpsTable();
+    static const std::vector<TTagEntry> rows = BuildGpsTable();
     return rows;
 }
 
@@ -573,16 +576,16 @@ QString SpacedCaption(const QString& name) {
 }
 
 const TTagEntry& FindTagRow(quint16 tag, int kind) {
-    const TagIndex& idx = tagIndex();
+    const TagIndex& idx = SharedTagIndex();
     if (kind == MainDirectory) {
-        const qint16 i = idx.exif[tag];
-        return i >= 0 ? ExifTagTable()[size_t(i)] : emptyRow();
+        const qint16 i = idx.Exif[tag];
+        return i >= 0 ? ExifTagTable()[size_t(i)] : EmptyRow();
     }
     if (kind == GpsDirectory) {
-        const qint16 i = idx.gps[tag];
-        return i >= 0 ? GpsTagTable()[size_t(i)] : emptyRow();
+        const qint16 i = idx.Gps[tag];
+        return i >= 0 ? GpsTagTable()[size_t(i)] : EmptyRow();
     }
-    return emptyRow();
+    return EmptyRow();
 }
 
 int TableRowOfName(const QString& name) {
@@ -610,22 +613,22 @@ qint64 IntegerOfBytes(const unsigned char* bytes, int count, bool bigEndian, boo
 
 QString FormatValueText(const QByteArray& raw, int type, const QString& pattern, const ValueListDef* list,
                         bool bigEndian) {
-    const int ts = typeSize(type);
+    const int ts = TypeSize(type);
     if (ts == 0) return QStringLiteral("0");
     const qint64 n = std::min<qint64>(raw.size() / ts, 128);
     const auto* p = reinterpret_cast<const unsigned char*>(raw.constData());
-    const bool sgn = isSignedType(type);
+    const bool sgn = IsSignedType(type);
     QString joined;
     for (qint64 i = 0; i < n; ++i, p += ts) {
         if (i) joined += QStringLiteral(", ");
-        if (type == tRATIONAL || type == tSRATIONAL) {
+        if (type == TiffRational || type == TiffSRational) {
             joined += QString::number(IntegerOfBytes(p, 4, bigEndian, sgn)) + u'/'
                       + QString::number(IntegerOfBytes(p + 4, 4, bigEndian, sgn));
-        } else if (type == tFLOAT || type == tDOUBLE) {
+        } else if (type == TiffFloat || type == TiffDouble) {
             joined += QStringLiteral("-9999.99");
         } else {
             const qint64 v = IntegerOfBytes(p, ts, bigEndian, sgn);
-            joined += (list && isIntegerType(type)) ? list->wordOf(v) : QString::number(v);
+            joined += (list && IsIntegerType(type)) ? list->WordOf(v) : QString::number(v);
         }
     }
     if (pattern.isEmpty()) return joined;
@@ -637,21 +640,21 @@ double NumericValue(const QByteArray& raw, int type, bool bigEndian) {
     const auto* p = reinterpret_cast<const unsigned char*>(raw.constData());
     const int n = static_cast<int>(std::min<qsizetype>(raw.size(), 64));
     switch (type) {
-    case tBYTE:
-    case tSHORT:
-    case tLONG:
-    case tSBYTE:
-    case tSSHORT:
-    case tSLONG: return double(IntegerOfBytes(p, n, bigEndian, isSignedType(type)));
-    case tRATIONAL:
-    case tSRATIONAL: {
+    case TiffByte:
+    case TiffShort:
+    case TiffLong:
+    case TiffSByte:
+    case TiffSShort:
+    case TiffSLong: return double(IntegerOfBytes(p, n, bigEndian, IsSignedType(type)));
+    case TiffRational:
+    case TiffSRational: {
         if (raw.size() < 8) return 0;
-        const qint64 num = IntegerOfBytes(p, 4, bigEndian, type == tSRATIONAL);
-        const qint64 den = IntegerOfBytes(p + 4, 4, bigEndian, type == tSRATIONAL);
+        const qint64 num = IntegerOfBytes(p, 4, bigEndian, type == TiffSRational);
+        const qint64 den = IntegerOfBytes(p + 4, 4, bigEndian, type == TiffSRational);
         return den == 0 ? 0.0 : double(num) / double(den);
     }
-    case tFLOAT: return raw.size() >= 4 ? floatOf(p, 4, bigEndian) : 0.0;
-    case tDOUBLE: return raw.size() >= 8 ? floatOf(p, 8, bigEndian) : 0.0;
+    case TiffFloat: return raw.size() >= 4 ? FloatOf(p, 4, bigEndian) : 0.0;
+    case TiffDouble: return raw.size() >= 8 ? FloatOf(p, 8, bigEndian) : 0.0;
     default: return 0;
     }
 }
@@ -693,7 +696,7 @@ double FractionValue(const QString& text) {
     return (double(whole) * double(den) + double(num)) / double(den);
 }
 
-QString bytesText(const char* bytes, qint64 count, qint64 maxBytes) {
+QString BytesText(const char* bytes, qint64 count, qint64 maxBytes) {
     if (maxBytes >= 0 && count > maxBytes) count = maxBytes;
     return fromCp1250(std::string_view(bytes, size_t(std::max<qint64>(count, 0))));
 }
@@ -732,7 +735,7 @@ QString ShutterSpeedText(TImageInfo&, const QString& text) {
 
 QString FlashText(TImageInfo&, const QString& text) {
     bool ok = false;
-    const qint64 v = parseInteger(text, &ok);
+    const qint64 v = ParseInteger(text, &ok);
     if (!ok) throw MetaError(("'" + text.toStdString() + "' is not a valid integer value"));
     QString out = (v & 1) ? QStringLiteral("On") : QStringLiteral("Off");
     switch ((v >> 1) & 3) {
@@ -759,11 +762,11 @@ QString WideBytesText(TImageInfo&, const QString& text) {
     QString out;
     for (qsizetype i = 0; i < looked; i += 2) {
         bool ok = false;
-        const qint64 lo = parseInteger(fields[i], &ok);
+        const qint64 lo = ParseInteger(fields[i], &ok);
         if (!ok) throw MetaError("Not a byte list");
         qint64 hi = 0;
         if (i + 1 < fields.size()) {
-            hi = parseInteger(fields[i + 1], &ok);
+            hi = ParseInteger(fields[i + 1], &ok);
             if (!ok) throw MetaError("Not a byte list");
         }
         const char16_t unit = char16_t(((hi & 0xFF) << 8) | (lo & 0xFF));
@@ -773,7 +776,7 @@ QString WideBytesText(TImageInfo&, const QString& text) {
 }
 
 namespace {
-void threeRationals(const QString& text, double& a, double& b, double& c) {
+void ThreeRationals(const QString& text, double& a, double& b, double& c) {
     const QStringList parts = text.split(QStringLiteral(", "));
     a = parts.size() > 0 ? FractionValue(parts[0]) : 0;
     b = parts.size() > 1 ? FractionValue(parts[1]) : 0;
@@ -783,7 +786,7 @@ void threeRationals(const QString& text, double& a, double& b, double& c) {
 
 QString GpsCoordinateText(TImageInfo&, const QString& text) {
     double deg, min, sec;
-    threeRationals(text, deg, min, sec);
+    ThreeRationals(text, deg, min, sec);
     if (sec == 0) {
         const double whole = std::trunc(min);
         sec = (min - whole) * 100 * 0.6;
@@ -794,7 +797,7 @@ QString GpsCoordinateText(TImageInfo&, const QString& text) {
 
 QString GpsTimeText(TImageInfo&, const QString& text) {
     double h, m, s;
-    threeRationals(text, h, m, s);
+    ThreeRationals(text, h, m, s);
     return format(QStringLiteral("%0.0f:%0.0f:%0.0f"), {h, m, s});
 }
 

@@ -11,20 +11,20 @@ namespace lx {
 // A byte-order-aware view on one block of bytes. Positions are 0-based indexes into the block;
 // every 16- and 32-bit read is checked against the block and throws MetaError outside it.
 struct ByteBlock {
-    const unsigned char* data = nullptr;
-    qint64 size = 0;
-    bool bigEndian = false;
+    const unsigned char* Data = nullptr;
+    qint64 Size = 0;
+    bool BigEndian = false;
 
     ByteBlock() = default;
     ByteBlock(const QByteArray& bytes, bool be)
-        : data(reinterpret_cast<const unsigned char*>(bytes.constData())), size(bytes.size()), bigEndian(be) {}
+        : Data(reinterpret_cast<const unsigned char*>(bytes.constData())), Size(bytes.size()), BigEndian(be) {}
 
-    bool contains(qint64 pos, qint64 len) const { return pos >= 0 && len >= 0 && pos <= size && len <= size - pos; }
-    quint16 read16(qint64 pos) const;
-    qint32 read32(qint64 pos) const;
-    quint32 readU32(qint64 pos) const { return static_cast<quint32>(read32(pos)); }
+    bool Contains(qint64 pos, qint64 len) const { return pos >= 0 && len >= 0 && pos <= Size && len <= Size - pos; }
+    quint16 Read16(qint64 pos) const;
+    qint32 Read32(qint64 pos) const;
+    quint32 ReadU32(qint64 pos) const { return static_cast<quint32>(Read32(pos)); }
     // `len` bytes from pos, cut short at the end of the block; empty when pos lies outside it.
-    QByteArray slice(qint64 pos, qint64 len) const;
+    QByteArray Slice(qint64 pos, qint64 len) const;
 };
 
 enum DirectoryKind { MainDirectory = 1, GpsDirectory = 2 };
@@ -46,7 +46,7 @@ int TableRowOfName(const QString& name);
 // The value bytes an item is read from: a number item that the EXIF standard gives one value
 // (sizes, orientation, modes, flash ...) keeps only its first value when a camera wrote more
 // ("100, 0"), as other readers take it; every other item keeps all of its bytes.
-QByteArray itemValueBytes(quint16 tag, int kind, int type, QByteArray raw);
+QByteArray ItemValueBytes(quint16 tag, int kind, int type, QByteArray raw);
 
 // One component as an integer: the bytes as one number in the block's order; the signed types
 // (SBYTE, SSHORT, SLONG, and the parts of SRATIONAL) are sign-extended, the others unsigned.
@@ -74,6 +74,6 @@ QString GpsCoordinateText(TImageInfo&, const QString& text);
 QString GpsTimeText(TImageInfo&, const QString& text);
 
 // Value text of raw bytes that hold text: decoded as Windows-1250, at most maxBytes of them.
-QString bytesText(const char* bytes, qint64 count, qint64 maxBytes = -1);
+QString BytesText(const char* bytes, qint64 count, qint64 maxBytes = -1);
 
 }  // namespace lx

@@ -14,11 +14,11 @@ namespace lx {
 namespace {
 
 struct IptcRowDef {
-    quint16 record;
-    quint16 dataset;
-    const char* name;
-    const char* caption;
-    int maxLength;
+    quint16 Record;
+    quint16 Dataset;
+    const char* Name;
+    const char* Caption;
+    int MaxLength;
 };
 
 const IptcRowDef kIptcRows[] = {
@@ -73,30 +73,30 @@ const IptcRowDef kIptcRows[] = {
     {8, 10, "Subfile", "Subfile", 2},
 };
 
-std::vector<TTagEntry> buildTable() {
+std::vector<TTagEntry> BuildTable() {
     std::vector<TTagEntry> rows;
     for (const IptcRowDef& d : kIptcRows) {
         TTagEntry e;
-        e.RecordNumber = d.record;
-        e.TagNumber = d.dataset;
-        e.TagName = QString::fromLatin1(d.name);
-        e.TagCaption = QString::fromLatin1(d.caption);
-        e.ValueLength = d.maxLength;
+        e.RecordNumber = d.Record;
+        e.TagNumber = d.Dataset;
+        e.TagName = QString::fromLatin1(d.Name);
+        e.TagCaption = QString::fromLatin1(d.Caption);
+        e.ValueLength = d.MaxLength;
         rows.push_back(std::move(e));
     }
     return rows;
 }
 
-std::vector<TTagEntry>& table() {
-    static std::vector<TTagEntry> rows = buildTable();
+std::vector<TTagEntry>& Table() {
+    static std::vector<TTagEntry> rows = BuildTable();
     return rows;
 }
 
-bool isRepeatable(quint16 dataset) { return dataset == 20 || dataset == 25; }
+bool IsRepeatable(quint16 dataset) { return dataset == 20 || dataset == 25; }
 
 // The data of the IPTC resource (ID 0x0404) of a Photoshop segment, as [begin, end) indexes into
 // the segment data; false when the segment has the signature but no such resource.
-bool iptcResource(const QByteArray& seg, qint64 sigEnd, qint64& begin, qint64& end) {
+bool IptcResource(const QByteArray& seg, qint64 sigEnd, qint64& begin, qint64& end) {
     const auto* d = reinterpret_cast<const unsigned char*>(seg.constData());
     const qint64 n = seg.size();
     qint64 p = sigEnd;
@@ -125,10 +125,10 @@ bool iptcResource(const QByteArray& seg, qint64 sigEnd, qint64& begin, qint64& e
 
 }  // namespace
 
-const std::vector<TTagEntry>& IptcTagTable() { return table(); }
+const std::vector<TTagEntry>& IptcTagTable() { return Table(); }
 
 int TableIndexOfName(const QString& name) {
-    const auto& rows = table();
+    const auto& rows = Table();
     for (size_t i = 0; i < rows.size(); ++i)
         if (rows[i].TagName.compare(name, Qt::CaseInsensitive) == 0) return int(i);
     return -1;
@@ -158,7 +158,7 @@ void TIptcReader::ReadFromImage() {
     if (owner_) ParseIptcBlock(owner_->IptcBlockData());
 }
 
-TTagEntry TIptcReader::readDataset(const unsigned char* d, qint64 end, qint64& pos) const {
+TTagEntry TIptcReader::ReadDataset(const unsigned char* d, qint64 end, qint64& pos) const {
     const quint16 record = d[pos];
     const quint16 dataset = d[pos + 1];
     const qint64 length = (qint64(d[pos + 2]) << 8) | d[pos + 3];
@@ -167,9 +167,9 @@ TTagEntry TIptcReader::readDataset(const unsigned char* d, qint64 end, qint64& p
     pos += 4 + length + 1;  // over the value and the marker byte of the next dataset
     TTagEntry item;
     if (record != 2 && record != 8) return item;  // tag 0: dropped
-    const QString value = bytesText(reinterpret_cast<const char*>(d + valueStart), valueLen);
+    const QString value = BytesText(reinterpret_cast<const char*>(d + valueStart), valueLen);
     const TTagEntry* row = nullptr;
-    for (const TTagEntry& r : table())
+    for (const TTagEntry& r : Table())
         if (r.RecordNumber == record && r.TagNumber == dataset) {
             row = &r;
             break;
@@ -196,7 +196,7 @@ void TIptcReader::ParseIptcBlock(const QByteArray& seg) {
     qint64 begin = 12, end = seg.size();
     const qsizetype sig = seg.indexOf(signature);
     if (sig >= 0) {
-        if (!iptcResource(seg, sig + signature.size() + 1, begin, end)) return;
+        if (!IptcResource(seg, sig + signature.size() + 1, begin, end)) return;
     }
     qint64 pos = -1;
     for (qint64 i = begin; i + 1 < end; ++i) {
@@ -207,8 +207,8 @@ void TIptcReader::ParseIptcBlock(const QByteArray& seg) {
     }
     if (pos < 0) return;
     while (pos < end - 3) {
-        TTagEntry item = readDataset(d, end, pos);
-        if (item.TagNumber != 0 && isRepeatable(item.TagNumber))
+        TTagEntry item = ReadDataset(d, end, pos);
+        if (item.TagNumber != 0 && IsRepeatable(item.TagNumber))
             AddListValue(item.TagName, item.ValueText);
         else
             AppendItem(item);
@@ -245,7 +245,7 @@ int TIptcReader::SetValue(const QString& name, const QString& value) {
     }
     const int r = TableIndexOfName(name);
     if (r < 0) return -1;
-    TTagEntry item = table()[size_t(r)];
+    TTagEntry item = Table()[size_t(r)];
     item.ValueText = value;
     return AppendItem(item);
 }
@@ -260,7 +260,7 @@ int TIptcReader::AddListValue(const QString& name, const QString& value) {
 int TIptcReader::SetOrAddValue(const QString& name, const QString& value) {
     const int r = TableIndexOfName(name);
     if (r < 0) return -1;
-    return isRepeatable(table()[size_t(r)].TagNumber) ? AddListValue(name, value) : SetValue(name, value);
+    return IsRepeatable(Table()[size_t(r)].TagNumber) ? AddListValue(name, value) : SetValue(name, value);
 }
 
 QString TIptcReader::ValueOf(const QString& name, const QString& defaultValue) const {
@@ -283,7 +283,7 @@ void TIptcReader::LoadItemCaptions(const QString& fileName) {
     QStringList lines = text.split(u'\n');
     for (QString& l : lines)
         if (l.endsWith(u'\r')) l.chop(1);
-    for (TTagEntry& row : table()) {
+    for (TTagEntry& row : Table()) {
         for (const QString& line : lines) {
             const qsizetype eq = line.indexOf(u'=');
             if (eq < 0) continue;
@@ -300,8 +300,8 @@ void TIptcReader::LoadItemCaptionsFromDataDir(const QString& dataDir) {
 }
 
 void TIptcReader::RestoreDefaultCaptions() {
-    auto& rows = table();
-    for (size_t i = 0; i < rows.size(); ++i) rows[i].TagCaption = QString::fromLatin1(kIptcRows[i].caption);
+    auto& rows = Table();
+    for (size_t i = 0; i < rows.size(); ++i) rows[i].TagCaption = QString::fromLatin1(kIptcRows[i].Caption);
 }
 
 }  // namespace lx

@@ -58,7 +58,7 @@ public:
     static void RestoreDefaultCaptions();
 
 private:
-    TTagEntry readDataset(const unsigned char* data, qint64 end, qint64& pos) const;
+    TTagEntry ReadDataset(const unsigned char* data, qint64 end, qint64& pos) const;
 
     TPhotoMeta* owner_;
     std::vector<TTagEntry> items_;

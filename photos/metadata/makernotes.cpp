@@ -106,11 +106,11 @@ LX_LIST(kCf15, {0, "Enable"}, {1, "Disable"})
 #undef LX_LIST
 
 struct MRow {
-    quint16 tag;
-    const char* name;
-    const char* caption = nullptr;  // the name when null
-    const ValueListDef* list = nullptr;
-    ValueDecoder decoder = nullptr;
+    quint16 Tag;
+    const char* Name;
+    const char* Caption = nullptr;  // the name when null
+    const ValueListDef* List = nullptr;
+    ValueDecoderFn Decoder = nullptr;
 };
 
 const MRow kNikon1[] = {
@@ -325,63 +325,63 @@ const MRow kSanyo[] = {
 const MRow kMinolta[] = {{0x0000, "ModelID"}, {0x0E00, "PIMdata"}};
 
 template <size_t N>
-std::vector<TTagEntry> build(const MRow (&defs)[N]) {
+std::vector<TTagEntry> Build(const MRow (&defs)[N]) {
     std::vector<TTagEntry> rows;
     rows.reserve(N);
     for (const MRow& d : defs) {
         TTagEntry e;
         e.ItemKind = 1;
-        e.TagNumber = d.tag;
-        e.TagName = QString::fromUtf8(d.name);
-        e.TagCaption = QString::fromUtf8(d.caption ? d.caption : d.name);
-        if (d.list) {
-            e.List = d.list;
-            e.ValueList = d.list->text();
+        e.TagNumber = d.Tag;
+        e.TagName = QString::fromUtf8(d.Name);
+        e.TagCaption = QString::fromUtf8(d.Caption ? d.Caption : d.Name);
+        if (d.List) {
+            e.List = d.List;
+            e.ValueList = d.List->Text();
         }
-        e.Decoder = d.decoder;
+        e.ValueDecoder = d.Decoder;
         rows.push_back(std::move(e));
     }
     return rows;
 }
 
-bool isCanonDecoder(ValueDecoder d) {
+bool IsCanonDecoder(ValueDecoderFn d) {
     return d == CanonSettings1Text || d == CanonSettings2Text || d == CanonCustomFunctionsText;
 }
 
 // A coded setting: the trimmed field looked up in its list.
-QString codedText(const ValueListDef& list, const QString& field) {
+QString CodedText(const ValueListDef& list, const QString& field) {
     bool ok = false;
     const qint64 code = field.trimmed().toLongLong(&ok);
-    return ok ? list.wordOf(code) : QString();
+    return ok ? list.WordOf(code) : QString();
 }
 
 struct Setting {
-    int index;
-    const char* name;
-    const ValueListDef* list;  // null: the field as it stands
+    int Index;
+    const char* Name;
+    const ValueListDef* List;  // null: the field as it stands
 };
 
-void appendSettings(TImageInfo& reader, const QString& text, const Setting* settings, size_t n, quint16 tag) {
+void AppendSettings(TImageInfo& reader, const QString& text, const Setting* settings, size_t n, quint16 tag) {
     const QStringList fields = text.split(u',');
     for (size_t i = 0; i < n; ++i) {
         const Setting& s = settings[i];
-        if (s.index >= fields.size()) continue;
-        const QString& field = fields[s.index];
-        const QString value = s.list ? codedText(*s.list, field) : field;
+        if (s.Index >= fields.size()) continue;
+        const QString& field = fields[s.Index];
+        const QString value = s.List ? CodedText(*s.List, field) : field;
         if (value.trimmed().isEmpty()) continue;
-        reader.AppendMakerSubItem(QString::fromUtf8(s.name), value, tag);
+        reader.AppendMakerSubItem(QString::fromUtf8(s.Name), value, tag);
     }
 }
 
 // Nikon: the note begins "Nikon" (the older layout with its directory at byte 8).
-bool startsWith(const QByteArray& b, const char* prefix) { return b.startsWith(prefix); }
+bool StartsWith(const QByteArray& b, const char* prefix) { return b.startsWith(prefix); }
 
 }  // namespace
 
 const std::vector<TTagEntry>& MakerTable(MakerTableId id) {
     static const std::array<std::vector<TTagEntry>, 10> tables = {
-        build(kNikon1),   build(kNikon3), build(kOlympus), build(kCasio), build(kCasioQvc),
-        build(kFujifilm), build(kCanon),  build(kSeiko),   build(kSanyo), build(kMinolta),
+        Build(kNikon1),   Build(kNikon3), Build(kOlympus), Build(kCasio), Build(kCasioQvc),
+        Build(kFujifilm), Build(kCanon),  Build(kSeiko),   Build(kSanyo), Build(kMinolta),
     };
     return tables[size_t(id)];
 }
@@ -404,14 +404,14 @@ bool TMakerNotes::LayoutFor(const TImageInfo& info, bool fromTiff, Layout& l) {
         }
         if (type3)
             l = Layout{MakerTableId::NikonType3, 18, false, 10, false};
-        else if (startsWith(note, "Nikon"))
+        else if (StartsWith(note, "Nikon"))
             l = Layout{MakerTableId::NikonType1, 8, true, 0, false};
         else
             l = Layout{MakerTableId::NikonType3, 0, true, 0, false};
     } else if (maker == u"OLYMP") {
         l = Layout{MakerTableId::Olympus, 8, true, 0, false};
     } else if (maker == u"CASIO") {
-        if (startsWith(note, "QVC"))
+        if (StartsWith(note, "QVC"))
             l = Layout{MakerTableId::CasioQvc, 6, true, 0, false};
         else
             l = Layout{MakerTableId::Casio, 0, true, 0, false};
@@ -435,20 +435,20 @@ bool TMakerNotes::ReadMakerNote() {
     Layout layout;
     if (!LayoutFor(info_, fromTiff_, layout)) return false;
     try {
-        walk(layout);
+        WalkMakerDirectory(layout);
     } catch (const MetaError& e) {
-        info_.appendStatus(QStringLiteral("Error Detected = ") + QString::fromUtf8(e.what()));
+        info_.AppendStatus(QStringLiteral("Error Detected = ") + QString::fromUtf8(e.what()));
     }
     return true;
 }
 
-void TMakerNotes::walk(const Layout& layout) {
-    const std::vector<TTagEntry>& table = MakerTable(layout.table);
+void TMakerNotes::WalkMakerDirectory(const Layout& layout) {
+    const std::vector<TTagEntry>& table = MakerTable(layout.Table);
     const QByteArray& noteBytes = info_.MakerNoteBytes;
-    bool be = layout.intelOrder ? false : info_.BigEndian;
+    bool be = layout.IntelOrder ? false : info_.BigEndian;
     // The newer Nikon note carries a TIFF header of its own; its byte order mark rules the note
     // (an edited file may have changed the Exif block's order but not the note's).
-    if (layout.table == MakerTableId::NikonType3 && !layout.tiffRelative && noteBytes.size() >= 12) {
+    if (layout.Table == MakerTableId::NikonType3 && !layout.TiffRelative && noteBytes.size() >= 12) {
         if (noteBytes.mid(10, 2) == "MM")
             be = true;
         else if (noteBytes.mid(10, 2) == "II")
@@ -461,13 +461,13 @@ void TMakerNotes::walk(const Layout& layout) {
     const qint64 noteStart = info_.MakerNotePosition - 1;
     const qint64 tiffBase = fromTiff_ ? -8 : 8;
 
-    const qint64 count = note.read16(layout.directory);
+    const qint64 count = note.Read16(layout.Directory);
     for (qint64 k = 0; k < count; ++k) {
-        const qint64 e = layout.directory + 2 + 12 * k;
-        const quint16 tag = note.read16(e);
-        const quint16 type = note.read16(e + 2);
-        const qint64 components = note.readU32(e + 4);
-        const qint64 size = components * typeSize(type);
+        const qint64 e = layout.Directory + 2 + 12 * k;
+        const quint16 tag = note.Read16(e);
+        const quint16 type = note.Read16(e + 2);
+        const qint64 components = note.ReadU32(e + 4);
+        const qint64 size = components * TypeSize(type);
 
         const TTagEntry* row = nullptr;
         for (const TTagEntry& r : table)
@@ -479,29 +479,29 @@ void TMakerNotes::walk(const Layout& layout) {
 
         QByteArray raw;
         if (size <= 4) {
-            raw = note.slice(e + 8, size);
+            raw = note.Slice(e + 8, size);
         } else {
-            const qint64 offset = note.readU32(e + 8);
-            const qint64 at = layout.tiffRelative ? offset + tiffBase - noteStart : layout.origin + offset;
+            const qint64 offset = note.ReadU32(e + 8);
+            const qint64 at = layout.TiffRelative ? offset + tiffBase - noteStart : layout.Origin + offset;
             // A value outside the note is taken from where the offset points in the whole block.
-            raw = note.contains(at, size) ? note.slice(at, size) : block.slice(noteStart + at, size);
+            raw = note.Contains(at, size) ? note.Slice(at, size) : block.Slice(noteStart + at, size);
         }
 
         QString text;
-        if (type == tASCII) {
+        if (type == TiffAscii) {
             qint64 n = raw.indexOf('\0');
             if (n < 0) n = raw.size();
-            text = u'"' + bytesText(raw.constData(), n, row->Decoder ? -1 : 49) + u'"';
-        } else if (type == tUNDEFINED) {
-            text = u'"' + bytesText(raw.constData(), raw.size(), row->Decoder ? -1 : 49) + u'"';
+            text = u'"' + BytesText(raw.constData(), n, row->ValueDecoder ? -1 : 49) + u'"';
+        } else if (type == TiffUndefined) {
+            text = u'"' + BytesText(raw.constData(), raw.size(), row->ValueDecoder ? -1 : 49) + u'"';
         } else {
             text = FormatValueText(raw, type, row->FormatPattern, row->List, be);
         }
-        QString final = row->Decoder ? row->Decoder(info_, text) : PrintableText(text);
+        QString final = row->ValueDecoder ? row->ValueDecoder(info_, text) : PrintableText(text);
 
         TTagEntry item = *row;
         item.ItemKind = 1;
-        item.ValueText = isCanonDecoder(row->Decoder) ? text : final;
+        item.ValueText = IsCanonDecoder(row->ValueDecoder) ? text : final;
         item.ValueLength = qint32(raw.size());
         item.RawValue = std::move(raw);
         item.ValueType = type;
@@ -550,7 +550,7 @@ QString CanonSettings1Text(TImageInfo& reader, const QString& text) {
         {28, "Flash Details", nullptr},
         {32, "Focus Mode", &kCanLowNormalHigh},
     };
-    appendSettings(reader, text, settings, std::size(settings), 0x0001);
+    AppendSettings(reader, text, settings, std::size(settings), 0x0001);
     return text;
 }
 
@@ -560,7 +560,7 @@ QString CanonSettings2Text(TImageInfo& reader, const QString& text) {
         {10, "OpticalZoom Step", nullptr},       {13, "AF point", nullptr},
         {15, "Flash bias", &kCanFlashBias},      {18, "Distance", nullptr},
     };
-    appendSettings(reader, text, settings, std::size(settings), 0x0004);
+    AppendSettings(reader, text, settings, std::size(settings), 0x0004);
     return text;
 }
 
@@ -579,7 +579,7 @@ QString CanonCustomFunctionsText(TImageInfo& reader, const QString& text) {
         if (!ok) throw MetaError("Not a number list");
         const qint64 function = v / 256, setting = v % 256;
         if (function < 1 || function > 15) continue;
-        const QString word = lists[function]->wordOf(setting);
+        const QString word = lists[function]->WordOf(setting);
         if (!word.isEmpty()) reader.AppendMakerSubItem(QString::fromUtf8(names[function]), word, 0x000F);
     }
     return text;

@@ -20,17 +20,17 @@ public:
 
     // How a maker directory is laid out inside the note.
     struct Layout {
-        MakerTableId table;
-        qint64 directory;   // 0-based byte of the note that holds the entry count
-        bool tiffRelative;  // value offsets count from the Exif block's TIFF header
-        qint64 origin;      // otherwise: 0-based note byte the offsets count from
-        bool intelOrder;    // walked in Intel order whatever the block's order
+        MakerTableId Table;
+        qint64 Directory;   // 0-based byte of the note that holds the entry count
+        bool TiffRelative;  // value offsets count from the Exif block's TIFF header
+        qint64 Origin;      // otherwise: 0-based note byte the offsets count from
+        bool IntelOrder;    // walked in Intel order whatever the block's order
     };
     // The layout the note of a make would be walked with; false for an unknown make.
     static bool LayoutFor(const TImageInfo& info, bool fromTiff, Layout& layout);
 
 private:
-    void walk(const Layout& layout);
+    void WalkMakerDirectory(const Layout& layout);
 
     bool fromTiff_;
     TImageInfo& info_;

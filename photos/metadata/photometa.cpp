@@ -24,7 +24,7 @@ constexpr int kMaxDirectories = 64;
 constexpr size_t kMaxItems = 20000;
 constexpr qint64 kMaxRawBytes = 64 * 1024 * 1024;
 
-qint64 roundToInteger(double v) {
+qint64 RoundToInteger(double v) {
     if (!std::isfinite(v)) return 0;
     const double r = std::nearbyint(v);  // halves to the even neighbour
     if (r >= 9.2e18) return std::numeric_limits<qint64>::max();
@@ -32,7 +32,7 @@ qint64 roundToInteger(double v) {
     return qint64(r);
 }
 
-int clampInt(qint64 v) {
+int ClampInt(qint64 v) {
     return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
@@ -77,7 +77,7 @@ double TImageInfo::ItemNumber(const QString& name) const {
     return NumericValue(e.RawValue, e.ValueType, BigEndian);
 }
 
-qint64 TImageInfo::ItemInteger(const QString& name) const { return roundToInteger(ItemNumber(name)); }
+qint64 TImageInfo::ItemInteger(const QString& name) const { return RoundToInteger(ItemNumber(name)); }
 
 int TImageInfo::AppendItem(const TTagEntry& item) { return AppendItem(TTagEntry(item)); }
 
@@ -100,15 +100,15 @@ void TImageInfo::AppendMakerSubItem(const QString& name, const QString& text, qu
     e.ValueText = text;
     e.RawValue = text.toUtf8();
     e.ValueLength = qint32(e.RawValue.size());
-    e.ValueType = tASCII;
+    e.ValueType = TiffAscii;
     AppendItem(std::move(e));
 }
 
-void TImageInfo::appendStatus(const QString& text) {
-    if (owner_) owner_->setStatusText(owner_->StatusText() + text);
+void TImageInfo::AppendStatus(const QString& text) {
+    if (owner_) owner_->SetStatusText(owner_->StatusText() + text);
 }
 
-void TImageInfo::walkSub(qint64 valuePos, qint64 base, qint64 length, int kind) {
+void TImageInfo::WalkSub(qint64 valuePos, qint64 base, qint64 length, int kind) {
     try {
         const qint64 sub = qint64(quint32(Read32(valuePos))) + base;
         if (visited_.count({base, sub})) return;
@@ -132,46 +132,46 @@ void TImageInfo::WalkDirectory(qint64 start, qint64 base, qint64 length, int kin
     const ByteBlock blk(BlockBytes, BigEndian);
     const qint64 count = Read16(start);
     if (12 * count + 2 > base + length) {
-        if (owner_) owner_->setStatusText(QStringLiteral("Illegally sized directory"));
+        if (owner_) owner_->SetStatusText(QStringLiteral("Illegally sized directory"));
         return;
     }
     for (qint64 i = 0; i < count; ++i) {
         const qint64 e = start + 2 + 12 * i;  // 1-based
-        const quint16 tag = blk.read16(e - 1);
-        const quint16 type = blk.read16(e + 1);
-        const qint64 components = blk.readU32(e + 3);
-        const qint64 size = components * typeSize(type);
+        const quint16 tag = blk.Read16(e - 1);
+        const quint16 type = blk.Read16(e + 1);
+        const qint64 components = blk.ReadU32(e + 3);
+        const qint64 size = components * TypeSize(type);
         if (size == 0) continue;
-        const qint64 valuePos = size <= 4 ? e + 8 : qint64(blk.readU32(e + 7)) + base;
+        const qint64 valuePos = size <= 4 ? e + 8 : qint64(blk.ReadU32(e + 7)) + base;
         const TTagEntry& row = FindTagRow(tag, kind);
         if (row.TagNumber == 0) continue;  // a tag the table does not know: no item and no effect
-        QByteArray raw = itemValueBytes(tag, kind, type, blk.slice(valuePos - 1, size));
-        const bool decode = row.TagNumber > 0 && row.Decoder;
+        QByteArray raw = ItemValueBytes(tag, kind, type, blk.Slice(valuePos - 1, size));
+        const bool decode = row.TagNumber > 0 && row.ValueDecoder;
 
         QString text;
-        if (type == tASCII) {
+        if (type == TiffAscii) {
             // Cameras pad texts to a fixed length with zero bytes: all trailing ones are dropped; a
             // zero byte inside the text shows as '.'.
             qint64 n = raw.size();
             while (n > 0 && raw.at(n - 1) == '\0') --n;
-            text = bytesText(raw.constData(), n, decode ? -1 : 50);
-        } else if (type == tUNDEFINED) {
+            text = BytesText(raw.constData(), n, decode ? -1 : 50);
+        } else if (type == TiffUndefined) {
             qint64 n = raw.indexOf('\0');
             if (n < 0) n = raw.size();
-            text = u'"' + bytesText(raw.constData(), n, decode ? -1 : 49) + u'"';
+            text = u'"' + BytesText(raw.constData(), n, decode ? -1 : 49) + u'"';
         } else {
             text = FormatValueText(raw, type, row.FormatPattern, row.List, BigEndian);
         }
-        text = decode ? row.Decoder(*this, text) : PrintableText(text);
+        text = decode ? row.ValueDecoder(*this, text) : PrintableText(text);
         if (tag == 0x9286)
-            text = raw.size() > 8 ? lx::trimControl(bytesText(raw.constData() + 8, raw.size() - 8)) : QString();
+            text = raw.size() > 8 ? lx::trimControl(BytesText(raw.constData() + 8, raw.size() - 8)) : QString();
 
         if (kind == MainDirectory) {
             switch (tag) {
             case 0x8769:
             case 0xA005:
-            case 0x014A: walkSub(valuePos, base, length, MainDirectory); break;
-            case 0x8825: walkSub(valuePos, base, length, GpsDirectory); break;
+            case 0x014A: WalkSub(valuePos, base, length, MainDirectory); break;
+            case 0x8825: WalkSub(valuePos, base, length, GpsDirectory); break;
             case 0x927C: {
                 MakerNoteBytes = raw;
                 MakerNotePosition = valuePos;
@@ -180,9 +180,9 @@ void TImageInfo::WalkDirectory(qint64 start, qint64 base, qint64 length, int kin
                 break;
             }
             case 0x0100:
-            case 0xA002: PixelWidth = clampInt(roundToInteger(NumericValue(raw, type, BigEndian))); break;
+            case 0xA002: PixelWidth = ClampInt(RoundToInteger(NumericValue(raw, type, BigEndian))); break;
             case 0x0101:
-            case 0xA003: PixelHeight = clampInt(roundToInteger(NumericValue(raw, type, BigEndian))); break;
+            case 0xA003: PixelHeight = ClampInt(RoundToInteger(NumericValue(raw, type, BigEndian))); break;
             case 0x010F: CameraMake = text.left(32); break;
             case 0x0110: CameraModel = text.left(40); break;
             case 0x9000: ExifVersionText = raw.left(6); break;
@@ -227,7 +227,7 @@ void TImageInfo::AddFocalLength35() {
     item.RawValue.clear();
     item.ValueLength = 0;
     item.FormatPattern = QStringLiteral("%s mm");
-    item.ValueType = tSRATIONAL;
+    item.ValueType = TiffSRational;
     AppendItem(std::move(item));
 }
 
@@ -239,7 +239,7 @@ public:
     explicit Source(const QByteArray& bytes) : mem_(&bytes) {}
     explicit Source(std::FILE* f) : file_(f) {}
 
-    bool readByte(unsigned char& b) {
+    bool ReadByte(unsigned char& b) {
         if (file_) {
             const int c = std::getc(file_);
             if (c == EOF) return false;
@@ -251,7 +251,7 @@ public:
         return true;
     }
 
-    qint64 read(char* dst, qint64 n) {
+    qint64 Read(char* dst, qint64 n) {
         if (n <= 0) return 0;
         if (file_) return qint64(std::fread(dst, 1, size_t(n), file_));
         const qint64 k = std::min<qint64>(n, mem_->size() - pos_);
@@ -270,7 +270,7 @@ private:
 // ---------------------------------------------------------------------------------------------
 // TPhotoMeta
 
-TPhotoMeta::TPhotoMeta(int collectMode) : collectMode_(collectMode), segments_(MaxSegments + 1) {
+TPhotoMeta::TPhotoMeta(int collectMode) : collectMode_(collectMode), segments_(kMaxSegments + 1) {
     iptc_ = std::make_unique<TIptcReader>(this);
     ClearResults();
 }
@@ -296,7 +296,7 @@ void TPhotoMeta::ClearResults() {
 
 namespace {
 enum class FileKind { Jpeg, Tiff, Other };
-FileKind kindOf(const QString& fileName) {
+FileKind KindOf(const QString& fileName) {
     const qsizetype dot = fileName.lastIndexOf(u'.');
     const qsizetype slash = fileName.lastIndexOf(u'/');
     if (dot < 0 || dot < slash) return FileKind::Other;
@@ -315,7 +315,7 @@ bool TPhotoMeta::ReadImageMetadata(const QString& fileName) {
     sourceTime_ = fi.lastModified();
     sourceSize_ = fi.size();
     status_ = QStringLiteral("Not an EXIF file");
-    const FileKind kind = kindOf(fileName);
+    const FileKind kind = KindOf(fileName);
     if (kind == FileKind::Other) return false;
     std::FILE* f = fi.isFile() ? std::fopen(QFile::encodeName(fileName).constData(), "rb") : nullptr;
     if (!f) {
@@ -323,7 +323,7 @@ bool TPhotoMeta::ReadImageMetadata(const QString& fileName) {
         return false;
     }
     Source src(f);
-    const bool ok = readFrom(src, fileName);
+    const bool ok = ReadFrom(src, fileName);
     std::fclose(f);
     return ok;
 }
@@ -333,15 +333,15 @@ bool TPhotoMeta::ReadImageMetadataFromBytes(const QByteArray& bytes, const QStri
     sourceFile_ = fileName;
     sourceSize_ = bytes.size();
     status_ = QStringLiteral("Not an EXIF file");
-    if (kindOf(fileName) == FileKind::Other) return false;
+    if (KindOf(fileName) == FileKind::Other) return false;
     Source src(bytes);
-    return readFrom(src, fileName);
+    return ReadFrom(src, fileName);
 }
 
-bool TPhotoMeta::readFrom(Source& src, const QString& fileName) {
+bool TPhotoMeta::ReadFrom(Source& src, const QString& fileName) {
     bool ok = false;
     try {
-        ok = kindOf(fileName) == FileKind::Jpeg ? scanJpegMarkers(src) : readTiffBlock(src);
+        ok = KindOf(fileName) == FileKind::Jpeg ? ScanJpegMarkers(src) : ReadTiffBlock(src);
     } catch (const MetaError&) {
         ok = false;
     }
@@ -354,22 +354,22 @@ bool TPhotoMeta::readFrom(Source& src, const QString& fileName) {
     return false;
 }
 
-bool TPhotoMeta::scanJpegMarkers(Source& src) {
+bool TPhotoMeta::ScanJpegMarkers(Source& src) {
     unsigned char a = 0, b = 0;
-    if (!src.readByte(a) || !src.readByte(b) || a != 0xFF || b != 0xD8) return false;
+    if (!src.ReadByte(a) || !src.ReadByte(b) || a != 0xFF || b != 0xD8) return false;
     segmentCount_ = 0;
-    while (segmentCount_ < MaxSegments) {
+    while (segmentCount_ < kMaxSegments) {
         unsigned char marker = 0xFF;
         bool eof = false;
         while (marker == 0xFF)
-            if (!src.readByte(marker)) {
+            if (!src.ReadByte(marker)) {
                 eof = true;
                 break;
             }
         if (eof) break;
         ++segmentCount_;
         unsigned char hi = 0, lo = 0;
-        if (!src.readByte(hi) || !src.readByte(lo)) break;
+        if (!src.ReadByte(hi) || !src.ReadByte(lo)) break;
         tSection& seg = segments_[size_t(segmentCount_ - 1)];
         seg = tSection();
         seg.Marker = marker;
@@ -378,7 +378,7 @@ bool TPhotoMeta::scanJpegMarkers(Source& src) {
         seg.SegmentData.resize(seg.SegmentSize);
         seg.SegmentData[0] = char(hi);
         seg.SegmentData[1] = char(lo);
-        if (src.read(seg.SegmentData.data() + 2, seg.SegmentSize - 2) < seg.SegmentSize - 2) continue;
+        if (src.Read(seg.SegmentData.data() + 2, seg.SegmentSize - 2) < seg.SegmentSize - 2) continue;
 
         if (segmentCount_ == 5 && exifSlot_ < 0 && iptcSlot_ < 0 && commentSlot_ < 0) break;
         const int slot = segmentCount_ - 1;
@@ -394,7 +394,7 @@ bool TPhotoMeta::scanJpegMarkers(Source& src) {
                 exifSlot_ = slot;
                 exifInfo_ = std::make_unique<TImageInfo>(this, collectMode_);
                 BlockBytes = seg.SegmentData;
-                openExifBlock(seg);
+                OpenExifBlock(seg);
             }
             break;
         case 0xED:
@@ -412,7 +412,7 @@ bool TPhotoMeta::scanJpegMarkers(Source& src) {
     return exifSlot_ >= 0 || iptcSlot_ >= 0 || commentSlot_ >= 0;
 }
 
-void TPhotoMeta::openExifBlock(tSection& seg) {
+void TPhotoMeta::OpenExifBlock(tSection& seg) {
     const QByteArray& d = seg.SegmentData;
     if (d.size() < 7 || std::memcmp(d.constData() + 2, "Exif\0", 5) != 0) {
         status_ = QStringLiteral("Incorrect Exif header");
@@ -435,19 +435,19 @@ void TPhotoMeta::openExifBlock(tSection& seg) {
     info.AddFocalLength35();
 }
 
-bool TPhotoMeta::readTiffBlock(Source& src) {
+bool TPhotoMeta::ReadTiffBlock(Source& src) {
     fromTiff_ = true;
     char header[8];
-    const qint64 got = src.read(header, 8);
+    const qint64 got = src.Read(header, 8);
     if (got < 2) return false;
     const bool be = header[0] == 'M' && header[1] == 'M';
     if (!be && !(header[0] == 'I' && header[1] == 'I')) return false;
     if (got < 8) throw MetaError("Truncated TIFF header");
     const ByteBlock hb(QByteArray::fromRawData(header, 8), be);
-    const qint64 firstOffset = hb.readU32(4);
+    const qint64 firstOffset = hb.ReadU32(4);
 
-    QByteArray buf(TiffReadLimit, Qt::Uninitialized);
-    const qint64 n = src.read(buf.data(), TiffReadLimit);
+    QByteArray buf(kTiffReadLimit, Qt::Uninitialized);
+    const qint64 n = src.Read(buf.data(), kTiffReadLimit);
     buf.truncate(n);  // nothing beyond the end of the file is ever addressed
     tSection& seg = segments_[0];
     seg.SegmentData = buf;
@@ -463,7 +463,7 @@ bool TPhotoMeta::readTiffBlock(Source& src) {
     info.BigEndian = be;
     // The first directory lies where the header says; a file whose directory is outside the part
     // read yields no items.
-    info.WalkDirectory(firstOffset - 7, -7, TiffReadLimit, MainDirectory);
+    info.WalkDirectory(firstOffset - 7, -7, kTiffReadLimit, MainDirectory);
     info.AddFocalLength35();
     return true;
 }

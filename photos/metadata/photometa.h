@@ -2,6 +2,11 @@
 // The image metadata reader: scans a JPEG file's segments (or reads a TIFF-type file), walks the
 // EXIF directories into a flat list of items with a caption and a value text, decodes the maker
 // notes into further items and keeps the IPTC segment for the IPTC reader. It only reads.
+//
+// Names in this library: the program's design names most members of its classes in PascalCase
+// (ReadImageMetadata, TagName, BigEndian), so every type, member and routine here is PascalCase,
+// also those the design does not name; constants are kPascalCase, private data members end in an
+// underscore, locals and parameters are camelCase.
 
 #include "photos/metadata/exiftags.h"
 #include "photos/metadata/tagentry.h"
@@ -27,8 +32,8 @@ public:
     QByteArray BlockBytes;   // the bytes the reads address
 
     // 1-based positions, as the directory structures count them; throw MetaError outside the block.
-    quint16 Read16(qint64 position) const { return ByteBlock(BlockBytes, BigEndian).read16(position - 1); }
-    qint32 Read32(qint64 position) const { return ByteBlock(BlockBytes, BigEndian).read32(position - 1); }
+    quint16 Read16(qint64 position) const { return ByteBlock(BlockBytes, BigEndian).Read16(position - 1); }
+    qint32 Read32(qint64 position) const { return ByteBlock(BlockBytes, BigEndian).Read32(position - 1); }
 };
 
 // One JPEG segment.
@@ -79,10 +84,10 @@ public:
     void AddFocalLength35();
 
     // Appends to the owner's status text (maker-note errors).
-    void appendStatus(const QString& text);
+    void AppendStatus(const QString& text);
 
 private:
-    void walkSub(qint64 valuePos, qint64 base, qint64 length, int kind);
+    void WalkSub(qint64 valuePos, qint64 base, qint64 length, int kind);
 
     TPhotoMeta* owner_;
     std::vector<TTagEntry> items_;
@@ -113,7 +118,7 @@ public:
     void ClearResults();
 
     const QString& StatusText() const { return status_; }
-    void setStatusText(const QString& s) { status_ = s; }
+    void SetStatusText(const QString& s) { status_ = s; }
     const QString& SourceFile() const { return sourceFile_; }
     const QDateTime& SourceTime() const { return sourceTime_; }
     qint64 SourceSize() const { return sourceSize_; }
@@ -132,15 +137,15 @@ public:
         return jfifSlot_ >= 0 ? segments_[size_t(jfifSlot_)].SegmentData : QByteArray();
     }
 
-    static constexpr int MaxSegments = 20;
-    static constexpr qint64 TiffReadLimit = 256000;
+    static constexpr int kMaxSegments = 20;
+    static constexpr qint64 kTiffReadLimit = 256000;
 
 private:
     class Source;
-    bool readFrom(Source& src, const QString& fileName);
-    bool scanJpegMarkers(Source& src);
-    void openExifBlock(tSection& seg);
-    bool readTiffBlock(Source& src);
+    bool ReadFrom(Source& src, const QString& fileName);
+    bool ScanJpegMarkers(Source& src);
+    void OpenExifBlock(tSection& seg);
+    bool ReadTiffBlock(Source& src);
 
     int collectMode_;
     std::vector<tSection> segments_;

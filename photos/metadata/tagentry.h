@@ -13,22 +13,22 @@ class TImageInfo;
 
 // Turns the value text formed so far into the text shown; may append further items to the reader
 // it runs for (the Canon setting lists do). Throws MetaError when it cannot read its input.
-using ValueDecoder = QString (*)(TImageInfo& reader, const QString& text);
+using ValueDecoderFn = QString (*)(TImageInfo& reader, const QString& text);
 
 // A code -> word pair of a value list.
 struct ValueListEntry {
-    qint64 code;
-    const char* word;  // UTF-8
+    qint64 Code;
+    const char* Word;  // UTF-8
 };
 
 // A value list in structured form; the row's `ValueList` text is built from it.
 struct ValueListDef {
-    const ValueListEntry* entries;
-    int count;
+    const ValueListEntry* Entries;
+    int Count;
     // The word listed for code, or an empty text when the code is not listed.
-    QString wordOf(qint64 code) const;
+    QString WordOf(qint64 code) const;
     // "code:word,code:word,..."
-    QString text() const;
+    QString Text() const;
 };
 
 struct TTagEntry {
@@ -44,7 +44,7 @@ struct TTagEntry {
     qint32 ValuePosition = 0;  // 1-based position of the value's first byte in its block
     QString FormatPattern;
     qint32 ValueLength = 0;
-    ValueDecoder Decoder = nullptr;
+    ValueDecoderFn ValueDecoder = nullptr;
 
     // Structured form of ValueList (same content), used for fast look-ups.
     const ValueListDef* List = nullptr;
@@ -52,21 +52,21 @@ struct TTagEntry {
 
 // Bytes per component by value type 0..12; types above 12 have no size (their entries are skipped).
 inline constexpr int TypeSizes[13] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
-inline int typeSize(int type) { return type >= 0 && type <= 12 ? TypeSizes[type] : 0; }
+inline int TypeSize(int type) { return type >= 0 && type <= 12 ? TypeSizes[type] : 0; }
 
 enum TiffType : quint16 {
-    tBYTE = 1,
-    tASCII = 2,
-    tSHORT = 3,
-    tLONG = 4,
-    tRATIONAL = 5,
-    tSBYTE = 6,
-    tUNDEFINED = 7,
-    tSSHORT = 8,
-    tSLONG = 9,
-    tSRATIONAL = 10,
-    tFLOAT = 11,
-    tDOUBLE = 12
+    TiffByte = 1,
+    TiffAscii = 2,
+    TiffShort = 3,
+    TiffLong = 4,
+    TiffRational = 5,
+    TiffSByte = 6,
+    TiffUndefined = 7,
+    TiffSShort = 8,
+    TiffSLong = 9,
+    TiffSRational = 10,
+    TiffFloat = 11,
+    TiffDouble = 12
 };
 
 // A reader error: a read outside the block or a value a decoder cannot read.

@@ -69,9 +69,9 @@ protected:
     QString photoWithExif(const QString& name, const lx::test::Ifd& exif) {
         lx::test::TiffBuilder b(false);
         const lx::test::Ifd ifd0{{
-            {0x010F, lx::tASCII, 7, lx::test::ascii("Kettes")},
-            {0x0110, lx::tASCII, 9, lx::test::ascii("Ketto X1")},
-            {0x8769, lx::tLONG, 1, {}, &exif},
+            {0x010F, lx::TiffAscii, 7, lx::test::ascii("Kettes")},
+            {0x0110, lx::TiffAscii, 9, lx::test::ascii("Ketto X1")},
+            {0x8769, lx::TiffLong, 1, {}, &exif},
         }};
         QFile in(lx::test::photo("no_exif.jpg"));
         EXPECT_TRUE(in.open(QIODevice::ReadOnly));
@@ -103,11 +103,11 @@ TEST_F(BothPathsTest, EveryPhotoIsStoredAlikeByTheSingleWindowAndTheGroupRun) {
     // Sizes and a mode written with two values each ("100, 0"), as some cameras do; a damaged
     // width that no entry or field holds.
     const lx::test::Bytes le(false);
-    files << photoWithExif("ketto.jpg", {{{0x8822, lx::tSHORT, 2, le.u16({2, 0})},
-                                          {0xA002, lx::tSHORT, 2, le.u16({100, 0})},
-                                          {0xA003, lx::tLONG, 2, le.u32({78, 0})}}})
+    files << photoWithExif("ketto.jpg", {{{0x8822, lx::TiffShort, 2, le.u16({2, 0})},
+                                          {0xA002, lx::TiffShort, 2, le.u16({100, 0})},
+                                          {0xA003, lx::TiffLong, 2, le.u32({78, 0})}}})
           << photoWithExif("nagy.jpg",
-                           {{{0xA002, lx::tLONG, 1, le.u32({1234567})}, {0xA003, lx::tSHORT, 1, le.u16({480})}}})
+                           {{{0xA002, lx::TiffLong, 1, le.u32({1234567})}, {0xA003, lx::TiffShort, 1, le.u16({480})}}})
           << oddBytesPhoto();
     // JPEG and TIFF files by their other extensions, in any letter case.
     const QList<QPair<const char*, const char*>> renamed{

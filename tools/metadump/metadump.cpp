@@ -42,7 +42,7 @@ QString tiffWhyEmpty(const QString& file) {
     const auto byte = [&](int i) { return quint32(quint8(h[i])); };
     const quint32 offset = h.startsWith("II") ? byte(4) | byte(5) << 8 | byte(6) << 16 | byte(7) << 24
                                               : byte(4) << 24 | byte(5) << 16 | byte(6) << 8 | byte(7);
-    const qint64 end = 8 + std::min<qint64>(lx::TPhotoMeta::TiffReadLimit, f.size() - 8);
+    const qint64 end = 8 + std::min<qint64>(lx::TPhotoMeta::kTiffReadLimit, f.size() - 8);
     if (offset < 8 || offset + 2 > end)
         return QStringLiteral("its first directory lies at byte %1, outside the %2 bytes read").arg(offset).arg(end);
     return {};

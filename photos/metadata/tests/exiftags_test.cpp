@@ -76,26 +76,26 @@ TEST(ExifValueFormatting, ComponentsListsAndPatterns) {
         const char* expected;
     };
     const Case cases[] = {
-        {"short array, no list", be({0, 1, 0, 2, 0, 3}), tSHORT, true, {}, nullptr, "1, 2, 3"},
-        {"intel short", be({1, 0}), tSHORT, false, {}, nullptr, "1"},
-        {"listed code", be({0, 6}), tSHORT, true, {}, orientation, "CounterClockwise 90°"},
-        {"orientation 2 not listed", be({0, 2}), tSHORT, true, {}, orientation, ""},
-        {"metering 255 not listed", be({0, 255}), tSHORT, true, {}, metering, ""},
-        {"list never applies to rationals", be({0, 0, 0, 1, 0, 0, 0, 1}), tRATIONAL, true, {}, orientation, "1/1"},
-        {"sshort is signed", be({0xFF, 0xFF}), tSSHORT, true, {}, nullptr, "-1"},
-        {"sbyte is signed", be({0x80, 0x7F}), tSBYTE, true, {}, nullptr, "-128, 127"},
-        {"slong is signed", be({0xFF, 0xFF, 0xFF, 0xFE}), tSLONG, true, {}, nullptr, "-2"},
-        {"long is unsigned", be({0xFF, 0xFF, 0xFF, 0xFF}), tLONG, true, {}, nullptr, "4294967295"},
-        {"srational", be({0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 3}), tSRATIONAL, true, {}, nullptr, "-1/3"},
-        {"float text", be({0, 0, 0x80, 0x3F, 0, 0, 0, 0x40}), tFLOAT, false, {}, nullptr, "-9999.99, -9999.99"},
-        {"partial component dropped", be({0, 1, 0}), tSHORT, true, {}, nullptr, "1"},
-        {"exposure time", be({0, 0, 0, 1, 0, 0, 0, 60}), tRATIONAL, true, "%s sec", nullptr, "1/60 sec"},
-        {"f number", be({0, 0, 0, 28, 0, 0, 0, 10}), tRATIONAL, true, "F%0.1f", nullptr, "F2,8"},
-        {"focal length", be({0, 0, 0, 18, 0, 0, 0, 1}), tRATIONAL, true, "%5.2f mm", nullptr, "18,00 mm"},
-        {"short focal 35", be({0, 28}), tSHORT, true, "%5.2f mm", nullptr, "28,00 mm"},
-        {"resolution", be({0, 0, 0, 72, 0, 0, 0, 1}), tRATIONAL, true, "%5.2f", nullptr, "72,00"},
-        {"padded", be({0, 0, 0, 56, 0, 0, 0, 10}), tRATIONAL, true, "%5.2f mm", nullptr, " 5,60 mm"},
-        {"zero denominator", be({0, 0, 0, 5, 0, 0, 0, 0}), tRATIONAL, true, "%5.2f", nullptr, " 0,00"},
+        {"short array, no list", be({0, 1, 0, 2, 0, 3}), TiffShort, true, {}, nullptr, "1, 2, 3"},
+        {"intel short", be({1, 0}), TiffShort, false, {}, nullptr, "1"},
+        {"listed code", be({0, 6}), TiffShort, true, {}, orientation, "CounterClockwise 90°"},
+        {"orientation 2 not listed", be({0, 2}), TiffShort, true, {}, orientation, ""},
+        {"metering 255 not listed", be({0, 255}), TiffShort, true, {}, metering, ""},
+        {"list never applies to rationals", be({0, 0, 0, 1, 0, 0, 0, 1}), TiffRational, true, {}, orientation, "1/1"},
+        {"sshort is signed", be({0xFF, 0xFF}), TiffSShort, true, {}, nullptr, "-1"},
+        {"sbyte is signed", be({0x80, 0x7F}), TiffSByte, true, {}, nullptr, "-128, 127"},
+        {"slong is signed", be({0xFF, 0xFF, 0xFF, 0xFE}), TiffSLong, true, {}, nullptr, "-2"},
+        {"long is unsigned", be({0xFF, 0xFF, 0xFF, 0xFF}), TiffLong, true, {}, nullptr, "4294967295"},
+        {"srational", be({0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 3}), TiffSRational, true, {}, nullptr, "-1/3"},
+        {"float text", be({0, 0, 0x80, 0x3F, 0, 0, 0, 0x40}), TiffFloat, false, {}, nullptr, "-9999.99, -9999.99"},
+        {"partial component dropped", be({0, 1, 0}), TiffShort, true, {}, nullptr, "1"},
+        {"exposure time", be({0, 0, 0, 1, 0, 0, 0, 60}), TiffRational, true, "%s sec", nullptr, "1/60 sec"},
+        {"f number", be({0, 0, 0, 28, 0, 0, 0, 10}), TiffRational, true, "F%0.1f", nullptr, "F2,8"},
+        {"focal length", be({0, 0, 0, 18, 0, 0, 0, 1}), TiffRational, true, "%5.2f mm", nullptr, "18,00 mm"},
+        {"short focal 35", be({0, 28}), TiffShort, true, "%5.2f mm", nullptr, "28,00 mm"},
+        {"resolution", be({0, 0, 0, 72, 0, 0, 0, 1}), TiffRational, true, "%5.2f", nullptr, "72,00"},
+        {"padded", be({0, 0, 0, 56, 0, 0, 0, 10}), TiffRational, true, "%5.2f mm", nullptr, " 5,60 mm"},
+        {"zero denominator", be({0, 0, 0, 5, 0, 0, 0, 0}), TiffRational, true, "%5.2f", nullptr, " 0,00"},
         {"no type size", be({1, 2}), 0, true, {}, nullptr, "0"},
         {"unknown type", be({1, 2}), 13, true, {}, nullptr, "0"},
     };
@@ -104,20 +104,20 @@ TEST(ExifValueFormatting, ComponentsListsAndPatterns) {
             << c.what;
 
     // at most 128 components
-    const QString many = FormatValueText(QByteArray(300, '\1'), tBYTE, {}, nullptr, true);
+    const QString many = FormatValueText(QByteArray(300, '\1'), TiffByte, {}, nullptr, true);
     EXPECT_EQ(many.count(u','), 127);
 }
 
 TEST(ExifValueFormatting, NumericValue) {
-    EXPECT_EQ(NumericValue(be({0, 0, 0, 3, 0, 0, 0, 2}), tRATIONAL, true), 1.5);
-    EXPECT_EQ(NumericValue(be({0, 0, 0, 3, 0, 0, 0, 0}), tRATIONAL, true), 0);
-    EXPECT_EQ(NumericValue(be({0, 0, 0, 3}), tRATIONAL, true), 0);
-    EXPECT_EQ(NumericValue(be({0xFF, 0xFE}), tSSHORT, true), -2);
-    EXPECT_EQ(NumericValue(be({0xFF, 0xFE}), tSHORT, true), 65534);
-    EXPECT_EQ(NumericValue(be({0x34, 0x12}), tSHORT, false), 0x1234);
-    EXPECT_EQ(NumericValue(be({0, 0, 0xC0, 0x3F}), tFLOAT, false), 1.5);
-    EXPECT_EQ(NumericValue(be({'a', 'b'}), tASCII, true), 0);
-    EXPECT_EQ(NumericValue(be({1, 2}), tUNDEFINED, true), 0);
+    EXPECT_EQ(NumericValue(be({0, 0, 0, 3, 0, 0, 0, 2}), TiffRational, true), 1.5);
+    EXPECT_EQ(NumericValue(be({0, 0, 0, 3, 0, 0, 0, 0}), TiffRational, true), 0);
+    EXPECT_EQ(NumericValue(be({0, 0, 0, 3}), TiffRational, true), 0);
+    EXPECT_EQ(NumericValue(be({0xFF, 0xFE}), TiffSShort, true), -2);
+    EXPECT_EQ(NumericValue(be({0xFF, 0xFE}), TiffShort, true), 65534);
+    EXPECT_EQ(NumericValue(be({0x34, 0x12}), TiffShort, false), 0x1234);
+    EXPECT_EQ(NumericValue(be({0, 0, 0xC0, 0x3F}), TiffFloat, false), 1.5);
+    EXPECT_EQ(NumericValue(be({'a', 'b'}), TiffAscii, true), 0);
+    EXPECT_EQ(NumericValue(be({1, 2}), TiffUndefined, true), 0);
 }
 
 TEST(ExifValueFormatting, FractionValueAndPrintableText) {
@@ -136,7 +136,7 @@ TEST(ExifValueFormatting, FractionValueAndPrintableText) {
 TEST(ExifValueDecoders, Texts) {
     TImageInfo info(nullptr, 255);
     struct Case {
-        ValueDecoder d;
+        ValueDecoderFn d;
         QString in;
         const char* out;
     };

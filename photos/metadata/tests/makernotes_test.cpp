@@ -49,11 +49,11 @@ QByteArray makerJpeg(bool be, const char* make, const char* exifVersion, const N
         TiffBuilder t(be);
         const auto& b = t.bytes();
         Ifd exif{{
-            {0x9000, tUNDEFINED, 4, QByteArray(exifVersion, 4)},
-            {0x927C, tUNDEFINED, quint32(noteBytes.size()), noteBytes},
-            {0xA001, tSHORT, 1, b.u16({1})},
+            {0x9000, TiffUndefined, 4, QByteArray(exifVersion, 4)},
+            {0x927C, TiffUndefined, quint32(noteBytes.size()), noteBytes},
+            {0xA001, TiffShort, 1, b.u16({1})},
         }};
-        Ifd main{{{0x010F, tASCII, quint32(strlen(make) + 1), test::ascii(make)}, {0x8769, tLONG, 1, {}, &exif}}};
+        Ifd main{{{0x010F, TiffAscii, quint32(strlen(make) + 1), test::ascii(make)}, {0x8769, TiffLong, 1, {}, &exif}}};
         return t.build(main);
     };
     const QByteArray probe = note(0);
@@ -105,13 +105,13 @@ TEST(MakerNotes, NikonNewerLayoutCountsOffsetsFromItsOwnHeader) {
         const int dirSize = 2 + 12 * 7 + 4;
         const quint32 quality = 8 + dirSize, lens = quality + 8, color = lens + 32;
         n += makerDirectory(b, {
-                                   {0x0001, tUNDEFINED, 4, QByteArray("0200")},
-                                   {0x0002, tSHORT, 2, b.u16({0, 200})},
-                                   {0x0004, tASCII, 8, {}, nullptr, quality},
-                                   {0x000A, tRATIONAL, 1, {}, nullptr, 0},  // a skipped row
-                                   {0x0084, tRATIONAL, 4, {}, nullptr, lens},
-                                   {0x008D, tASCII, 7, {}, nullptr, color},
-                                   {0x1234, tSHORT, 1, b.u16({1})},  // not in the table
+                                   {0x0001, TiffUndefined, 4, QByteArray("0200")},
+                                   {0x0002, TiffShort, 2, b.u16({0, 200})},
+                                   {0x0004, TiffAscii, 8, {}, nullptr, quality},
+                                   {0x000A, TiffRational, 1, {}, nullptr, 0},  // a skipped row
+                                   {0x0084, TiffRational, 4, {}, nullptr, lens},
+                                   {0x008D, TiffAscii, 7, {}, nullptr, color},
+                                   {0x1234, TiffShort, 1, b.u16({1})},  // not in the table
                                });
         n += QByteArray("FINE   \0", 8);
         n += b.rationals({{58, 10}, {232, 10}, {28, 10}, {50, 10}});
@@ -135,11 +135,11 @@ TEST(MakerNotes, NikonOlderLayoutAndMixedCaseMake) {
             const int dirSize = 2 + 12 * 5 + 4;
             n += makerDirectory(
                 b, {
-                       {0x0002, tASCII, 4, QByteArray("ab\0", 3)},  // the first row is listed like any other
-                       {0x0003, tSHORT, 1, b.u16({6})},
-                       {0x0009, tSHORT, 1, b.u16({1})},
-                       {0x000B, tSHORT, 1, b.u16({1})},
-                       {0x0008, tRATIONAL, 1, {}, nullptr, at + 8 + dirSize},  // counted from the TIFF header
+                       {0x0002, TiffAscii, 4, QByteArray("ab\0", 3)},  // the first row is listed like any other
+                       {0x0003, TiffShort, 1, b.u16({6})},
+                       {0x0009, TiffShort, 1, b.u16({1})},
+                       {0x000B, TiffShort, 1, b.u16({1})},
+                       {0x0008, TiffRational, 1, {}, nullptr, at + 8 + dirSize},  // counted from the TIFF header
                    });
             n += b.rationals({{3, 2}});
             return n;
@@ -162,10 +162,10 @@ TEST(MakerNotes, FujifilmNoteIsReadInIntelOrderInsideMotorolaFile) {
         const int dirSize = 2 + 12 * 4 + 4;
         n += makerDirectory(
             intel, {
-                       {0x0000, tUNDEFINED, 4, QByteArray("0130")},              // tag 0: never an item
-                       {0x1000, tASCII, 8, {}, nullptr, quint32(12 + dirSize)},  // counted from the note's start
-                       {0x1001, tSHORT, 1, intel.u16({3})},
-                       {0x1031, tSHORT, 1, intel.u16({512})},
+                       {0x0000, TiffUndefined, 4, QByteArray("0130")},              // tag 0: never an item
+                       {0x1000, TiffAscii, 8, {}, nullptr, quint32(12 + dirSize)},  // counted from the note's start
+                       {0x1001, TiffShort, 1, intel.u16({3})},
+                       {0x1031, TiffShort, 1, intel.u16({512})},
                    });
         n += QByteArray("NORMAL \0", 8);
         return n;
@@ -183,10 +183,10 @@ TEST(MakerNotes, CanonSettingListsBecomeSubItems) {
         const int dirSize = 2 + 12 * 4 + 4;
         const quint32 s1 = at + dirSize, s2 = s1 + 2 * 33, cf = s2 + 2 * 19;
         QByteArray n = makerDirectory(b, {
-                                             {0x0001, tSHORT, 33, {}, nullptr, s1},
-                                             {0x0004, tSHORT, 19, {}, nullptr, s2},
-                                             {0x0006, tASCII, 4, QByteArray("IMG\0", 4)},
-                                             {0x000F, tSHORT, 4, {}, nullptr, cf},
+                                             {0x0001, TiffShort, 33, {}, nullptr, s1},
+                                             {0x0004, TiffShort, 19, {}, nullptr, s2},
+                                             {0x0006, TiffAscii, 4, QByteArray("IMG\0", 4)},
+                                             {0x000F, TiffShort, 4, {}, nullptr, cf},
                                          });
         QByteArray v1;
         for (int i = 0; i < 33; ++i) {
@@ -243,12 +243,12 @@ TEST(MakerNotes, ValueOutsideTheNoteIsTakenFromTheBlock) {
         const Bytes b(be);
         const NoteMaker olympus = [&](quint32) {
             QByteArray n("OLYMP\0\x01\0", 8);
-            return n + makerDirectory(b, {{0x0201, tSHORT, 1, b.u16({3})}, {0x0207, tASCII, 6, {}, nullptr, 38}});
+            return n + makerDirectory(b, {{0x0201, TiffShort, 1, b.u16({3})}, {0x0207, TiffAscii, 6, {}, nullptr, 38}});
         };
         EXPECT_EQ(read(makerJpeg(be, "OLYMPUS OPTICAL CO.,LTD", "0210", olympus)).makerLines,
                   QStringList({"JpegQual = SHQ", "Firmware = \"OLYMPU\""}));
         const NoteMaker canon = [&](quint32) {
-            return makerDirectory(b, {{0x0007, tASCII, 6, {}, nullptr, 38}, {0x0008, tLONG, 1, b.u32({5})}});
+            return makerDirectory(b, {{0x0007, TiffAscii, 6, {}, nullptr, 38}, {0x0008, TiffLong, 1, b.u32({5})}});
         };
         EXPECT_EQ(read(makerJpeg(be, "Canon", "0220", canon)).makerLines,
                   QStringList({"FirmwareVersion = \"Canon\"", "ImageNumber = 5"}));
@@ -268,26 +268,26 @@ TEST(MakerNotes, DamagedOrUnknownNotesDoNotStopTheMainWalk) {
          [&](quint32) {
              QByteArray n("OLYMP\0\x01\0", 8);
              return n
-                    + makerDirectory(b, {{0x0201, tSHORT, 1, b.u16({3})}, {0x0202, tSHORT, 1, b.u16({1})}}, 40)
+                    + makerDirectory(b, {{0x0201, TiffShort, 1, b.u16({3})}, {0x0202, TiffShort, 1, b.u16({1})}}, 40)
                           .left(28);
          },
          2},
         {"note shorter than its header", "FUJIFILM", [&](quint32) { return QByteArray("FUJIFILM", 8); }, 0},
         {"unknown make", "Leica",
          [&](quint32) {
-             return makerDirectory(b, {{0x0001, tSHORT, 1, b.u16({1})}});
+             return makerDirectory(b, {{0x0001, TiffShort, 1, b.u16({1})}});
          },
          0},
         {"empty make", "",
          [&](quint32) {
-             return makerDirectory(b, {{0x0001, tSHORT, 1, b.u16({1})}});
+             return makerDirectory(b, {{0x0001, TiffShort, 1, b.u16({1})}});
          },
          0},
         {"huge value sizes", "Canon",
          [&](quint32) {
-             return makerDirectory(b, {{0x0006, tASCII, 0x7FFFFFFF, {}, nullptr, 0xFFFFFF00},
-                                       {0x0007, tDOUBLE, 0xFFFFFFFF, {}, nullptr, 4},
-                                       {0x0008, tLONG, 1, b.u32({77})}});
+             return makerDirectory(b, {{0x0006, TiffAscii, 0x7FFFFFFF, {}, nullptr, 0xFFFFFF00},
+                                       {0x0007, TiffDouble, 0xFFFFFFFF, {}, nullptr, 4},
+                                       {0x0008, TiffLong, 1, b.u32({77})}});
          },
          3},
     };

@@ -41,29 +41,29 @@ QByteArray cameraTiff(bool be) {
     const auto& b = t.bytes();
     static Ifd exif, gps, main;
     exif = Ifd{{
-        {0x829A, tRATIONAL, 1, b.rationals({{1, 60}})},
-        {0x829D, tRATIONAL, 1, b.rationals({{28, 10}})},
-        {0x8827, tSHORT, 1, b.u16({200})},
-        {0x9003, tASCII, 20, test::ascii("2024:05:06 07:08:09")},
-        {0x9204, tSRATIONAL, 1, b.rationals({{-2, 3}})},
-        {0x9209, tSHORT, 1, b.u16({25})},
-        {0x9999, tSHORT, 1, b.u16({1})},  // not in the table: no item
-        {0xA002, tLONG, 1, b.u32({640})},
+        {0x829A, TiffRational, 1, b.rationals({{1, 60}})},
+        {0x829D, TiffRational, 1, b.rationals({{28, 10}})},
+        {0x8827, TiffShort, 1, b.u16({200})},
+        {0x9003, TiffAscii, 20, test::ascii("2024:05:06 07:08:09")},
+        {0x9204, TiffSRational, 1, b.rationals({{-2, 3}})},
+        {0x9209, TiffShort, 1, b.u16({25})},
+        {0x9999, TiffShort, 1, b.u16({1})},  // not in the table: no item
+        {0xA002, TiffLong, 1, b.u32({640})},
     }};
     gps = Ifd{{
-        {0x0000, tBYTE, 4, QByteArray("\2\2\0\0", 4)},  // tag 0: no item
-        {0x0001, tASCII, 2, test::ascii("N")},
-        {0x0002, tRATIONAL, 3, b.rationals({{47, 1}, {3012, 100}, {0, 1}})},
-        {0x001E, tSHORT, 1, b.u16({1})},
+        {0x0000, TiffByte, 4, QByteArray("\2\2\0\0", 4)},  // tag 0: no item
+        {0x0001, TiffAscii, 2, test::ascii("N")},
+        {0x0002, TiffRational, 3, b.rationals({{47, 1}, {3012, 100}, {0, 1}})},
+        {0x001E, TiffShort, 1, b.u16({1})},
     }};
     main = Ifd{{
-        {0x010F, tASCII, 6, test::ascii("Maker")},
-        {0x0110, tASCII, 6, test::ascii("Cam 1")},
-        {0x0112, tSHORT, 1, b.u16({6})},
-        {0x011A, tRATIONAL, 1, b.rationals({{72, 1}})},
-        {0x8769, tLONG, 1, {}, &exif},
-        {0x8825, tLONG, 1, {}, &gps},
-        {0x0131, tASCII, 4, test::ascii("Ed1")},
+        {0x010F, TiffAscii, 6, test::ascii("Maker")},
+        {0x0110, TiffAscii, 6, test::ascii("Cam 1")},
+        {0x0112, TiffShort, 1, b.u16({6})},
+        {0x011A, TiffRational, 1, b.rationals({{72, 1}})},
+        {0x8769, TiffLong, 1, {}, &exif},
+        {0x8825, TiffLong, 1, {}, &gps},
+        {0x0131, TiffAscii, 4, test::ascii("Ed1")},
     }};
     return t.build(main);
 }
@@ -120,18 +120,18 @@ TEST(MetadataReader, ItemsOfOneValueWrittenWithMoreGiveTheirFirst) {
         TiffBuilder t(be);
         const auto& b = t.bytes();
         const Ifd exif{{
-            {0x8822, tSHORT, 2, b.u16({2, 0})},
-            {0x9209, tSHORT, 2, b.u16({25, 0})},
-            {0xA002, tSHORT, 2, b.u16({100, 0})},
-            {0xA003, tLONG, 2, b.u32({78, 0})},
-            {0xA408, tSHORT, 3, b.u16({1, 2, 3})},
+            {0x8822, TiffShort, 2, b.u16({2, 0})},
+            {0x9209, TiffShort, 2, b.u16({25, 0})},
+            {0xA002, TiffShort, 2, b.u16({100, 0})},
+            {0xA003, TiffLong, 2, b.u32({78, 0})},
+            {0xA408, TiffShort, 3, b.u16({1, 2, 3})},
         }};
-        const Ifd gps{{{0x0005, tBYTE, 2, QByteArray("\0\1", 2)}}};
+        const Ifd gps{{{0x0005, TiffByte, 2, QByteArray("\0\1", 2)}}};
         const Ifd main{{
-            {0x0102, tSHORT, 3, b.u16({8, 8, 8})},
-            {0x0112, tSHORT, 2, b.u16({6, 1})},
-            {0x8769, tLONG, 1, {}, &exif},
-            {0x8825, tLONG, 1, {}, &gps},
+            {0x0102, TiffShort, 3, b.u16({8, 8, 8})},
+            {0x0112, TiffShort, 2, b.u16({6, 1})},
+            {0x8769, TiffLong, 1, {}, &exif},
+            {0x8825, TiffLong, 1, {}, &gps},
         }};
         TPhotoMeta meta;
         ASSERT_TRUE(meta.ReadImageMetadataFromBytes(test::jpeg({test::exifSegment(t.build(main))}), "a.jpg"));
@@ -238,13 +238,13 @@ TEST(MetadataReader, DirectoriesPointingBackAreWalkedOnce) {
     const auto& b = t.bytes();
     // the Exif sub-directory points back at the main directory (offset 8) and at itself
     Ifd main{{
-        {0x010F, tASCII, 2, test::ascii("M")},
-        {0x8769, tLONG, 1, {}, nullptr, 38},
+        {0x010F, TiffAscii, 2, test::ascii("M")},
+        {0x8769, TiffLong, 1, {}, nullptr, 38},
     }};
     Ifd sub{{
-        {0x8769, tLONG, 1, {}, nullptr, 8},
-        {0xA005, tLONG, 1, {}, nullptr, 38},
-        {0x8827, tSHORT, 1, b.u16({100})},
+        {0x8769, TiffLong, 1, {}, nullptr, 8},
+        {0xA005, TiffLong, 1, {}, nullptr, 38},
+        {0x8827, TiffShort, 1, b.u16({100})},
     }};
     QByteArray tiff = t.build(main);
     ASSERT_EQ(tiff.size(), 38);
@@ -265,10 +265,10 @@ TEST(MetadataReader, DamagedStructuresGiveFewerItems) {
     {
         SCOPED_TRACE("sub-directory outside the block: the parent goes on");
         TiffBuilder t(true);
-        Ifd main{{{0x010F, tASCII, 2, test::ascii("M")},
-                  {0x8769, tLONG, 1, {}, nullptr, 0x7FFFFFF0},
-                  {0x8825, tLONG, 1, {}, nullptr, 0xFFFFFFF0},
-                  {0x0110, tASCII, 2, test::ascii("X")}}};
+        Ifd main{{{0x010F, TiffAscii, 2, test::ascii("M")},
+                  {0x8769, TiffLong, 1, {}, nullptr, 0x7FFFFFF0},
+                  {0x8825, TiffLong, 1, {}, nullptr, 0xFFFFFFF0},
+                  {0x0110, TiffAscii, 2, test::ascii("X")}}};
         ASSERT_TRUE(meta.ReadImageMetadataFromBytes(test::jpeg({test::exifSegment(t.build(main))}), "a.jpg"));
         EXPECT_EQ(lines(meta),
                   QStringList({"Make = M", "Exif Offset = 2147483632", "GPSInfo = 4294967280", "Model = X"}));
@@ -277,9 +277,9 @@ TEST(MetadataReader, DamagedStructuresGiveFewerItems) {
         SCOPED_TRACE("value beyond the block is cut");
         auto build = [](quint32 at) {
             TiffBuilder t(true);
-            Ifd main{{{0x0102, tSHORT, 3, {}, nullptr, at},  // two of three components fit
-                      {0x011A, tRATIONAL, 1, {}, nullptr, 0xFFFFFFFF},
-                      {0x0110, tASCII, 2, test::ascii("X")}}};
+            Ifd main{{{0x0102, TiffShort, 3, {}, nullptr, at},  // two of three components fit
+                      {0x011A, TiffRational, 1, {}, nullptr, 0xFFFFFFFF},
+                      {0x0110, TiffAscii, 2, test::ascii("X")}}};
             return t.build(main);
         };
         const quint32 end = quint32(build(0).size());
@@ -291,14 +291,14 @@ TEST(MetadataReader, DamagedStructuresGiveFewerItems) {
     {
         SCOPED_TRACE("entry count larger than the block");
         TiffBuilder t(true);
-        Ifd main{{{0x010F, tASCII, 2, test::ascii("M")}}, quint16(0xFFFF)};
+        Ifd main{{{0x010F, TiffAscii, 2, test::ascii("M")}}, quint16(0xFFFF)};
         EXPECT_TRUE(meta.ReadImageMetadataFromBytes(test::jpeg({test::exifSegment(t.build(main))}), "a.jpg"));
         EXPECT_EQ(meta.ExifInfo()->Count(), 0);
     }
     {
         SCOPED_TRACE("entries run past the end of the block: the read fails, items before stay");
         TiffBuilder t(true);
-        Ifd main{{{0x010F, tASCII, 2, test::ascii("M")}, {0x0110, tASCII, 2, test::ascii("X")}}, quint16(3)};
+        Ifd main{{{0x010F, TiffAscii, 2, test::ascii("M")}, {0x0110, TiffAscii, 2, test::ascii("X")}}, quint16(3)};
         QByteArray tiff = t.build(main);
         tiff.append(QByteArray(6, '\0'));  // so the size check passes but the third entry is cut
         EXPECT_FALSE(meta.ReadImageMetadataFromBytes(test::jpeg({test::exifSegment(tiff.left(40))}), "a.jpg"));
@@ -332,16 +332,16 @@ TEST(MetadataReader, TextValues) {
     QByteArray comment("ASCII\0\0\0", 8);
     comment += "  hello world \t";
     Ifd main{{
-        {0x010E, tASCII, 61,
+        {0x010E, TiffAscii, 61,
          test::ascii("0123456789012345678901234567890123456789012345678901234567890"
                      "")},
-        {0x013B, tASCII, 4, QByteArray("a\0b\0", 4)},
-        {0x9286, tUNDEFINED, quint32(comment.size()), comment},
-        {0x9000, tUNDEFINED, 4, QByteArray("0230")},
-        {0xA300, tUNDEFINED, 1, QByteArray("\3", 1)},
-        {0x010F, tASCII, 41, test::ascii("A make name that is longer than 32 chars")},
-        {0x9101, tUNDEFINED, 4, QByteArray("\1\2\3\0", 4)},
-        {0x0103, tSHORT, 1, b.u16({6})},
+        {0x013B, TiffAscii, 4, QByteArray("a\0b\0", 4)},
+        {0x9286, TiffUndefined, quint32(comment.size()), comment},
+        {0x9000, TiffUndefined, 4, QByteArray("0230")},
+        {0xA300, TiffUndefined, 1, QByteArray("\3", 1)},
+        {0x010F, TiffAscii, 41, test::ascii("A make name that is longer than 32 chars")},
+        {0x9101, TiffUndefined, 4, QByteArray("\1\2\3\0", 4)},
+        {0x0103, TiffShort, 1, b.u16({6})},
     }};
     TPhotoMeta meta;
     ASSERT_TRUE(meta.ReadImageMetadataFromBytes(test::jpeg({test::exifSegment(t.build(main))}), "a.jpg"));
@@ -389,9 +389,9 @@ TEST(MetadataReader, TextsPaddedWithZeroBytes) {
         for (bool be : {true, false}) {
             TiffBuilder t(be);
             Ifd main{{
-                {0x010F, tASCII, quint32(c.make.size()), c.make},
-                {0x0110, tASCII, quint32(c.model.size()), c.model},
-                {0x013B, tASCII, quint32(c.artist.size()), c.artist},
+                {0x010F, TiffAscii, quint32(c.make.size()), c.make},
+                {0x0110, TiffAscii, quint32(c.model.size()), c.model},
+                {0x013B, TiffAscii, quint32(c.artist.size()), c.artist},
             }};
             TPhotoMeta meta;
             ASSERT_TRUE(meta.ReadImageMetadataFromBytes(test::jpeg({test::exifSegment(t.build(main))}), "a.jpg"));
@@ -410,15 +410,15 @@ TEST(MetadataReader, DerivedFocalLength35) {
     auto build = [&](int unit, bool with35) {
         static Ifd exif, main;
         exif = Ifd{{
-            {0x920A, tRATIONAL, 1, b.rationals({{10, 1}})},
-            {0xA002, tSHORT, 1, b.u16({2000})},
-            {0xA003, tSHORT, 1, b.u16({1500})},
-            {0xA20E, tRATIONAL, 1, b.rationals({{4000, 1}})},
-            {0xA20F, tRATIONAL, 1, b.rationals({{4000, 1}})},
-            {0xA210, tSHORT, 1, b.u16({unit})},
+            {0x920A, TiffRational, 1, b.rationals({{10, 1}})},
+            {0xA002, TiffShort, 1, b.u16({2000})},
+            {0xA003, TiffShort, 1, b.u16({1500})},
+            {0xA20E, TiffRational, 1, b.rationals({{4000, 1}})},
+            {0xA20F, TiffRational, 1, b.rationals({{4000, 1}})},
+            {0xA210, TiffShort, 1, b.u16({unit})},
         }};
-        if (with35) exif.entries.push_back({0xA405, tSHORT, 1, b.u16({28})});
-        main = Ifd{{{0x8769, tLONG, 1, {}, &exif}}};
+        if (with35) exif.entries.push_back({0xA405, TiffShort, 1, b.u16({28})});
+        main = Ifd{{{0x8769, TiffLong, 1, {}, &exif}}};
         return test::jpeg({test::exifSegment(TiffBuilder(true).build(main))});
     };
     TPhotoMeta meta;
@@ -431,7 +431,7 @@ TEST(MetadataReader, DerivedFocalLength35) {
     EXPECT_EQ(item.ValueText, "27,25");
     EXPECT_EQ(item.TagCaption, "Focal Length in 35mm Film");
     EXPECT_EQ(item.FormatPattern, "%s mm");
-    EXPECT_EQ(item.ValueType, tSRATIONAL);
+    EXPECT_EQ(item.ValueType, TiffSRational);
     EXPECT_TRUE(item.RawValue.isEmpty());
     EXPECT_EQ(i, info.Count() - 1);
 
@@ -450,11 +450,11 @@ TEST(MetadataReader, TiffFiles) {
         TiffBuilder t(be);
         const auto& b = t.bytes();
         static Ifd exif, main;
-        exif = Ifd{{{0x8827, tSHORT, 1, b.u16({400})}}};
-        main = Ifd{{{0x0100, tLONG, 1, b.u32({3000})},
-                    {0x010F, tASCII, 6, test::ascii("Maker")},
-                    {0x0110, tASCII, 22, test::ascii("A model name, longish")},
-                    {0x8769, tLONG, 1, {}, &exif}}};
+        exif = Ifd{{{0x8827, TiffShort, 1, b.u16({400})}}};
+        main = Ifd{{{0x0100, TiffLong, 1, b.u32({3000})},
+                    {0x010F, TiffAscii, 6, test::ascii("Maker")},
+                    {0x0110, TiffAscii, 22, test::ascii("A model name, longish")},
+                    {0x8769, TiffLong, 1, {}, &exif}}};
         // the first directory lies where the header says, here behind 300 bytes of image data
         const QByteArray tiff = t.build(main, 300);
         write(dir.file("x.tif"), tiff);
@@ -490,7 +490,7 @@ TEST(MetadataReader, LongChainsOfDirectoriesAreFollowedOnlySoDeep) {
     for (int k = 0; k < n; ++k) {
         b.put(tiff, 1, 2);
         b.put(tiff, 0x8769, 2);
-        b.put(tiff, tLONG, 2);
+        b.put(tiff, TiffLong, 2);
         b.put(tiff, 1, 4);
         b.put(tiff, quint32(8 + 18 * (k + 1)), 4);
         b.put(tiff, 0, 4);
