@@ -35,20 +35,7 @@ class TDataModule2;
 namespace lx::forms {
 
 // Runs `f`; an exception it raises goes to lx::reportControlError with `sender` and goes no further.
-template <class F>
-void safely(QObject* sender, F&& f) noexcept {
-    try {
-        try {
-            f();
-        } catch (const std::exception& e) {
-            lx::reportControlError(sender, e);
-        } catch (...) {
-            lx::reportControlError(sender, std::runtime_error("Ismeretlen hiba történt !!!"));
-        }
-    } catch (...) {
-        // The error handler itself failed; there is nobody left to tell.
-    }
-}
+using lx::safely;
 
 // Connects a signal of a control to a handler of its window that runs under safely() with the control
 // as the sender of any error: handle(BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });

@@ -27,6 +27,17 @@ void lockControl(QWidget* w, bool on) {
     w->setEnabled(!on);
 }
 
+// Whether the control is read-only or disabled already, as lockControl() would make it.
+bool isLocked(const QWidget* w) {
+    if (auto* e = qobject_cast<const lx::DBEdit*>(w)) return e->isReadOnly();
+    if (auto* m = qobject_cast<const lx::DBMemo*>(w)) return m->isReadOnly();
+    if (auto* c = qobject_cast<const lx::DBCheckBox*>(w)) return c->isReadOnly();
+    if (auto* l = qobject_cast<const lx::DBLookupComboBox*>(w)) return l->isReadOnly();
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->isReadOnly();
+    if (auto* m = qobject_cast<const QPlainTextEdit*>(w)) return m->isReadOnly();
+    return w->testAttribute(Qt::WA_ForceDisabled);
+}
+
 bool writes(lx::NavButton b) {
     return b == lx::NavButton::Edit || b == lx::NavButton::Post || b == lx::NavButton::Delete;
 }
@@ -35,7 +46,7 @@ bool writes(lx::NavButton b) {
 
 EmptyTableLock::EmptyTableLock(lx::DataSource* source, QList<QWidget*> controls, QObject* parent)
     : QObject(parent), source_(source) {
-    for (QWidget* w : controls) controls_ << w;
+    for (QWidget* w : controls) controls_.append({w});
     connect(source, &lx::DataSource::dataChange, this, guarded(this, [this] { update(); }));
     connect(source, &lx::DataSource::stateChange, this, guarded(this, [this] { update(); }));
     update();
@@ -61,8 +72,11 @@ void EmptyTableLock::update() {
 
 void EmptyTableLock::setLocked(bool on) {
     if (on != locked_)
-        for (const QPointer<QWidget>& w : controls_)
-            if (w) lockControl(w, on);
+        for (Control& c : controls_) {
+            if (!c.widget) continue;
+            if (on) c.keptLocked = isLocked(c.widget);
+            if (!c.keptLocked) lockControl(c.widget, on);
+        }
     locked_ = on;
     for (const QPointer<lx::DBNavigator>& n : navigators_)
         if (n && on)

@@ -3,7 +3,8 @@
 // inserts on an empty table, so typing into a bound entry there would create a record. While the
 // table is empty the listed controls are read-only (data-aware entries, memos, check boxes and
 // look-ups) or disabled (anything else, such as a "Tárol" button), and the navigator refuses its
-// edit, post and delete buttons; when the table shows a record again they are given back.
+// edit, post and delete buttons; when the table shows a record again they are given back as the
+// window had them (a key entry the window keeps read-only stays so).
 
 #include <QList>
 #include <QPointer>
@@ -32,8 +33,13 @@ public:
 private:
     void setLocked(bool on);
 
+    struct Control {
+        QPointer<QWidget> widget;
+        bool keptLocked = false;  // read-only or disabled by the window itself when the lock took it
+    };
+
     QPointer<lx::DataSource> source_;
-    QList<QPointer<QWidget>> controls_;
+    QList<Control> controls_;
     QList<QPointer<lx::DBNavigator>> navigators_;
     bool locked_ = false;
 };

@@ -35,6 +35,11 @@ namespace {
 
 const QString kSource = lx::names::dsr_Cimtar;
 const QString kTypeSource = lx::names::dsr_T_Ctip;
+const TypeListKind kTypes{kTypeSource, QStringLiteral("CIMTTIP"), 30};
+const OpenerButton kTypesButton{QStringLiteral("SpeedButton1"), QStringLiteral("K"), QString(),
+                                QStringLiteral("Karbantartás|Címtár típusok karbantartása !"), lx::names::TForm186};
+const OpenerButton kRenameButton{QStringLiteral("SpeedButton2"), QStringLiteral("N"), QString(),
+                                 QStringLiteral("Név módosítása|Név módosítása !"), lx::names::TForm188};
 
 // The rows of every address window: one or two fields each, in focus order.
 const QList<QStringList>& fieldRows() {
@@ -64,16 +69,6 @@ lx::DBEdit* boundEdit(QWidget* parent, lx::DataSource* source, const AddressFiel
     return e;
 }
 
-lx::DBLookupComboBox* typeList(QWidget* parent, const QString& name, lx::data::TDataModule2& data) {
-    auto* c = new lx::DBLookupComboBox(parent);
-    c->setObjectName(name);
-    c->setListSource(data.dataSource(kTypeSource));
-    c->setKeyField(QStringLiteral("CIMTTIP"));
-    c->setListField(QStringLiteral("CIMTTIP"));
-    c->setFixedWidth(charWidth(parent, 30));
-    return c;
-}
-
 lx::DBMemo* boundMemo(QWidget* parent, lx::DataSource* source, bool readOnly) {
     auto* m = new lx::DBMemo(parent);
     m->setObjectName(QStringLiteral("DBMemo1"));
@@ -99,14 +94,6 @@ AddressWindow::AddressWindow(lx::data::TDataModule2& data, QWidget* parent, cons
     : CountedWindow(data, parent, name, caption) {}
 
 lx::Table& AddressWindow::table() const { return *data_.tbl_Cimtar; }
-
-QToolButton* AddressWindow::typesButton() {
-    QToolButton* b = lx::forms::makeToolButton(this, QStringLiteral("SpeedButton1"), QString(),
-                                               QStringLiteral("Karbantartás|Címtár típusok karbantartása !"));
-    b->setText(QStringLiteral("K"));
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return b;
-}
 
 void AddressWindow::layOut(QLayout* header, QWidget* typeControl, QWidget* memo, bool shortLabels) {
     auto* grid = new QGridLayout;
@@ -194,14 +181,14 @@ TForm185::TForm185(lx::data::TDataModule2& data, QWidget* parent)
         entries_.insert(field, e);
     }
     lx::forms::markInfoTip(Edit1);
-    ComboBox1 = typeList(this, QStringLiteral("ComboBox1"), data);
+    ComboBox1 = makeTypeList(this, QStringLiteral("ComboBox1"), data, kTypes);
     enterMoves(ComboBox1);
     entries_.insert(QStringLiteral("TIP"), ComboBox1);
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setMinimumHeight(110);
     entries_.insert(QString::fromLatin1(kAddressMemo), Memo1);
-    SpeedButton1 = typesButton();
+    SpeedButton1 = makeOpenerButton(this, kTypesButton);
 
     layOut(headerRow({BitBtn2, BitBtn3}, Label1, Label2, BitBtn1), withButton(this, ComboBox1, SpeedButton1), Memo1);
     onLeave(Edit2, [this] { Edit2Exit(); });
@@ -292,9 +279,7 @@ TForm187::TForm187(lx::data::TDataModule2& data, QWidget* parent)
         if (field != QLatin1String("NEV")) writers << e;
     }
     lx::forms::markInfoTip(entries_.value(QStringLiteral("NEV")));
-    DBLookupComboBox1 = typeList(this, QStringLiteral("DBLookupComboBox1"), data);
-    DBLookupComboBox1->setDataSource(source);
-    DBLookupComboBox1->setDataField(QStringLiteral("TIP"));
+    DBLookupComboBox1 = modify_.addTypeList(source, kTypes);
     enterMoves(DBLookupComboBox1);
     entries_.insert(QStringLiteral("TIP"), DBLookupComboBox1);
     DBMemo1 = boundMemo(this, source, false);
@@ -306,11 +291,8 @@ TForm187::TForm187(lx::data::TDataModule2& data, QWidget* parent)
     DBNavigator1->setVisibleButtons({lx::NavButton::First, lx::NavButton::Prior, lx::NavButton::Next,
                                      lx::NavButton::Last, lx::NavButton::Post, lx::NavButton::Cancel});
     DBNavigator1->setHints(kNavigatorHints);
-    SpeedButton1 = typesButton();
-    SpeedButton2 = lx::forms::makeToolButton(this, QStringLiteral("SpeedButton2"), QString(),
-                                             QStringLiteral("Név módosítása|Név módosítása !"));
-    SpeedButton2->setText(QStringLiteral("N"));
-    SpeedButton2->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    SpeedButton1 = modify_.addTypesButton(kTypesButton);
+    SpeedButton2 = modify_.addOpener(kRenameButton);
     BitBtn1 = makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Befejezés"), kCloseHint);
 
     layOut(headerRow({DBNavigator1, SpeedButton2}, Label1, Label2, BitBtn1),
@@ -320,11 +302,8 @@ TForm187::TForm187(lx::data::TDataModule2& data, QWidget* parent)
 
     // A pending edit is stored by Post or by a move to another record; the window does not close
     // over it, so that no other window's move stores an edit left behind here.
-    guard_.setTables({{&table()}});
-    guard_.attach(this);
-    writers << DBLookupComboBox1 << DBMemo1 << SpeedButton1 << SpeedButton2;
-    lock_ = new lx::forms::EmptyTableLock(source, writers, this);
-    lock_->attach(DBNavigator1);
+    writers << DBMemo1;
+    modify_.guard(source, DBNavigator1, writers, false);
 
     handle(SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
     handle(SpeedButton2, &QToolButton::clicked, [this] { SpeedButton2Click(); });
@@ -336,24 +315,13 @@ lx::DBEdit* TForm187::edit(const char* field) const {
     return qobject_cast<lx::DBEdit*>(entries_.value(QString::fromLatin1(field)));
 }
 
-bool TForm187::locked() const { return lock_->locked(); }
+bool TForm187::locked() const { return modify_.locked(); }
 
-void TForm187::FormShow() {
-    showCount();
-    DBLookupComboBox1->reloadList();
-    lock_->update();
-}
+void TForm187::FormShow() { modify_.show(); }
 
-void TForm187::SpeedButton1Click() {
-    if (locked()) return;
-    lx::forms::WindowRegistry::instance().exec(lx::names::TForm186);
-    DBLookupComboBox1->reloadList();
-}
+void TForm187::SpeedButton1Click() { modify_.open(SpeedButton1); }
 
-void TForm187::SpeedButton2Click() {
-    if (locked()) return;
-    lx::forms::WindowRegistry::instance().exec(lx::names::TForm188);
-}
+void TForm187::SpeedButton2Click() { modify_.open(SpeedButton2); }
 
 void TForm187::lookUp(int key, lx::DBEdit* from) {
     lx::Table& t = table();
@@ -420,7 +388,7 @@ TForm189::TForm189(lx::data::TDataModule2& data, QWidget* parent)
         entries_.insert(field, e);
     }
     lx::forms::markInfoTip(entries_.value(QStringLiteral("NEV")));
-    DBLookupComboBox1 = typeList(this, QStringLiteral("DBLookupComboBox1"), data);
+    DBLookupComboBox1 = makeTypeList(this, QStringLiteral("DBLookupComboBox1"), data, kTypes);
     DBLookupComboBox1->setDataSource(source);
     DBLookupComboBox1->setDataField(QStringLiteral("TIP"));
     DBLookupComboBox1->setReadOnly(true);

@@ -15,9 +15,9 @@
 
 #include "catalog/codetablewindows.h"
 #include "forms/countedwindow.h"
-#include "forms/editstateguard.h"
 #include "forms/renamewithuniquecheck.h"
 #include "records/addressbook.h"
+#include "records/modifycontrols.h"
 
 class QLabel;
 class QLineEdit;
@@ -52,8 +52,6 @@ protected:
     AddressWindow(lx::data::TDataModule2& data, QWidget* parent, const QString& name, const QString& caption);
     // The field controls in rows of caption and control, the description under them, below `header`.
     void layOut(QLayout* header, QWidget* typeControl, QWidget* memo, bool shortLabels = false);
-    // The "K" button beside a type list.
-    QToolButton* typesButton();
     // Runs `lookUp` when `control` loses the focus to another control of the window.
     void onLeave(QWidget* control, std::function<void()> lookUp);
     // Runs `action` on a double click on `control`.
@@ -135,8 +133,7 @@ protected:
 
 private:
     void lookUp(int key, lx::DBEdit* from);
-    lx::forms::EditStateGuard guard_;
-    lx::forms::EmptyTableLock* lock_ = nullptr;
+    ModifyControls modify_{this};
 };
 
 class TForm188 : public lx::forms::RenameWithUniqueCheckWindow {

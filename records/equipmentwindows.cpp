@@ -74,11 +74,9 @@ PictureItems addPictureItems(lx::picture::PictureFitPopup* fit) {
     return items;
 }
 
-QToolButton* renameButton(QWidget* parent, const QString& name, const QString& hint) {
-    QToolButton* b = lx::forms::makeToolButton(parent, name, QStringLiteral("edit-rename"), hint);
-    b->setText(QStringLiteral("..."));
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return b;
+// The buttons beside the maker and the type entry that open the kind's rename windows.
+OpenerButton renameButton(const QString& name, const QString& hint, const char* window) {
+    return {name, QStringLiteral("..."), QStringLiteral("edit-rename"), hint, u(window)};
 }
 
 }  // namespace
@@ -428,10 +426,10 @@ EquipmentModifyWindow::EquipmentModifyWindow(lx::data::TDataModule2& data, QWidg
     DBNavigator1->setVisibleButtons({lx::NavButton::First, lx::NavButton::Prior, lx::NavButton::Next,
                                      lx::NavButton::Last, lx::NavButton::Post, lx::NavButton::Cancel});
     DBNavigator1->setHints(kNavigatorHints);
-    SpeedButton1 =
-        renameButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Gyártó módosítása|Gyártó módosítása !"));
-    SpeedButton2 =
-        renameButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Típus módosítása|Típus módosítása !"));
+    SpeedButton1 = modify_.addOpener(renameButton(
+        QStringLiteral("SpeedButton1"), QStringLiteral("Gyártó módosítása|Gyártó módosítása !"), kind.makerWindow));
+    SpeedButton2 = modify_.addOpener(renameButton(
+        QStringLiteral("SpeedButton2"), QStringLiteral("Típus módosítása|Típus módosítása !"), kind.typeWindow));
     BitBtn1 = makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Befejezés"), kCloseHint);
 
     // The rename buttons sit beside the maker and type entries.
@@ -452,14 +450,10 @@ EquipmentModifyWindow::EquipmentModifyWindow(lx::data::TDataModule2& data, QWidg
     layOut(fields, newLabel(u(kind.descriptionLabel)), DBMemo1, newLabel(QStringLiteral("Fotó")), DBImage1,
            headerRow({DBNavigator1}, Label1, Label2, BitBtn1), nullptr);
 
-    guard_.setTables({{&table()}});
-    guard_.attach(DBNavigator1);
-    guard_.attach(this);
     QList<QWidget*> writers;
     for (QWidget* w : std::as_const(entries_)) writers << w;
-    writers << DBImage1 << SpeedButton1 << SpeedButton2;
-    lock_ = new lx::forms::EmptyTableLock(source, writers, this);
-    lock_->attach(DBNavigator1);
+    writers << DBImage1;
+    modify_.guard(source, DBNavigator1, writers, true);
 
     handle(SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
     handle(SpeedButton2, &QToolButton::clicked, [this] { SpeedButton2Click(); });
@@ -470,23 +464,16 @@ EquipmentModifyWindow::EquipmentModifyWindow(lx::data::TDataModule2& data, QWidg
     fixSize();
 }
 
-bool EquipmentModifyWindow::locked() const { return lock_->locked(); }
+bool EquipmentModifyWindow::locked() const { return modify_.locked(); }
 
 void EquipmentModifyWindow::FormShow() {
-    showCount();
     PictureFit->reset();
-    lock_->update();
+    modify_.show();
 }
 
-void EquipmentModifyWindow::SpeedButton1Click() {
-    if (locked()) return;
-    lx::forms::WindowRegistry::instance().exec(u(kind_.makerWindow));
-}
+void EquipmentModifyWindow::SpeedButton1Click() { modify_.open(SpeedButton1); }
 
-void EquipmentModifyWindow::SpeedButton2Click() {
-    if (locked()) return;
-    lx::forms::WindowRegistry::instance().exec(u(kind_.typeWindow));
-}
+void EquipmentModifyWindow::SpeedButton2Click() { modify_.open(SpeedButton2); }
 
 void EquipmentModifyWindow::BitBtn1Click() { close(); }
 

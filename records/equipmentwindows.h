@@ -13,9 +13,9 @@
 #include <QString>
 
 #include "forms/countedwindow.h"
-#include "forms/editstateguard.h"
 #include "forms/renamewithuniquecheck.h"
 #include "records/equipmentkinds.h"
+#include "records/modifycontrols.h"
 
 class QAction;
 class QCheckBox;
@@ -145,8 +145,7 @@ protected:
     void FormShow() override;
 
 private:
-    lx::forms::EditStateGuard guard_;
-    lx::forms::EmptyTableLock* lock_ = nullptr;
+    ModifyControls modify_{this};
 };
 
 // ---- delete ------------------------------------------------------------------------------------------

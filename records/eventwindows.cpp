@@ -41,6 +41,12 @@ namespace {
 const QString kTimeMask = QStringLiteral("99:99;1;_");
 const QString kSource = lx::names::dsr_T_Esem;
 const QString kTypeSource = lx::names::dsr_T_Esem_tip;
+const TypeListKind kTypes{kTypeSource, QStringLiteral("ESEMTIP"), 25};
+const OpenerButton kTypesButton{
+    QStringLiteral("SpeedButton1"), QStringLiteral("..."), QStringLiteral("document-properties"),
+    QStringLiteral("Esemény típus törzs karbantartása|Esemény típus törzs karbantartása !"), lx::names::TForm12};
+const OpenerButton kRenameButton{QStringLiteral("SpeedButton2"), QStringLiteral("..."), QStringLiteral("edit-rename"),
+                                 QStringLiteral("Megnevezés módosítása|Megnevezés módosítása !"), lx::names::TForm14};
 
 // The entries in rows of label and control, the times side by side with "-" between them, the
 // description under them.
@@ -87,15 +93,6 @@ EventWindow::EventWindow(lx::data::TDataModule2& data, QWidget* parent, const QS
 
 lx::Table& EventWindow::table() const { return *data_.tbl_T_Esem; }
 
-QToolButton* EventWindow::typeButton() {
-    QToolButton* b = lx::forms::makeToolButton(
-        this, QStringLiteral("SpeedButton1"), QStringLiteral("document-properties"),
-        QStringLiteral("Esemény típus törzs karbantartása|Esemény típus törzs karbantartása !"));
-    b->setText(QStringLiteral("..."));
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return b;
-}
-
 // ---- add ---------------------------------------------------------------------------------------------------
 
 TForm11::TForm11(lx::data::TDataModule2& data, QWidget* parent)
@@ -111,13 +108,8 @@ TForm11::TForm11(lx::data::TDataModule2& data, QWidget* parent)
     Edit1->setMaxLength(30);
     Edit1->setFixedWidth(charWidth(this, 30));
     lx::forms::markInfoTip(Edit1);
-    ComboBox1 = new lx::DBLookupComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setListSource(data.dataSource(kTypeSource));
-    ComboBox1->setKeyField(QStringLiteral("ESEMTIP"));
-    ComboBox1->setListField(QStringLiteral("ESEMTIP"));
-    ComboBox1->setFixedWidth(charWidth(this, 25));
-    SpeedButton1 = typeButton();
+    ComboBox1 = makeTypeList(this, QStringLiteral("ComboBox1"), data, kTypes);
+    SpeedButton1 = makeOpenerButton(this, kTypesButton);
     DateTimePicker1 = new QDateEdit(this);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker1->setCalendarPopup(true);
@@ -234,14 +226,7 @@ TForm13::TForm13(lx::data::TDataModule2& data, QWidget* parent)
     DBEdit1 = bound("DBEdit1", "MEGNEV", 30);
     DBEdit1->setReadOnly(true);
     lx::forms::markInfoTip(DBEdit1);
-    DBLookupComboBox1 = new lx::DBLookupComboBox(this);
-    DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
-    DBLookupComboBox1->setDataSource(source);
-    DBLookupComboBox1->setDataField(QStringLiteral("TIP"));
-    DBLookupComboBox1->setListSource(data.dataSource(kTypeSource));
-    DBLookupComboBox1->setKeyField(QStringLiteral("ESEMTIP"));
-    DBLookupComboBox1->setListField(QStringLiteral("ESEMTIP"));
-    DBLookupComboBox1->setFixedWidth(charWidth(this, 25));
+    DBLookupComboBox1 = modify_.addTypeList(source, kTypes);
     enterMoves(DBLookupComboBox1);
     DBEdit2 = bound("DBEdit2", "DAT", 10);
     DBEdit3 = bound("DBEdit3", "TIMETOL", 5);
@@ -258,11 +243,8 @@ TForm13::TForm13(lx::data::TDataModule2& data, QWidget* parent)
     DBNavigator1->setVisibleButtons({lx::NavButton::First, lx::NavButton::Prior, lx::NavButton::Next,
                                      lx::NavButton::Last, lx::NavButton::Post, lx::NavButton::Cancel});
     DBNavigator1->setHints(kNavigatorHints);
-    SpeedButton1 = typeButton();
-    SpeedButton2 = lx::forms::makeToolButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("edit-rename"),
-                                             QStringLiteral("Megnevezés módosítása|Megnevezés módosítása !"));
-    SpeedButton2->setText(QStringLiteral("..."));
-    SpeedButton2->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    SpeedButton1 = modify_.addTypesButton(kTypesButton);
+    SpeedButton2 = modify_.addOpener(kRenameButton);
     BitBtn1 = makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Befejezés"), kCloseHint);
 
     layOut(this, headerRow({DBNavigator1}, Label1, Label2, BitBtn1),
@@ -271,12 +253,7 @@ TForm13::TForm13(lx::data::TDataModule2& data, QWidget* parent)
             {QStringLiteral("Dátum"), DBEdit2}},
            DBEdit3, DBEdit4, DBMemo1);
 
-    guard_.setTables({{&table()}});
-    guard_.attach(DBNavigator1);
-    guard_.attach(this);
-    lock_ = new lx::forms::EmptyTableLock(
-        source, {DBLookupComboBox1, DBEdit2, DBEdit3, DBEdit4, DBMemo1, SpeedButton1, SpeedButton2}, this);
-    lock_->attach(DBNavigator1);
+    modify_.guard(source, DBNavigator1, {DBEdit2, DBEdit3, DBEdit4, DBMemo1}, true);
 
     handle(SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
     handle(SpeedButton2, &QToolButton::clicked, [this] { SpeedButton2Click(); });
@@ -284,24 +261,13 @@ TForm13::TForm13(lx::data::TDataModule2& data, QWidget* parent)
     fixSize();
 }
 
-bool TForm13::locked() const { return lock_->locked(); }
+bool TForm13::locked() const { return modify_.locked(); }
 
-void TForm13::FormShow() {
-    showCount();
-    DBLookupComboBox1->reloadList();
-    lock_->update();
-}
+void TForm13::FormShow() { modify_.show(); }
 
-void TForm13::SpeedButton1Click() {
-    if (locked()) return;
-    lx::forms::WindowRegistry::instance().exec(lx::names::TForm12);
-    DBLookupComboBox1->reloadList();
-}
+void TForm13::SpeedButton1Click() { modify_.open(SpeedButton1); }
 
-void TForm13::SpeedButton2Click() {
-    if (locked()) return;
-    lx::forms::WindowRegistry::instance().exec(lx::names::TForm14);
-}
+void TForm13::SpeedButton2Click() { modify_.open(SpeedButton2); }
 
 // ---- rename ------------------------------------------------------------------------------------------------
 

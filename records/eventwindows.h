@@ -7,8 +7,8 @@
 // The type choosers list the event-type table T_Esem_tip, read again after its window TForm12 closes.
 
 #include "forms/countedwindow.h"
-#include "forms/editstateguard.h"
 #include "forms/renamewithuniquecheck.h"
+#include "records/modifycontrols.h"
 
 class QDateEdit;
 class QLabel;
@@ -41,7 +41,6 @@ public:
 
 protected:
     EventWindow(lx::data::TDataModule2& data, QWidget* parent, const QString& name, const QString& caption);
-    QToolButton* typeButton();
 };
 
 class TForm11 : public EventWindow {
@@ -99,8 +98,7 @@ protected:
     void FormShow() override;
 
 private:
-    lx::forms::EditStateGuard guard_;
-    lx::forms::EmptyTableLock* lock_ = nullptr;
+    ModifyControls modify_{this};
 };
 
 class TForm14 : public lx::forms::RenameWithUniqueCheckWindow {

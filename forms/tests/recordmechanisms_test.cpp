@@ -415,7 +415,8 @@ TEST_F(RecordMechanismsTest, EditStateGuardRefusesNavigationAndClose) {
 
 // ---- empty-table lock ------------------------------------------------------------------------------
 
-// A modify window on an empty table: typing and the navigator's edit create no record.
+// A modify window on an empty table: typing and the navigator's edit create no record. With a record
+// the controls are given back as the window set them: a key entry it keeps read-only stays so.
 TEST_F(RecordMechanismsTest, EmptyTableLockWritesNothingOnAnEmptyTable) {
     auto& d = data();
     lx::Table& album = *d.tbl_Album;
@@ -424,10 +425,16 @@ TEST_F(RecordMechanismsTest, EmptyTableLockWritesNothingOnAnEmptyTable) {
     auto* edit = new lx::DBEdit(&w);
     edit->setDataSource(d.dsr_Album);
     edit->setDataField(QStringLiteral("NEV"));
+    auto* key = new lx::DBEdit(&w);
+    key->setDataSource(d.dsr_Album);
+    key->setDataField(QStringLiteral("NEV"));
+    key->setReadOnly(true);
     auto* store = new QPushButton(QStringLiteral("Tárol"), &w);
+    auto* off = new QPushButton(QStringLiteral("Ki"), &w);
+    off->setEnabled(false);
     auto* nav = new lx::DBNavigator(&w);
     nav->setDataSource(d.dsr_Album);
-    lx::forms::EmptyTableLock lock(d.dsr_Album, {edit, store});
+    lx::forms::EmptyTableLock lock(d.dsr_Album, {edit, key, store, off});
     lock.attach(nav);
     showActive(w);
     EXPECT_TRUE(lock.locked());
@@ -445,6 +452,9 @@ TEST_F(RecordMechanismsTest, EmptyTableLockWritesNothingOnAnEmptyTable) {
     lock.update();
     EXPECT_FALSE(lock.locked());
     EXPECT_TRUE(store->isEnabled());
+    EXPECT_FALSE(edit->isReadOnly());
+    EXPECT_TRUE(key->isReadOnly());
+    EXPECT_FALSE(off->isEnabled());
     edit->setFocus();
     edit->selectAll();
     lx::test::type(edit, QStringLiteral("Ősz"));

@@ -76,7 +76,7 @@ QString toShownLines(QString s) {
 DBEdit::DBEdit(QWidget* parent) : MaskEdit(parent), link_([this] { reload(); }) {
     link_.onUpdateData = [this] { writeField(); };
     link_.onEditingChanged = [this] { applyReadOnly(); };
-    connect(this, &QLineEdit::textEdited, this, &DBEdit::onTextEdited);
+    connect(this, &QLineEdit::textEdited, this, [this] { safely(this, [this] { onTextEdited(); }); });
     reload();
 }
 
@@ -143,7 +143,7 @@ void DBEdit::onTextEdited() {
 
 void DBEdit::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape && modified_) {
-        reload();
+        safely(this, [this] { reload(); });
         selectAll();
         e->accept();
         return;
@@ -210,7 +210,7 @@ void DBMemo::updateRecord() { writeField(); }
 
 void DBMemo::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape && modified_) {
-        reload();
+        safely(this, [this] { reload(); });
         e->accept();
         return;
     }

@@ -42,4 +42,15 @@ void reportControlError(QObject* sender, const std::exception& error);
 void reportCurrentException(QObject* sender) noexcept;
 QString unknownErrorText();
 
+// The one guard of a slot or an event handler: runs `f`; an exception it raises is handed to
+// reportControlError with `sender` and goes no further.
+template <class F>
+void safely(QObject* sender, F&& f) noexcept {
+    try {
+        f();
+    } catch (...) {
+        reportCurrentException(sender);
+    }
+}
+
 }  // namespace lx

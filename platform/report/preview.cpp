@@ -2,6 +2,7 @@
 
 #include "common/ui/modal.h"
 #include "common/ui/msgbox.h"
+#include "platform/dataset/errors.h"
 #include "platform/report/report.h"
 
 #include <QGuiApplication>
@@ -181,7 +182,7 @@ void PageView::paintEvent(QPaintEvent* event) {
         img.fill(Qt::white);
         QPainter ip(&img);
         ip.translate(QPointF(page.topLeft() - shown.topLeft()) * dpr);
-        doc_->renderPage(ip, i, dpi, dpi);
+        safely(this, [&] { doc_->renderPage(ip, i, dpi, dpi); });
         ip.end();
         img.setDevicePixelRatio(dpr);
         p.drawImage(shown.topLeft(), img);

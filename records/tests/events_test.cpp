@@ -266,4 +266,57 @@ TEST_F(EventTest, ModifyGuardsEditsAndDeleteAsksTheDataModule) {
     d->close();
 }
 
+// The modify window's buttons open nothing while the table is empty. With a record the type button
+// opens the type window and the type list shows the types as they stand after it closes; the other
+// button opens the rename.
+TEST_F(EventTest, ModifyButtonsOpenNothingOnAnEmptyTableAndTheTypeListIsReadAgain) {
+    auto* m = window<lx::records::TForm13>("TForm13");
+    showActive(m);
+    EXPECT_TRUE(m->locked());
+    EXPECT_FALSE(m->SpeedButton1->isEnabled());
+    EXPECT_FALSE(m->SpeedButton2->isEnabled());
+    {
+        lx::test::ScriptedModals none;
+        m->SpeedButton1Click();
+        m->SpeedButton2Click();
+    }
+    m->close();
+
+    addRows(QStringLiteral("T_Esem"), {{{"MEGNEV", "Balaton"}, {"TIP", "Esküvő"}}});
+    addRows(QStringLiteral("T_Esem_tip"), {{{"ESEMTIP", "Esküvő"}}});
+    data().tbl_T_Esem->first();
+    showActive(m);
+    EXPECT_FALSE(m->locked());
+    EXPECT_TRUE(m->SpeedButton1->isEnabled());
+    EXPECT_EQ(m->DBLookupComboBox1->keyValue(), u("Esküvő"));
+    m->DBLookupComboBox1->showPopup();
+    m->DBLookupComboBox1->hidePopup();
+    EXPECT_EQ(m->DBLookupComboBox1->findText(QStringLiteral("Tánc")), -1);
+    QStringList opened;
+    {
+        lx::test::ScriptedModals modals;
+        modals
+            .then([&](QDialog* d) {
+                opened << d->objectName();
+                lx::Table& types = *data().tbl_T_Esem_tip;
+                types.append();
+                types.fieldByName(QStringLiteral("ESEMTIP")).setAsString(QStringLiteral("Tánc"));
+                EXPECT_TRUE(types.post());
+                return 0;
+            })
+            .then([&](QDialog* d) {
+                opened << d->objectName();
+                return 0;
+            });
+        m->SpeedButton1->click();
+        m->SpeedButton2->click();
+    }
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("TForm12"), QStringLiteral("TForm14")}));
+    m->DBLookupComboBox1->showPopup();
+    m->DBLookupComboBox1->hidePopup();
+    EXPECT_NE(m->DBLookupComboBox1->findText(QStringLiteral("Tánc")), -1);
+    EXPECT_EQ(m->DBLookupComboBox1->keyValue(), u("Esküvő"));
+    m->close();
+}
+
 }  // namespace
