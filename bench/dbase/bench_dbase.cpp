@@ -6,7 +6,7 @@
 //
 // Every timed figure runs in three rounds; in each round ours and its peer or floor run one after
 // the other, taking turns at going first, and the median of the rounds is printed. Each figure is
-// one line: its name, ours, the peer or floor with its name, and the ratio of the two.
+// figure line (bench/support/benchfigure.h) with the peer or floor named in its note.
 //
 // SQLite runs in WAL mode with synchronous=NORMAL: a commit reaches the operating system without
 // waiting for the disk, as a posted record does. The shared-use case starts copies of this program
@@ -14,6 +14,7 @@
 // (bench_dbase --album ...) that opens an album's nine tables, browses them and tells its peak
 // memory.
 
+#include "bench/support/benchfigure.h"
 #include "common/cp1250.h"
 #include "platform/dbase/table.h"
 
@@ -208,11 +209,10 @@ void insertPhoto(sqlite3* db, sqlite3_stmt* st, int i) {
     sqlite3_reset(st);
 }
 
-// One figure: ours against its peer or floor.
+// One figure: ours against its peer (SQLite) or floor, named in the note.
 void figure(const char* what, double ours, const char* peerName, double peer, const char* unit = "s") {
-    std::printf("%-46s %10.4f %-2s  %-26s %10.4f %-2s  ratio %6.2f\n", what, ours, unit, peerName, peer, unit,
-                peer > 0 ? ours / peer : 0.0);
-    std::fflush(stdout);
+    const bool sqlite = std::strncmp(peerName, "SQLite", 6) == 0;
+    lx::bench::figure(what, ours, unit, sqlite ? "peer" : "floor", peer, peerName);
 }
 
 // Runs ours and the peer in rounds, taking turns at going first; prints the medians.
@@ -470,7 +470,7 @@ int main(int argc, char** argv) {
         const double cat = timed([&] { catFiles({dbf}); });
         figure("open with 4 tags, tags built, index written", built, "cat of the .DBF", cat);
     }
-    std::printf("%-46s %10.1f MB\n", "index file size", double(QFileInfo(mdx).size()) / 1e6);
+    lx::bench::figure("index file size", double(QFileInfo(mdx).size()) / 1e6, "MB");
     rounds(
         "open with 4 tags from the index file",
         [&](int) {
@@ -483,7 +483,7 @@ int main(int argc, char** argv) {
         const size_t before = heapInUse();
         t.open(dbf, OpenMode::Shared, kBenchTags);
         const double perTag = double(heapInUse() - before) / double(n) / 4.0;
-        std::printf("%-46s %10.1f bytes per record per tag (heap, keys included)\n", "tag memory", perTag);
+        lx::bench::figure("tag memory", perTag, "bytes", nullptr, -1, "per record per tag (heap, keys included)");
     }
     sqlite3_open(sqlitePath.c_str(), &db);
     exec(db, "PRAGMA journal_mode=WAL");
@@ -585,10 +585,13 @@ int main(int argc, char** argv) {
         constexpr int kMs = 3000;
         const auto [alone, n1] = sharedPosting(dbf, 1, kMs);
         const auto [three, n3] = sharedPosting(dbf, 3, kMs);
-        std::printf("%-46s %10.3f ms   (%d posts in %d s)\n", "move and post an edit, one process", alone, n1,
-                    kMs / 1000);
-        std::printf("%-46s %10.3f ms   (%d posts in %d s, %.1f times one process)\n",
-                    "move and post an edit, three processes", three, n3, kMs / 1000, alone > 0 ? three / alone : 0.0);
+        lx::bench::figure("move and post an edit, one process", alone, "ms", nullptr, -1,
+                          QString("%1 posts in %2 s").arg(n1).arg(kMs / 1000));
+        lx::bench::figure("move and post an edit, three processes", three, "ms", nullptr, -1,
+                          QString("%1 posts in %2 s, %3 times one process")
+                              .arg(n3)
+                              .arg(kMs / 1000)
+                              .arg(alone > 0 ? three / alone : 0.0, 0, 'f', 1));
     }
 
     // ---- pack after deleting a tenth, each round ----
@@ -656,8 +659,8 @@ int main(int argc, char** argv) {
         for (const Detail& d : kDetails) rows += qint64(d.perPhoto) * n;
         std::printf("album of %d photos with %lld detail rows in 8 tables\n", n, (long long)rows);
         figure("album switch: its 9 tables opened with tags", parts[0].toDouble(), "cat of their .MDX files", cat);
-        std::printf("%-46s %10.4f s\n", "album browsed, details following", parts[1].toDouble());
-        std::printf("%-46s %10.1f MB\n", "album opened and browsed, peak memory", parts[2].toDouble());
+        lx::bench::figure("album browsed, details following", parts[1].toDouble(), "s");
+        lx::bench::figure("album opened and browsed, peak memory", parts[2].toDouble(), "MB");
     }
     return 0;
 }

@@ -142,12 +142,13 @@ int main(int argc, char** argv) {
     lx::bench::figure("restore", restore, "s", "peer", unzip, "unzip, run after it; aim at most 1.43");
 
     {
+        // The floor first: the scan opens the table, which the re-index then holds alone.
+        const double scan = lx::bench::scanSeconds(fotoPath, {"CIM", "TIP", "TEMA", "ESEMENY"});
         lx::dbase::Table foto;
         foto.open(fotoPath, lx::dbase::OpenMode::Exclusive, lx::data::findTable(lx::names::tbl_Foto)->tags);
         seconds(t);
         foto.regenerateTags();
         const double reindex = seconds(t);
-        const double scan = lx::bench::scanSeconds(fotoPath, {"CIM", "TIP", "TEMA", "ESEMENY"});
         lx::bench::figure("re-index", reindex, "s", "floor", scan,
                           QString("one block-wise scan of the photo table; %1 records; aim under 15 s").arg(photos));
         foto.first();
