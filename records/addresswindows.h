@@ -13,7 +13,7 @@
 
 #include <functional>
 
-#include "catalog/codetablewindows.h"
+#include "forms/codetablewindow.h"
 #include "forms/countedwindow.h"
 #include "forms/editstateguard.h"
 #include "forms/renamewithuniquecheck.h"

@@ -12,10 +12,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "catalog/codetablewindows.h"
 #include "catalog/hub.h"
 #include "catalog/windows.h"
 #include "data/datamodule.h"
+#include "forms/codetablewindow.h"
 #include "forms/windowregistry.h"
 #include "platform/dataset/dbgrid.h"
 #include "platform/dataset/dbnavigator.h"

@@ -1,4 +1,4 @@
-#include "catalog/codetablewindows.h"
+#include "forms/codetablewindow.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
