@@ -1,8 +1,8 @@
 #include "catalog/windows.h"
 
 #include "catalog/albumwindows.h"
+#include "catalog/codetablewindows.h"
 #include "catalog/hub.h"
-#include "forms/codetablewindow.h"
 #include "forms/windowregistry.h"
 
 namespace lx::catalog {

@@ -454,9 +454,9 @@ void TForm189::FormShow() {
 
 // ---- address types -------------------------------------------------------------------------------------------
 
-const lx::catalog::CodeTableKind& TForm186::kind186() {
-    static const lx::catalog::CodeTableKind kind = [] {
-        lx::catalog::CodeTableKind k;
+const lx::forms::CodeTableKind& TForm186::kind186() {
+    static const lx::forms::CodeTableKind kind = [] {
+        lx::forms::CodeTableKind k;
         k.name = lx::names::TForm186;
         k.caption = QStringLiteral("Címtár típusok karbantartása:");
         k.source = kTypeSource;
