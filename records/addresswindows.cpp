@@ -19,7 +19,7 @@
 #include "forms/windowregistry.h"
 #include "platform/dataset/dbcontrols.h"
 #include "platform/dataset/dbnavigator.h"
-#include "stats/listreports.h"
+#include "reports/listreports.h"
 
 namespace lx::records {
 
