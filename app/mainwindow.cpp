@@ -32,8 +32,8 @@
 #include "platform/dataset/table.h"
 #include "records/addressbook.h"
 #include "records/diaryperiods.h"
-#include "stats/listreports.h"
-#include "stats/photoreports.h"
+#include "reports/listreports.h"
+#include "reports/photoreports.h"
 
 namespace lx::app {
 

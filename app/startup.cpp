@@ -18,9 +18,9 @@
 #include "platform/dbase/dberror.h"
 #include "recording/windows.h"
 #include "records/windows.h"
-#include "stats/fillreports.h"
-#include "stats/listreports.h"
-#include "stats/photoreports.h"
+#include "reports/fillreports.h"
+#include "reports/listreports.h"
+#include "reports/photoreports.h"
 #include "stats/windows.h"
 
 namespace lx::app {

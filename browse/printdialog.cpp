@@ -6,10 +6,10 @@
 #include <QVBoxLayout>
 
 #include "data/names.h"
-#include "stats/photoreports.h"
+#include "reports/photoreports.h"
 
 using lx::forms::handle;
-using lx::stats::PhotoView;
+using lx::reports::PhotoView;
 
 TForm131::TForm131(lx::data::TDataModule2& data, QWidget* parent)
     : CatalogDialog(data, parent, lx::names::TForm131, QStringLiteral("Nyomtatás:")) {
@@ -46,10 +46,10 @@ void TForm131::BitBtn2Click() {
     // The radio buttons stand in the order of the sheets.
     const QRadioButton* choices[] = {RadioButton1, RadioButton2, RadioButton3,
                                      RadioButton4, RadioButton5, RadioButton6};
-    for (int i = 0; i < lx::stats::kPhotoViewCount; ++i) {
+    for (int i = 0; i < lx::reports::kPhotoViewCount; ++i) {
         if (!choices[i]->isChecked()) continue;
         const auto view = PhotoView(i);
-        lx::stats::FillPhotoSheet(dataModule(), view, lx::stats::recordSheetValues(dataModule(), view), this);
+        lx::reports::FillPhotoSheet(dataModule(), view, lx::reports::recordSheetValues(dataModule(), view), this);
         return;
     }
 }

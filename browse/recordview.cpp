@@ -24,7 +24,7 @@
 #include "platform/dataset/dbgrid.h"
 #include "platform/dataset/dbnavigator.h"
 #include "platform/dataset/table.h"
-#include "stats/photoreports.h"
+#include "reports/photoreports.h"
 
 using lx::forms::handle;
 using lx::forms::makeButton;
@@ -35,18 +35,18 @@ namespace {
 // "False" from the two check boxes, the lines of the page's description and the picture that Image1
 // shows (none when it is empty).
 void printShownPage(TForm122& view) {
-    const auto sheet = lx::stats::PhotoView(view.PageControl1->currentIndex());
+    const auto sheet = lx::reports::PhotoView(view.PageControl1->currentIndex());
     const QMap<QString, QString> shown = view.pages().values();
-    lx::stats::PhotoSheetValues values;
-    for (const QString& field : lx::stats::photoSheetFields(sheet)) values.texts.insert(field, shown.value(field));
+    lx::reports::PhotoSheetValues values;
+    for (const QString& field : lx::reports::photoSheetFields(sheet)) values.texts.insert(field, shown.value(field));
     for (const QString& field : {QStringLiteral("MAKRO"), QStringLiteral("SOROZAT")})
         if (values.texts.contains(field))
             values.texts[field] =
                 shown.value(field) == QLatin1String("T") ? QStringLiteral("True") : QStringLiteral("False");
-    const QString memo = lx::stats::photoSheetMemoField(sheet);
+    const QString memo = lx::reports::photoSheetMemoField(sheet);
     if (!memo.isEmpty()) values.memo = lx::forms::memoLines(shown.value(memo));
     values.picture = view.Image1->picture();
-    lx::stats::FillPhotoSheet(view.dataModule(), sheet, values, &view);
+    lx::reports::FillPhotoSheet(view.dataModule(), sheet, values, &view);
 }
 }  // namespace
 

@@ -31,7 +31,7 @@
 #include "platform/dataset/dbcontrols.h"
 #include "platform/dataset/dbgrid.h"
 #include "platform/dataset/dbnavigator.h"
-#include "stats/listreports.h"
+#include "reports/listreports.h"
 
 namespace lx::catalog {
 

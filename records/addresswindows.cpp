@@ -19,7 +19,7 @@
 #include "forms/windowregistry.h"
 #include "platform/dataset/dbcontrols.h"
 #include "platform/dataset/dbnavigator.h"
-#include "stats/listreports.h"
+#include "reports/listreports.h"
 
 namespace lx::records {
 
@@ -422,9 +422,9 @@ void TForm189::FormShow() {
 
 // ---- address types -------------------------------------------------------------------------------------------
 
-const lx::catalog::CodeTableKind& TForm186::kind186() {
-    static const lx::catalog::CodeTableKind kind = [] {
-        lx::catalog::CodeTableKind k;
+const lx::forms::CodeTableKind& TForm186::kind186() {
+    static const lx::forms::CodeTableKind kind = [] {
+        lx::forms::CodeTableKind k;
         k.name = lx::names::TForm186;
         k.caption = QStringLiteral("Címtár típusok karbantartása:");
         k.source = kTypeSource;

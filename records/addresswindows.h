@@ -13,7 +13,7 @@
 
 #include <functional>
 
-#include "catalog/codetablewindows.h"
+#include "forms/codetablewindow.h"
 #include "forms/countedwindow.h"
 #include "forms/renamewithuniquecheck.h"
 #include "records/addressbook.h"
@@ -163,11 +163,11 @@ private:
 
 // The address types: the code-table window over T_Ctip; it counts its records after every post and
 // delete itself and asks before a delete.
-class TForm186 : public lx::catalog::CodeTableWindow {
+class TForm186 : public lx::forms::CodeTableWindow {
     Q_OBJECT
 public:
     explicit TForm186(lx::data::TDataModule2& data, QWidget* parent = nullptr);
-    static const lx::catalog::CodeTableKind& kind186();
+    static const lx::forms::CodeTableKind& kind186();
 };
 
 class TForm74 : public AddressWindow {

@@ -23,7 +23,7 @@
 #include "platform/dataset/maskedit.h"
 #include "records/diary.h"
 #include "records/diaryperiods.h"
-#include "stats/fillreports.h"
+#include "reports/fillreports.h"
 
 namespace lx::records {
 

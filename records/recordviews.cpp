@@ -18,7 +18,7 @@
 #include "platform/dataset/dbcontrols.h"
 #include "platform/dataset/dbnavigator.h"
 #include "records/equipmentkinds.h"
-#include "stats/listreports.h"
+#include "reports/listreports.h"
 
 namespace lx::records {
 
@@ -28,7 +28,7 @@ namespace {
 // made now that lives with the view (and is the global instance from then on).
 template <class R>
 RecordViewKind::ReportOf make(R** global) {
-    return [global](lx::data::TDataModule2* dm, lx::Table* table, QObject* owner) -> lx::stats::ListReport* {
+    return [global](lx::data::TDataModule2* dm, lx::Table* table, QObject* owner) -> lx::reports::ListReport* {
         if (*global && (*global)->dataSet() == table) return *global;
         return new R(dm, owner);
     };
@@ -197,7 +197,7 @@ void RecordViewWindow::SpeedButton1Click() {
 }
 
 void RecordViewWindow::SpeedButton2Click() {
-    lx::stats::ListReport* report = kind_.report(&data_, &table(), this);
+    lx::reports::ListReport* report = kind_.report(&data_, &table(), this);
     lx::forms::PrintCurrentRecordParams p;
     p.table = &table();
     p.keyField = QString::fromLatin1(kind_.keyField);

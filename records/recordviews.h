@@ -27,7 +27,7 @@ namespace lx::picture {
 class PictureFitPopup;
 }
 
-namespace lx::stats {
+namespace lx::reports {
 class ListReport;
 }
 
@@ -46,7 +46,7 @@ struct RecordViewKind {
     int equipment;         // index into the equipment kinds; -1 for the events
     // The kind's list report ("QuickReport91") that prints `table`; made with `owner` when the run
     // has none.
-    using ReportOf = std::function<lx::stats::ListReport*(lx::data::TDataModule2*, lx::Table* table, QObject* owner)>;
+    using ReportOf = std::function<lx::reports::ListReport*(lx::data::TDataModule2*, lx::Table* table, QObject* owner)>;
     ReportOf report;
 };
 

@@ -1,6 +1,6 @@
 #include "stats/statwindows.h"
 
-#include "stats/fillreports.h"
+#include "reports/fillreports.h"
 
 #include "common/ui/msgbox.h"
 #include "common/ui/waitcursor.h"

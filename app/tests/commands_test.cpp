@@ -25,8 +25,8 @@
 #include "platform/dataset/table.h"
 #include "platform/report/preview.h"
 #include "platform/shell/launch.h"
-#include "stats/listreports.h"
-#include "stats/photoreports.h"
+#include "reports/listreports.h"
+#include "reports/photoreports.h"
 #include "tests/support/catalogfixture.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "platform/dataset/table.h"
 #include "platform/dbase/table.h"
 #include "platform/report/preview.h"
-#include "stats/photoreports.h"
+#include "reports/photoreports.h"
 
 #include <QApplication>
 #include <QDir>

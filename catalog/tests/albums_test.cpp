@@ -29,7 +29,7 @@
 #include "platform/dataset/dbgrid.h"
 #include "platform/dataset/dbnavigator.h"
 #include "platform/report/report.h"
-#include "stats/listreports.h"
+#include "reports/listreports.h"
 #include "tests/support/catalogfixture.h"
 #include <QCheckBox>
 #include <QComboBox>

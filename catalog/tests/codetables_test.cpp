@@ -58,15 +58,15 @@ TEST_F(CodeTablesTest, EachKindShowsItsTableAndCountsItsRecords) {
                                         {{"GYARTO", "B+W"}, {"TIP", "Pol"}, {"ATMERO", "67"}}});
     auto& d = data();
     ASSERT_EQ(lx::catalog::codeTableKinds().size(), 10);
-    for (const lx::catalog::CodeTableKind& k : lx::catalog::codeTableKinds()) {
-        auto* w = window<lx::catalog::CodeTableWindow>(k.name);
+    for (const lx::forms::CodeTableKind& k : lx::catalog::codeTableKinds()) {
+        auto* w = window<lx::forms::CodeTableWindow>(k.name);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->windowTitle(), k.caption);
         EXPECT_EQ(w->DBGrid1->dataSource(), d.dataSource(k.source));
         EXPECT_EQ(w->DBNavigator1->dataSource(), d.dataSource(k.source));
         EXPECT_EQ(w->DBGrid1->gridColumnCount(), k.columns.size());
         EXPECT_EQ(w->BitBtn1 != nullptr, k.name == QLatin1String("TForm46"));
-        EXPECT_GE(w->height(), lx::catalog::CodeTableWindow::kClientHeight);
+        EXPECT_GE(w->height(), lx::forms::CodeTableWindow::kClientHeight);
         EXPECT_GE(w->width(), k.clientWidth);
         w->show();
         EXPECT_EQ(w->Label2->text(), k.name == QLatin1String("TForm5") ? QStringLiteral("2") : QStringLiteral("0"))
@@ -119,9 +119,9 @@ TEST_F(CodeTablesTest, TheTypeWindowCountsRowsAndAsksOnceBeforeDeleting) {
 // blanks, are refused with the key column's own title; the row stays for the key to be typed.
 TEST_F(CodeTablesTest, EveryKindRefusesARowWithoutItsKey) {
     data();
-    for (const lx::catalog::CodeTableKind& k : lx::catalog::codeTableKinds()) {
+    for (const lx::forms::CodeTableKind& k : lx::catalog::codeTableKinds()) {
         SCOPED_TRACE(k.name.toStdString());
-        auto* w = window<lx::catalog::CodeTableWindow>(k.name);
+        auto* w = window<lx::forms::CodeTableWindow>(k.name);
         ASSERT_NE(w, nullptr);
         showActive(w);
         lx::Table& t = w->table();

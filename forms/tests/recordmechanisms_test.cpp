@@ -25,7 +25,7 @@
 #include "platform/dbase/table.h"
 #include "platform/report/preview.h"
 #include "platform/report/report.h"
-#include "stats/listreports.h"
+#include "reports/listreports.h"
 #include "tests/support/catalogfixture.h"
 
 namespace {

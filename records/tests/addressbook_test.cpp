@@ -20,7 +20,7 @@
 #include "records/addressbook.h"
 #include "records/addresswindows.h"
 #include "records/windows.h"
-#include "stats/listreports.h"
+#include "reports/listreports.h"
 #include "tests/support/catalogfixture.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

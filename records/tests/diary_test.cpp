@@ -22,7 +22,7 @@
 #include "records/diaryperiods.h"
 #include "records/diarywindows.h"
 #include "records/windows.h"
-#include "stats/fillreports.h"
+#include "reports/fillreports.h"
 #include "tests/support/catalogfixture.h"
 
 // Readable QString values in failure messages.

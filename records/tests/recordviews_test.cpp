@@ -10,7 +10,7 @@
 #include "platform/report/preview.h"
 #include "records/recordviews.h"
 #include "records/windows.h"
-#include "stats/listreports.h"
+#include "reports/listreports.h"
 #include "tests/support/catalogfixture.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

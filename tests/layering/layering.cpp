@@ -16,10 +16,12 @@ namespace lx::test {
 
 namespace {
 
-// Folders of the catalogue, and among them those that hold windows.
+// Folders of the catalogue, among them those that hold windows, and the libraries that the window
+// folders share.
 const QStringList kCatalogue{"data",    "app",   "catalog", "forms",       "recording", "browse",
-                             "records", "stats", "photos",  "maintenance", "slideshow"};
+                             "records", "stats", "photos",  "maintenance", "slideshow", "reports"};
 const QStringList kWindowFolders{"app", "catalog", "forms", "recording", "browse", "records", "stats", "maintenance"};
+const QStringList kSharedByWindows{"forms", "reports"};
 const QStringList kSlidoraMayUse{"slideshow", "common", "platform/jpeg"};
 const QStringList kWindowSystemModules{"QtGui", "QtWidgets", "QtPrintSupport"};
 
@@ -30,11 +32,27 @@ struct Include {
     QString project;  // the included file relative to the root; empty when not ours
 };
 
+// A macro that declares or defines a window class from one of its parameters, as in
+//   #define LX_CODE_TABLE_WINDOW(N) class TForm##N : public CodeTableWindow { ... };
+// Each use, LX_CODE_TABLE_WINDOW(3), then declares (or defines) TForm3.
+struct WindowMacro {
+    int parameter = 0;      // the position of the parameter glued to "TForm"
+    bool declares = false;  // `class TForm##N`, not only `TForm##N::`
+};
+
+// A line that starts with a macro-like name and its arguments: LX_EQUIPMENT_WINDOW(16, Base, 0).
+struct MacroUse {
+    QString name;
+    QStringList arguments;
+};
+
 struct Source {
     QString path;  // relative to the root
     QList<Include> includes;
-    QSet<QString> windows;   // TFormN classes the file declares or defines
-    QSet<QString> declares;  // TFormN classes the file declares (a window header)
+    QSet<QString> windows;               // TFormN classes the file declares or defines
+    QSet<QString> declares;              // TFormN classes the file declares (a window header)
+    QHash<QString, WindowMacro> macros;  // the window macros the file defines
+    QList<MacroUse> uses;
 };
 
 bool under(const QString& path, const QString& folder) { return path.startsWith(folder + QLatin1Char('/')); }
@@ -54,19 +72,46 @@ bool isSourceFile(const QString& name) {
     return exts.contains(QFileInfo(name).suffix());
 }
 
+// The window macros a file defines, by name. A definition runs over its continuation lines.
+QHash<QString, WindowMacro> windowMacros(const QStringList& lines) {
+    static const QRegularExpression defineRe(QStringLiteral(R"(^\s*#\s*define\s+(\w+)\(([^)]*)\)(.*)$)"));
+    static const QRegularExpression gluedRe(QStringLiteral(R"((class\s+(?:[A-Z_]+\s+)?)?\bTForm\s*##\s*(\w+))"));
+    QHash<QString, WindowMacro> out;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QRegularExpressionMatch m = defineRe.match(lines[i]);
+        if (!m.hasMatch()) continue;
+        QString body = m.captured(3);
+        for (int j = i; lines[j].trimmed().endsWith(QLatin1Char('\\')) && j + 1 < lines.size();)
+            body += QLatin1Char(' ') + lines[++j];
+        QStringList params = m.captured(2).split(QLatin1Char(','));
+        for (QString& p : params) p = p.trimmed();
+        for (auto it = gluedRe.globalMatch(body); it.hasNext();) {
+            const QRegularExpressionMatch g = it.next();
+            const int parameter = params.indexOf(g.captured(2));
+            if (parameter < 0) continue;
+            WindowMacro& macro = out[m.captured(1)];
+            macro.parameter = parameter;
+            macro.declares = macro.declares || !g.captured(1).isEmpty();
+        }
+    }
+    return out;
+}
+
 Source readSource(const QDir& root, const QString& rel, const QStringList& topFolders) {
     static const QRegularExpression includeRe(QStringLiteral(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])"));
     static const QRegularExpression declRe(QStringLiteral(R"(\bclass\s+(?:[A-Z_]+\s+)?(TForm\d+)\b(?!\s*;))"));
     static const QRegularExpression defRe(QStringLiteral(R"(\b(TForm\d+)::)"));
+    static const QRegularExpression useRe(QStringLiteral(R"(^\s*([A-Z][A-Z0-9_]*)\s*\(([^)]*)\))"));
     Source s;
     s.path = rel;
     QFile f(root.filePath(rel));
     if (!f.open(QIODevice::ReadOnly)) return s;
-    QTextStream in(&f);
+    QStringList lines;
+    for (QTextStream in(&f); !in.atEnd();) lines << in.readLine();
+    s.macros = windowMacros(lines);
     const QString dir = QFileInfo(rel).path();
     int lineNo = 0;
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
+    for (const QString& line : lines) {
         ++lineNo;
         const QRegularExpressionMatch m = includeRe.match(line);
         if (m.hasMatch()) {
@@ -84,8 +129,39 @@ Source readSource(const QDir& root, const QString& rel, const QStringList& topFo
             s.windows.insert(name);
         }
         for (auto it = defRe.globalMatch(line); it.hasNext();) s.windows.insert(it.next().captured(1));
+        if (const QRegularExpressionMatch use = useRe.match(line); use.hasMatch()) {
+            QStringList arguments = use.captured(2).split(QLatin1Char(','));
+            for (QString& a : arguments) a = a.trimmed();
+            s.uses.append({use.captured(1), arguments});
+        }
     }
     return s;
+}
+
+// The window macro `name` as `s` sees it: its own definition first, else one of a project header that
+// it includes, directly or through others.
+const WindowMacro* findMacro(const Source& s, const QString& name, const QHash<QString, const Source*>& byPath,
+                             QSet<QString>& seen) {
+    if (const auto it = s.macros.constFind(name); it != s.macros.cend()) return &*it;
+    for (const Include& inc : s.includes) {
+        const Source* target = byPath.value(inc.project);
+        if (!target || seen.contains(target->path)) continue;
+        seen.insert(target->path);
+        if (const WindowMacro* macro = findMacro(*target, name, byPath, seen)) return macro;
+    }
+    return nullptr;
+}
+
+// Adds the windows that the file's uses of window macros declare or define.
+void addMacroWindows(Source& s, const QHash<QString, const Source*>& byPath) {
+    for (const MacroUse& use : s.uses) {
+        QSet<QString> seen{s.path};
+        const WindowMacro* macro = findMacro(s, use.name, byPath, seen);
+        if (!macro || macro->parameter >= use.arguments.size()) continue;
+        const QString name = QStringLiteral("TForm") + use.arguments[macro->parameter];
+        s.windows.insert(name);
+        if (macro->declares) s.declares.insert(name);
+    }
 }
 
 // The window-system module that a Qt include belongs to; empty for any other include.
@@ -101,7 +177,7 @@ QString windowSystemModule(const QString& written, const QString& qtHeaders) {
 }  // namespace
 
 QList<IncludeViolation> checkIncludeDirections(const QString& rootPath, const QString& qtHeaders) {
-    const QDir root(rootPath);
+    const QDir root(QFileInfo(rootPath).absoluteFilePath());
     QStringList topFolders;
     for (const QString& d : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         if (!d.startsWith(QLatin1String("build"))) topFolders << d;
@@ -119,16 +195,22 @@ QList<IncludeViolation> checkIncludeDirections(const QString& rootPath, const QS
     std::sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) { return a.path < b.path; });
     QHash<QString, const Source*> byPath;
     for (const Source& s : sources) byPath.insert(s.path, &s);
+    for (Source& s : sources) addMacroWindows(s, byPath);
 
     QList<IncludeViolation> out;
     for (const Source& s : sources) {
         const bool test = isTestSource(s.path);
         const bool textServices =
             under(s.path, QStringLiteral("common")) && !under(s.path, QStringLiteral("common/ui")) && !test;
+        const QString from = s.path.section(QLatin1Char('/'), 0, 0);
         for (const Include& inc : s.includes) {
             const QString written = inc.angled ? QLatin1Char('<') + inc.written + QLatin1Char('>')
                                                : QLatin1Char('"') + inc.written + QLatin1Char('"');
-            auto fail = [&](const QString& rule) { out.append({s.path, inc.line, written, rule}); };
+            bool failed = false;  // one finding for an include: the first rule it breaks
+            auto fail = [&](const QString& rule) {
+                if (!failed) out.append({s.path, inc.line, written, rule});
+                failed = true;
+            };
             const QString& p = inc.project;
             if (textServices) {
                 const QString module = windowSystemModule(inc.written, qtHeaders);
@@ -146,14 +228,23 @@ QList<IncludeViolation> checkIncludeDirections(const QString& rootPath, const QS
             if (textServices && under(p, QStringLiteral("common/ui")))
                 fail(QStringLiteral("the text services (common/) never reach the window services (common/ui)"));
             const Source* target = byPath.value(p);
-            if (target && !s.windows.isEmpty() && !target->declares.isEmpty()) {
+            if (target && !s.windows.isEmpty()) {
+                QStringList others;
                 for (const QString& w : target->declares)
-                    if (!s.windows.contains(w)) {
-                        fail(QStringLiteral("a window never includes another window's header (%1): open it by name")
-                                 .arg(w));
-                        break;
-                    }
+                    if (!s.windows.contains(w)) others << w;
+                if (!others.isEmpty()) {
+                    std::sort(others.begin(), others.end());
+                    fail(QStringLiteral("a window never includes another window's header (%1): open it by name")
+                             .arg(others.first()));
+                }
             }
+            const QString to = p.section(QLatin1Char('/'), 0, 0);
+            if (!test && from != QLatin1String("app")
+                && (kWindowFolders.contains(from) || kSharedByWindows.contains(from)) && kWindowFolders.contains(to)
+                && !kSharedByWindows.contains(to) && to != from)
+                fail(QStringLiteral("a window folder never reaches another (%1/): what two of them share lives in "
+                                    "forms/ or reports/, and only app/ assembles them")
+                         .arg(to));
         }
     }
     return out;

@@ -1,13 +1,17 @@
 #pragma once
 // The include directions of the source tree, checked by reading the sources:
 // - a platform layer (platform/*) never includes catalogue code (data, the window folders,
-//   photos, slideshow);
+//   reports, photos, slideshow);
 // - the data module (data/) never includes a window folder;
 // - Slidora (slideshow/) includes no Lumidex code but common/ and platform/jpeg/;
 // - the text services (common/ outside common/ui) include no window-system header (QtGui,
 //   QtWidgets, QtPrintSupport) and nothing from common/ui;
-// - a window (a file that declares or defines a TFormN class) includes no other window's header.
-// Test sources may include tests/support as well.
+// - a window (a file that declares or defines a TFormN class, by itself or through a macro such as
+//   LX_CODE_TABLE_WINDOW(3)) includes no other window's header;
+// - a window folder, and a library the window folders share (forms/, reports/), includes nothing
+//   from another window folder but those shared ones: only app/ assembles the window folders.
+// Test sources may include tests/support as well and are free of the last rule. An include breaking
+// several rules is reported once.
 
 #include <QList>
 #include <QString>
@@ -21,7 +25,8 @@ struct IncludeViolation {
     QString rule;
 };
 
-// Reads every .h/.hpp/.cpp/.cc file under `root` (build folders and hidden folders left out);
+// Reads every .h/.hpp/.cpp/.cc file under `root`, absolute or relative to the current folder (build
+// folders and hidden folders left out);
 // `qtHeaders` is the folder that holds Qt's module folders (QtCore, QtGui, ...).
 QList<IncludeViolation> checkIncludeDirections(const QString& root, const QString& qtHeaders);
 

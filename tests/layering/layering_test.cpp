@@ -27,6 +27,13 @@ std::string listed(const QList<lx::test::IncludeViolation>& list) {
     return s;
 }
 
+// file:line include, one for each finding.
+QStringList places(const QList<lx::test::IncludeViolation>& list) {
+    QStringList out;
+    for (const auto& v : list) out << QStringLiteral("%1:%2 %3").arg(v.file).arg(v.line).arg(v.include);
+    return out;
+}
+
 }  // namespace
 
 TEST(IncludeDirections, SourceTreeKeepsThem) {
@@ -58,6 +65,9 @@ TEST(IncludeDirections, PlantedWrongIncludesAreFoundWithFileAndLine) {
           "void TForm12::FormShow() {}\n");
     write(root, "catalog/tests/form12_test.cpp", "#include \"catalog/form12.h\"\n#include \"records/form30.h\"\n");
     write(root, "app/startup.cpp", "#include \"catalog/form12.h\"\n#include \"records/form30.h\"\n");
+    write(root, "forms/guards.h", "#pragma once\n");
+    write(root, "stats/ranges.h", "#pragma once\n");
+    write(root, "browse/gallery.h", "#pragma once\n");
     write(root, "slideshow/app/main.cpp", "#include \"common/ui/msgbox.h\"\n#include \"platform/jpeg/jpeg.h\"\n");
     write(root, "slideshow/core/tests/x_test.cpp", "#include \"tests/support/testsupport.h\"\n");
     write(root, "build-x/platform/dbase/gen.cpp", "#include \"data/schema.h\"\n");  // build output: not read
@@ -73,11 +83,14 @@ TEST(IncludeDirections, PlantedWrongIncludesAreFoundWithFileAndLine) {
     write(root, "records/form30.cpp",
           "#include \"records/form30.h\"\n#include \"catalog/form12.h\"\n"
           "void TForm30::FormShow() {}\n");
+    write(root, "catalog/albums.cpp", "#include \"forms/guards.h\"\n#include \"stats/ranges.h\"\n");
+    write(root, "reports/listreports.cpp",
+          "#include \"forms/guards.h\"\n#include \"data/datamodule.h\"\n#include \"browse/gallery.h\"\n");
 
     const auto found = lx::test::checkIncludeDirections(root, qtHeaders());
-    QStringList where;
-    for (const auto& v : found) where << QStringLiteral("%1:%2 %3").arg(v.file).arg(v.line).arg(v.include);
+    const QStringList where = places(found);
     EXPECT_EQ(where, (QStringList{
+                         "catalog/albums.cpp:2 \"stats/ranges.h\"",
                          "common/hufmt.cpp:2 <QImage>",
                          "common/hufmt.cpp:3 <QtWidgets/QLabel>",
                          "common/hufmt.cpp:4 \"common/ui/msgbox.h\"",
@@ -85,6 +98,7 @@ TEST(IncludeDirections, PlantedWrongIncludesAreFoundWithFileAndLine) {
                          "platform/dataset/grid.cpp:2 \"../../photos/picture/thumbnail.h\"",
                          "platform/dbase/table.cpp:3 \"data/schema.h\"",
                          "records/form30.cpp:2 \"catalog/form12.h\"",
+                         "reports/listreports.cpp:3 \"browse/gallery.h\"",
                          "slideshow/app/form950.cpp:2 \"data/schema.h\"",
                      }))
         << listed(found);
@@ -92,4 +106,43 @@ TEST(IncludeDirections, PlantedWrongIncludesAreFoundWithFileAndLine) {
         EXPECT_FALSE(v.rule.isEmpty());
         EXPECT_TRUE(lx::test::describe(v).startsWith(v.file + ":" + QString::number(v.line) + ": "));
     }
+
+    // The same tree named relative to the current folder gives the same findings.
+    const auto relative = lx::test::checkIncludeDirections(QDir::current().relativeFilePath(root), qtHeaders());
+    EXPECT_EQ(listed(relative), listed(found));
+}
+
+// Windows declared through a macro, one class for each use, are windows like the others: in the file
+// that defines the macro and in a file that uses a macro of a header it includes.
+TEST(IncludeDirections, WindowsDeclaredThroughMacrosAreSeen) {
+    lx::test::TempDir tmp;
+    const QString root = tmp.path();
+    write(root, "forms/windowfamily.h",
+          "#pragma once\n#define LX_FAMILY_WINDOW(N, Base, index, ...) \\\n    class TForm##N : public Base { \\\n"
+          "    };\n");
+    write(root, "catalog/codetables.h",
+          "#pragma once\n#define LX_TABLE_WINDOW(N) \\\n    class TForm##N : public QDialog { \\\n    };\n"
+          "LX_TABLE_WINDOW(3)   // types\nLX_TABLE_WINDOW(4)\n#undef LX_TABLE_WINDOW\n");
+    write(root, "catalog/codetables.cpp",
+          "#include \"catalog/codetables.h\"\n#define LX_TABLE_WINDOW(N) TForm##N::TForm##N() {}\n"
+          "LX_TABLE_WINDOW(3)\nLX_TABLE_WINDOW(4)\n");
+    write(root, "catalog/albums.h",
+          "#pragma once\n#include \"catalog/codetables.h\"\nclass TForm2 : public QDialog {\n};\n");
+    write(root, "records/equipment.h",
+          "#pragma once\n#include \"forms/windowfamily.h\"\nLX_FAMILY_WINDOW(16, QDialog, 0)\n"
+          "LX_FAMILY_WINDOW(18, QDialog, 0, Part::Maker)\n");
+    write(root, "records/equipment.cpp",
+          "#include \"records/equipment.h\"\n#define LX_DEFINE(index, N) TForm##N::TForm##N() {}\n"
+          "LX_DEFINE(0, 16)\nLX_DEFINE(0, 18)\n");
+    write(root, "records/diary.cpp", "#include \"records/equipment.h\"\nvoid TForm70::FormShow() {}\n");
+    write(root, "records/diarylogic.cpp", "#include \"records/equipment.h\"\n");
+    write(root, "app/startup.cpp", "#include \"catalog/codetables.h\"\n#include \"records/equipment.h\"\n");
+
+    const auto found = lx::test::checkIncludeDirections(root, qtHeaders());
+    const QStringList where = places(found);
+    ASSERT_EQ(where, (QStringList{"catalog/albums.h:2 \"catalog/codetables.h\"",
+                                  "records/diary.cpp:1 \"records/equipment.h\""}))
+        << listed(found);
+    EXPECT_TRUE(found[0].rule.contains("(TForm3)")) << listed(found);
+    EXPECT_TRUE(found[1].rule.contains("(TForm16)")) << listed(found);
 }

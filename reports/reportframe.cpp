@@ -1,6 +1,6 @@
-#include "stats/reportframe.h"
+#include "reports/reportframe.h"
 
-namespace lx::stats {
+namespace lx::reports {
 
 using lx::report::ReportFont;
 using lx::report::SysDataKind;
@@ -73,4 +73,4 @@ void ReportFrame::addPairs(lx::report::Band* band, double y, const QList<Pair>& 
     }
 }
 
-}  // namespace lx::stats
+}  // namespace lx::reports

@@ -7,7 +7,7 @@
 // names the label. The sub-detail bands of a view come from one table as well and are the same in
 // both twins, on the album's detail tables.
 
-#include "stats/reportframe.h"
+#include "reports/reportframe.h"
 
 #include <QImage>
 #include <QList>
@@ -21,7 +21,7 @@ namespace lx::data {
 class TDataModule2;
 }
 
-namespace lx::stats {
+namespace lx::reports {
 
 // In the order of the record view's pages and of the print dialog's choices.
 enum class PhotoView { General, Hardware, Shooting, Editing, Models, FileData };
@@ -155,20 +155,20 @@ LX_PHOTO_REPORT(136)  // list, file data (the thumbnail of each photo)
 LX_PHOTO_REPORT(137)  // list, shooting
 #undef LX_PHOTO_REPORT
 
-}  // namespace lx::stats
+}  // namespace lx::reports
 
-using lx::stats::TQuickReport124;
-using lx::stats::TQuickReport125;
-using lx::stats::TQuickReport126;
-using lx::stats::TQuickReport127;
-using lx::stats::TQuickReport128;
-using lx::stats::TQuickReport129;
-using lx::stats::TQuickReport132;
-using lx::stats::TQuickReport133;
-using lx::stats::TQuickReport134;
-using lx::stats::TQuickReport135;
-using lx::stats::TQuickReport136;
-using lx::stats::TQuickReport137;
+using lx::reports::TQuickReport124;
+using lx::reports::TQuickReport125;
+using lx::reports::TQuickReport126;
+using lx::reports::TQuickReport127;
+using lx::reports::TQuickReport128;
+using lx::reports::TQuickReport129;
+using lx::reports::TQuickReport132;
+using lx::reports::TQuickReport133;
+using lx::reports::TQuickReport134;
+using lx::reports::TQuickReport135;
+using lx::reports::TQuickReport136;
+using lx::reports::TQuickReport137;
 
 // The global instances (null until created, and again after they are destroyed).
 extern TQuickReport124* QuickReport124;

@@ -3,9 +3,9 @@
 // window writes into their labels and memo just before it shows them. Each is a layout class with one
 // global instance (made the global one when created).
 
-#include "stats/reportframe.h"
+#include "reports/reportframe.h"
 
-namespace lx::stats {
+namespace lx::reports {
 
 // The deadline diary's entry sheet, "Tárolt határidő napló bejegyzés": date, time and done flag on
 // the first row, the text on the second, the description in a box beside "Leírás:" (lines beyond its
@@ -61,10 +61,10 @@ public:
     lx::report::Label* QRLabel2 = nullptr;  // the chosen table's name under the title
 };
 
-}  // namespace lx::stats
+}  // namespace lx::reports
 
-using lx::stats::TQuickReport168;
-using lx::stats::TQuickReport246;
+using lx::reports::TQuickReport168;
+using lx::reports::TQuickReport246;
 
 // The global instances (null until created, and again after they are destroyed).
 extern TQuickReport168* QuickReport168;

@@ -1,4 +1,4 @@
-#include "stats/listreports.h"
+#include "reports/listreports.h"
 
 #include "data/datamodule.h"
 
@@ -15,7 +15,7 @@ TQuickReport111* QuickReport111 = nullptr;
 TQuickReport115* QuickReport115 = nullptr;
 TQuickReport119* QuickReport119 = nullptr;
 
-namespace lx::stats {
+namespace lx::reports {
 
 using lx::report::ReportFont;
 
@@ -267,4 +267,4 @@ LX_LEAVE_GLOBAL(115)
 LX_LEAVE_GLOBAL(119)
 #undef LX_LEAVE_GLOBAL
 
-}  // namespace lx::stats
+}  // namespace lx::reports

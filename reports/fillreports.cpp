@@ -1,11 +1,11 @@
-#include "stats/fillreports.h"
+#include "reports/fillreports.h"
 
 #include <QSet>
 
 TQuickReport168* QuickReport168 = nullptr;
 TQuickReport246* QuickReport246 = nullptr;
 
-namespace lx::stats {
+namespace lx::reports {
 
 using lx::report::ReportFont;
 
@@ -153,4 +153,4 @@ TQuickReport246::~TQuickReport246() {
     if (QuickReport246 == this) QuickReport246 = nullptr;
 }
 
-}  // namespace lx::stats
+}  // namespace lx::reports

@@ -1,4 +1,4 @@
-#include "stats/listreports.h"
+#include "reports/listreports.h"
 
 #include "data/datadir.h"
 #include "data/datamodule.h"
@@ -26,7 +26,7 @@ using lx::report::Document;
 using lx::report::FieldText;
 using lx::report::Page;
 using lx::report::PageItem;
-using lx::stats::ListReport;
+using lx::reports::ListReport;
 namespace t = lx::test;
 
 namespace {

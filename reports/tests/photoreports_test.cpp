@@ -2,13 +2,13 @@
 // caller writes into a sheet, how photos and their detail rows flow over the pages, the thumbnails
 // of the file-data list, and every layout written to PDF.
 
-#include "stats/photoreports.h"
+#include "reports/photoreports.h"
 
 #include "data/album.h"
 #include "data/datamodule.h"
 #include "platform/dataset/table.h"
 #include "platform/report/pagemodel.h"
-#include "stats/fillreports.h"
+#include "reports/fillreports.h"
 #include "tests/support/catalogfixture.h"
 
 #include <QColor>
@@ -23,8 +23,8 @@
 using lx::report::Document;
 using lx::report::Page;
 using lx::report::PageItem;
-using lx::stats::PhotoReport;
-using lx::stats::PhotoView;
+using lx::reports::PhotoReport;
+using lx::reports::PhotoView;
 
 namespace {
 
@@ -257,7 +257,7 @@ TEST_F(PhotoReportsTest, EachViewPrintsItsRowsForAPhotoInTheListAndInTheSheet) {
     album({kPhoto});
     addRows("0042_Foto_kateg", {{{"CIM", "Balaton alkony"}, {"KAT", "Tájak"}}});
     for (const ViewCase& c : kViews) {
-        SCOPED_TRACE(lx::stats::photoView(c.view).listName);
+        SCOPED_TRACE(lx::reports::photoView(c.view).listName);
         auto rows = kHead + c.rows;
         PhotoReport listReport(&data(), c.view, false);
         EXPECT_DOUBLE_EQ(listReport.detail()->height(), c.band);
@@ -274,8 +274,9 @@ TEST_F(PhotoReportsTest, EachViewPrintsItsRowsForAPhotoInTheListAndInTheSheet) {
         EXPECT_FALSE(textItem(lp, S("Típus:"))->font.underline);
 
         data().tbl_Foto->first();
-        PhotoReport& sheet = lx::stats::fillPhotoSheet(data(), c.view, lx::stats::recordSheetValues(data(), c.view));
-        EXPECT_EQ(&sheet, lx::stats::photoSheet(c.view));
+        PhotoReport& sheet =
+            lx::reports::fillPhotoSheet(data(), c.view, lx::reports::recordSheetValues(data(), c.view));
+        EXPECT_EQ(&sheet, lx::reports::photoSheet(c.view));
         EXPECT_EQ(sheet.dataSet(), nullptr);
         EXPECT_DOUBLE_EQ(sheet.detail()->height(), c.band);
         const Page& sp = sheet.prepare().pages[0];
@@ -291,7 +292,7 @@ TEST_F(PhotoReportsTest, EachViewPrintsItsRowsForAPhotoInTheListAndInTheSheet) {
 TEST_F(PhotoReportsTest, SheetLabelsDescriptionAndShootingRowOffsets) {
     album({kPhoto});
     // The sheet labels that the callers fill, by field.
-    PhotoReport& general = lx::stats::fillPhotoSheet(data(), PhotoView::General, {});
+    PhotoReport& general = lx::reports::fillPhotoSheet(data(), PhotoView::General, {});
     const QList<QPair<const char*, const char*>> generalLabels{
         {"CIM", "QRLabel5"},        {"TIP", "QRLabel6"},       {"TEMA", "QRLabel24"},    {"ESEMENY", "QRLabel25"},
         {"OSZTALYZ", "QRLabel26"},  {"AR", "QRLabel27"},       {"NYOMTVA", "QRLabel28"}, {"KDATTIME", "QRLabel29"},
@@ -300,10 +301,10 @@ TEST_F(PhotoReportsTest, SheetLabelsDescriptionAndShootingRowOffsets) {
         ASSERT_TRUE(general.valueLabel(field)) << field;
         EXPECT_EQ(general.valueLabel(field)->name(), label) << field;
     }
-    PhotoReport& shooting = lx::stats::fillPhotoSheet(data(), PhotoView::Shooting, {});
+    PhotoReport& shooting = lx::reports::fillPhotoSheet(data(), PhotoView::Shooting, {});
     EXPECT_EQ(shooting.valueLabel("MAKRO")->name(), "QRLabel54");
     EXPECT_EQ(shooting.valueLabel("SOROZAT")->name(), "QRLabel55");
-    EXPECT_EQ(lx::stats::fillPhotoSheet(data(), PhotoView::FileData, {}).valueLabel("EFDT")->name(), "QRLabel22");
+    EXPECT_EQ(lx::reports::fillPhotoSheet(data(), PhotoView::FileData, {}).valueLabel("EFDT")->name(), "QRLabel22");
 
     // Rows 5 and 12 of the shooting view stand a third of a row lower than the plain pitch.
     auto shootingList = list(PhotoView::Shooting);
@@ -327,28 +328,28 @@ TEST_F(PhotoReportsTest, SheetLabelsDescriptionAndShootingRowOffsets) {
 
 TEST_F(PhotoReportsTest, SheetPrintsWhatTheCallerWroteAndASecondFillLeavesNothingOfTheFirst) {
     album({kPhoto});
-    lx::stats::PhotoSheetValues first;
+    lx::reports::PhotoSheetValues first;
     first.texts = {{"CIM", "Első"}, {"TIP", "Portré"}, {"ALTEA", "régi A"}, {"NYOMTVA", "7"}};
     first.memo = {"régi leírás"};
-    const Page p1 = lx::stats::fillPhotoSheet(data(), PhotoView::General, first).prepare().pages[0];
+    const Page p1 = lx::reports::fillPhotoSheet(data(), PhotoView::General, first).prepare().pages[0];
     EXPECT_EQ(beside(p1, S("Cím:")), S("Első"));
     EXPECT_EQ(beside(p1, S("Típus:")), S("Portré"));
     EXPECT_EQ(beside(p1, S("Téma:")), "");  // not taken from the current photo
     EXPECT_EQ(p1.find("QRRichText1")->lines, QStringList({S("régi leírás")}));
 
-    lx::stats::PhotoSheetValues second;
+    lx::reports::PhotoSheetValues second;
     second.texts = {{"CIM", "Második"}};
-    const Page p2 = lx::stats::fillPhotoSheet(data(), PhotoView::General, second).prepare().pages[0];
+    const Page p2 = lx::reports::fillPhotoSheet(data(), PhotoView::General, second).prepare().pages[0];
     EXPECT_EQ(beside(p2, S("Cím:")), S("Második"));
     for (const char* caption : {"Típus:", "Egyéb - A:", "Nyomtatva (pld):"}) EXPECT_EQ(beside(p2, S(caption)), "");
     EXPECT_TRUE(p2.find("QRRichText1")->lines.isEmpty());
     for (const QString& t : p2.texts()) EXPECT_FALSE(t.contains(S("régi")) || t == S("Első")) << t.toStdString();
 
     // The file sheet's picture is replaced as well: a second fill without one prints no picture.
-    lx::stats::PhotoSheetValues withPicture;
+    lx::reports::PhotoSheetValues withPicture;
     withPicture.picture = quarters(60, 40);
-    auto fileDoc = [&](const lx::stats::PhotoSheetValues& v) {
-        return lx::stats::fillPhotoSheet(data(), PhotoView::FileData, v).prepare();
+    auto fileDoc = [&](const lx::reports::PhotoSheetValues& v) {
+        return lx::reports::fillPhotoSheet(data(), PhotoView::FileData, v).prepare();
     };
     const Document a = fileDoc(withPicture);
     const PageItem* pic = a.pages[0].find("QRImage1");
@@ -453,7 +454,7 @@ TEST_F(PhotoReportsTest, SubDetailRowsOfEachViewFollowTheirPhoto) {
         {PhotoView::FileData, {}, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(lx::stats::photoView(c.view).listName);
+        SCOPED_TRACE(lx::reports::photoView(c.view).listName);
         auto report = list(c.view);
         const Document& doc = report->prepare();
         ASSERT_EQ(doc.pageCount(), 2);
@@ -540,11 +541,11 @@ TEST_F(PhotoReportsTest, EveryLayoutIsWrittenToPdfWithItsPages) {
     QDir().mkpath(out);
 
     std::vector<std::unique_ptr<lx::report::Report>> reports;
-    for (int v = 0; v < lx::stats::kPhotoViewCount; ++v)
+    for (int v = 0; v < lx::reports::kPhotoViewCount; ++v)
         reports.push_back(std::make_unique<PhotoReport>(&data(), PhotoView(v), false));
-    for (int v = 0; v < lx::stats::kPhotoViewCount; ++v) {
+    for (int v = 0; v < lx::reports::kPhotoViewCount; ++v) {
         data().tbl_Foto->first();
-        lx::stats::fillPhotoSheet(data(), PhotoView(v), lx::stats::recordSheetValues(data(), PhotoView(v)));
+        lx::reports::fillPhotoSheet(data(), PhotoView(v), lx::reports::recordSheetValues(data(), PhotoView(v)));
     }
     auto info = std::make_unique<TQuickReport246>();
     info->QRLabel2->setCaption(S("Album adatok"));
@@ -552,10 +553,10 @@ TEST_F(PhotoReportsTest, EveryLayoutIsWrittenToPdfWithItsPages) {
     info->label("QRLabel32")->setCaption(S("Adatállományok - Fotó adatok nem elérhetők (Album nibcs kiválasztva)"));
 
     QList<QPair<QString, lx::report::Report*>> all;
-    for (int v = 0; v < lx::stats::kPhotoViewCount; ++v) {
-        all << qMakePair(QString::fromLatin1(lx::stats::photoView(PhotoView(v)).listName), reports[v].get());
-        all << qMakePair(QString::fromLatin1(lx::stats::photoView(PhotoView(v)).sheetName),
-                         static_cast<lx::report::Report*>(lx::stats::photoSheet(PhotoView(v))));
+    for (int v = 0; v < lx::reports::kPhotoViewCount; ++v) {
+        all << qMakePair(QString::fromLatin1(lx::reports::photoView(PhotoView(v)).listName), reports[v].get());
+        all << qMakePair(QString::fromLatin1(lx::reports::photoView(PhotoView(v)).sheetName),
+                         static_cast<lx::report::Report*>(lx::reports::photoSheet(PhotoView(v))));
     }
     all << qMakePair(QStringLiteral("TQuickReport246"), static_cast<lx::report::Report*>(info.get()));
     ASSERT_EQ(all.size(), 13);

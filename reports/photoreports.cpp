@@ -1,4 +1,4 @@
-#include "stats/photoreports.h"
+#include "reports/photoreports.h"
 
 #include "data/album.h"
 #include "data/datamodule.h"
@@ -26,7 +26,7 @@ TQuickReport135* QuickReport135 = nullptr;
 TQuickReport136* QuickReport136 = nullptr;
 TQuickReport137* QuickReport137 = nullptr;
 
-namespace lx::stats {
+namespace lx::reports {
 
 using lx::report::ReportFont;
 
@@ -442,4 +442,4 @@ LX_PHOTO_REPORT(136, FileData, false)
 LX_PHOTO_REPORT(137, Shooting, false)
 #undef LX_PHOTO_REPORT
 
-}  // namespace lx::stats
+}  // namespace lx::reports

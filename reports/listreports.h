@@ -5,7 +5,7 @@
 // filtering the table to it, writing the one-record title into QRLabel1, showing the report and
 // writing the list title back.
 
-#include "stats/reportframe.h"
+#include "reports/reportframe.h"
 
 #include <QSizeF>
 
@@ -13,7 +13,7 @@ namespace lx::data {
 class TDataModule2;
 }
 
-namespace lx::stats {
+namespace lx::reports {
 
 class ListReport : public ReportFrame {
     Q_OBJECT
@@ -66,18 +66,18 @@ LX_LIST_REPORT(115)  // other lighting
 LX_LIST_REPORT(119)  // albums
 #undef LX_LIST_REPORT
 
-}  // namespace lx::stats
+}  // namespace lx::reports
 
-using lx::stats::TQuickReport103;
-using lx::stats::TQuickReport107;
-using lx::stats::TQuickReport111;
-using lx::stats::TQuickReport115;
-using lx::stats::TQuickReport119;
-using lx::stats::TQuickReport73;
-using lx::stats::TQuickReport89;
-using lx::stats::TQuickReport91;
-using lx::stats::TQuickReport95;
-using lx::stats::TQuickReport99;
+using lx::reports::TQuickReport103;
+using lx::reports::TQuickReport107;
+using lx::reports::TQuickReport111;
+using lx::reports::TQuickReport115;
+using lx::reports::TQuickReport119;
+using lx::reports::TQuickReport73;
+using lx::reports::TQuickReport89;
+using lx::reports::TQuickReport91;
+using lx::reports::TQuickReport95;
+using lx::reports::TQuickReport99;
 
 // The global instances (null until created, and again after they are destroyed).
 extern TQuickReport73* QuickReport73;

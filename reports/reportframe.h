@@ -12,7 +12,7 @@
 
 #include <functional>
 
-namespace lx::stats {
+namespace lx::reports {
 
 class ReportFrame : public lx::report::Report {
     Q_OBJECT
@@ -57,4 +57,4 @@ private:
     int textNo_ = 1;
 };
 
-}  // namespace lx::stats
+}  // namespace lx::reports
