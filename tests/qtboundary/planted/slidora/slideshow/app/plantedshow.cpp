@@ -1,7 +1,5 @@
 #include "slideshow/app/plantedshow.h"
 
-#include "slideshow/engine/guard.h"
-
 namespace slidora {
 
 PlantedShow::PlantedShow() {

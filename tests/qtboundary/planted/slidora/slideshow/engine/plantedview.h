@@ -2,8 +2,6 @@
 // "found" can throw without the guard.
 #include <functional>
 
-#include "slideshow/engine/guard.h"
-
 namespace slidora {
 
 class PlantedView : public QWidget {
