@@ -1,8 +1,6 @@
 #include "slideshow/app/form950.h"
 
 #include <algorithm>
-#include <exception>
-#include <new>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,6 +22,7 @@
 #include "platform/jpeg/jpeg.h"
 #include "slideshow/core/effects.h"
 #include "slideshow/core/numerics.h"
+#include "slideshow/engine/guard.h"
 
 namespace slidora {
 
@@ -140,7 +139,7 @@ TForm950::TForm950(const QStringList& args, std::optional<std::uint32_t> seed, Q
     view_->installEventFilter(this);
 
     timer_.setInterval(displayInterval_);
-    connect(&timer_, &QTimer::timeout, this, [this] { TimerTimer(); });
+    connect(&timer_, &QTimer::timeout, this, [this] { safely([this] { TimerTimer(); }); });
 
     FormCreate(args, seed);
 }
@@ -195,7 +194,7 @@ void TForm950::showEvent(QShowEvent* e) {
         shownOnce_ = true;
         if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
     }
-    FormShow();
+    safely([this] { FormShow(); });
 }
 
 void TForm950::EndProgram() {
@@ -263,14 +262,10 @@ void TForm950::ShowNextPicture() {
     shownName_ = nextName_;
     try {
         view_->StartTransition();
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
         // The control has undone the start; the display timer stays off and the window stays open.
         timer_.stop();
-        lx::msg::error(QStringLiteral("Nincs elég memória a kép megjelenítéséhez !!!"));
-    } catch (const std::exception&) {
-        // The exception's own text is English: the user sees ours.
-        timer_.stop();
-        lx::msg::error(QStringLiteral("Hiba történt a kép megjelenítése közben !!!"));
+        reportCurrentException();
     }
 }
 
@@ -332,12 +327,14 @@ void TForm950::FormKeyDown(QKeyEvent* e) {
     close();
 }
 
-void TForm950::keyPressEvent(QKeyEvent* e) { FormKeyDown(e); }
+void TForm950::keyPressEvent(QKeyEvent* e) {
+    safely([this, e] { FormKeyDown(e); });
+}
 
 bool TForm950::eventFilter(QObject* watched, QEvent* e) {
     // The window sees every key first, also while the picture area is a full-screen window.
     if (watched == view_ && e->type() == QEvent::KeyPress) {
-        FormKeyDown(static_cast<QKeyEvent*>(e));
+        safely([this, e] { FormKeyDown(static_cast<QKeyEvent*>(e)); });
         return true;
     }
     return QDialog::eventFilter(watched, e);
@@ -345,14 +342,16 @@ bool TForm950::eventFilter(QObject* watched, QEvent* e) {
 
 void TForm950::reject() {
     // Esc reaches here only through the dialog's own handling; it ends the program like other keys.
-    EndProgram();
+    safely([this] { EndProgram(); });
     QDialog::reject();
 }
 
 void TForm950::closeEvent(QCloseEvent* e) {
     timer_.stop();
-    view_->StopTransition();
-    EndProgram();
+    // A transition that fails as it stops is reported; the window closes and the program ends all the
+    // same.
+    safely([this] { view_->StopTransition(); });
+    safely([this] { EndProgram(); });
     QDialog::closeEvent(e);
 }
 

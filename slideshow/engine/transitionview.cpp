@@ -13,6 +13,7 @@
 #include "slideshow/core/blit.h"
 #include "slideshow/core/effects.h"
 #include "slideshow/core/numerics.h"
+#include "slideshow/engine/guard.h"
 
 namespace slidora {
 
@@ -575,25 +576,36 @@ void TCustomTransitionView::paintEvent(QPaintEvent* e) {
         PaintScreen(p);
 }
 
+// The handlers below run the host's events (and, through a new frame, its drawing events) under the
+// program's guard: an error of the host's goes no further than its report.
+
 void TCustomTransitionView::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    CalcScreenRect();
-    if (!screenBitmap_.Empty()) update();
+    safely([this] {
+        CalcScreenRect();
+        if (!screenBitmap_.Empty()) update();
+    });
 }
 
 void TCustomTransitionView::mouseDoubleClickEvent(QMouseEvent* e) {
     QWidget::mouseDoubleClickEvent(e);
-    if (OnDblClick) OnDblClick(this);
+    safely([this] {
+        if (OnDblClick) OnDblClick(this);
+    });
 }
 
 void TCustomTransitionView::enterEvent(QEnterEvent* e) {
     QWidget::enterEvent(e);
-    if (OnMouseEnter) OnMouseEnter(this);
+    safely([this] {
+        if (OnMouseEnter) OnMouseEnter(this);
+    });
 }
 
 void TCustomTransitionView::leaveEvent(QEvent* e) {
     QWidget::leaveEvent(e);
-    if (OnMouseLeave) OnMouseLeave(this);
+    safely([this] {
+        if (OnMouseLeave) OnMouseLeave(this);
+    });
 }
 
 bool TCustomTransitionView::event(QEvent* e) {
@@ -601,13 +613,15 @@ bool TCustomTransitionView::event(QEvent* e) {
         auto* te = static_cast<TransitionEvent*>(e);
         // A message of a transition that was stopped or replaced meanwhile is ignored.
         if (!busy_ || te->generation != generation_) return true;
-        if (e->type() == kProgressEvent) {
-            update(ScreenRect());
-            DoProgress();
-        } else {
-            StopTimer();
-            FinishTransition();
-        }
+        safely([this, e] {
+            if (e->type() == kProgressEvent) {
+                update(ScreenRect());
+                DoProgress();
+            } else {
+                StopTimer();
+                FinishTransition();
+            }
+        });
         return true;
     }
     return QWidget::event(e);

@@ -8,6 +8,10 @@
 // only renders, under FrameLock, into the work bitmaps and posts progress and completion events to
 // the control; painting, OnProgress, OnComplete and OnStop run on the window thread. OnBeforeNewFrame,
 // OnAfterNewFrame and OnCustomDraw run on the thread that steps.
+//
+// Errors: an event that fails inside StartTransition or StopTransition goes on to their caller. One
+// that fails where the control runs it from its own messages and handlers (the end of a run, a double
+// click, a resize) is reported by the program's guard (guard.h) and goes no further.
 #pragma once
 
 #include <atomic>

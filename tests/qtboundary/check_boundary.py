@@ -5,6 +5,8 @@ under the one guard.
 Guarded code is what runs inside lx::forms::safely() or lx::forms::guarded() (or a forms::handle()
 connection), and what a try block with a catch-all (`catch (...)` or `catch (const std::exception&)`)
 surrounds; the catch hands the error on (lx::reportCurrentException) to the program's one handler.
+Slidora (slideshow/) is a program of its own with a guard of the same shape and name,
+slidora::safely(), whose errors go to slidora::reportCurrentException.
 
 Checked are
   - the slots of connect() (and the functors given to QTimer::singleShot / QMetaObject::invokeMethod);
@@ -30,13 +32,12 @@ import re
 import sys
 
 SOURCES = ('.cpp', '.h')
-# Slidora (slideshow/) is a program of its own: it has neither the catalogue's error handler nor its
-# guard (it uses only common/ and platform/jpeg/ of the catalogue).
-SKIP_DIRS = ('tests', 'bench', 'fuzz', 'slideshow')
+SKIP_DIRS = ('tests', 'bench', 'fuzz')
 # The folders of the windows. Below them (platform/, photos/, common/) a callback is code of the
 # window that handed it over, which guards it where it makes it, as it guards a slot; there a call
-# of a callback is not followed.
-WINDOW_FOLDERS = ('app', 'catalog', 'forms', 'recording', 'browse', 'records', 'stats', 'maintenance')
+# of a callback is not followed. Slidora's transition control is no such layer: its event handlers
+# run the callbacks of its window (a double click, the end of a transition) and guard them themselves.
+WINDOW_FOLDERS = ('app', 'catalog', 'forms', 'recording', 'browse', 'records', 'stats', 'maintenance', 'slideshow')
 DATA_SIGNAL = re.compile(r'&(lx::)?(data::)?(DataSource|TDataModule2)::\w+')
 GUARD = re.compile(r'\bsafely\(|\bguarded\(|\btry\s*\{|\breportCurrentException\(')
 HANDLER = re.compile(r'^(\w+Event|event|eventFilter|done|accept|reject)$')

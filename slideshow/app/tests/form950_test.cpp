@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QTimerEvent>
 
 #include "common/launch_token.h"
 #include "platform/jpeg/tests/orientedjpeg.h"
@@ -279,5 +282,50 @@ TEST(Form950, FailureAtTheStartOfATransitionIsReportedInHungarian) {
         EXPECT_FALSE(form.DisplayTimer().isActive());
         EXPECT_EQ(end.ends, 0);
         form.TransitionView()->OnChange = nullptr;
+    }
+}
+
+// A transition that fails as it is stopped, from the display timer or from closing the window, is
+// reported in Hungarian and goes no further: the timer leaves the window open with the show halted,
+// closing still closes and ends the program.
+TEST(Form950, FailureAsATransitionStopsIsReportedNotPassedToQt) {
+    lx::test::TempDir tmp;
+    WriteBmp(tmp.file("a.bmp"), Qt::red);
+    WriteBmp(tmp.file("b.bmp"), Qt::blue);
+    struct Case {
+        const char* name;
+        std::function<void(TForm950&)> act;
+        bool closes;
+    } cases[] = {
+        {"display timer",
+         [](TForm950& form) {
+             // The timer's own tick, delivered by Qt as the running timer would get it.
+             form.DisplayTimer().start();
+             QTimerEvent tick(form.DisplayTimer().timerId());
+             QCoreApplication::sendEvent(&form.DisplayTimer(), &tick);
+         },
+         false},
+        {"close box", [](TForm950& form) { form.close(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EndCatcher end;
+        lx::test::ScriptedMessages msgs;
+        TForm950 form({tmp.path(), kToken}, 4u);
+        form.show();
+        form.TransitionView()->SetManual(true);  // the transition stays running until it is stopped
+        form.ShowNextPicture();
+        ASSERT_TRUE(form.TransitionView()->Busy());
+        form.TransitionView()->OnStop = [](TCustomTransitionView*) { throw std::runtime_error("stop failed"); };
+        msgs.expect(lx::MsgKind::Error, "Hiba történt a kép megjelenítése közben !!!");
+        c.act(form);
+        EXPECT_EQ(msgs.pending(), 0);
+        ASSERT_EQ(msgs.shown().size(), 1u);
+        EXPECT_EQ(msgs.shown()[0].caption, "Hiba történt:");
+        EXPECT_FALSE(form.TransitionView()->Busy());
+        EXPECT_FALSE(form.DisplayTimer().isActive());
+        EXPECT_EQ(form.isVisible(), !c.closes);
+        EXPECT_EQ(end.ends, c.closes ? 1 : 0);
+        form.TransitionView()->OnStop = nullptr;
     }
 }

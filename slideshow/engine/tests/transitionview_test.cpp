@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QThread>
 
 #include "slideshow/core/effects.h"
 #include "slideshow/core/numerics.h"
 #include "slideshow/engine/transitionview.h"
+#include "tests/support/testsupport.h"
 
 using namespace slidora;
 
@@ -220,6 +225,36 @@ TEST(TransitionView, CompletionOfAReplacedTransitionIsIgnored) {
     EXPECT_EQ(rec.events, (QStringList{"start", "stop", "start"}));
     v.StopTransition();
     v.removeEventFilter(&counter);
+}
+
+// The host's events that the control runs from its own messages and handlers go no further than
+// the program's report when they fail: a failing end of a threaded run leaves the control idle and
+// ready for the next one, a failing double click leaves it as it was.
+TEST(TransitionView, FailingHostEventsAreReportedNotPassedToQt) {
+    TTransitionView v;
+    v.resize(80, 80);
+    v.SetStep(50);
+    v.SetDelay(1);
+    v.SetPicture(Solid(40, 40, Qt::white));
+    lx::test::ScriptedMessages msgs;
+    const QString report = "Hiba történt a kép megjelenítése közben !!!";
+
+    v.OnStop = [](TCustomTransitionView*) { throw std::runtime_error("stop failed"); };
+    msgs.expect(lx::MsgKind::Error, report);
+    v.StartTransition();
+    ASSERT_TRUE(WaitFor([&] { return !v.Busy() && msgs.pending() == 0; }));
+    EXPECT_EQ(msgs.shown().size(), 1u);
+    v.OnStop = nullptr;
+    v.StartTransition();
+    EXPECT_TRUE(WaitFor([&] { return !v.Busy(); }));
+
+    v.OnDblClick = [](TCustomTransitionView*) { throw std::bad_alloc(); };
+    msgs.expect(lx::MsgKind::Error, "Nincs elég memória a kép megjelenítéséhez !!!");
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QCoreApplication::sendEvent(&v, &dbl);
+    EXPECT_EQ(msgs.pending(), 0);
+    EXPECT_EQ(msgs.shown().size(), 2u);
 }
 
 TEST(TransitionView, LoopModeAndZeroDelayStillEnd) {
