@@ -19,6 +19,8 @@ struct Supplement {
 constexpr Supplement kSupplement[] = {
     {"QAbstractFileIconProvider", "Drive", "Meghajtó"},
     {"QAbstractFileIconProvider", "Folder", "Mappa"},
+    {"QAbstractFileIconProvider", "Shortcut", "Hivatkozás"},
+    {"QAbstractFileIconProvider", "Unknown", "Ismeretlen"},
     {"QPrintSettingsOutput", "Pages", "Oldalak"},
     {"QPrintSettingsOutput",
      "Specify pages or ranges separated by commas. Ranges are specified by two numbers separated by a hyphen. "

@@ -12,11 +12,14 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
 
 #include <functional>
 #include <memory>
+
+#include <sys/stat.h>
 
 #include "common/ui/filedialog.h"
 #include "common/ui/qthungarian.h"
@@ -89,10 +92,21 @@ void screenshot(QWidget* w, const QString& name) {
 }  // namespace
 
 TEST(QtHungarian, FileDialogsSpeakHungarian) {
-    const QStringList english = untranslatedTextsOf([] {
+    // A folder of every kind of entry the file list names: a folder, a picture, a file without an
+    // extension, a named pipe and a link to nothing (the last two are of "Unknown" type).
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QDir(folder.path()).mkdir(QStringLiteral("Képek"));
+    for (const char* name : {"kép.jpg", "olvass_el"}) {
+        QFile f(folder.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("cső"))).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("nincs")), folder.filePath(QStringLiteral("hivatkozás"))));
+    const QStringList english = untranslatedTextsOf([&] {
         for (QFileDialog::AcceptMode mode : {QFileDialog::AcceptOpen, QFileDialog::AcceptSave}) {
             std::unique_ptr<QFileDialog> dialog(
-                lx::makeFileDialog(nullptr, QStringLiteral("Fotó beolvasása:"), QDir::tempPath()));
+                lx::makeFileDialog(nullptr, QStringLiteral("Fotó beolvasása:"), folder.path()));
             dialog->setAcceptMode(mode);
             dialog->setNameFilters({QStringLiteral("Minden kép (*.jpg *.tif)"), QStringLiteral("Minden fájl (*)")});
             dialog->show();
