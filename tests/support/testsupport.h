@@ -11,10 +11,17 @@ class QLineEdit;
 
 #include <deque>
 #include <functional>
+#include <ostream>
 
 #include "common/ui/msgbox.h"
 
+// GoogleTest prints a QString in a failure as its text.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace lx::test {
+
+// A QString from the UTF-8 text of a test source: S("Fénykép").
+inline QString S(const char* s) { return QString::fromUtf8(s); }
 
 // Absolute path of the shared read-only fixtures folder (photos/ lies below it).
 QString fixturesDir();
