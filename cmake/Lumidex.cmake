@@ -23,6 +23,15 @@ function(lumidex_add_test target)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
 endfunction()
 
+# lumidex_define_built_path(<target> <name> <file>)
+# Defines <name> in <target>'s sources as the path of <file>, a file the build writes, relative to the
+# folder <target> is built into (tests read it through lx::test::builtFile). The build folder's own
+# name stays out of the compile command, so that another build folder reuses these objects from ccache.
+function(lumidex_define_built_path target name file)
+  target_compile_definitions(${target} PRIVATE
+    ${name}="$<PATH:RELATIVE_PATH,${file},$<TARGET_FILE_DIR:${target}>>")
+endfunction()
+
 # Adds every direct subfolder of the current source folder that has a CMakeLists.txt.
 function(lumidex_add_subfolders)
   file(GLOB children LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")

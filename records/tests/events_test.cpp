@@ -286,7 +286,7 @@ TEST_F(EventTest, ModifyButtonsOpenNothingOnAnEmptyTableAndTheTypeListIsReadAgai
     showActive(m);
     EXPECT_FALSE(m->locked());
     EXPECT_TRUE(m->SpeedButton1->isEnabled());
-    EXPECT_EQ(m->DBLookupComboBox1->keyValue(), u("Esküvő"));
+    EXPECT_EQ(m->DBLookupComboBox1->keyValue(), S("Esküvő"));
     m->DBLookupComboBox1->showPopup();
     m->DBLookupComboBox1->hidePopup();
     EXPECT_EQ(m->DBLookupComboBox1->findText(QStringLiteral("Tánc")), -1);
@@ -313,7 +313,7 @@ TEST_F(EventTest, ModifyButtonsOpenNothingOnAnEmptyTableAndTheTypeListIsReadAgai
     m->DBLookupComboBox1->showPopup();
     m->DBLookupComboBox1->hidePopup();
     EXPECT_NE(m->DBLookupComboBox1->findText(QStringLiteral("Tánc")), -1);
-    EXPECT_EQ(m->DBLookupComboBox1->keyValue(), u("Esküvő"));
+    EXPECT_EQ(m->DBLookupComboBox1->keyValue(), S("Esküvő"));
     m->close();
 }
 

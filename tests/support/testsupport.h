@@ -28,6 +28,10 @@ QString fixturesDir();
 // Absolute path of one shared sample photo.
 QString photo(const QString& name);
 
+// A file the build wrote, from its path relative to this test program's folder (see
+// lumidex_define_built_path): a helper program, the user guide.
+QString builtFile(const char* relativePath);
+
 // Number of pages of a PDF file as pdfinfo (poppler-utils) reads it; -1 when it cannot tell.
 int pdfPageCount(const QString& path);
 
