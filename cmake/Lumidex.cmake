@@ -4,6 +4,9 @@
 # A GoogleTest executable linked with the test support library (its main() runs a QApplication on the
 # offscreen platform); every test case becomes a ctest test. With LUMIDEX_TESTS=OFF the program is
 # declared but left out of every build.
+# The program's own sources compile with -O1 in an optimised build: the libraries they drive keep the
+# build type's level, and on the code GoogleTest's macros generate -O3 spends a third of a test's
+# compile time for nothing.
 function(lumidex_add_test target)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   if(NOT LUMIDEX_TESTS)
@@ -13,10 +16,20 @@ function(lumidex_add_test target)
   endif()
   add_executable(${target} ${T_SOURCES})
   target_link_libraries(${target} PRIVATE lumidex_testsupport ${T_LIBS} GTest::gtest GTest::gmock)
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+endfunction()
+
+# lumidex_define_built_path(<target> <name> <file>)
+# Defines <name> in <target>'s sources as the path of <file>, a file the build writes, relative to the
+# folder <target> is built into (tests read it through lx::test::builtFile). The build folder's own
+# name stays out of the compile command, so that another build folder reuses these objects from ccache.
+function(lumidex_define_built_path target name file)
+  target_compile_definitions(${target} PRIVATE
+    ${name}="$<PATH:RELATIVE_PATH,${file},$<TARGET_FILE_DIR:${target}>>")
 endfunction()
 
 # Adds every direct subfolder of the current source folder that has a CMakeLists.txt.

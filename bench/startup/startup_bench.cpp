@@ -132,6 +132,11 @@ struct Run {
     double exit = -1;   // the exit asked (or answered) to the end of the process
 };
 
+// A program the build wrote, from its path relative to this benchmark's folder.
+QString besideBench(const char* relativePath) {
+    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromUtf8(relativePath)));
+}
+
 // One run of a program: started in `dir`, its window titled `title` awaited, then closed. With
 // `confirm` (Lumidex) the notice it shows over its new window is answered first, and then the
 // exit question, both with Return.
@@ -193,8 +198,8 @@ int main(int argc, char** argv) {
 
     std::vector<double> lumidex, slidora, lumidexExit, slidoraExit;
     for (int i = 0; i < runs; ++i) {
-        const Run l = runOnce(x, LUMIDEX_PROGRAM, {}, dir, "Lumidex", true);
-        const Run s = runOnce(x, SLIDORA_PROGRAM, {LUMIDEX_FIXTURES_DIR "/photos", lx::kLaunchToken}, dir,
+        const Run l = runOnce(x, besideBench(LUMIDEX_PROGRAM), {}, dir, "Lumidex", true);
+        const Run s = runOnce(x, besideBench(SLIDORA_PROGRAM), {LUMIDEX_FIXTURES_DIR "/photos", lx::kLaunchToken}, dir,
                               QString::fromUtf8("Vexo - Orvanta:"), false);
         if (l.shown < 0 || s.shown < 0) {
             std::printf("a program did not show its window (Lumidex %.3f, Slidora %.3f)\n", l.shown, s.shown);

@@ -35,7 +35,7 @@
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+using lx::test::S;
 
 using lx::browse::DetailJoin;
 using lx::browse::DetailRowText;

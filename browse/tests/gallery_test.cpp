@@ -21,7 +21,7 @@
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+using lx::test::S;
 
 class GalleryTest : public lx::test::CatalogTest {
 protected:

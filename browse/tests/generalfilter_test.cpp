@@ -24,7 +24,7 @@
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+using lx::test::S;
 
 struct FRow {
     const char* field;

@@ -23,7 +23,7 @@
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+using lx::test::S;
 
 enum class View { Record, Table };
 enum class Action { Event, Camera, Optics, Lighting };

@@ -26,7 +26,7 @@
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+using lx::test::S;
 
 using lx::report::Document;
 using lx::report::Page;

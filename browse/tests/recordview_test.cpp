@@ -27,7 +27,7 @@
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+using lx::test::S;
 
 class RecordViewTest : public lx::test::CatalogTest {
 protected:

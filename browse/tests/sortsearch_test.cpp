@@ -26,7 +26,7 @@
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+using lx::test::S;
 
 class SortSearchTest : public lx::test::CatalogTest {
 protected:

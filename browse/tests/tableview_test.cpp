@@ -28,7 +28,7 @@
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+using lx::test::S;
 
 void clickRow(lx::DBGrid* g, int row) {
     const QRect r = g->visualRect(g->model()->index(row, 0));

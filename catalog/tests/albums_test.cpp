@@ -35,9 +35,6 @@
 #include <QComboBox>
 #include <QRadioButton>
 
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 using lx::catalog::TForm118;

@@ -195,12 +195,12 @@ TEST(ReferenceList, MalformedListsAreRefusedWithTheirLine) {
 
 TEST_F(DataDirTest, ToolMakesTheDirectoryAndRefusesBadArguments) {
     QProcess p;
-    p.start(QStringLiteral(LUMIDEX_MKDATA_EXE), {dir()});
+    p.start(lx::test::builtFile(LUMIDEX_MKDATA_EXE), {dir()});
     ASSERT_TRUE(p.waitForFinished(120000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_TRUE(QFileInfo::exists(dir() + "/Hinapl.DBF"));
 
-    p.start(QStringLiteral(LUMIDEX_MKDATA_EXE), {});
+    p.start(lx::test::builtFile(LUMIDEX_MKDATA_EXE), {});
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 2);
 
@@ -208,7 +208,7 @@ TEST_F(DataDirTest, ToolMakesTheDirectoryAndRefusesBadArguments) {
     QFile blocker(tmp.path() + "/notadir");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    p.start(QStringLiteral(LUMIDEX_MKDATA_EXE), {tmp.path() + "/notadir"});
+    p.start(lx::test::builtFile(LUMIDEX_MKDATA_EXE), {tmp.path() + "/notadir"});
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 1);
     EXPECT_FALSE(p.readAllStandardError().isEmpty());

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/testsupport.h"
+
 namespace lx::test {
 
 class ChildHoldingTable {
 public:
     ChildHoldingTable(const QString& dbf, const QString& field, const QString& text) {
-        proc_.start(QStringLiteral(LX_TABLE_CHILD), {QStringLiteral("hold"), dbf, field, text});
+        proc_.start(lx::test::builtFile(LX_TABLE_CHILD), {QStringLiteral("hold"), dbf, field, text});
         EXPECT_TRUE(proc_.waitForStarted());
         while (!proc_.readAllStandardOutput().contains("ready") && proc_.state() == QProcess::Running)
             proc_.waitForReadyRead(1000);

@@ -44,7 +44,7 @@ TEST(PurgeInterrupted, NoLiveRecordOrMemoIsLost) {
         lx::test::TempDir run;
         for (const QString& f : files) ASSERT_TRUE(QFile::copy(pristine.file(f), run.file(f)));
         QProcess child;
-        child.start(QStringLiteral(LX_TABLE_CHILD), {"pack", run.file("Nagy.DBF")});
+        child.start(lx::test::builtFile(LX_TABLE_CHILD), {"pack", run.file("Nagy.DBF")});
         ASSERT_TRUE(child.waitForStarted());
         QThread::msleep(delayMs);
         child.kill();

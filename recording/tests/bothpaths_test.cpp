@@ -24,11 +24,9 @@
 
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+using lx::test::S;
 
 // Texts with the five bytes that Windows-1250 leaves undefined, and an "Á" in UTF-8 bytes.
 const QByteArray kOddBytes("A\x81"

@@ -26,7 +26,7 @@
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+using lx::test::S;
 
 lx::test::ScriptedModals::Action choose(const QString& path) {
     return [path](QDialog* d) {

@@ -23,7 +23,7 @@
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+using lx::test::S;
 
 class Form54Test : public lx::test::CatalogTest {
 protected:

@@ -19,7 +19,7 @@ namespace {
 using lx::recording::GroupRecording;
 using lx::recording::PhotoRecorder;
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+using lx::test::S;
 
 class GroupRecordingTest : public lx::test::CatalogTest {
 protected:

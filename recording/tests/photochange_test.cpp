@@ -24,7 +24,7 @@ using lx::recording::PhotoChange;
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+using lx::test::S;
 
 const QString kAlbum = QStringLiteral("0042");
 

@@ -37,7 +37,7 @@
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+using lx::test::S;
 const QString kAlbum = QStringLiteral("0042");
 
 void writeJpeg(const QString& path, int w, int h) {

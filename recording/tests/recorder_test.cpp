@@ -35,7 +35,7 @@ using lx::recording::WorkingRecord;
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+using lx::test::S;
 
 // A copy of a fixture photo with IPTC data written by exiftool (args like "-IPTC:ObjectName=x").
 QString photoWithIptc(const QString& dir, const QString& fixture, const QString& name, const QStringList& args) {

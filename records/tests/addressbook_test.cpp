@@ -23,14 +23,12 @@
 #include "reports/listreports.h"
 #include "tests/support/catalogfixture.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 using lx::test::ScriptedMessages;
 using lx::test::ScriptedModals;
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using lx::test::S;
 
 // Web addresses reach the browser only as http(s); e-mail addresses cannot add headers.
 TEST(AddressBookLinks, OnlyWebAddressesAndEncodedMailAddressesAreHandedOn) {
@@ -53,7 +51,7 @@ TEST(AddressBookLinks, OnlyWebAddressesAndEncodedMailAddressesAreHandedOn) {
         {"C:\\Windows\\notepad.exe", ""},
         {"http://", ""},
     };
-    for (const auto& c : web) EXPECT_EQ(lx::records::webAddress(u(c.typed)), u(c.opened)) << c.typed;
+    for (const auto& c : web) EXPECT_EQ(lx::records::webAddress(S(c.typed)), S(c.opened)) << c.typed;
 
     const struct {
         const char* typed;
@@ -65,7 +63,7 @@ TEST(AddressBookLinks, OnlyWebAddressesAndEncodedMailAddressesAreHandedOn) {
         {"a@example.hu&cc=b@example.hu", "mailto:a@example.hu%26cc%3Db@example.hu"},
         {"Árvíz Ő <a@b.hu>", "mailto:%C3%81rv%C3%ADz%20%C5%90%20%3Ca@b.hu%3E"},
     };
-    for (const auto& c : mail) EXPECT_EQ(lx::records::mailToAddress(u(c.typed)), u(c.opened)) << c.typed;
+    for (const auto& c : mail) EXPECT_EQ(lx::records::mailToAddress(S(c.typed)), S(c.opened)) << c.typed;
 
     EXPECT_EQ(lx::records::areaCodePrefix(QStringLiteral("1")), QStringLiteral("(1) - "));
     EXPECT_EQ(lx::records::areaCodePrefix(QStringLiteral(" 62 ")), QStringLiteral("(62) - "));
@@ -131,7 +129,7 @@ TEST_F(AddressBookTest, WindowsOpenByNameWithTheirCaptionsAndWholeLabels) {
     for (const auto& n : windows) {
         QWidget* w = window<QWidget>(n.name);
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->windowTitle(), u(n.caption));
+        EXPECT_EQ(w->windowTitle(), S(n.caption));
         w->show();
         QApplication::processEvents();
         for (QLabel* l : w->findChildren<QLabel*>()) {
@@ -186,11 +184,11 @@ TEST_F(AddressBookTest, AddWindowLooksUpPostalCodesAndSettlements) {
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.typed);
-        typeAndLeave(s.entry, u(s.typed), w->Edit4);
-        EXPECT_EQ(w->Edit2->text(), u(s.postalCode));
-        EXPECT_EQ(w->Edit3->text(), u(s.settlement));
-        EXPECT_EQ(w->Edit6->text(), u(s.telephone));
-        EXPECT_EQ(w->Edit7->text(), u(s.fax));
+        typeAndLeave(s.entry, S(s.typed), w->Edit4);
+        EXPECT_EQ(w->Edit2->text(), S(s.postalCode));
+        EXPECT_EQ(w->Edit3->text(), S(s.settlement));
+        EXPECT_EQ(w->Edit6->text(), S(s.telephone));
+        EXPECT_EQ(w->Edit7->text(), S(s.fax));
     }
     EXPECT_EQ(irsz.indexName(), QStringLiteral("TELEP"));  // the tag of the last look-up
 
@@ -198,12 +196,12 @@ TEST_F(AddressBookTest, AddWindowLooksUpPostalCodesAndSettlements) {
     irsz.close();
     {
         ScriptedMessages boxes;
-        boxes.expect(lx::MsgKind::Error, u("Hiba történt !!!"));
+        boxes.expect(lx::MsgKind::Error, S("Hiba történt !!!"));
         typeAndLeave(w->Edit2, QStringLiteral("1011"), w->Edit4);
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_EQ(boxes.shown()[0].caption, u("Irányítószám keresés:"));
+        EXPECT_EQ(boxes.shown()[0].caption, S("Irányítószám keresés:"));
     }
-    EXPECT_EQ(w->Edit3->text(), u("Nincsilyen"));
+    EXPECT_EQ(w->Edit3->text(), S("Nincsilyen"));
     irsz.open();
     w->close();
 }
@@ -233,46 +231,46 @@ TEST_F(AddressBookTest, AddStoresTheEntriesAndRefusesTakenNames) {
     w->Edit4->setText(QStringLiteral("Fő utca"));
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.name);
-        w->Edit1->setText(u(r.name));
+        w->Edit1->setText(S(r.name));
         ScriptedMessages boxes;
-        boxes.expect(u(r.message));
+        boxes.expect(S(r.message));
         EXPECT_FALSE(w->store());
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_EQ(boxes.shown()[0].caption, u(r.caption));
-        EXPECT_EQ(w->Edit1->text(), u(r.name));  // the entries keep their text
-        EXPECT_EQ(w->Edit4->text(), u("Fő utca"));
+        EXPECT_EQ(boxes.shown()[0].caption, S(r.caption));
+        EXPECT_EQ(w->Edit1->text(), S(r.name));  // the entries keep their text
+        EXPECT_EQ(w->Edit4->text(), S("Fő utca"));
     }
     // The book cannot be searched: the store stops.
     book().close();
     {
         w->Edit1->setText(QStringLiteral("Új Név"));
         ScriptedMessages boxes;
-        boxes.expect(lx::MsgKind::Error, u("Hiba történt !!!"));
+        boxes.expect(lx::MsgKind::Error, S("Hiba történt !!!"));
         EXPECT_FALSE(w->store());
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_EQ(boxes.shown()[0].caption, u("Címtár adatok keresése:"));
+        EXPECT_EQ(boxes.shown()[0].caption, S("Címtár adatok keresése:"));
     }
     book().open();
     EXPECT_EQ(fileValues(QStringLiteral("Cimtar"), QStringLiteral("NEV")), before);
 
     // A leading blank makes another name; every entry is stored as typed.
     w->Edit1->setText(QStringLiteral(" Kiss Anna"));
-    w->ComboBox1->setKeyValue(u("Üzleti"));
+    w->ComboBox1->setKeyValue(S("Üzleti"));
     const char* typed[] = {"1011",      "Budapest",        " Fő utca",       "12/b", "(1) - 234",
                            "(1) - 235", "anna@example.hu", "www.example.hu", "A",    "B",
                            "C"};
     QLineEdit* entries[] = {w->Edit2, w->Edit3, w->Edit4,  w->Edit5,  w->Edit6, w->Edit7,
                             w->Edit8, w->Edit9, w->Edit10, w->Edit11, w->Edit12};
-    for (int i = 0; i < 11; ++i) entries[i]->setText(u(typed[i]));
-    w->Memo1->setPlainText(u("első sor\nmásodik sor"));
+    for (int i = 0; i < 11; ++i) entries[i]->setText(S(typed[i]));
+    w->Memo1->setPlainText(S("első sor\nmásodik sor"));
     EXPECT_TRUE(w->store());
-    EXPECT_EQ(fileValues(QStringLiteral("Cimtar"), QStringLiteral("NEV")), before + QStringList{u(" Kiss Anna")});
+    EXPECT_EQ(fileValues(QStringLiteral("Cimtar"), QStringLiteral("NEV")), before + QStringList{S(" Kiss Anna")});
     const char* fields[] = {"IRSZ", "TELEP", "UTCA", "HAZSZ", "TEL", "FAX", "EMAIL", "WWW", "EA", "EB", "EC"};
     for (int i = 0; i < 11; ++i)
-        EXPECT_EQ(fileValues(QStringLiteral("Cimtar"), QString::fromLatin1(fields[i])).last(), u(typed[i]))
+        EXPECT_EQ(fileValues(QStringLiteral("Cimtar"), QString::fromLatin1(fields[i])).last(), S(typed[i]))
             << fields[i];
-    EXPECT_EQ(fileValues(QStringLiteral("Cimtar"), QStringLiteral("TIP")).last(), u("Üzleti"));
-    EXPECT_EQ(fileValues(QStringLiteral("Cimtar"), QStringLiteral("LEIRAS")).last(), u("első sor\r\nmásodik sor\r\n"));
+    EXPECT_EQ(fileValues(QStringLiteral("Cimtar"), QStringLiteral("TIP")).last(), S("Üzleti"));
+    EXPECT_EQ(fileValues(QStringLiteral("Cimtar"), QStringLiteral("LEIRAS")).last(), S("első sor\r\nmásodik sor\r\n"));
     // Emptied for the next entry, with the new count through the filter.
     for (QLineEdit* e : entries) EXPECT_TRUE(e->text().isEmpty());
     EXPECT_TRUE(w->Edit1->text().isEmpty());
@@ -307,7 +305,7 @@ TEST_F(AddressBookTest, ModifyLookUpChangesPostalCodeAndSettlementOnlyAndIsStore
     EXPECT_EQ(fileValues(QStringLiteral("Cimtar"), QStringLiteral("IRSZ")).first(), QStringLiteral("6725"));
     {
         ScriptedMessages boxes;
-        boxes.expect(lx::MsgKind::Warning, u("Az adatrekord szerkesztés alatt áll"));
+        boxes.expect(lx::MsgKind::Warning, S("Az adatrekord szerkesztés alatt áll"));
         m->close();
     }
     EXPECT_TRUE(m->isVisible());
@@ -341,8 +339,8 @@ TEST_F(AddressBookTest, RenameRefusesTakenNamesAndRemembersTheNewName) {
     const lx::Bookmark renamed = book().bookmark();
     auto* w = window<lx::records::TForm188>("TForm188");
     showActive(w);
-    EXPECT_EQ(w->Edit1->text(), u("Nagy Béla"));
-    EXPECT_EQ(w->BitBtn3->text(), u("Alaphelyzet"));
+    EXPECT_EQ(w->Edit1->text(), S("Nagy Béla"));
+    EXPECT_EQ(w->BitBtn3->text(), S("Alaphelyzet"));
     const struct {
         const char* typed;
         const char* message;
@@ -351,21 +349,21 @@ TEST_F(AddressBookTest, RenameRefusesTakenNamesAndRemembersTheNewName) {
                    {"  ", "Név megadása kötelező !!!"}};
     for (const auto& r : refused) {
         SCOPED_TRACE(r.typed);
-        w->Edit1->setText(u(r.typed));
+        w->Edit1->setText(S(r.typed));
         ScriptedMessages boxes;
-        boxes.expect(u(r.message));
+        boxes.expect(S(r.message));
         w->BitBtn2->click();
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_EQ(boxes.shown()[0].caption, u("Tárolási hiba:"));
+        EXPECT_EQ(boxes.shown()[0].caption, S("Tárolási hiba:"));
         EXPECT_EQ(book().bookmark(), renamed);
     }
-    w->Edit1->setText(u(" Nagy Béla Péter"));
+    w->Edit1->setText(S(" Nagy Béla Péter"));
     w->BitBtn2->click();
     EXPECT_EQ(fileValues(QStringLiteral("Cimtar"), QStringLiteral("NEV")),
-              (QStringList{u("Kiss Anna"), u(" Nagy Béla Péter")}));
+              (QStringList{S("Kiss Anna"), S(" Nagy Béla Péter")}));
     w->Edit1->setText(QStringLiteral("valami"));
     w->BitBtn3->click();
-    EXPECT_EQ(w->Edit1->text(), u(" Nagy Béla Péter"));
+    EXPECT_EQ(w->Edit1->text(), S(" Nagy Béla Péter"));
     w->close();
 }
 
@@ -381,23 +379,23 @@ TEST_F(AddressBookTest, AddressTypesCountTheirRowsAndDeleteOnlyWhenConfirmed) {
     {
         // No type without its name, as in every code table.
         ScriptedMessages boxes;
-        boxes.expect(lx::MsgKind::Warning, u("Címtár típus megadása kötelező !!!"));
+        boxes.expect(lx::MsgKind::Warning, S("Címtár típus megadása kötelező !!!"));
         w->DBNavigator1->btnClick(lx::NavButton::Post);
     }
     EXPECT_EQ(w->Label2->text(), QStringLiteral("2"));
-    types.fieldByName(QStringLiteral("CIMTTIP")).setAsString(u("Család"));
+    types.fieldByName(QStringLiteral("CIMTTIP")).setAsString(S("Család"));
     w->DBNavigator1->btnClick(lx::NavButton::Post);
     EXPECT_EQ(w->Label2->text(), QStringLiteral("3"));
     {
         ScriptedMessages boxes;
-        boxes.expect(lx::MsgKind::Confirmation, u("Biztosan törölhető ?"), lx::MsgAnswer::No);
+        boxes.expect(lx::MsgKind::Confirmation, S("Biztosan törölhető ?"), lx::MsgAnswer::No);
         w->DBNavigator1->btnClick(lx::NavButton::Delete);
-        EXPECT_EQ(boxes.shown().at(0).caption, u("Törlés jóváhagyás:"));
+        EXPECT_EQ(boxes.shown().at(0).caption, S("Törlés jóváhagyás:"));
     }
     EXPECT_EQ(fileValues(QStringLiteral("T_Ctip"), QStringLiteral("CIMTTIP")).size(), 3);
     {
         ScriptedMessages boxes;
-        boxes.expect(lx::MsgKind::Confirmation, u("Biztosan törölhető ?"), lx::MsgAnswer::Yes);
+        boxes.expect(lx::MsgKind::Confirmation, S("Biztosan törölhető ?"), lx::MsgAnswer::Yes);
         w->DBNavigator1->btnClick(lx::NavButton::Delete);
     }
     EXPECT_EQ(fileValues(QStringLiteral("T_Ctip"), QStringLiteral("CIMTTIP")).size(), 2);
@@ -412,13 +410,13 @@ TEST_F(AddressBookTest, DeleteWindowDeletesAfterTheDataModulesQuestion) {
     auto* w = window<lx::records::TForm189>("TForm189");
     showActive(w);
     EXPECT_EQ(w->Label2->text(), QStringLiteral("2"));
-    EXPECT_EQ(text(w->entry(QStringLiteral("EC"))), u("harmadik"));
+    EXPECT_EQ(text(w->entry(QStringLiteral("EC"))), S("harmadik"));
     {
         ScriptedMessages boxes;
-        boxes.expect(lx::MsgKind::Confirmation, u("Biztosan törölhető ?"), lx::MsgAnswer::Yes);
+        boxes.expect(lx::MsgKind::Confirmation, S("Biztosan törölhető ?"), lx::MsgAnswer::Yes);
         w->DBNavigator1->btnClick(lx::NavButton::Delete);
     }
-    EXPECT_EQ(fileValues(QStringLiteral("Cimtar"), QStringLiteral("NEV")), QStringList{u("Nagy Béla")});
+    EXPECT_EQ(fileValues(QStringLiteral("Cimtar"), QStringLiteral("NEV")), QStringList{S("Nagy Béla")});
     EXPECT_EQ(w->Label2->text(), QStringLiteral("1"));
     w->close();
 }
@@ -468,25 +466,25 @@ TEST_F(AddressBookTest, PrintGoesThroughTheBufferAndLeavesItEmpty) {
         w->SpeedButton2->click();
         EXPECT_EQ(pages, 1);
         EXPECT_EQ(buffered, QStringList{name});
-        EXPECT_TRUE(texts.contains(u("Tárolt címtár adat")));
+        EXPECT_TRUE(texts.contains(S("Tárolt címtár adat")));
         EXPECT_TRUE(texts.contains(name));
         return texts;
     };
     const QString shots = qEnvironmentVariable("LX_SCREENSHOTS");
-    const QStringList texts = printAndLook(u("Kiss Anna"), shots.isEmpty() ? QString() : shots + "/cimtar73.pdf");
+    const QStringList texts = printAndLook(S("Kiss Anna"), shots.isEmpty() ? QString() : shots + "/cimtar73.pdf");
     for (const char* s : {"Név:", "Ir. szám:", "Település:", "Ház szám:", "Egyéb - C:", "Leírás:", "Budapest",
                           "anna@example.hu", "harmadik"})
-        EXPECT_TRUE(texts.contains(u(s))) << s;
+        EXPECT_TRUE(texts.contains(S(s))) << s;
     EXPECT_EQ(buffer.physicalRecordCount(), 0);
     EXPECT_TRUE(fileValues(QStringLiteral("Cimtar_Tmp"), QStringLiteral("NEV")).isEmpty());
     EXPECT_EQ(book().bookmark(), current);
-    EXPECT_EQ(book().filter(), u("NEV <> 'Zárt'"));
+    EXPECT_EQ(book().filter(), S("NEV <> 'Zárt'"));
     EXPECT_TRUE(book().filtered());
 
     // A second print shows only the address now shown.
     w->DBNavigator1->btnClick(lx::NavButton::Next);
     const lx::Bookmark second = book().bookmark();
-    printAndLook(u("Nagy Béla"), {});
+    printAndLook(S("Nagy Béla"), {});
     EXPECT_EQ(buffer.physicalRecordCount(), 0);
 
     // A report that fails: the error is reported, the buffer is empty, the book as it was.
@@ -495,7 +493,7 @@ TEST_F(AddressBookTest, PrintGoesThroughTheBufferAndLeavesItEmpty) {
     {
         ScriptedModals modals;  // no preview may open
         ScriptedMessages boxes;
-        boxes.expect(u("nyomtatási hiba"));
+        boxes.expect(S("nyomtatási hiba"));
         w->SpeedButton2->click();
         EXPECT_EQ(boxes.shown().size(), 1u);
     }
@@ -504,7 +502,7 @@ TEST_F(AddressBookTest, PrintGoesThroughTheBufferAndLeavesItEmpty) {
     EXPECT_TRUE(buffer.active());
     EXPECT_FALSE(buffer.exclusive());
     EXPECT_EQ(book().bookmark(), second);
-    EXPECT_EQ(book().filter(), u("NEV <> 'Zárt'"));
+    EXPECT_EQ(book().filter(), S("NEV <> 'Zárt'"));
     EXPECT_TRUE(book().filtered());
     w->close();
 }
@@ -524,25 +522,25 @@ TEST_F(AddressBookTest, RecordViewOpensMailAndWebAddressesThroughTheShell) {
     showActive(w);
     QTest::mouseDClick(w->edit("EMAIL"), Qt::LeftButton);
     QTest::mouseDClick(w->edit("WWW"), Qt::LeftButton);
-    EXPECT_EQ(opened, (QStringList{u("mailto:anna@example.hu%3Fbcc%3Dx@y.hu"), u("http://www.example.hu")}));
+    EXPECT_EQ(opened, (QStringList{S("mailto:anna@example.hu%3Fbcc%3Dx@y.hu"), S("http://www.example.hu")}));
     opened.clear();
     w->DBNavigator1->btnClick(lx::NavButton::Next);
     {
         ScriptedMessages boxes;
-        boxes.expect(lx::MsgKind::Warning, u("Hibás internet cím !!!"));
+        boxes.expect(lx::MsgKind::Warning, S("Hibás internet cím !!!"));
         QTest::mouseDClick(w->edit("WWW"), Qt::LeftButton);
     }
     QTest::mouseDClick(w->edit("EMAIL"), Qt::LeftButton);  // an empty address still opens "mailto:"
-    EXPECT_EQ(opened, QStringList{u("mailto:")});
+    EXPECT_EQ(opened, QStringList{S("mailto:")});
     // No program takes them: each is said.
     w->DBNavigator1->btnClick(lx::NavButton::Prior);
     lx::shell::setOpenHandler([](const QString&) { return false; });
     {
         ScriptedMessages boxes;
         boxes.expect(lx::MsgKind::Error,
-                     u("Az e-mail küldéséhez nem található vagy nem indítható levelező program !!!"));
+                     S("Az e-mail küldéséhez nem található vagy nem indítható levelező program !!!"));
         boxes.expect(lx::MsgKind::Error,
-                     u("Az internet cím megnyitásához nem található vagy nem indítható böngésző program !!!"));
+                     S("Az internet cím megnyitásához nem található vagy nem indítható böngésző program !!!"));
         QTest::mouseDClick(w->edit("EMAIL"), Qt::LeftButton);
         QTest::mouseDClick(w->edit("WWW"), Qt::LeftButton);
     }

@@ -25,9 +25,6 @@
 #include "reports/fillreports.h"
 #include "tests/support/catalogfixture.h"
 
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 using lx::test::click;

@@ -34,8 +34,6 @@
 #include "records/windows.h"
 #include "tests/support/catalogfixture.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 using lx::records::EntryKind;
@@ -48,7 +46,7 @@ using lx::records::EquipmentModifyWindow;
 using lx::test::ScriptedMessages;
 using lx::test::ScriptedModals;
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using lx::test::S;
 
 class EquipmentTest : public lx::test::CatalogTest {
 protected:
@@ -159,7 +157,7 @@ TEST(EquipmentKinds, ModifyMessagesReachTheErrorHandlerByControl) {
     const lx::app::FieldMessage* rows = lx::app::fieldMessages(&n);
     auto find = [&](const char* w, const char* c) -> QString {
         for (int i = 0; i < n; ++i)
-            if (qstrcmp(rows[i].window, w) == 0 && qstrcmp(rows[i].control, c) == 0) return u(rows[i].text);
+            if (qstrcmp(rows[i].window, w) == 0 && qstrcmp(rows[i].control, c) == 0) return S(rows[i].text);
         return {};
     };
     // Every number entry of the modify windows by its control name.
@@ -181,16 +179,16 @@ TEST(EquipmentKinds, ModifyMessagesReachTheErrorHandlerByControl) {
         {"TForm37", "DBEdit11", "ATMERO"},    {"TForm37", "DBEdit12", "SULY"},
     };
     for (const auto& e : entries) {
-        const EquipmentKind* k = lx::records::equipmentKindOfWindow(u(e.window));
+        const EquipmentKind* k = lx::records::equipmentKindOfWindow(S(e.window));
         ASSERT_NE(k, nullptr);
         const EquipmentEntry* entry = nullptr;
         for (const EquipmentEntry& x : k->entries)
             if (qstrcmp(x.field, e.field) == 0) entry = &x;
         ASSERT_NE(entry, nullptr) << e.field;
-        EXPECT_EQ(lx::records::modifyControlName(*k, *entry), u(e.control)) << e.window << " " << e.field;
-        EXPECT_EQ(find(e.window, e.control), u(entry->modifyMessage)) << e.window << " " << e.control;
+        EXPECT_EQ(lx::records::modifyControlName(*k, *entry), S(e.control)) << e.window << " " << e.field;
+        EXPECT_EQ(find(e.window, e.control), S(entry->modifyMessage)) << e.window << " " << e.control;
     }
-    EXPECT_EQ(find("TForm22", "DBNavigator1"), u("Hibás numerikus adatformátum !!!"));
+    EXPECT_EQ(find("TForm22", "DBNavigator1"), S("Hibás numerikus adatformátum !!!"));
     EXPECT_EQ(find("TForm42", "DBNavigator1"), QString());  // no number fields
     // Control names stay unique within each modify window.
     for (const EquipmentKind& k : equipmentKinds()) {
@@ -224,24 +222,24 @@ TEST_F(EquipmentTest, EveryWindowIsMadeByNameWithItsCaption) {
                     {"TForm41", "Egyéb világítási eszközök felvétele:"},
                     {"TForm23", "Gyártó módosítása:"},
                     {"TForm44", "Típus módosítása:"}};
-    for (const auto& c : captions) EXPECT_EQ(registry.window(u(c.window))->windowTitle(), u(c.caption)) << c.window;
+    for (const auto& c : captions) EXPECT_EQ(registry.window(S(c.window))->windowTitle(), S(c.caption)) << c.window;
     auto labels = [&](const char* window) {
         QStringList texts;
-        for (QLabel* l : registry.window(u(window))->findChildren<QLabel*>()) texts << l->text();
+        for (QLabel* l : registry.window(S(window))->findChildren<QLabel*>()) texts << l->text();
         return texts;
     };
-    EXPECT_TRUE(labels("TForm16").contains(u("Egyéb leírás")));
-    EXPECT_TRUE(labels("TForm21").contains(u("Leírás")));
-    EXPECT_FALSE(labels("TForm21").contains(u("Egyéb leírás")));
+    EXPECT_TRUE(labels("TForm16").contains(S("Egyéb leírás")));
+    EXPECT_TRUE(labels("TForm21").contains(S("Leírás")));
+    EXPECT_FALSE(labels("TForm21").contains(S("Egyéb leírás")));
     EXPECT_EQ(static_cast<QLineEdit*>(
-                  qobject_cast<EquipmentAddWindow*>(registry.window(u("TForm21")))->entry(QStringLiteral("NEV")))
+                  qobject_cast<EquipmentAddWindow*>(registry.window(S("TForm21")))->entry(QStringLiteral("NEV")))
                   ->maxLength(),
               lx::records::equipmentFieldDef(equipmentKinds().at(1), QStringLiteral("NEV")).width);
     // The delete window's picture offers only the two fit items; the modify window's fit items drive
     // its data-aware picture.
-    auto* del = qobject_cast<EquipmentDeleteWindow*>(registry.window(u("TForm20")));
+    auto* del = qobject_cast<EquipmentDeleteWindow*>(registry.window(S("TForm20")));
     EXPECT_EQ(del->PictureFit->menu()->actions().size(), 2);
-    auto* mod = qobject_cast<EquipmentModifyWindow*>(registry.window(u("TForm17")));
+    auto* mod = qobject_cast<EquipmentModifyWindow*>(registry.window(S("TForm17")));
     mod->show();  // centred, not stretched
     EXPECT_TRUE(mod->PictureFit->centreItem()->isChecked());
     mod->PictureFit->stretchItem()->trigger();
@@ -270,7 +268,7 @@ TEST_F(EquipmentTest, AddWindowsStoreAFullRecordAndRefuseBadEntries) {
         const QStringList before = keys(k);
         const QList<const EquipmentEntry*> nums = numbers(k);
 
-        auto refused = [&](const QString& message, const QString& caption = u("Figyelem:")) {
+        auto refused = [&](const QString& message, const QString& caption = S("Figyelem:")) {
             ScriptedMessages boxes;
             boxes.expect(message);
             EXPECT_FALSE(w->store()) << message.toStdString();
@@ -281,19 +279,19 @@ TEST_F(EquipmentTest, AddWindowsStoreAFullRecordAndRefuseBadEntries) {
         // Blank maker.
         setEntry(w, "GYARTO", QStringLiteral("   "));
         setEntry(w, "NEV", QStringLiteral("Típus"));
-        refused(u("A gyártó és a típus megadása kötelező !!!"));
+        refused(S("A gyártó és a típus megadása kötelező !!!"));
         // "AB" + "C" is the key of "A" + "BC".
         setEntry(w, "GYARTO", QStringLiteral("AB"));
         setEntry(w, "NEV", QStringLiteral("C"));
-        refused(u(k.duplicateMessage));
+        refused(S(k.duplicateMessage));
         // A record hidden by the filter still holds its key.
         setEntry(w, "GYARTO", QStringLiteral("Rejt"));
         setEntry(w, "NEV", QStringLiteral("X"));
-        refused(u(k.duplicateMessage));
+        refused(S(k.duplicateMessage));
         // A probe that fails stops the store.
         setEntry(w, "NEV", QStringLiteral("Új"));
         w->keyTag = QStringLiteral("NINCSILYEN");
-        refused(u("Hiba történt !!!"), u(k.seekErrorCaption));
+        refused(S("Hiba történt !!!"), S(k.seekErrorCaption));
         w->keyTag = QString::fromLatin1(lx::records::kKeyTag);
         if (!nums.isEmpty()) {
             // A blank between digits; then two bad entries: only the first is reported.
@@ -301,11 +299,11 @@ TEST_F(EquipmentTest, AddWindowsStoreAFullRecordAndRefuseBadEntries) {
             const QString gap = fullNumber(first->mask).replace(1, 1, u' ');
             typeNumber(w, first->field, gap);
             EXPECT_EQ(static_cast<lx::MaskEdit*>(w->entry(QString::fromLatin1(first->field)))->text().trimmed(), gap);
-            refused(u(first->addMessage));
+            refused(S(first->addMessage));
             if (nums.size() > 1) {
                 const EquipmentEntry* last = nums.last();
                 typeNumber(w, last->field, fullNumber(last->mask).replace(1, 1, u' '));
-                refused(u(first->addMessage));
+                refused(S(first->addMessage));
                 static_cast<lx::MaskEdit*>(w->entry(QString::fromLatin1(last->field)))->clear();
             }
         }
@@ -333,7 +331,7 @@ TEST_F(EquipmentTest, AddWindowsStoreAFullRecordAndRefuseBadEntries) {
                 break;
             }
         }
-        w->Memo1->setPlainText(u("első sor\nmásodik sor"));
+        w->Memo1->setPlainText(S("első sor\nmásodik sor"));
         w->Image1->setPicture(filled(40, 30, Qt::red));
         {
             ScriptedMessages none;
@@ -372,7 +370,7 @@ TEST_F(EquipmentTest, AddWindowsStoreAFullRecordAndRefuseBadEntries) {
                 break;
             }
         }
-        EXPECT_EQ(value(QStringLiteral("LEIRAS")), u("első sor\r\nmásodik sor\r\n"));
+        EXPECT_EQ(value(QStringLiteral("LEIRAS")), S("első sor\r\nmásodik sor\r\n"));
         t.setFiltered(false);
         ASSERT_TRUE(t.locate(QStringLiteral("GYARTOPNEV"), QStringLiteral("AlfaX 100")));
         EXPECT_EQ(QImage::fromData(t.fieldByName(QStringLiteral("FOTO")).asPicture(), "BMP").size(), QSize(40, 30));
@@ -404,10 +402,10 @@ TEST_F(EquipmentTest, AddWindowsTakeTheFieldWidthAndCheckTheKeyAsStored) {
             const char* type;
         } taken[] = {{"Canon", "Canon DIGITAL IXUS 400"}, {"Alfa☺", "X"}};
         for (const auto& c : taken) {
-            lx::test::typeInto(maker, u(c.maker));
-            lx::test::typeInto(type, u(c.type));
+            lx::test::typeInto(maker, S(c.maker));
+            lx::test::typeInto(type, S(c.type));
             ScriptedMessages boxes;
-            boxes.expect(u(k.duplicateMessage));
+            boxes.expect(S(k.duplicateMessage));
             EXPECT_FALSE(w->store()) << c.maker << " " << c.type;
         }
         const QString longType = QStringLiteral("Canon DIGITAL IXUS 400 Extraordinary");
@@ -612,21 +610,21 @@ TEST_F(EquipmentTest, ModifyWindowGuardsEditsAndConversions) {
     {
         // A letter in the zoom entry, then leaving it.
         ScriptedMessages boxes;
-        boxes.expect(lx::MsgKind::Error, u("Hibás a zoom adat !!!"));
+        boxes.expect(lx::MsgKind::Error, S("Hibás a zoom adat !!!"));
         zoom->setFocus();
         QTest::keyClick(zoom, Qt::Key_End);
         QTest::keyClicks(zoom, QStringLiteral("a"));
         w->entry(QStringLiteral("SZENZORTIP"))->setFocus();
         QApplication::processEvents();
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_EQ(boxes.shown()[0].caption, u("Hiba történt:"));
+        EXPECT_EQ(boxes.shown()[0].caption, S("Hiba történt:"));
     }
     EXPECT_TRUE(t.editing());
     {
         // Next and close are refused while editing.
         ScriptedMessages boxes;
-        boxes.expect(lx::MsgKind::Warning, u("Az adatrekord szerkesztés alatt áll"));
-        boxes.expect(lx::MsgKind::Warning, u("Az adatrekord szerkesztés alatt áll"));
+        boxes.expect(lx::MsgKind::Warning, S("Az adatrekord szerkesztés alatt áll"));
+        boxes.expect(lx::MsgKind::Warning, S("Az adatrekord szerkesztés alatt áll"));
         w->DBNavigator1->btnClick(lx::NavButton::Next);
         w->close();
         EXPECT_TRUE(w->isVisible());
@@ -635,7 +633,7 @@ TEST_F(EquipmentTest, ModifyWindowGuardsEditsAndConversions) {
     {
         // Posting the bad text from the navigator.
         ScriptedMessages boxes;
-        boxes.expect(lx::MsgKind::Error, u("Hibás numerikus adatformátum !!!"));
+        boxes.expect(lx::MsgKind::Error, S("Hibás numerikus adatformátum !!!"));
         w->DBNavigator1->btnClick(lx::NavButton::Post);
     }
     EXPECT_TRUE(t.editing());
@@ -705,14 +703,14 @@ TEST_F(EquipmentTest, RenameKeepsTheKeyUniqueAndTouchesOnlyItsRecord) {
         {
             // Unchanged: its own key is taken.
             ScriptedMessages boxes;
-            boxes.expect(lx::MsgKind::Error, u("Már szerepel ilyen gyártójú és nevű kamera az adatállományban !!!"));
+            boxes.expect(lx::MsgKind::Error, S("Már szerepel ilyen gyártójú és nevű kamera az adatállományban !!!"));
             maker->BitBtn2->click();
         }
         // Refused against another record: the same record stays current.
         maker->Edit1->setText(QStringLiteral("Gamma"));
         {
             ScriptedMessages boxes;
-            boxes.expect(lx::MsgKind::Error, u("Már szerepel ilyen gyártójú és nevű kamera"));
+            boxes.expect(lx::MsgKind::Error, S("Már szerepel ilyen gyártójú és nevű kamera"));
             maker->BitBtn2->click();
         }
         EXPECT_EQ(t.fieldByName(QStringLiteral("GYARTOPNEV")).asString(), QStringLiteral("AlfaX1"));
@@ -725,7 +723,7 @@ TEST_F(EquipmentTest, RenameKeepsTheKeyUniqueAndTouchesOnlyItsRecord) {
     showActive(maker);
     {
         ScriptedMessages boxes;
-        boxes.expect(lx::MsgKind::Error, u("Már szerepel"));
+        boxes.expect(lx::MsgKind::Error, S("Már szerepel"));
         maker->Edit1->setText(QStringLiteral(" Beta "));
         maker->BitBtn2->click();  // BetaX1 is free
         EXPECT_EQ(t.fieldByName(QStringLiteral("GYARTOPNEV")).asString(), QStringLiteral("BetaX1"));
@@ -766,12 +764,12 @@ TEST_F(EquipmentTest, DeleteWindowLeavesTheQuestionToTheDataModule) {
     addRows(QStringLiteral("T_Optika"), {{{"GYARTO", "Alfa"}, {"NEV", "X1"}, {"GYARTOPNEV", "AlfaX1"}},
                                          {{"GYARTO", "Beta"}, {"NEV", "Y2"}, {"GYARTOPNEV", "BetaY2"}}});
     auto* w = window<EquipmentDeleteWindow>("TForm25");
-    EXPECT_EQ(w->windowTitle(), u("Optika adatok törlése:"));
+    EXPECT_EQ(w->windowTitle(), S("Optika adatok törlése:"));
     showActive(w);
     EXPECT_EQ(w->Label2->text(), QStringLiteral("2"));
     {
         ScriptedMessages boxes;
-        boxes.expect(u("Biztosan törölhető ?"), lx::MsgAnswer::No);
+        boxes.expect(S("Biztosan törölhető ?"), lx::MsgAnswer::No);
         w->DBNavigator1->btnClick(lx::NavButton::Delete);
     }
     EXPECT_EQ(w->Label2->text(), QStringLiteral("2"));
@@ -779,7 +777,7 @@ TEST_F(EquipmentTest, DeleteWindowLeavesTheQuestionToTheDataModule) {
     w->DBNavigator1->btnClick(lx::NavButton::Next);
     {
         ScriptedMessages boxes;
-        boxes.expect(u("Biztosan törölhető ?"), lx::MsgAnswer::Yes);
+        boxes.expect(S("Biztosan törölhető ?"), lx::MsgAnswer::Yes);
         w->DBNavigator1->btnClick(lx::NavButton::Delete);
     }
     EXPECT_EQ(w->Label2->text(), QStringLiteral("1"));

@@ -22,13 +22,11 @@
 #include "records/windows.h"
 #include "tests/support/catalogfixture.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 using lx::test::ScriptedMessages;
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using lx::test::S;
 
 // The time check on the texts the masked entries give (unfilled positions read as blanks).
 TEST(EventTimes, BothUntouchedOrBothCompleteAreAccepted) {
@@ -47,7 +45,7 @@ TEST(EventTimes, BothUntouchedOrBothCompleteAreAccepted) {
         {"10:30", "11:4 ", false},  // last position unfilled
     };
     for (const Case& c : cases)
-        EXPECT_EQ(lx::records::EventTimesAccepted(u(c.start), u(c.end)), c.accepted) << c.start << "|" << c.end;
+        EXPECT_EQ(lx::records::EventTimesAccepted(S(c.start), S(c.end)), c.accepted) << c.start << "|" << c.end;
 }
 
 class EventTest : public lx::test::CatalogTest {
@@ -94,7 +92,7 @@ TEST_F(EventTest, WindowsOpenByNameWithTheirCaptions) {
     for (const auto& w : windows) {
         QWidget* made = window<QWidget>(w.name);
         ASSERT_NE(made, nullptr);
-        EXPECT_EQ(made->windowTitle(), u(w.caption));
+        EXPECT_EQ(made->windowTitle(), S(w.caption));
         EXPECT_EQ(made->objectName(), QString::fromLatin1(w.name));
     }
 }
@@ -110,14 +108,14 @@ TEST_F(EventTest, AddStoresTrimmedNameTimesAsTypedAndRefusesDuplicatesAndBadTime
     // Empty name.
     {
         ScriptedMessages boxes;
-        boxes.expect(u("Az esemény megnevezésének megadása kötelező !!!"));
+        boxes.expect(S("Az esemény megnevezésének megadása kötelező !!!"));
         w->BitBtn2->click();
     }
     // A leading blank does not make a new name.
     w->Edit1->setText(QStringLiteral(" Balaton"));
     {
         ScriptedMessages boxes;
-        boxes.expect(lx::MsgKind::Error, u("Már szerepel ilyen megnevezésű esemény az adatbázisban !!!"));
+        boxes.expect(lx::MsgKind::Error, S("Már szerepel ilyen megnevezésű esemény az adatbázisban !!!"));
         w->BitBtn2->click();
     }
     EXPECT_EQ(w->Edit1->text(), QStringLiteral(" Balaton"));  // entries stay as typed
@@ -126,7 +124,7 @@ TEST_F(EventTest, AddStoresTrimmedNameTimesAsTypedAndRefusesDuplicatesAndBadTime
     typeTime(w->MaskEdit1, QStringLiteral("10:30"));
     {
         ScriptedMessages boxes;
-        boxes.expect(u("Az időpontok helyes formátuma -> oo:pp !!!"));
+        boxes.expect(S("Az időpontok helyes formátuma -> oo:pp !!!"));
         w->BitBtn2->click();
     }
     EXPECT_EQ(fileValues(QStringLiteral("T_Esem"), QStringLiteral("MEGNEV")), QStringList{QStringLiteral("Balaton")});
@@ -134,7 +132,7 @@ TEST_F(EventTest, AddStoresTrimmedNameTimesAsTypedAndRefusesDuplicatesAndBadTime
     // Both complete, out of range and with an inner blank: stored as typed.
     typeTime(w->MaskEdit1, QStringLiteral("99:99"));
     typeTime(w->MaskEdit2, QStringLiteral("0 :00"));
-    w->ComboBox1->setKeyValue(u("Kirándulás"));
+    w->ComboBox1->setKeyValue(S("Kirándulás"));
     w->DateTimePicker1->setDate(QDate(2024, 3, 9));
     w->Memo1->setPlainText(QStringLiteral("a\nb"));
     ASSERT_TRUE(w->store());
@@ -149,7 +147,7 @@ TEST_F(EventTest, AddStoresTrimmedNameTimesAsTypedAndRefusesDuplicatesAndBadTime
     ASSERT_TRUE(t.locate(QStringLiteral("MEGNEV"), QStringLiteral("Tokaj")));
     EXPECT_EQ(t.fieldByName(QStringLiteral("TIMETOL")).asString(), QStringLiteral("99:99"));
     EXPECT_EQ(t.fieldByName(QStringLiteral("TIMEIG")).asString(), QStringLiteral("0 :00"));
-    EXPECT_EQ(t.fieldByName(QStringLiteral("TIP")).asString(), u("Kirándulás"));
+    EXPECT_EQ(t.fieldByName(QStringLiteral("TIP")).asString(), S("Kirándulás"));
     EXPECT_EQ(t.fieldByName(QStringLiteral("DAT")).asString(), QStringLiteral("2024.03.09"));
     EXPECT_EQ(t.fieldByName(QStringLiteral("LEIR")).asString(), QStringLiteral("a\r\nb\r\n"));
     ASSERT_TRUE(t.locate(QStringLiteral("MEGNEV"), QStringLiteral("Zirc")));
@@ -194,7 +192,7 @@ TEST_F(EventTest, AddProbesEveryRecordWhateverTheFilter) {
     w->Edit1->setText(QStringLiteral("Balaton"));
     {
         ScriptedMessages boxes;
-        boxes.expect(lx::MsgKind::Error, u("Már szerepel ilyen megnevezésű esemény"));
+        boxes.expect(lx::MsgKind::Error, S("Már szerepel ilyen megnevezésű esemény"));
         w->BitBtn2->click();
     }
     EXPECT_EQ(fileValues(QStringLiteral("T_Esem"), QStringLiteral("MEGNEV")).size(), 2);
@@ -209,23 +207,23 @@ TEST_F(EventTest, RenameRefusesItsOwnNameAndStoresTheNameAsTyped) {
     auto* w = window<lx::records::TForm14>("TForm14");
     showActive(w);
     EXPECT_EQ(w->Edit1->text(), QStringLiteral("Zirc"));
-    EXPECT_EQ(w->Label1->text(), u("Esemény megnevezése"));
+    EXPECT_EQ(w->Label1->text(), S("Esemény megnevezése"));
     {
         ScriptedMessages boxes;
-        boxes.expect(lx::MsgKind::Error, u("Már szerepel ilyen megnevezésű esemény az adatállományban !!!"));
+        boxes.expect(lx::MsgKind::Error, S("Már szerepel ilyen megnevezésű esemény az adatállományban !!!"));
         w->BitBtn2->click();
     }
     w->Edit1->setText(QStringLiteral("Balaton"));
     {
         ScriptedMessages boxes;
-        boxes.expect(lx::MsgKind::Error, u("Már szerepel ilyen megnevezésű esemény az adatállományban !!!"));
+        boxes.expect(lx::MsgKind::Error, S("Már szerepel ilyen megnevezésű esemény az adatállományban !!!"));
         w->BitBtn2->click();
     }
     EXPECT_EQ(t.fieldByName(QStringLiteral("MEGNEV")).asString(), QStringLiteral("Zirc"));
     w->Edit1->setText(QStringLiteral("   "));
     {
         ScriptedMessages boxes;
-        boxes.expect(u("Esemény megnevezésének megadása kötelező !!!"));
+        boxes.expect(S("Esemény megnevezésének megadása kötelező !!!"));
         w->BitBtn2->click();
     }
     // A leading blank is stored.
@@ -251,7 +249,7 @@ TEST_F(EventTest, ModifyGuardsEditsAndDeleteAsksTheDataModule) {
     ASSERT_TRUE(t.editing());
     {
         ScriptedMessages boxes;
-        boxes.expect(u("Az adatrekord szerkesztés alatt áll"));
+        boxes.expect(S("Az adatrekord szerkesztés alatt áll"));
         m->close();
     }
     EXPECT_TRUE(m->isVisible());
@@ -288,7 +286,7 @@ TEST_F(EventTest, ModifyButtonsOpenNothingOnAnEmptyTableAndTheTypeListIsReadAgai
     showActive(m);
     EXPECT_FALSE(m->locked());
     EXPECT_TRUE(m->SpeedButton1->isEnabled());
-    EXPECT_EQ(m->DBLookupComboBox1->keyValue(), u("Esküvő"));
+    EXPECT_EQ(m->DBLookupComboBox1->keyValue(), S("Esküvő"));
     m->DBLookupComboBox1->showPopup();
     m->DBLookupComboBox1->hidePopup();
     EXPECT_EQ(m->DBLookupComboBox1->findText(QStringLiteral("Tánc")), -1);
@@ -315,7 +313,7 @@ TEST_F(EventTest, ModifyButtonsOpenNothingOnAnEmptyTableAndTheTypeListIsReadAgai
     m->DBLookupComboBox1->showPopup();
     m->DBLookupComboBox1->hidePopup();
     EXPECT_NE(m->DBLookupComboBox1->findText(QStringLiteral("Tánc")), -1);
-    EXPECT_EQ(m->DBLookupComboBox1->keyValue(), u("Esküvő"));
+    EXPECT_EQ(m->DBLookupComboBox1->keyValue(), S("Esküvő"));
     m->close();
 }
 

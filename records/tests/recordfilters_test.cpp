@@ -16,8 +16,6 @@
 #include "records/windows.h"
 #include "tests/support/catalogfixture.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 using lx::forms::FilterRowText;
@@ -25,7 +23,7 @@ using lx::records::RecordFilterKind;
 using lx::records::recordFilterKinds;
 using lx::test::ScriptedMessages;
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using lx::test::S;
 
 const RecordFilterKind& kindOf(const char* window) {
     for (const RecordFilterKind& k : recordFilterKinds())
@@ -60,8 +58,8 @@ TEST(RecordFilterKinds, TheEightListsNameFieldsOfTheirTables) {
         for (const auto& f : schema->fields) names.insert(f.name);
         for (const auto& [caption, field] : k.fields) {
             EXPECT_TRUE(names.contains(QString::fromLatin1(field))) << field;
-            EXPECT_FALSE(captions.contains(u(caption))) << caption;  // captions are unique in a list
-            captions.insert(u(caption));
+            EXPECT_FALSE(captions.contains(S(caption))) << caption;  // captions are unique in a list
+            captions.insert(S(caption));
             EXPECT_STRNE(field, "GYARTOPNEV");
             EXPECT_STRNE(field, "LEIRAS");
             EXPECT_STRNE(field, "LEIR");
@@ -71,7 +69,7 @@ TEST(RecordFilterKinds, TheEightListsNameFieldsOfTheirTables) {
     // Captions shared between lists that stand for different fields.
     auto field = [](const char* window, const char* caption) -> QString {
         for (const auto& [c, f] : kindOf(window).fields)
-            if (u(c) == u(caption)) return QString::fromLatin1(f);
+            if (S(c) == S(caption)) return QString::fromLatin1(f);
         return {};
     };
     EXPECT_EQ(field("TForm97", "LCD mérete"), QStringLiteral("LCDCOL"));
@@ -95,12 +93,12 @@ TEST(RecordFilterKinds, RebuildOfTheEventRows) {
         QStringList lines;
     } cases[] = {
         {"empty rows give no line", {{}, {}, {}}, {}},
-        {"empty value with field and operator", {{u("Típus"), "=", "", ""}}, {"TIP = '' "}},
+        {"empty value with field and operator", {{S("Típus"), "=", "", ""}}, {"TIP = '' "}},
         {"blanks only", {{"", "", "   ", ""}}, {"      "}},
-        {"caption in other letter case is a constant", {{u("típus"), "=", "x", ""}}, {"'típus' = 'x' "}},
-        {"LIKE copied as typed", {{u("Megnevezés"), "LIKE", "Bal%", ""}}, {"MEGNEV LIKE 'Bal%' "}},
+        {"caption in other letter case is a constant", {{S("típus"), "=", "x", ""}}, {"'típus' = 'x' "}},
+        {"LIKE copied as typed", {{S("Megnevezés"), "LIKE", "Bal%", ""}}, {"MEGNEV LIKE 'Bal%' "}},
         {"typed connective quoted",
-         {{u("Dátum"), ">=", "2024.01.01", "vagy"}, {}, {u("Időpont - tól"), "<", "10:00", ""}},
+         {{S("Dátum"), ">=", "2024.01.01", "vagy"}, {}, {S("Időpont - tól"), "<", "10:00", ""}},
          {"DAT >= '2024.01.01' 'vagy'", "TIMETOL < '10:00' "}},
     };
     for (const auto& c : cases) {
@@ -127,15 +125,15 @@ TEST_F(RecordFilterTest, EventFilterAcceptsQuotesAndXorAndKeepsThePreviousExpres
     addRows(QStringLiteral("T_Esem"), {{{"MEGNEV", "O'Brien"}}, {{"MEGNEV", "Balaton"}}, {{"MEGNEV", "Zirc"}}});
     auto* w = window("TForm92");
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->windowTitle(), u("Esemény adatok szűrése:"));
+    EXPECT_EQ(w->windowTitle(), S("Esemény adatok szűrése:"));
     EXPECT_EQ(w->rowCount(), 3);
     w->show();
     lx::Table& t = *data().tbl_T_Esem;
-    w->fieldCombo(0)->setEditText(u("Megnevezés"));
+    w->fieldCombo(0)->setEditText(S("Megnevezés"));
     w->operatorCombo(0)->setEditText(QStringLiteral("="));
     w->valueEdit(0)->setText(QStringLiteral("O'Brien"));
     w->connectiveCombo(0)->setEditText(QStringLiteral("Xor"));
-    w->fieldCombo(1)->setEditText(u("Megnevezés"));
+    w->fieldCombo(1)->setEditText(S("Megnevezés"));
     w->operatorCombo(1)->setEditText(QStringLiteral("="));
     w->valueEdit(1)->setText(QStringLiteral("Zirc"));
     w->BuildFilterExpression();
@@ -150,7 +148,7 @@ TEST_F(RecordFilterTest, EventFilterAcceptsQuotesAndXorAndKeepsThePreviousExpres
     w->Memo1->setPlainText(QStringLiteral("MEGNEV = 'Zirc' And"));
     {
         ScriptedMessages boxes;
-        boxes.expect(u("Hibás a szűrési feltétel !!!"));
+        boxes.expect(S("Hibás a szűrési feltétel !!!"));
         w->BitBtn2->click();
     }
     EXPECT_EQ(t.filter(), accepted);
@@ -163,7 +161,7 @@ TEST_F(RecordFilterTest, EveryFilterWindowOpensByNameOnItsTable) {
     for (const RecordFilterKind& k : recordFilterKinds()) {
         auto* w = window(k.window);
         ASSERT_NE(w, nullptr) << k.window;
-        EXPECT_EQ(w->windowTitle(), u(k.caption));
+        EXPECT_EQ(w->windowTitle(), S(k.caption));
         EXPECT_EQ(w->rowCount(), k.rows);
         EXPECT_EQ(w->fieldCombo(0)->count(), k.fields.size());
         EXPECT_EQ(w->params().source, QString::fromLatin1(k.source));

@@ -13,8 +13,6 @@
 #include "reports/listreports.h"
 #include "tests/support/catalogfixture.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 using lx::records::RecordViewWindow;

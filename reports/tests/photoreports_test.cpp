@@ -28,7 +28,7 @@ using lx::reports::PhotoView;
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+using lx::test::S;
 
 // The text printed right of `caption` on its line (the caption's value), or a marker.
 QString beside(const Page& p, const QString& caption) {

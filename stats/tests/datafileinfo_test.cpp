@@ -19,8 +19,6 @@
 #include "stats/windows.h"
 #include "tests/support/catalogfixture.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 using lx::stats::TForm155;

@@ -1,6 +1,7 @@
 #include "tests/support/testsupport.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -20,6 +21,10 @@ QString photo(const QString& name) {
     const QString path = QDir(fixturesDir()).filePath(QStringLiteral("photos/") + name);
     if (!QFileInfo::exists(path)) ADD_FAILURE() << "missing test photo: " << path.toStdString();
     return path;
+}
+
+QString builtFile(const char* relativePath) {
+    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromUtf8(relativePath)));
 }
 
 int pdfPageCount(const QString& path) {

@@ -11,15 +11,26 @@ class QLineEdit;
 
 #include <deque>
 #include <functional>
+#include <ostream>
 
 #include "common/ui/msgbox.h"
 
+// GoogleTest prints a QString in a failure as its text.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace lx::test {
+
+// A QString from the UTF-8 text of a test source: S("Fénykép").
+inline QString S(const char* s) { return QString::fromUtf8(s); }
 
 // Absolute path of the shared read-only fixtures folder (photos/ lies below it).
 QString fixturesDir();
 // Absolute path of one shared sample photo.
 QString photo(const QString& name);
+
+// A file the build wrote, from its path relative to this test program's folder (see
+// lumidex_define_built_path): a helper program, the user guide.
+QString builtFile(const char* relativePath);
 
 // Number of pages of a PDF file as pdfinfo (poppler-utils) reads it; -1 when it cannot tell.
 int pdfPageCount(const QString& path);

@@ -1,10 +1,10 @@
 #pragma once
-// Readable failure messages for Qt texts.
+// Readable failure messages for Qt texts (a QString's printer comes with the test support).
 
 #include <QByteArray>
-#include <QString>
 
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "tests/support/testsupport.h"
+
 inline void PrintTo(const QByteArray& b, std::ostream* os) { *os << '"' << b.toStdString() << '"'; }

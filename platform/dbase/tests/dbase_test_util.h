@@ -3,8 +3,12 @@
 
 #include "platform/dbase/table.h"
 
+#include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
+
+#include <gtest/gtest.h>
 
 #include <initializer_list>
 
@@ -65,6 +69,20 @@ inline void addIndexedRow(Table& t, int i) {
     if (i % 7) t.setInteger("FOTOKSZ", (i * 7919) % 2003 - 1000);
     t.setString("AZONOSITO", QString::number(i % 11));
     t.post();
+}
+
+// The bytes of a file; empty when it cannot be read.
+inline QByteArray readAll(const QString& p) {
+    QFile f(p);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+// Replaces a file's bytes.
+inline void writeAll(const QString& p, const QByteArray& b) {
+    QFile f(p);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(b);
 }
 
 // A minimal valid BMP (1x1, 24 bit).

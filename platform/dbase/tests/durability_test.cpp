@@ -31,7 +31,7 @@ TEST(DbaseDurability, KilledWriterLosesNoPostedRecord) {
     for (int round = 0; round < 3; ++round) {
         const qint64 first = qint64(round) * 1000000 + 1;
         QProcess child;
-        child.start(QStringLiteral(DBASE_POSTER), {path, QString::number(first)});
+        child.start(lx::test::builtFile(DBASE_POSTER), {path, QString::number(first)});
         ASSERT_TRUE(child.waitForStarted(10000));
         qint64 lastPosted = 0;
         QByteArray pending;
@@ -94,7 +94,7 @@ TEST(DbaseDurability, OpeningWhileAnotherProcessAppendsNeverSeesDamage) {
     const QString path = dir.file("Napl.dbf");
     createTable(path, TableStructure{{FieldDef::text("NEV", 20), FieldDef::integer("FOTOKSZ")}});
     QProcess child;
-    child.start(QStringLiteral(DBASE_POSTER), {path, "--append"});
+    child.start(lx::test::builtFile(DBASE_POSTER), {path, "--append"});
     ASSERT_TRUE(child.waitForStarted(10000));
     ASSERT_TRUE(child.waitForReadyRead(10000)) << child.readAllStandardError().toStdString();
     qint64 lastCount = 0;

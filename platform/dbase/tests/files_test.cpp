@@ -23,18 +23,6 @@ using namespace lx::dbase::test;
 
 namespace {
 
-QByteArray readAll(const QString& p) {
-    QFile f(p);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-void writeAll(const QString& p, const QByteArray& b) {
-    QFile f(p);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(b);
-}
-
 TEST(DbaseFiles, CreateWritesTheAgreedLayout) {
     lx::test::TempDir dir;
     const QString p = dir.file("Hinapl.DBF");

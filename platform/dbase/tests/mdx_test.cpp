@@ -517,7 +517,7 @@ void putBytes(const QString& path, const QByteArray& bytes, qint64 at = 0) {
 // records are posted and the process is killed there.
 void another(const QString& dbf, const QString& action, int count = 0, bool killed = false) {
     QProcess p;
-    p.start(QStringLiteral(DBASE_POSTER), {dbf, "--index", action, QString::number(count)});
+    p.start(lx::test::builtFile(DBASE_POSTER), {dbf, "--index", action, QString::number(count)});
     ASSERT_TRUE(p.waitForStarted(10000));
     if (killed) {
         while (!p.canReadLine()) ASSERT_TRUE(p.waitForReadyRead(60000)) << p.readAllStandardError().toStdString();

@@ -18,18 +18,6 @@ using namespace lx::dbase::test;
 
 namespace {
 
-QByteArray readAll(const QString& p) {
-    QFile f(p);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-void writeAll(const QString& p, const QByteArray& b) {
-    QFile f(p);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(b);
-}
-
 quint32 nextFreeBlock(const QString& dbt) { return qFromLittleEndian<quint32>(readAll(dbt).constData()); }
 
 const QString kLongMemo = QStringLiteral("hosszú memó, két blokkon át; ").repeated(22);

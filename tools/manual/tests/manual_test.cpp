@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include "app/commands.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 
@@ -35,8 +36,8 @@ QStringList menuPaths(const QString& guide) {
 }
 
 TEST(Manual, ThePdfBesideTheProgramHasPagesAndReadableHungarianText) {
-    const QString pdf = QString::fromUtf8(LUMIDEX_GUIDE_PDF);
-    ASSERT_TRUE(QFile::exists(pdf)) << LUMIDEX_GUIDE_PDF;
+    const QString pdf = lx::test::builtFile(LUMIDEX_GUIDE_PDF);
+    ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
     const QString info = run(QStringLiteral("pdfinfo"), {pdf});
     const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
     ASSERT_TRUE(pages.hasMatch()) << info.toStdString();

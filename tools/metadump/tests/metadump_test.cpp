@@ -17,7 +17,7 @@ struct DumpResult {
 
 DumpResult metadump(const QStringList& args) {
     QProcess p;
-    p.start(QStringLiteral(LUMIDEX_METADUMP), args);
+    p.start(lx::test::builtFile(LUMIDEX_METADUMP), args);
     DumpResult r;
     if (!p.waitForFinished(60000)) return r;
     r.exitCode = p.exitCode();
