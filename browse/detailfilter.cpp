@@ -141,9 +141,17 @@ qint64 runDetailFilter(lx::data::TDataModule2& data, const QVector<DetailRowText
         }
 
         // Every photo ends with "X" when it meets the rows and with an empty mark otherwise; only
-        // the marks that change are written.
+        // the marks that change are written, a few thousand photos' worth at a time under one lock.
         const QVector<lx::data::PhotoMark> photos = lx::data::photoMarks(data);
         const qint64 total = photos.size();
+        constexpr qint64 kPhotosPerWrite = 4096;
+        QVector<lx::Bookmark> toMark, toClear;
+        auto write = [&] {
+            marked += lx::data::writePhotoMarks(data, toMark, QStringLiteral("X"));
+            lx::data::writePhotoMarks(data, toClear, QString());
+            toMark.clear();
+            toClear.clear();
+        };
         qint64 done = 0;
         for (const lx::data::PhotoMark& photo : photos) {
             bool hit = join == DetailJoin::All && !matches.isEmpty();
@@ -158,10 +166,14 @@ qint64 runDetailFilter(lx::data::TDataModule2& data, const QVector<DetailRowText
                     break;
                 }
             }
-            const QString mark = hit ? QStringLiteral("X") : QString();
-            const bool kept = photo.mark == mark || lx::data::writePhotoMark(data, photo.record, mark);
-            if (hit && kept) ++marked;
+            if (hit && photo.mark == QLatin1String("X"))
+                ++marked;
+            else if (hit)
+                toMark << photo.record;
+            else if (!photo.mark.isEmpty())
+                toClear << photo.record;
             ++done;
+            if (done % kPhotosPerWrite == 0 || done == total) write();
             if (progress) progress(done, total);
         }
         // The filter on the marks; it places the cursor on the first marked photo.

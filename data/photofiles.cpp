@@ -95,19 +95,9 @@ QVector<PhotoMark> photoMarks(TDataModule2& data) {
     return photos;
 }
 
-bool writePhotoMark(TDataModule2& data, lx::Bookmark record, const QString& mark) {
-    lx::Table& foto = *data.tbl_Foto;
-    if (!foto.gotoBookmark(record)) return false;
-    foto.edit();
-    try {
-        foto.fieldByName(kPhotoMarkField).setAsString(mark);
-        foto.post();
-    } catch (...) {
-        // A mark that could not be written is dropped, not posted by the next move.
-        foto.cancel();
-        throw;
-    }
-    return true;
+qint64 writePhotoMarks(TDataModule2& data, const QVector<lx::Bookmark>& records, const QString& mark) {
+    if (records.isEmpty()) return 0;
+    return data.tbl_Foto->setTextOfRecords(records, kPhotoMarkField, mark);
 }
 
 void RemovePhotoFilter(TDataModule2& data) {
@@ -126,7 +116,7 @@ void RemovePhotoFilter(TDataModule2& data) {
                 if (!p.mark.isEmpty()) marked << p.record;
         }
         foto.setFiltered(false);
-        for (const lx::Bookmark b : marked) writePhotoMark(data, b, QString());
+        writePhotoMarks(data, marked, QString());
         foto.setFilter(QString());
         foto.setFiltered(false);
         foto.last();

@@ -61,9 +61,9 @@ struct PhotoMark {
     QString mark;
 };
 QVector<PhotoMark> photoMarks(TDataModule2& data);
-// Makes the photo of record `record` current and writes `mark` into its SZTMP (edit and post
-// through the photo table). False when the photo is gone.
-bool writePhotoMark(TDataModule2& data, lx::Bookmark record, const QString& mark);
+// Writes `mark` into the SZTMP of the photos of `records` that are still there, under one write lock
+// of the photo table and without moving to each; returns how many marks changed.
+qint64 writePhotoMarks(TDataModule2& data, const QVector<lx::Bookmark>& records, const QString& mark);
 
 // The clearing itself, without a check or a message: every SZTMP mark of the album's photos is
 // blanked (also of the photos a filter hid), the photo table's filter text and switch are cleared,

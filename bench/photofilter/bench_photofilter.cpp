@@ -159,7 +159,9 @@ int main(int argc, char** argv) {
         {
             lx::data::PhotoTableBatch batch(data);
             const auto photos = lx::data::photoMarks(data);
-            for (int i = 5; i < photos.size(); i += 10) lx::data::writePhotoMark(data, photos[i].record, "X");
+            QVector<lx::Bookmark> earlier;
+            for (int i = 5; i < photos.size(); i += 10) earlier << photos[i].record;
+            lx::data::writePhotoMarks(data, earlier, "X");
         }
 
         // ---- general filter ---------------------------------------------------------------------

@@ -1,6 +1,6 @@
 // TForm141, the detail-data photo filter: rows typed as a user would, the run under "És" and
 // "Vagy", the marks in the photo table's file, the clear button, "Alaphelyzet", the clearing of
-// the main menu, the album switch, a failing post, and a randomized comparison with a plain
+// the main menu, the album switch, a failing run, and a randomized comparison with a plain
 // per-photo evaluation on the linked detail tables.
 
 #include "browse/detailfilter.h"
@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -329,33 +330,44 @@ TEST_F(DetailFilterTest, TheEmptyAlbumEndsLikeARunThatMarkedNothing) {
     EXPECT_EQ(form->Label9->text(), "0%");
 }
 
-TEST_F(DetailFilterTest, AFailingPostEndsTheRunWithTheButtonTheCursorAndNoFilter) {
+TEST_F(DetailFilterTest, AFailingRunEndsWithTheButtonTheCursorAndNoFilter) {
     open();
-    int posts = 0;
-    foto().setBeforePost([&](lx::Table&) -> bool {
-        if (++posts == 2) throw lx::dbase::DbError("0042_Foto", S("írási hiba"));
-        return true;
-    });
+    // The keyword table's file goes away while the album is open: reading it fails.
+    const QStringList kszo = QDir(dir).entryList({"0042_Foto_kszo.*"}, QDir::Files);
+    ASSERT_FALSE(kszo.isEmpty());
+    for (const QString& f : kszo) ASSERT_TRUE(QFile::remove(QDir(dir).filePath(f)));
     QStringList errors;
     const auto previous =
         lx::setControlErrorHandler([&](QObject*, const std::exception& e) { errors << QString::fromUtf8(e.what()); });
     fillRows({{S("Kulcsszó"), "<>", "zzz"}}, DetailJoin::All);
     lx::test::click(form->BitBtn2);
     lx::setControlErrorHandler(previous);
-    foto().setBeforePost({});
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors.front().contains(S("írási hiba")));
-    EXPECT_EQ(marked().size(), 1);  // the mark written before the failure stays
+    EXPECT_TRUE(marked().isEmpty());
     EXPECT_FALSE(foto().filtered());
     EXPECT_TRUE(foto().filter().isEmpty());
     EXPECT_EQ(data().state().OtherFilterOn, 0);
     EXPECT_TRUE(form->BitBtn2->isEnabled());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    // The detail tables follow the photo table again.
+    // The other detail tables follow the photo table again.
     foto().first();
     const QString title = foto().fieldByName("CIM").asString();
-    lx::Table& kszo = *data().tbl_Foto_kszo;
-    for (kszo.first(); !kszo.eof(); kszo.next()) EXPECT_EQ(kszo.fieldByName("CIM").asString(), title);
+    lx::Table& kateg = *data().tbl_Foto_kateg;
+    for (kateg.first(); !kateg.eof(); kateg.next()) EXPECT_EQ(kateg.fieldByName("CIM").asString(), title);
+}
+
+TEST_F(DetailFilterTest, MarksWrittenBeforeAFailureStay) {
+    ASSERT_TRUE(data().SwitchAlbum("0042", S("Nyár")));
+    struct Stop {};
+    EXPECT_THROW(lx::browse::runDetailFilter(data(), {{S("Kulcsszó"), "=", "a"}}, DetailJoin::All,
+                                             [](qint64 done, qint64 total) {
+                                                 if (done == total) throw Stop{};
+                                             }),
+                 Stop);
+    EXPECT_EQ(marked(), (QStringList{S("Tó"), "Hegy"}));
+    EXPECT_FALSE(foto().filtered());
+    EXPECT_TRUE(foto().filter().isEmpty());
+    EXPECT_EQ(data().state().OtherFilterOn, 0);
 }
 
 TEST_F(DetailFilterTest, SwitchingTheAlbumClearsTheDetailFilter) {

@@ -698,6 +698,26 @@ void Table::pack() {
     fireAfterScroll();
 }
 
+qint64 Table::setTextOfRecords(const QVector<Bookmark>& records, const QString& field, const QString& text) {
+    checkActive();
+    checkBrowseMode();
+    const Bookmark before = engine_->recNo();
+    auto settle = [&] {
+        syncFlags();
+        notifyDataSetChanged();
+        if (engine_->recNo() != before) fireAfterScroll();
+    };
+    qint64 written = 0;
+    try {
+        written = engine_->setTextOfRecords(std::vector<Bookmark>(records.begin(), records.end()), field, text);
+    } catch (...) {
+        settle();
+        throw;
+    }
+    settle();
+    return written;
+}
+
 // ---- reading without moving --------------------------------------------------------------------------
 
 void Table::restoreCursor(Bookmark b) {

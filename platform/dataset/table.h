@@ -186,6 +186,10 @@ public:
     // ---- whole-table operations ------------------------------------------------------------------
     void emptyTable();  // needs an exclusive open
     void pack();        // needs an exclusive open
+    // Writes `text` into a text field of the listed records without moving to each (see
+    // dbase::Table::setTextOfRecords): a pending edit is posted first, no post event runs, and the
+    // bound controls read the current record again. Returns the number of records written.
+    qint64 setTextOfRecords(const QVector<Bookmark>& records, const QString& field, const QString& text);
 
     // The file layer's table, for the few whole-file services the table object does not wrap
     // (undelete, key tests, change stamps). Moving its cursor bypasses events and controls.

@@ -141,6 +141,13 @@ public:
     void empty();
     // Undeletes every record of the file.
     void recallAll();
+    // Writes `text` into the text field `field` of each listed record that is in the file and not
+    // deleted, every other byte of the record staying as the file has it; records that already hold
+    // it are left alone. One write lock is taken for all of them, and each write is noted for the
+    // other openers as an edit and post of that record would be. Browse state only. Returns the
+    // number of records written. The current record is read again; when it no longer gets through
+    // the filter the cursor moves as after refresh().
+    qint64 setTextOfRecords(const std::vector<Bookmark>& records, const QString& field, const QString& text);
 
     // ---- index tags ------------------------------------------------------------------------------
     QStringList tagNames() const;  // tags built so far

@@ -274,6 +274,45 @@ void Table::recallAll() {
     if (d->cur != 0) d->read(d->cur, d->rec);
 }
 
+qint64 Table::setTextOfRecords(const std::vector<Bookmark>& records, const QString& field, const QString& text) {
+    d->requireOpen();
+    d->requireBrowse();
+    Impl& m = *d;
+    const FieldLayout& f = m.layoutOf(field);
+    if (f.def.type != FieldType::Char)
+        m.fail(QStringLiteral("nem szöveg mező: %1").arg(f.def.name), DbCode::Conversion);
+    // The field's bytes as a post would write them.
+    std::string bytes(size_t(f.def.width), ' ');
+    const QByteArray cp = lx::toCp1250Bytes(text);
+    std::memcpy(bytes.data(), cp.constData(), std::min(bytes.size(), size_t(cp.size())));
+    qint64 written = 0;
+    {
+        WriteLock lock(m.file);
+        m.syncFile();
+        std::string tmp;
+        try {
+            for (const Bookmark r : records) {
+                if (!m.read(r, tmp) || tmp[0] == '*') continue;
+                if (tmp.compare(size_t(f.offset), bytes.size(), bytes) == 0) continue;
+                tmp.replace(size_t(f.offset), bytes.size(), bytes);
+                m.noteInPlace(r);
+                m.file.writeRecord(r, tmp.data());
+                m.putTags(r, tmp.data());
+                m.mdxDirty = true;
+                ++written;
+            }
+        } catch (...) {
+            // What was written stays written and known to the tags.
+            m.markSynced();
+            m.keepCurrent();
+            throw;
+        }
+        m.markSynced();
+    }
+    m.keepCurrent();
+    return written;
+}
+
 void Table::setShowDeleted(bool on) {
     if (on != d->showDeleted) d->forgetPasses();
     d->showDeleted = on;

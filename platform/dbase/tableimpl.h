@@ -172,6 +172,9 @@ struct Table::Impl {
     // and no record is current then).
     uint32_t moveTo(uint32_t from, bool forward);
     void goFirst();
+    // Reads the current record again after the file changed; when it is no longer visible, the
+    // next visible record (or the one before) becomes current.
+    void keepCurrent();
 
     // The walk of Table::walkVisible. The record numbers ahead are taken from the order a run at a
     // time and read in runs of consecutive numbers; the next run starts after the last record

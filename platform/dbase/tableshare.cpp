@@ -56,21 +56,25 @@ void Table::Impl::putTags(uint32_t r, const char* data) {
 bool Table::refresh() {
     d->requireOpen();
     const bool changed = d->syncFile();
-    if (d->state == EditState::Browse && d->cur != 0) {
-        std::string tmp;
-        if (d->visible(d->cur, tmp)) {
-            d->rec = tmp;
-        } else {
-            const uint32_t gone = d->cur;
-            uint32_t r = d->step(gone, true, tmp);
-            if (r == 0) r = d->step(gone, false, tmp);
-            d->setCurrentRead(r, tmp);
-            d->eof = d->bof = r == 0;
-        }
-    } else if (d->state == EditState::Browse && d->cur == 0) {
-        d->goFirst();
-    }
+    if (d->state == EditState::Browse) d->keepCurrent();
     return changed;
+}
+
+void Table::Impl::keepCurrent() {
+    if (cur == 0) {
+        goFirst();
+        return;
+    }
+    std::string tmp;
+    if (visible(cur, tmp)) {
+        rec = tmp;
+        return;
+    }
+    const uint32_t gone = cur;
+    uint32_t r = step(gone, true, tmp);
+    if (r == 0) r = step(gone, false, tmp);
+    setCurrentRead(r, tmp);
+    eof = bof = r == 0;
 }
 
 quint64 Table::changeStamp() {

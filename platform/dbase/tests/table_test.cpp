@@ -595,6 +595,55 @@ TEST_F(TableTest, TagsFollowAnotherOpenerWithTheChangeLogAndWithout) {
     expectAsFresh("log damaged");
 }
 
+// Writing one text into many records at once: deleted and missing records are left alone, the
+// rest of each record stays, every opener's tags and the writer's own pass flags follow, and the
+// cursor leaves a record that the filter no longer lets through.
+TEST_F(TableTest, TextOfManyRecordsReachesEveryOpenerAndTheFilter) {
+    for (int i = 1; i <= 10; ++i) addRows(t, {{QStringLiteral("n%1").arg(i, 2, 10, QLatin1Char('0')), i, i % 2 == 0}});
+    ASSERT_TRUE(t.gotoBookmark(4));
+    t.deleteRecord();
+    Table other;
+    other.open(path, OpenMode::Shared, {"NEV"});
+    ASSERT_EQ(names(other).size(), 9);
+
+    t.setFilter("NEV = 'n02'");
+    t.setFiltered(true);
+    ASSERT_EQ(t.recordCount(), 1);
+    ASSERT_EQ(t.recNo(), 2u);
+    EXPECT_EQ(t.setTextOfRecords({2, 4, 6, 6, 0, 99}, "NEV", QStringLiteral("zöld")), 2);
+    EXPECT_EQ(t.recNo(), 0u);  // record 2 left the filter, and no other record is in it
+    EXPECT_EQ(t.recordCount(), 0);
+    t.setFiltered(false);
+
+    // The other opener's tag, through the change log: the two records moved to the end.
+    EXPECT_EQ(names(other), (QStringList{"n01", "n03", "n05", "n07", "n08", "n09", "n10", "zöld", "zöld"}));
+    ASSERT_TRUE(other.gotoBookmark(6));
+    EXPECT_EQ(other.asInteger("FOTOKSZ"), 6);
+    EXPECT_EQ(other.asBool("OK"), true);
+    other.setShowDeleted(true);
+    ASSERT_TRUE(other.gotoBookmark(4));
+    EXPECT_TRUE(other.isDeleted());
+    EXPECT_EQ(other.asString("NEV"), "n04");
+
+    // More records than the change log holds: the other opener builds its tags again.
+    for (int i = 11; i <= 1100; ++i) addRows(t, {{QStringLiteral("m%1").arg(i, 4, 10, QLatin1Char('0')), i, false}});
+    std::vector<Bookmark> all;
+    for (Bookmark r = 1; r <= 1100; ++r) all.push_back(r);
+    EXPECT_EQ(t.setTextOfRecords(all, "NEV", QStringLiteral("a")), 1099);  // record 4 is deleted
+    other.setShowDeleted(false);
+    Table fresh;
+    fresh.open(path, OpenMode::Shared, {"NEV"});
+    EXPECT_EQ(names(other), names(fresh));
+    EXPECT_EQ(names(other).count(QStringLiteral("a")), 1099);
+
+    // Only text fields, and only while browsing.
+    EXPECT_THROW(t.setTextOfRecords({1}, "FOTOKSZ", QStringLiteral("1")), DbError);
+    t.first();
+    t.edit();
+    EXPECT_THROW(t.setTextOfRecords({1}, "NEV", QStringLiteral("b")), DbError);
+    t.cancel();
+}
+
 TEST_F(TableTest, EmptyNeedsEveryoneElseGone) {
     addRows(t, {{"a", 1, false}});
     Table other;
