@@ -7,9 +7,25 @@
 #include "stats/ranges.h"
 #include "stats/recordwalk.h"
 
-#include <QHash>
+#include "common/cp1250.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace lx::stats {
+
+namespace {
+
+// Counts by text as a table file holds it, looked up by a view of the file's bytes.
+struct BytesHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+using ByteCounts = std::unordered_map<std::string, qint64, BytesHash, std::equal_to<>>;
+
+}  // namespace
 
 const QList<DetailKind>& detailKinds() {
     // clang-format off
@@ -39,35 +55,48 @@ QList<DetailCount> countDetailValues(lx::data::TDataModule2& data, const DetailK
     lx::Table& photos = *data.tbl_Foto;
     if (!detail || !detail->active() || !photos.active()) return {};
 
+    // Titles and values are compared as the files hold them; only the distinct values are decoded.
     // The photos shown, by title: how many carry each one (a detail row counts once for each).
-    QHash<QString, qint64> shownByTitle;
+    ByteCounts shownByTitle;
+    shownByTitle.reserve(size_t(photos.physicalRecordCount()));
     qint64 done = 0;
-    forEachShownRecord(photos, {QStringLiteral("CIM")}, [&](const QStringList& v) {
-        ++shownByTitle[v.value(0)];
+    forEachShownRecord(photos, {QStringLiteral("CIM")}, [&](const std::vector<std::string_view>& v) {
+        const auto [it, added] = shownByTitle.try_emplace(std::string(v[0]), 1);
+        if (!added) ++it->second;
         ++done;
         if (progress) progress(done);
     });
     if (!photos.isEmpty()) photos.last();
 
     // The detail file read once, block by block, in file order.
-    QHash<QString, qint64> counts;
-    QList<QString> order;
-    lx::dbase::scanTextFields(detail->tableName(), {QStringLiteral("CIM"), QString::fromLatin1(kind.field)}, {}, false,
-                              [&](lx::Bookmark, const QStringList& row) {
-                                  const auto shown = shownByTitle.constFind(row[0]);
-                                  if (shown == shownByTitle.constEnd()) return;
-                                  auto c = counts.find(row[1]);
-                                  if (c == counts.end()) {
-                                      counts.insert(row[1], *shown);
-                                      order << row[1];
-                                  } else {
-                                      *c += *shown;
-                                  }
-                              });
+    // A photo's detail rows are mostly recorded one after the other: the title looked up last is
+    // tried first.
+    ByteCounts counts;
+    std::vector<const ByteCounts::value_type*> order;
+    std::string lastTitle;
+    qint64 lastShown = 0;
+    bool looked = false;
+    lx::dbase::scanTextBytes(detail->tableName(), {QStringLiteral("CIM"), QString::fromLatin1(kind.field)}, {}, false,
+                             [&](lx::Bookmark, const std::vector<std::string_view>& row) {
+                                 if (!looked || row[0] != lastTitle) {
+                                     const auto shown = shownByTitle.find(row[0]);
+                                     lastTitle.assign(row[0]);
+                                     lastShown = shown == shownByTitle.end() ? 0 : shown->second;
+                                     looked = true;
+                                 }
+                                 if (lastShown == 0) return;
+                                 auto c = counts.find(row[1]);
+                                 if (c == counts.end()) {
+                                     c = counts.try_emplace(std::string(row[1]), lastShown).first;
+                                     order.push_back(&*c);
+                                 } else {
+                                     c->second += lastShown;
+                                 }
+                             });
 
     QList<DetailCount> out;
-    out.reserve(order.size());
-    for (const QString& v : order) out.append({v, counts.value(v)});
+    out.reserve(qsizetype(order.size()));
+    for (const ByteCounts::value_type* v : order) out.append({lx::fromCp1250(v->first), v->second});
     return out;
 }
 

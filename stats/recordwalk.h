@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <string_view>
+#include <vector>
 
 namespace lx {
 class Table;
@@ -18,9 +20,10 @@ namespace lx::stats {
 qint64 forEachVisibleRecord(lx::Table& table, const QStringList& fields,
                             const std::function<void(const QStringList& values)>& fn);
 
-// The same records with the texts of the named text fields, but in record order, read from the file
+// The same records with the texts of the named text fields as the file holds them (Windows-1250
+// bytes without trailing blanks, see dbase::scanTextBytes), but in record order, read from the file
 // block by block: for passes whose result does not depend on the order. Returns the number of records.
 qint64 forEachShownRecord(lx::Table& table, const QStringList& textFields,
-                          const std::function<void(const QStringList& values)>& fn);
+                          const std::function<void(const std::vector<std::string_view>& values)>& fn);
 
 }  // namespace lx::stats

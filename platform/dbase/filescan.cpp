@@ -12,8 +12,8 @@ namespace lx::dbase {
 
 using namespace detail;
 
-void scanTextFields(const QString& dbfPath, const QStringList& fields, const QString& filter, bool caseInsensitive,
-                    const std::function<void(Bookmark, const QStringList&)>& fn) {
+void scanTextBytes(const QString& dbfPath, const QStringList& fields, const QString& filter, bool caseInsensitive,
+                   const std::function<void(Bookmark, const std::vector<std::string_view>&)>& fn) {
     DbfFile file;
     file.open(dbfPath, false, true);
     std::vector<const FieldLayout*> wanted;
@@ -34,19 +34,29 @@ void scanTextFields(const QString& dbfPath, const QStringList& fields, const QSt
     if (program && program->alwaysTrue()) program.reset();
 
     std::vector<char> buf;
-    QStringList texts;
+    std::vector<std::string_view> texts(wanted.size());
     file.scanRecords(1, file.recordCount(), buf, [&](uint32_t recno, const char* p) {
         if (p[0] == '*') return;
         if (program && !program->matches(p, caseInsensitive)) return;
-        texts.clear();
-        for (const FieldLayout* f : wanted) {
-            const char* v = p + f->offset;
-            int n = f->def.width;
+        for (size_t i = 0; i < wanted.size(); ++i) {
+            const char* v = p + wanted[i]->offset;
+            int n = wanted[i]->def.width;
             while (n > 0 && (v[n - 1] == ' ' || v[n - 1] == '\0')) --n;
-            texts.append(lx::fromCp1250(std::string_view(v, size_t(n))));
+            texts[i] = std::string_view(v, size_t(n));
         }
         fn(Bookmark(recno), texts);
     });
+}
+
+void scanTextFields(const QString& dbfPath, const QStringList& fields, const QString& filter, bool caseInsensitive,
+                    const std::function<void(Bookmark, const QStringList&)>& fn) {
+    QStringList texts;
+    scanTextBytes(dbfPath, fields, filter, caseInsensitive,
+                  [&](Bookmark recno, const std::vector<std::string_view>& bytes) {
+                      texts.clear();
+                      for (const std::string_view b : bytes) texts.append(lx::fromCp1250(b));
+                      fn(recno, texts);
+                  });
 }
 
 }  // namespace lx::dbase

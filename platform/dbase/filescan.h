@@ -11,6 +11,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <string_view>
+#include <vector>
 
 namespace lx::dbase {
 
@@ -21,5 +23,11 @@ namespace lx::dbase {
 // (without trailing blanks). A field that is missing or not a text field raises DbError.
 void scanTextFields(const QString& dbfPath, const QStringList& fields, const QString& filter, bool caseInsensitive,
                     const std::function<void(Bookmark, const QStringList&)>& fn);
+
+// The same walk handing over each text as the file holds it: Windows-1250 bytes without trailing
+// blanks, valid only during the call. For passes that compare or count texts and decode only what
+// they keep (two texts are equal exactly when their bytes are).
+void scanTextBytes(const QString& dbfPath, const QStringList& fields, const QString& filter, bool caseInsensitive,
+                   const std::function<void(Bookmark, const std::vector<std::string_view>&)>& fn);
 
 }  // namespace lx::dbase
