@@ -12,6 +12,7 @@
 #include "platform/dataset/dbnavigator.h"
 #include "platform/dataset/table.h"
 #include "platform/report/preview.h"
+#include "platform/report/tests/pagetext.h"
 #include "tests/support/catalogfixture.h"
 
 #include <QApplication>
@@ -32,19 +33,7 @@ using lx::report::Document;
 using lx::report::Page;
 using lx::report::PageItem;
 
-// The text printed right of `caption` on its line.
-QString beside(const Page& p, const QString& caption) {
-    const PageItem* cap = nullptr;
-    for (const PageItem& it : p.items)
-        if (it.kind == PageItem::Kind::Text && it.text == caption && !cap) cap = &it;
-    if (!cap) return QStringLiteral("<no caption>");
-    const PageItem* best = nullptr;
-    for (const PageItem& it : p.items)
-        if (it.kind == PageItem::Kind::Text && &it != cap && qAbs(it.rect.top() - cap->rect.top()) < 0.01
-            && it.rect.left() > cap->rect.left() && (!best || it.rect.left() < best->rect.left()))
-            best = &it;
-    return best ? best->text : QStringLiteral("<no value>");
-}
+using lx::report::test::beside;
 
 class PrintDialogTest : public lx::test::CatalogTest {
 protected:

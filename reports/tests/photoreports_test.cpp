@@ -8,6 +8,7 @@
 #include "data/datamodule.h"
 #include "platform/dataset/table.h"
 #include "platform/report/pagemodel.h"
+#include "platform/report/tests/pagetext.h"
 #include "reports/fillreports.h"
 #include "tests/support/catalogfixture.h"
 
@@ -30,22 +31,7 @@ namespace {
 
 using lx::test::S;
 
-// The text printed right of `caption` on its line (the caption's value), or a marker.
-QString beside(const Page& p, const QString& caption) {
-    const PageItem* cap = nullptr;
-    for (const PageItem& it : p.items)
-        if (it.kind == PageItem::Kind::Text && it.text == caption) {
-            cap = &it;
-            break;
-        }
-    if (!cap) return QStringLiteral("<no caption>");
-    const PageItem* best = nullptr;
-    for (const PageItem& it : p.items)
-        if (it.kind == PageItem::Kind::Text && &it != cap && qAbs(it.rect.top() - cap->rect.top()) < 0.01
-            && it.rect.left() > cap->rect.left() && (!best || it.rect.left() < best->rect.left()))
-            best = &it;
-    return best ? best->text : QStringLiteral("<no value>");
-}
+using lx::report::test::beside;
 
 const PageItem* textItem(const Page& p, const QString& text) {
     for (const PageItem& it : p.items)
