@@ -51,11 +51,11 @@ QByteArray readFile(const QString& path) {
 
 using Order = std::vector<lx::dbase::Bookmark>;
 
+// The visible records in the order of `tag` (none: record order).
 Order orderOf(lx::dbase::Table& t, const QString& tag) {
     t.selectTag(tag);
-    Order out;
-    for (t.first(); !t.eof(); t.next()) out.push_back(t.recNo());
-    return out;
+    bool atEnd = false;
+    return t.visibleAfter(0, size_t(-1), &atEnd, true);
 }
 
 // The table the index-file inputs go with, and its orders as built from the records.
