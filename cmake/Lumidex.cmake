@@ -32,6 +32,36 @@ function(lumidex_define_built_path target name file)
     ${name}="$<PATH:RELATIVE_PATH,${file},$<TARGET_FILE_DIR:${target}>>")
 endfunction()
 
+# lumidex_add_fuzz_target(<target> SOURCES <files...> LIBS <libs...> CORPUS <folders...> [INSTRUMENT <libs...>])
+# A fuzz target over the entry point LLVMFuzzerTestOneInput. With LUMIDEX_FUZZ it is a libFuzzer
+# program, and the INSTRUMENT libraries (the code under test) give it their coverage; otherwise, in a
+# test build, a plain program whose main (fuzz/replay.cpp) runs the entry point on every file of the
+# folders given. Either way the test `<target>.corpus` replays the committed CORPUS folders (below the
+# current source folder), so that a change that breaks a target or one of its inputs fails the suite.
+function(lumidex_add_fuzz_target target)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS;CORPUS;INSTRUMENT" ${ARGN})
+  set(replay)
+  if(LUMIDEX_FUZZ)
+    add_executable(${target} ${F_SOURCES})
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    foreach(lib IN LISTS F_INSTRUMENT)
+      target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link)
+    endforeach()
+    set(replay -runs=0)  # run the folders' inputs once, then stop
+  elseif(LUMIDEX_TESTS)
+    add_executable(${target} ${F_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay.cpp)
+  else()
+    return()
+  endif()
+  target_link_libraries(${target} PRIVATE ${F_LIBS})
+  if(LUMIDEX_TESTS)
+    list(TRANSFORM F_CORPUS PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
+    add_test(NAME ${target}.corpus COMMAND ${target} ${replay} ${F_CORPUS})
+    set_tests_properties(${target}.corpus PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+  endif()
+endfunction()
+
 # Adds every direct subfolder of the current source folder that has a CMakeLists.txt.
 function(lumidex_add_subfolders)
   file(GLOB children LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")

@@ -9,8 +9,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-
-#include <unistd.h>
+#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     }
     case 1: {
-        static const QString path = QDir::tempPath() + QStringLiteral("/fuzz_imaging_%1.tif").arg(getpid());
+        static const QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/fuzz_imaging_XXXXXX"));
+        static const QString path = dir.filePath(QStringLiteral("f.tif"));
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
         f.write(bytes);
