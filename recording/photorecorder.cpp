@@ -374,11 +374,9 @@ void PhotoRecorder::mapMetadata(WorkingRecord& r, const MetadataLines& lines, bo
             }
         }
     }
-    // M8
-    if (trimmed(r.value(QStringLiteral("CIM"))).isEmpty()) {
-        const QString name = trimmed(r.value(QStringLiteral("EFNEV")));
-        r.set(QStringLiteral("CIM"), name.left(qMax(0, name.size() - 4)));
-    }
+    // M8: the file name without its extension (".jpeg" and ".tiff" are recorded too).
+    if (trimmed(r.value(QStringLiteral("CIM"))).isEmpty())
+        r.set(QStringLiteral("CIM"), QFileInfo(trimmed(r.value(QStringLiteral("EFNEV")))).completeBaseName());
 }
 
 std::optional<QString> PhotoRecorder::check(const WorkingRecord& r, CheckSet set) {
