@@ -5,6 +5,7 @@
 #include "data/names.h"
 #include "forms/photopages.h"
 #include "forms/windowregistry.h"
+#include "photos/metadata/iptc.h"
 #include "photos/picture/pictureholder.h"
 #include "platform/dataset/dbcontrols.h"
 #include "platform/dataset/table.h"
@@ -91,6 +92,8 @@ TForm53::TForm53(lx::data::TDataModule2& data, QWidget* parent)
 
     OpenDialog1 = lx::picture::createPhotoOpenDialog(this, data.dataDir());
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    // The IPTC item names of the data directory's "transIn.Txt", for every file read from now on.
+    lx::TIptcReader::LoadItemCaptionsFromDataDir(data.dataDir());
 
     handle(SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
     handle(SpeedButton4, &QToolButton::clicked, [this] { SpeedButton4Click(); });
