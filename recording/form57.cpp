@@ -6,6 +6,7 @@
 #include "platform/dataset/table.h"
 #include "recording/folderchooser.h"
 #include "recording/photochange.h"
+#include "recording/photorecorder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -58,6 +59,10 @@ void TForm57::BitBtn3Click() { showFolder(oldFolder_); }
 void TForm57::BitBtn2Click() {
     const QString folder = Edit1->text().trimmed();
     const QString name = data_.tbl_Foto->fieldByName(QStringLiteral("EFNEV")).asString();
+    if (!lx::recording::storablePath(folder)) {
+        lx::msg::warning(lx::recording::unstorablePathText(QDir(folder).filePath(name)));
+        return;
+    }
     if (!QFileInfo::exists(QDir(folder).filePath(name))) {
         const QString question = S("A fájl - ") + Edit1->text() + QLatin1Char('/') + name
                                  + S(" - nem található !!!    Biztosan tároljuk a Fájl helye - könyvtár mezőt ?");

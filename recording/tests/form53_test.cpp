@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -139,6 +140,38 @@ TEST_F(Form53Test, ASecondFileStartsFromAnEmptyRecord) {
     EXPECT_TRUE(form->Memo5->toPlainText().isEmpty());
     EXPECT_TRUE(fileValues("Foto_eexifiptc_tmp", "AZON").isEmpty());
     EXPECT_FALSE(c<QLineEdit>("Edit1")->isEnabled());
+}
+
+// A path with a character that Windows-1250 lacks (or a control character) would be stored with "?"
+// and name no file: the choice is refused with a message that names the file, and nothing of it is
+// kept.
+TEST_F(Form53Test, APathWindows1250CannotHoldIsRefusedByName) {
+    const QStringList refused{S("señal_ñ.jpg"), S("Фото/a.jpg"), S("Φωτογραφίες/b.jpg"),
+                              S("写真/c.jpg"),  S("kép😀.jpg"),   S("tab\there.jpg")};
+    for (const QString& name : refused) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = QDir(dir).filePath(name);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        ASSERT_TRUE(QFile::copy(lx::test::photo("no_exif.jpg"), path));
+        lx::test::ScriptedModals modals;
+        modals.then(choose(path));
+        lx::test::ScriptedMessages boxes;
+        boxes.expect(lx::MsgKind::Warning,
+                     S("A fájl neve vagy helye nem tárolható karaktert tartalmaz: ") + path + S(" !!!"));
+        form->SpeedButton1->click();
+        EXPECT_TRUE(form->Image1->isEmpty());
+        EXPECT_EQ(c<QLineEdit>("Edit55")->text(), "");
+        EXPECT_FALSE(c<QLineEdit>("Edit1")->isEnabled());
+    }
+    // Letters Windows-1250 holds are stored as they are.
+    const QString kept = QDir(dir).filePath(S("őszi_kép_€.jpg"));
+    ASSERT_TRUE(QFile::copy(lx::test::photo("no_exif.jpg"), kept));
+    lx::test::ScriptedModals modals;
+    modals.then(choose(kept));
+    form->SpeedButton1->click();
+    form->BitBtn2->click();
+    EXPECT_EQ(fileValues("0042_Foto", "EFNEV"), QStringList{S("őszi_kép_€.jpg")});
+    EXPECT_EQ(fileValues("0042_Foto", "EFHELY"), QStringList{QDir(dir).absolutePath()});
 }
 
 using Form53Screenshot = lx::test::ScreenshotRun<Form53Test>;

@@ -107,6 +107,22 @@ TEST_F(GroupRecordingTest, MixedFilesGiveTheirCountersErrorLinesAndEmptyStagingT
         EXPECT_TRUE(fileValues(t, "CIM").isEmpty()) << t;
 }
 
+// A path with a character that Windows-1250 lacks is an error of its own file; the run goes on.
+TEST_F(GroupRecordingTest, APathWindows1250CannotHoldIsAnErrorAndTheRunGoesOn) {
+    ASSERT_TRUE(QDir(dir).mkpath(S("Фото")));
+    const QStringList files{copy("no_exif.jpg", "egy.jpg"), copy("no_exif.jpg", S("señal.jpg")),
+                            copy("no_exif.jpg", S("Фото/ketto.jpg")), copy("no_exif.jpg", S("harom.jpg"))};
+    PhotoRecorder recorder(data(), 9);
+    GroupRecording run(recorder);
+    run.run(files);
+    EXPECT_EQ(run.processed(), 4);
+    EXPECT_EQ(run.counters().StoredCount, 2);
+    EXPECT_EQ(run.counters().FailedCount, 2);
+    const QString refused = S("A fájl neve vagy helye nem tárolható karaktert tartalmaz !!! -> ");
+    EXPECT_EQ(run.errorLines(), (QStringList{refused + files[1], refused + files[2]}));
+    EXPECT_EQ(fileValues("0042_Foto", "EFNEV"), (QStringList{"egy.jpg", "harom.jpg"}));
+}
+
 TEST_F(GroupRecordingTest, AFailedWriteEndsTheRunWithTheFilesBeforeItStored) {
     const QStringList files{copy("Canon_DIGITAL_IXUS_400.jpg", "egy.jpg"), copy("DSCN0010.jpg", "ketto.jpg"),
                             copy("landscape_6.jpg", "harom.jpg")};
