@@ -7,6 +7,7 @@
 #include "data/album.h"
 #include "forms/photopages.h"
 #include "photos/picture/pictureholder.h"
+#include "photos/picture/tests/bmpbuilder.h"
 #include "platform/dataset/dbcontrols.h"
 #include "platform/dataset/maskedit.h"
 #include "tests/support/catalogfixture.h"
@@ -172,6 +173,31 @@ TEST_F(Form53Test, APathWindows1250CannotHoldIsRefusedByName) {
     form->BitBtn2->click();
     EXPECT_EQ(fileValues("0042_Foto", "EFNEV"), QStringList{S("őszi_kép_€.jpg")});
     EXPECT_EQ(fileValues("0042_Foto", "EFHELY"), QStringList{QDir(dir).absolutePath()});
+}
+
+// A bitmap the reader cannot read whole (pixel data cut short, run-length codes cut off) is refused
+// with the message for a bad bitmap; no picture of it is kept.
+TEST_F(Form53Test, ADamagedBitmapIsRefusedWithTheBadBitmapMessage) {
+    using namespace lx::test;
+    const QList<QPair<QString, QByteArray>> files{
+        {"cut.bmp", bmpFile(20, 10, 24, BmpRgb, bmpRows(20, 10, 24).left(300))},
+        {"cutrle.bmp", bmpFile(4, 4, 8, BmpRle8, bmpCodes({4, 1, 0, 0, 4, 2, 0, 0}), 4)},
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = QDir(dir).filePath(name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        ScriptedModals modals;
+        modals.then(choose(path));
+        ScriptedMessages boxes;
+        boxes.expect(lx::MsgKind::Error, S("Hibás vagy sérült bitmap fájl !!!"));
+        form->SpeedButton1->click();
+        EXPECT_TRUE(form->Image1->isEmpty());
+        EXPECT_EQ(c<QLineEdit>("Edit55")->text(), "");
+    }
 }
 
 using Form53Screenshot = lx::test::ScreenshotRun<Form53Test>;
