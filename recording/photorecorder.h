@@ -45,8 +45,9 @@ struct PathParts {
 };
 PathParts splitPath(const QString& path);
 
-// Whether a source path (or folder) can be stored as it is: a character Windows-1250 lacks, or a
-// control character, would be stored as "?" and the stored path would name no file.
+// Whether a source path (or folder) can be stored as it is. A character Windows-1250 lacks would be
+// stored as "?", and a control character is replaced where a name enters: the stored path would
+// name no file.
 bool storablePath(const QString& path);
 // The message that refuses such a path, naming it; without a path, the text of a group run's error
 // line, which names the file after it.
