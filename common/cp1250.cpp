@@ -78,4 +78,6 @@ QByteArray toCp1250Bytes(const QString& text) {
     return QByteArray(s.data(), qsizetype(s.size()));
 }
 
+bool cp1250Holds(const QString& text) { return fromCp1250(toCp1250(text)) == text; }
+
 }  // namespace lx

@@ -19,5 +19,8 @@ inline QString fromCp1250(const char* bytes) { return fromCp1250(std::string_vie
 inline QString fromCp1250(const std::string& bytes) { return fromCp1250(std::string_view(bytes)); }
 std::string toCp1250(const QString& text);
 QByteArray toCp1250Bytes(const QString& text);
+// True when every character of `text` has a byte of its own, so that it is written and read back
+// unchanged; false when one would be written as "?".
+bool cp1250Holds(const QString& text);
 
 }  // namespace lx

@@ -5,6 +5,7 @@
 #include "data/names.h"
 #include "forms/photopages.h"
 #include "forms/windowregistry.h"
+#include "photos/metadata/iptc.h"
 #include "photos/picture/pictureholder.h"
 #include "platform/dataset/dbcontrols.h"
 #include "platform/dataset/table.h"
@@ -91,6 +92,8 @@ TForm53::TForm53(lx::data::TDataModule2& data, QWidget* parent)
 
     OpenDialog1 = lx::picture::createPhotoOpenDialog(this, data.dataDir());
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    // The IPTC item names of the data directory's "transIn.Txt", for every file read from now on.
+    lx::TIptcReader::LoadItemCaptionsFromDataDir(data.dataDir());
 
     handle(SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
     handle(SpeedButton4, &QToolButton::clicked, [this] { SpeedButton4Click(); });
@@ -157,19 +160,20 @@ void TForm53::SpeedButton1Click() {
         recorder_.EmptyStagingTables();
         recorder_.forgetPhotoIds();
     };
+    auto rawFacts = [&](const lx::picture::RawShootingFacts& f) {
+        startOver();
+        WorkingRecord r;
+        recorder_.takeRawFacts(r, f);
+        showRecord(r);
+    };
+    // A path that would be stored wrong is refused before the file is read.
+    auto storable = [](const QString& path) {
+        if (lx::recording::storablePath(path)) return true;
+        lx::msg::warning(lx::recording::unstorablePathText(path));
+        return false;
+    };
     const lx::picture::LoadPhotoOutcome outcome =
-        lx::picture::LoadPhotoFile(*OpenDialog1, loader_, state_, [&](const lx::picture::RawShootingFacts& f) {
-            startOver();
-            WorkingRecord r;
-            r.set(QStringLiteral("ISO"), f.iso);
-            r.set(QStringLiteral("ZARIDO"), f.exposureTime);
-            r.set(QStringLiteral("REKESZ"), f.aperture);
-            r.set(QStringLiteral("FOKTAV"), f.focalLength);
-            r.set(QStringLiteral("ORIENTAC"), f.orientation);
-            r.set(QStringLiteral("KDATTIME"), f.dateTaken);
-            recorder_.cameraLookup(r, f.make, f.model);
-            showRecord(r);
-        });
+        lx::picture::LoadPhotoFile(*OpenDialog1, loader_, state_, rawFacts, storable);
     if (outcome == lx::picture::LoadPhotoOutcome::Cancelled) return;
     startOver();
     if (outcome == lx::picture::LoadPhotoOutcome::Failed) return;

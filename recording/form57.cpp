@@ -6,6 +6,7 @@
 #include "platform/dataset/table.h"
 #include "recording/folderchooser.h"
 #include "recording/photochange.h"
+#include "recording/photorecorder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -58,7 +59,12 @@ void TForm57::BitBtn3Click() { showFolder(oldFolder_); }
 void TForm57::BitBtn2Click() {
     const QString folder = Edit1->text().trimmed();
     const QString name = data_.tbl_Foto->fieldByName(QStringLiteral("EFNEV")).asString();
-    if (!QFileInfo::exists(QDir(folder).filePath(name))) {
+    const QString file = QDir(folder).filePath(name);
+    if (!lx::recording::storablePath(folder)) {
+        lx::msg::warning(lx::recording::unstorablePathText(file));
+        return;
+    }
+    if (!QFileInfo::exists(file)) {
         const QString question = S("A fájl - ") + Edit1->text() + QLatin1Char('/') + name
                                  + S(" - nem található !!!    Biztosan tároljuk a Fájl helye - könyvtár mezőt ?");
         if (!lx::msg::askWarning(question)) return;

@@ -8,6 +8,7 @@
 #include "platform/dataset/table.h"
 #include "recording/folderchooser.h"
 #include "recording/photochange.h"
+#include "recording/photorecorder.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -92,10 +93,15 @@ int TForm59::BitBtn2Click() {
         lx::msg::warning(S("Nincs módosítható fotó adatrekord !!!"));
         return 0;
     }
+    const QString folder = Edit1->text().trimmed();
+    if (!lx::recording::storablePath(folder)) {
+        lx::msg::warning(lx::recording::unstorablePathText(folder));
+        return 0;
+    }
     int n = 0;
     {
         lx::WaitCursor busy;
-        n = lx::recording::setFolderOnView(data_, Edit1->text().trimmed(), [this](int done, int total) {
+        n = lx::recording::setFolderOnView(data_, folder, [this](int done, int total) {
             lx::forms::setProgressRange(ProgressBar1, total);
             ProgressBar1->setValue(done);
         });

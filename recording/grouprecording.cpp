@@ -181,25 +181,16 @@ void GroupRecording::process(const PreparedFile& file) {
     case PhotoKind::Raw: ++counters_.RawCount; break;
     }
     recorder_.EmptyStagingTables();
+    // A path that would be stored wrong is refused before anything is asked about its file.
+    bool ok = storablePath(path);
+    if (!ok) fail(unstorablePathText(), path);
     WorkingRecord r;
     r.pictures = file.load.pictures;
-    if (file.load.rawFacts) {
-        const lx::picture::RawShootingFacts& f = *file.load.rawFacts;
-        r.set(QStringLiteral("ISO"), f.iso);
-        r.set(QStringLiteral("ZARIDO"), f.exposureTime);
-        r.set(QStringLiteral("REKESZ"), f.aperture);
-        r.set(QStringLiteral("FOKTAV"), f.focalLength);
-        r.set(QStringLiteral("ORIENTAC"), f.orientation);
-        r.set(QStringLiteral("KDATTIME"), f.dateTaken);
-        r.PhotoMake = f.make;
-        r.PhotoModel = f.model;
-        recorder_.cameraLookup(r, f.make, f.model);
-    }
-    bool ok = true;
-    if (!file.load.messages.empty()) {
+    if (ok && file.load.rawFacts) recorder_.takeRawFacts(r, *file.load.rawFacts);
+    if (ok && !file.load.messages.empty()) {
         fail(groupRawEntry(file.load.messages.front()), path);
         ok = false;
-    } else if (!file.load.error.isEmpty() || r.pictures.thumbnail.isNull()) {
+    } else if (ok && (!file.load.error.isEmpty() || r.pictures.thumbnail.isNull())) {
         fail(QString::fromUtf8("A fotó állomány nem tölthető be !!!"), path);
         ok = false;
     }

@@ -198,6 +198,16 @@ PathParts splitPath(const QString& path) {
     return p;
 }
 
+bool storablePath(const QString& path) {
+    return lx::cp1250Holds(path)
+           && std::none_of(path.begin(), path.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+QString unstorablePathText(const QString& path) {
+    const QString text = S("A fájl neve vagy helye nem tárolható karaktert tartalmaz");
+    return path.isEmpty() ? text + S(" !!!") : text + S(": ") + path + S(" !!!");
+}
+
 PhotoRecorder::PhotoRecorder(lx::data::TDataModule2& data, std::optional<quint64> seed)
     : data_(data), random_(seed ? *seed : quint64(std::chrono::steady_clock::now().time_since_epoch().count())) {}
 
@@ -300,6 +310,18 @@ void PhotoRecorder::cameraLookup(WorkingRecord& r, const QString& make, const QS
     r.set(QStringLiteral("KAMERA"), name);
 }
 
+void PhotoRecorder::takeRawFacts(WorkingRecord& r, const lx::picture::RawShootingFacts& f) {
+    r.set(QStringLiteral("ISO"), f.iso);
+    r.set(QStringLiteral("ZARIDO"), f.exposureTime);
+    r.set(QStringLiteral("REKESZ"), f.aperture);
+    r.set(QStringLiteral("FOKTAV"), f.focalLength);
+    r.set(QStringLiteral("ORIENTAC"), f.orientation);
+    r.set(QStringLiteral("KDATTIME"), f.dateTaken);
+    r.PhotoMake = f.make;
+    r.PhotoModel = f.model;
+    cameraLookup(r, f.make, f.model);
+}
+
 void PhotoRecorder::mapMetadata(WorkingRecord& r, const MetadataLines& lines, bool withSoftwareEntry) {
     r.hasExif = lines.hasExif;
     r.exifLines = lines.exif;
@@ -374,11 +396,9 @@ void PhotoRecorder::mapMetadata(WorkingRecord& r, const MetadataLines& lines, bo
             }
         }
     }
-    // M8
-    if (trimmed(r.value(QStringLiteral("CIM"))).isEmpty()) {
-        const QString name = trimmed(r.value(QStringLiteral("EFNEV")));
-        r.set(QStringLiteral("CIM"), name.left(qMax(0, name.size() - 4)));
-    }
+    // M8: the file name without its extension (".jpeg" and ".tiff" are recorded too).
+    if (trimmed(r.value(QStringLiteral("CIM"))).isEmpty())
+        r.set(QStringLiteral("CIM"), QFileInfo(trimmed(r.value(QStringLiteral("EFNEV")))).completeBaseName());
 }
 
 std::optional<QString> PhotoRecorder::check(const WorkingRecord& r, CheckSet set) {

@@ -45,6 +45,14 @@ struct PathParts {
 };
 PathParts splitPath(const QString& path);
 
+// Whether a source path (or folder) can be stored as it is. A character Windows-1250 lacks would be
+// stored as "?", and a control character is replaced where a name enters: the stored path would
+// name no file.
+bool storablePath(const QString& path);
+// The message that refuses such a path, naming it; without a path, the text of a group run's error
+// line, which names the file after it.
+QString unstorablePathText(const QString& path = {});
+
 // FOTOAZ of every record of a photo table file, deleted ones included, upper-cased; read through an
 // opener of its own, so it may run on any thread.
 QSet<QString> readPhotoIds(const QString& dbfPath);
@@ -83,6 +91,9 @@ public:
     // M5: the camera look-up; the trimmed model is searched as the name field keeps it and, on
     // Yes, inserted. Fills KAMERA with the stored name.
     void cameraLookup(WorkingRecord& r, const QString& make, const QString& model);
+    // The RAW decoder's shooting facts into their entries, the camera's maker and model, and then
+    // the camera look-up.
+    void takeRawFacts(WorkingRecord& r, const lx::picture::RawShootingFacts& f);
 
     // S1: the message of the first check that fails (without " !!!"-free changes), or nothing.
     std::optional<QString> check(const WorkingRecord& r, CheckSet set);

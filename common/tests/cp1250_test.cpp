@@ -43,3 +43,10 @@ TEST(Cp1250, MissingCharactersBecomeQuestionMarks) {
     EXPECT_EQ(lx::toCp1250(QString::fromUtf8("a汉b😀c")), "a?b?c");
     EXPECT_EQ(lx::toCp1250(QString::fromUtf8("õ")), "?");  // o with tilde is not in the code page
 }
+
+TEST(Cp1250, TextIsHeldWhenEveryCharacterHasAByteOfItsOwn) {
+    for (const char* held : {"", "plain", "őszi kép – „Győr” € 100 §", "a?b"})
+        EXPECT_TRUE(lx::cp1250Holds(QString::fromUtf8(held))) << held;
+    for (const char* lost : {"señal", "Фото", "Φωτογραφίες", "写真", "kép😀", "õ"})
+        EXPECT_FALSE(lx::cp1250Holds(QString::fromUtf8(lost))) << lost;
+}

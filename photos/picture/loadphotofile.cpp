@@ -48,7 +48,8 @@ QFileDialog* createPhotoOpenDialog(QWidget* parent, const QString& folder) {
 }
 
 LoadPhotoOutcome LoadPhotoFile(QFileDialog& OpenDialog1, PhotoLoader& loader, PhotoLoadState& state,
-                               const std::function<void(const RawShootingFacts&)>& onRawFacts) {
+                               const std::function<void(const RawShootingFacts&)>& onRawFacts,
+                               const std::function<bool(const QString& path)>& acceptPath) {
     if (lx::ModalRunner::exec(&OpenDialog1) != QDialog::Accepted) return LoadPhotoOutcome::Cancelled;
     const QStringList chosen = OpenDialog1.selectedFiles();
     if (chosen.isEmpty() || chosen.first().isEmpty()) return LoadPhotoOutcome::Cancelled;
@@ -58,6 +59,7 @@ LoadPhotoOutcome LoadPhotoFile(QFileDialog& OpenDialog1, PhotoLoader& loader, Ph
     state.pictures.clear();
     state.ChosenName = QFileInfo(path).fileName();
     state.ChosenPath = path;
+    if (acceptPath && !acceptPath(path)) return LoadPhotoOutcome::Failed;
 
     PhotoLoadResult result;
     {

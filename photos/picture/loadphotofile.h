@@ -41,9 +41,11 @@ enum class LoadPhotoOutcome {
 // Otherwise the three pictures are emptied at once, the file is read by its kind with the
 // hourglass pointer shown, RAW warnings appear under "Figyelem:" and a reader's error under
 // "Hiba történt:"; the pictures hold what the file gave (nothing on failure). onRawFacts receives
-// the RAW shooting facts after PhotoMake and PhotoModel are set. The process's current folder is
-// never changed.
+// the RAW shooting facts after PhotoMake and PhotoModel are set. acceptPath, when set, is asked about
+// the chosen path before the file is read; when it refuses (and has said why), the pictures are
+// empty and the outcome is Failed. The process's current folder is never changed.
 LoadPhotoOutcome LoadPhotoFile(QFileDialog& OpenDialog1, PhotoLoader& loader, PhotoLoadState& state,
-                               const std::function<void(const RawShootingFacts&)>& onRawFacts = {});
+                               const std::function<void(const RawShootingFacts&)>& onRawFacts = {},
+                               const std::function<bool(const QString& path)>& acceptPath = {});
 
 }  // namespace lx::picture

@@ -1,10 +1,12 @@
 #include "photos/picture/photoloader.h"
 
 #include "common/hufmt.h"
+#include "photos/picture/bitmapfile.h"
 #include "photos/picture/thumbnail.h"
 #include "photos/picture/tiffread.h"
 #include "platform/jpeg/jpeg.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -27,21 +29,29 @@ QImage toOpaqueRgb32(QImage img) {
     return img.convertToFormat(QImage::Format_RGB32);
 }
 
+// A bitmap is taken only whole: Qt's reader hands back a picture also when the pixel data end early
+// or the run-length codes break off, with the rest left as whatever memory held before. Run-length
+// pixels are decoded here (Qt leaves the pixels the codes skip undefined); Qt gives the colours.
 QImage readBitmap(const QString& path, QString& error) {
-    QImageReader reader(path, "BMP");
-    const QSize size = reader.size();
-    if (size.isValid()) {
-        if (const QString sizeError = lx::jpeg::checkSize(size.width(), size.height()); !sizeError.isEmpty()) {
-            error = sizeError;
-            return {};
-        }
+    QFile file(path);
+    const std::optional<BitmapLayout> layout =
+        file.open(QIODevice::ReadOnly) ? readBitmapLayout(file.peek(kBitmapHeadBytes)) : std::nullopt;
+    if (layout) {
+        error = lx::jpeg::checkSize(layout->width, layout->height);
+        if (!error.isEmpty()) return {};
     }
-    reader.setAllocationLimit(1024);  // megabytes; the pixel limit above is the real bound
-    QImage img = reader.read();
-    if (img.isNull()) {
-        // Qt's reason is English: the user sees ours.
-        error = QStringLiteral("Hibás vagy sérült bitmap fájl !!!");
+    QImage img;
+    if (layout && (layout->runLength() || file.size() >= layout->wholeSize())) {
+        QImageReader reader(&file, "BMP");
+        reader.setAllocationLimit(1024);  // megabytes; the pixel limit above is the real bound
+        img = reader.read();
+        if (img.width() != layout->width || img.height() != layout->height
+            || (layout->runLength()
+                && !(file.seek(layout->dataStart) && decodeBitmapRuns(file.readAll(), *layout, img))))
+            img = QImage();
     }
+    // Qt's reasons are English: the user sees ours.
+    if (img.isNull()) error = QStringLiteral("Hibás vagy sérült bitmap fájl !!!");
     return img;
 }
 

@@ -5,10 +5,13 @@
 // directory must read in strict Windows-1250.
 
 #include "recording/form53.h"
+#include "recording/form54.h"
 #include "recording/grouprecording.h"
 
+#include "common/cp1250.h"
 #include "data/schema.h"
 #include "forms/photopages.h"
+#include "photos/metadata/iptc.h"
 #include "photos/metadata/tagentry.h"
 #include "photos/metadata/tests/exifbuilder.h"
 #include "platform/dataset/maskedit.h"
@@ -18,8 +21,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -80,6 +85,14 @@ protected:
         EXPECT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(bytes);
         return path;
+    }
+
+    // A file dialog's answer: `path` chosen.
+    static lx::test::ScriptedModals::Action choose(const QString& path) {
+        return [path](QDialog* d) {
+            static_cast<QFileDialog*>(d)->selectFile(path);
+            return int(QDialog::Accepted);
+        };
     }
 
     // Every value of the fields of an album table, field by field, in record order.
@@ -208,6 +221,72 @@ TEST_F(BothPathsTest, EveryPhotoIsStoredAlikeByTheSingleWindowAndTheGroupRun) {
     ASSERT_TRUE(strict.waitForFinished(120000));
     EXPECT_EQ(strict.exitCode(), 0) << strict.readAllStandardOutput().toStdString()
                                     << strict.readAllStandardError().toStdString();
+}
+
+// Each recording window reads the item names of "transIn.Txt" in the data directory when it is
+// made: with "City=Település" (the name in any letter case) an IPTC City is stored as a row of other
+// data under that name, and the photo keeps no city.
+TEST_F(BothPathsTest, EachRecordingWindowTakesTheItemNamesOfTransInTxtWhenItIsMade) {
+    struct Defaults {
+        ~Defaults() { lx::TIptcReader::RestoreDefaultCaptions(); }
+    } defaults;
+    struct Answers {
+        lx::MessageService::Handler old;
+        ~Answers() { lx::MessageService::setHandler(old); }
+    } answers{lx::MessageService::setHandler([](const lx::MsgRecord&) { return lx::MsgAnswer::No; })};
+    const QStringList lines{S("City=Település"), S("cITY=Település")};
+    QStringList titles;
+    for (const QString& line : lines) {
+        SCOPED_TRACE(line.toStdString());
+        QFile names(QDir(dir).filePath("transIn.Txt"));
+        ASSERT_TRUE(names.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        names.write(lx::toCp1250Bytes(line + "\r\n"));
+        names.close();
+        titles << QStringLiteral("budapest%1").arg(titles.size() + 1);
+        const QString path = files_.file(titles.last() + ".jpg");
+        ASSERT_TRUE(QFile::copy(lx::test::photo("Canon_DIGITAL_IXUS_400.jpg"), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_EQ(QProcess::execute("exiftool", {"-q", "-overwrite_original", "-IPTC:City=Budapest", path}), 0);
+
+        lx::TIptcReader::RestoreDefaultCaptions();
+        ASSERT_TRUE(data().SwitchAlbum("0042", S("Egyenként")));
+        {
+            TForm53 form(data());
+            form.show();
+            lx::test::ScriptedModals modals;
+            modals.then(choose(path));
+            form.SpeedButton1->click();
+            form.BitBtn2->click();
+            form.close();
+        }
+        lx::TIptcReader::RestoreDefaultCaptions();
+        ASSERT_TRUE(data().SwitchAlbum("0043", S("Csoportban")));
+        {
+            TForm54 form(data());
+            form.show();
+            lx::test::ScriptedModals modals;
+            modals.then(choose(path));
+            form.SpeedButton1->click();
+            QSignalSpy ended(&form.run(), &lx::recording::GroupRecording::finished);
+            form.BitBtn2->click();
+            ASSERT_TRUE(ended.wait(60000));
+            EXPECT_EQ(form.Memo7->toPlainText(), "");
+            form.close();
+        }
+    }
+    for (const char* album : {"0042", "0043"}) {
+        SCOPED_TRACE(album);
+        const QString id = QString::fromLatin1(album);
+        EXPECT_EQ(fileValues(id + "_Foto", "CIM"), titles);
+        EXPECT_EQ(fileValues(id + "_Foto", "IPTCVAR"), QStringList({"", ""}));
+        const QStringList azon = fileValues(id + "_Foto_eexifiptc", "AZON");
+        const QStringList ertek = fileValues(id + "_Foto_eexifiptc", "ERTEK");
+        const QStringList cim = fileValues(id + "_Foto_eexifiptc", "CIM");
+        QStringList rows;
+        for (qsizetype i = 0; i < azon.size(); ++i)
+            if (ertek.value(i) == "Budapest") rows << cim.value(i) + " " + azon[i];
+        EXPECT_EQ(rows, QStringList({S("budapest1 Település"), S("budapest2 Település")}));
+    }
 }
 
 // What an entry of the single window shows is what the group run stores: each entry of a photo

@@ -7,6 +7,7 @@
 #include "data/album.h"
 #include "forms/photopages.h"
 #include "photos/picture/pictureholder.h"
+#include "photos/picture/tests/bmpbuilder.h"
 #include "platform/dataset/dbcontrols.h"
 #include "platform/dataset/maskedit.h"
 #include "tests/support/catalogfixture.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -139,6 +141,63 @@ TEST_F(Form53Test, ASecondFileStartsFromAnEmptyRecord) {
     EXPECT_TRUE(form->Memo5->toPlainText().isEmpty());
     EXPECT_TRUE(fileValues("Foto_eexifiptc_tmp", "AZON").isEmpty());
     EXPECT_FALSE(c<QLineEdit>("Edit1")->isEnabled());
+}
+
+// A path with a character that Windows-1250 lacks (or a control character) would be stored with "?"
+// and name no file: the choice is refused with a message that names the file, and nothing of it is
+// kept.
+TEST_F(Form53Test, APathWindows1250CannotHoldIsRefusedByName) {
+    const QStringList refused{S("señal_ñ.jpg"), S("Фото/a.jpg"), S("Φωτογραφίες/b.jpg"),
+                              S("写真/c.jpg"),  S("kép😀.jpg"),   S("tab\there.jpg")};
+    for (const QString& name : refused) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = QDir(dir).filePath(name);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        ASSERT_TRUE(QFile::copy(lx::test::photo("no_exif.jpg"), path));
+        lx::test::ScriptedModals modals;
+        modals.then(choose(path));
+        lx::test::ScriptedMessages boxes;
+        boxes.expect(lx::MsgKind::Warning,
+                     S("A fájl neve vagy helye nem tárolható karaktert tartalmaz: ") + path + S(" !!!"));
+        form->SpeedButton1->click();
+        EXPECT_TRUE(form->Image1->isEmpty());
+        EXPECT_EQ(c<QLineEdit>("Edit55")->text(), "");
+        EXPECT_FALSE(c<QLineEdit>("Edit1")->isEnabled());
+    }
+    // Letters Windows-1250 holds are stored as they are.
+    const QString kept = QDir(dir).filePath(S("őszi_kép_€.jpg"));
+    ASSERT_TRUE(QFile::copy(lx::test::photo("no_exif.jpg"), kept));
+    lx::test::ScriptedModals modals;
+    modals.then(choose(kept));
+    form->SpeedButton1->click();
+    form->BitBtn2->click();
+    EXPECT_EQ(fileValues("0042_Foto", "EFNEV"), QStringList{S("őszi_kép_€.jpg")});
+    EXPECT_EQ(fileValues("0042_Foto", "EFHELY"), QStringList{QDir(dir).absolutePath()});
+}
+
+// A bitmap the reader cannot read whole (pixel data cut short, run-length codes cut off) is refused
+// with the message for a bad bitmap; no picture of it is kept.
+TEST_F(Form53Test, ADamagedBitmapIsRefusedWithTheBadBitmapMessage) {
+    using namespace lx::test;
+    const QList<QPair<QString, QByteArray>> files{
+        {"cut.bmp", bmpFile(20, 10, 24, BmpRgb, bmpRows(20, 10, 24).left(300))},
+        {"cutrle.bmp", bmpFile(4, 4, 8, BmpRle8, bmpCodes({4, 1, 0, 0, 4, 2, 0, 0}), 4)},
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = QDir(dir).filePath(name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        ScriptedModals modals;
+        modals.then(choose(path));
+        ScriptedMessages boxes;
+        boxes.expect(lx::MsgKind::Error, S("Hibás vagy sérült bitmap fájl !!!"));
+        form->SpeedButton1->click();
+        EXPECT_TRUE(form->Image1->isEmpty());
+        EXPECT_EQ(c<QLineEdit>("Edit55")->text(), "");
+    }
 }
 
 using Form53Screenshot = lx::test::ScreenshotRun<Form53Test>;

@@ -5,6 +5,7 @@
 
 #include "data/album.h"
 #include "data/photofiles.h"
+#include "photos/picture/tests/bmpbuilder.h"
 #include "platform/dbase/dberror.h"
 #include "tests/support/catalogfixture.h"
 
@@ -105,6 +106,37 @@ TEST_F(GroupRecordingTest, MixedFilesGiveTheirCountersErrorLinesAndEmptyStagingT
     for (const QString& id : ids) EXPECT_TRUE(QFile::exists(lx::data::PreviewFile(dir, "0042", id)));
     for (const char* t : {"Foto_kszo_tmp", "Foto_kateg_tmp", "Foto_eexifiptc_tmp"})
         EXPECT_TRUE(fileValues(t, "CIM").isEmpty()) << t;
+}
+
+// A path with a character that Windows-1250 lacks, and a bitmap the reader cannot read whole, are
+// errors of their own files; the run goes on and stores the others.
+TEST_F(GroupRecordingTest, AnUnstorablePathOrADamagedBitmapIsAnErrorAndTheRunGoesOn) {
+    using namespace lx::test;
+    ASSERT_TRUE(QDir(dir).mkpath(S("Фото")));
+    QStringList files{copy("no_exif.jpg", "egy.jpg"), copy("no_exif.jpg", S("señal.jpg")),
+                      copy("no_exif.jpg", S("Фото/ketto.jpg"))};
+    const QList<QPair<QString, QByteArray>> bitmaps{
+        {"cut.bmp", bmpFile(20, 10, 24, BmpRgb, bmpRows(20, 10, 24).left(300))},
+        {"cutrle.bmp", bmpFile(4, 4, 8, BmpRle8, bmpCodes({4, 1, 0, 0, 4, 2, 0, 0}), 4)},
+        {"whole.bmp", bmpFile(4, 2, 8, BmpRle8, bmpCodes({4, 1, 0, 0, 4, 2, 0, 1}), 4)},
+    };
+    for (const auto& [name, bytes] : bitmaps) {
+        files << QDir(dir).filePath(name);
+        QFile f(files.last());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    PhotoRecorder recorder(data(), 9);
+    GroupRecording run(recorder);
+    run.run(files);
+    EXPECT_EQ(run.processed(), 6);
+    EXPECT_EQ(run.counters().BmpCount, 3);
+    EXPECT_EQ(run.counters().StoredCount, 2);
+    EXPECT_EQ(run.counters().FailedCount, 4);
+    const QString refused = S("A fájl neve vagy helye nem tárolható karaktert tartalmaz !!! -> ");
+    const QString bad = S("A fotó állomány nem tölthető be !!! -> ");
+    EXPECT_EQ(run.errorLines(), (QStringList{refused + files[1], refused + files[2], bad + files[3], bad + files[4]}));
+    EXPECT_EQ(fileValues("0042_Foto", "EFNEV"), (QStringList{"egy.jpg", "whole.bmp"}));
 }
 
 TEST_F(GroupRecordingTest, AFailedWriteEndsTheRunWithTheFilesBeforeItStored) {

@@ -379,6 +379,41 @@ TEST_F(PhotoWindowsTest, TheFolderRunOverAViewFilteredOnTheFolderReportsThree) {
     f->close();
 }
 
+// A folder with a character that Windows-1250 lacks would be stored with "?": both windows refuse
+// it with a message that names it, and no record changes.
+TEST_F(PhotoWindowsTest, AFolderWindows1250CannotHoldIsRefusedByName) {
+    const QString folder = QDir(dir).filePath(S("Фото"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(lx::data::PreviewFile(dir, kAlbum, "0000001"), QDir(folder).filePath("alma.jpg")));
+    const QString refused = S("A fájl neve vagy helye nem tárolható karaktert tartalmaz: ");
+    auto* move = qobject_cast<TForm57*>(lx::forms::WindowRegistry::instance().window("TForm57"));
+    {
+        lx::test::ScriptedMessages boxes;
+        boxes.expect(S("A megadott könyvtár nem található !!!"));
+        move->show();
+    }
+    lx::test::typeInto(move->Edit1, folder);
+    {
+        lx::test::ScriptedMessages boxes;
+        boxes.expect(lx::MsgKind::Warning, refused + folder + S("/alma.jpg !!!"));
+        lx::test::click(move->BitBtn2);
+    }
+    EXPECT_FALSE(data().tbl_Foto->editing());
+    EXPECT_EQ(data().tbl_Foto->fieldByName("EFHELY").asString(), S("/képek"));
+    move->close();
+
+    auto* run = qobject_cast<TForm59*>(lx::forms::WindowRegistry::instance().window("TForm59"));
+    run->show();
+    lx::test::typeInto(run->Edit1, folder);
+    {
+        lx::test::ScriptedMessages boxes;
+        boxes.expect(lx::MsgKind::Warning, refused + folder + S(" !!!"));
+        lx::test::click(run->BitBtn2);
+    }
+    EXPECT_EQ(fileValues("0042_Foto", "EFHELY"), QStringList({S("/képek"), S("/képek")}));
+    run->close();
+}
+
 // ---- TForm58 -------------------------------------------------------------------------------------
 
 TEST_F(PhotoWindowsTest, DeleteAnsweredNoDeletesNothing) {

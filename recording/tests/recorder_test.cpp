@@ -188,7 +188,7 @@ TEST_F(RecorderTest, IptcWithoutExifIsNotMappedAndTheTitleComesFromTheName) {
     MetadataLines lines;
     lines.iptc = {"Object name: Dóm", "Keywords: a"};
     recorder->mapMetadata(r, lines);
-    EXPECT_EQ(r.value("CIM"), "photo.");
+    EXPECT_EQ(r.value("CIM"), "photo");
     EXPECT_TRUE(stagingValues("Foto_kszo_tmp", "KSZO").isEmpty());
     // From a real file: IPTC written into a photo without EXIF.
     const QString path = QDir(dir).filePath("nofoto.jpg");
@@ -201,6 +201,27 @@ TEST_F(RecorderTest, IptcWithoutExifIsNotMappedAndTheTitleComesFromTheName) {
     WorkingRecord f = analyse(path);
     EXPECT_FALSE(f.hasExif);
     EXPECT_EQ(f.value("CIM"), "nofoto");
+}
+
+// The title a file name gives drops the whole extension, however long it is.
+TEST_F(RecorderTest, TheTitleFromTheFileNameDropsItsExtension) {
+    const QList<QPair<QString, QString>> cases{
+        {S("kép.jpeg"), S("kép")},
+        {"p09.tiff", "p09"},
+        {"x.jpg", "x"},
+        {"DSCN0010.JPG", "DSCN0010"},
+        {"IMG_1.nef", "IMG_1"},
+        {"a.b.jpe", "a.b"},
+        {"  nyar.tif  ", "nyar"},
+        {"noextension", "noextension"},
+        {".jpg", ""},
+    };
+    for (const auto& [name, title] : cases) {
+        WorkingRecord r;
+        r.set(QStringLiteral("EFNEV"), name);
+        recorder->mapMetadata(r, MetadataLines{});
+        EXPECT_EQ(r.value("CIM"), title) << name.toStdString();
+    }
 }
 
 TEST_F(RecorderTest, CameraQuestionYesAddsTheTrimmedModelOnceAndNoLeavesTheTableAlone) {

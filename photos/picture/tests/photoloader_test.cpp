@@ -1,5 +1,6 @@
 #include "photos/picture/photoloader.h"
 
+#include "photos/picture/tests/bmpbuilder.h"
 #include "photos/picture/thumbnail.h"
 #include "platform/jpeg/jpeg.h"
 #include "platform/jpeg/tests/orientedjpeg.h"
@@ -9,6 +10,9 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
+#include <vector>
 
 using namespace lx::picture;
 
@@ -130,6 +134,99 @@ TEST(PhotoLoader, DamagedOrOversizedFilesGiveAnErrorAndNoPictures) {
         const PhotoLoadResult r = loader.load(lx::test::photo(name));
         EXPECT_EQ(r.pictures.isEmpty(), !r.error.isEmpty()) << name;
         EXPECT_EQ(r.pictures.full.isNull(), r.pictures.thumbnail.isNull()) << name;
+    }
+}
+
+// A bitmap whose file does not hold all the pixel data its headers promise, or whose run-length
+// codes are broken, is refused: a picture read in part would show whatever memory held before.
+TEST(PhotoLoader, ABitmapThatCannotBeReadWholeIsRefused) {
+    using namespace lx::test;
+    const QByteArray rows24 = bmpRows(20, 10, 24);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"cut24.bmp", bmpFile(20, 10, 24, BmpRgb, rows24.left(rows24.size() / 2))},
+        {"cut24by1.bmp", bmpFile(20, 10, 24, BmpRgb, rows24.chopped(1))},
+        {"cuttopdown.bmp", bmpFile(20, -10, 24, BmpRgb, rows24.left(60))},
+        {"cut32.bmp", bmpFile(7, 5, 32, BmpRgb, bmpRows(7, 5, 32).chopped(3))},
+        {"cut8.bmp", bmpFile(9, 6, 8, BmpRgb, bmpRows(9, 6, 8).chopped(1), 4)},
+        {"cut4.bmp", bmpFile(9, 6, 4, BmpRgb, bmpRows(9, 6, 4).chopped(1), 4)},
+        {"cut1.bmp", bmpFile(40, 6, 1, BmpRgb, bmpRows(40, 6, 1).left(8), 2)},
+        // Codes for two of four rows, then nothing.
+        {"rle8cut.bmp", bmpFile(4, 4, 8, BmpRle8, bmpCodes({4, 1, 0, 0, 4, 2, 0, 0}), 4)},
+        // Cut inside an absolute run, inside a jump, after an escape byte.
+        {"rle8abscut.bmp", bmpFile(4, 1, 8, BmpRle8, bmpCodes({0, 4, 1, 2}), 4)},
+        {"rle8jumpcut.bmp", bmpFile(4, 4, 8, BmpRle8, bmpCodes({0, 2, 1}), 4)},
+        {"rle8escapecut.bmp", bmpFile(4, 4, 8, BmpRle8, bmpCodes({4, 1, 0}), 4)},
+        // The last row only begun.
+        {"rle8lastrow.bmp", bmpFile(4, 2, 8, BmpRle8, bmpCodes({4, 1, 0, 0, 3, 2}), 4)},
+        {"rle4cut.bmp", bmpFile(5, 3, 4, BmpRle4, bmpCodes({5, 0x12, 0, 0}), 4)},
+        {"rle4abscut.bmp", bmpFile(5, 1, 4, BmpRle4, bmpCodes({0, 5, 0x12, 0x34}), 4)},
+    };
+    lx::test::TempDir dir;
+    PhotoLoader loader;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(dir.file(c.name), c.bytes);
+        for (PictureSet set : {PictureSet::WithFullSize, PictureSet::PreviewsOnly}) {
+            const PhotoLoadResult r = loader.load(dir.file(c.name), {}, set);
+            EXPECT_EQ(r.error, QStringLiteral("Hibás vagy sérült bitmap fájl !!!"));
+            EXPECT_TRUE(r.pictures.isEmpty());
+            EXPECT_TRUE(r.pictures.full.isNull());
+        }
+    }
+}
+
+// A whole bitmap gives its own pixels and nothing else: pixels that run-length codes skip (by the
+// end of a line, a jump or the end of the picture) show colour 0 of the table.
+TEST(PhotoLoader, AWholeBitmapGivesExactlyItsPixels) {
+    using namespace lx::test;
+    using Rows = std::vector<std::vector<int>>;
+    // 6 x 4, bottom row first: a run fills the row; an absolute run and a run, then the end of the
+    // line leaves the last pixel; a jump skips the rest of the third row and the start of the top
+    // row; a run, then the end of the picture.
+    const QByteArray rle8 = bmpCodes({6, 1, 0, 0, 0, 3, 2, 3, 4, 0, 2, 5, 0, 0, 0, 2, 2, 1, 3, 6, 0, 1});
+    const Rows rle8Rows{{0, 0, 6, 6, 6, 0}, {0, 0, 0, 0, 0, 0}, {2, 3, 4, 5, 5, 0}, {1, 1, 1, 1, 1, 1}};
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        Rows rows;  // colour indexes, top row first
+    };
+    const Case cases[] = {
+        {"rle8.bmp", bmpFile(6, 4, 8, BmpRle8, rle8, 7), rle8Rows},
+        {"rle8topdown.bmp", bmpFile(6, -4, 8, BmpRle8, rle8, 7), Rows(rle8Rows.rbegin(), rle8Rows.rend())},
+        // Two nibbles a byte: a run of alternating 1 and 2, an absolute run of three, the end.
+        {"rle4.bmp",
+         bmpFile(5, 2, 4, BmpRle4, bmpCodes({5, 0x12, 0, 0, 0, 3, 0x34, 0x50, 0, 1}), 6),
+         {{3, 4, 5, 0, 0}, {1, 2, 1, 2, 1}}},
+        // The last row filled by its runs; the codes end without an end mark.
+        {"rle8nomark.bmp",
+         bmpFile(4, 2, 8, BmpRle8, bmpCodes({4, 1, 0, 0, 2, 2, 2, 3}), 4),
+         {{2, 2, 3, 3}, {1, 1, 1, 1}}},
+        // Runs that code the padding of their rows too: what lies past a row's end is dropped.
+        {"rle8padded.bmp",
+         bmpFile(3, 2, 8, BmpRle8, bmpCodes({4, 1, 0, 0, 0, 4, 2, 3, 4, 5, 0, 1}), 6),
+         {{2, 3, 4}, {1, 1, 1}}},
+        {"rle4padded.bmp", bmpFile(3, 1, 4, BmpRle4, bmpCodes({4, 0x12, 0, 1}), 3), {{1, 2, 1}}},
+        // A jump past the top row ends the picture; the codes after it draw nothing.
+        {"rle8jumpout.bmp", bmpFile(3, 2, 8, BmpRle8, bmpCodes({3, 1, 0, 2, 0, 5, 3, 2}), 3), {{0, 0, 0}, {1, 1, 1}}},
+        // Uncompressed, rows padded to four bytes, exactly as long as the headers say.
+        {"rows8.bmp", bmpFile(3, 2, 8, BmpRgb, bmpCodes({1, 2, 3, 0, 4, 5, 6, 0}), 7), {{4, 5, 6}, {1, 2, 3}}},
+    };
+    lx::test::TempDir dir;
+    PhotoLoader loader;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(dir.file(c.name), c.bytes);
+        const PhotoLoadResult r = loader.load(dir.file(c.name));
+        ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        const QImage& full = r.pictures.full;
+        ASSERT_EQ(full.size(), QSize(int(c.rows.front().size()), int(c.rows.size())));
+        for (int y = 0; y < full.height(); ++y)
+            for (int x = 0; x < full.width(); ++x)
+                EXPECT_EQ(full.pixel(x, y), bmpColour(c.rows[size_t(y)][size_t(x)])) << x << "," << y;
     }
 }
 
