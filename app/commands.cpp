@@ -540,6 +540,4 @@ const Command* commandByButton(const QString& button) {
     return nullptr;
 }
 
-QStringList pathCaptions(const char* path) { return QString::fromUtf8(path).split(QLatin1Char('>')); }
-
 }  // namespace lx::app

@@ -63,7 +63,4 @@ const Command* commandByPath(const QString& path);
 // The row whose toolbar button is `button` ("SpeedButton17"); null when none.
 const Command* commandByButton(const QString& button);
 
-// The captions of a path ("Listázás", "Fotó", "Galéria").
-QStringList pathCaptions(const char* path);
-
 }  // namespace lx::app

@@ -28,6 +28,7 @@
 #include "forms/windowregistry.h"
 #include "platform/dataset/table.h"
 #include "platform/dbase/filescan.h"
+#include "platform/dbase/filterexpr.h"
 
 namespace lx::browse {
 
@@ -103,9 +104,7 @@ bool detailRowsValid(const QVector<DetailRowText>& rows) {
 QString detailRowCondition(const DetailRowText& row) {
     const DetailFilterField* f = fieldOf(row.caption);
     if (!f) return {};
-    QString value = row.value;
-    value.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return f->field + QLatin1Char(' ') + row.op + QStringLiteral(" '") + value + QLatin1Char('\'');
+    return f->field + QLatin1Char(' ') + row.op + QLatin1Char(' ') + lx::dbase::filterConstant(row.value);
 }
 
 QString percentText(qint64 done, qint64 total) {

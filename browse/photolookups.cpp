@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "common/sourcetext.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/waitcursor.h"
 #include "data/datamodule.h"
@@ -48,8 +49,6 @@ const Lookup& lookup(LookupKind kind) {
 }
 
 namespace {
-
-QString S(const char* s) { return QString::fromUtf8(s); }
 
 // Sets the table's tag back when the search of that table ends, found or not (also when the
 // window shown in between raised an error).

@@ -44,17 +44,6 @@ QString photoJournalPath(const QString& dataDir, const QString& albumId) {
     return QDir(AlbumFolder(dataDir, albumId)).filePath(QString::fromLatin1(kJournalName));
 }
 
-QList<qint64> albumRecordCounts(const QString& dataDir, const QString& albumId) {
-    QList<qint64> counts;
-    for (const TableSchema* schema : albumTables()) {
-        lx::dbase::Table t;
-        t.open(albumTablePath(dataDir, albumId, *schema), lx::dbase::OpenMode::Shared, schema->tags, false);
-        counts << t.physicalRecordCount();
-        t.close();
-    }
-    return counts;
-}
-
 void writePhotoJournal(const QString& dataDir, const QString& albumId, const PhotoJournal& journal) {
     QStringList lines;
     lines << journal.photoId << journal.title

@@ -25,9 +25,6 @@ struct PhotoJournal {
 // AlbumFolder/"felvetel.jnl".
 QString photoJournalPath(const QString& dataDir, const QString& albumId);
 
-// The physical record counts of the nine album table files, read from their files.
-QList<qint64> albumRecordCounts(const QString& dataDir, const QString& albumId);
-
 // Writes the journal (beside, flushed to the disk, then renamed into place). Raises a
 // lx::dbase::DbError with a Hungarian message when it cannot be written.
 void writePhotoJournal(const QString& dataDir, const QString& albumId, const PhotoJournal& journal);

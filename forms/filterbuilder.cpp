@@ -22,6 +22,7 @@
 #include "forms/windowregistry.h"
 #include "platform/dataset/datasource.h"
 #include "platform/dbase/dberror.h"
+#include "platform/dbase/filterexpr.h"
 
 namespace lx::forms {
 
@@ -30,12 +31,6 @@ namespace {
 const QStringList kOperators = {QStringLiteral("<"),  QStringLiteral(">"),  QStringLiteral("="),
                                 QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("<>")};
 const QStringList kConnectives = {QStringLiteral("And"), QStringLiteral("Or"), QStringLiteral("Xor")};
-
-QString quoted(const QString& text) {
-    QString t = text;
-    t.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
-}
 
 }  // namespace
 
@@ -59,7 +54,7 @@ QStringList buildConditionLines(const QVector<FilterRowText>& rows, const QVecto
                 break;
             }
         }
-        if (!known && !fieldText.isEmpty()) fieldPart = quoted(fieldText);
+        if (!known && !fieldText.isEmpty()) fieldPart = lx::dbase::filterConstant(fieldText);
 
         const QString opPart = opText;
 
@@ -68,7 +63,7 @@ QStringList buildConditionLines(const QVector<FilterRowText>& rows, const QVecto
         if (unquoted)
             valuePart = valueText;
         else if (!valueText.isEmpty())
-            valuePart = quoted(valueText);
+            valuePart = lx::dbase::filterConstant(valueText);
         else if (!fieldText.isEmpty() && !opText.isEmpty())
             valuePart = QStringLiteral("''");
         else
@@ -78,7 +73,7 @@ QStringList buildConditionLines(const QVector<FilterRowText>& rows, const QVecto
         if (kConnectives.contains(connectiveText))
             connectivePart = connectiveText;
         else if (!connectiveText.isEmpty())
-            connectivePart = quoted(connectiveText);
+            connectivePart = lx::dbase::filterConstant(connectiveText);
 
         if ((fieldPart + opPart + valuePart + connectivePart).isEmpty()) continue;
         lines << fieldPart + QLatin1Char(' ') + opPart + QLatin1Char(' ') + valuePart + QLatin1Char(' ')

@@ -1,5 +1,6 @@
 #include "forms/photopages.h"
 
+#include "common/sourcetext.h"
 #include "common/ui/msgbox.h"
 #include "data/datamodule.h"
 #include "forms/catalogdialog.h"
@@ -35,8 +36,6 @@
 namespace lx::forms {
 
 namespace {
-
-QString S(const char* s) { return QString::fromUtf8(s); }
 
 using K = EntryKind;
 

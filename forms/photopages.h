@@ -136,8 +136,6 @@ public:
     QWidget* entry(const QString& name) const { return entries_.value(name); }
     const QList<DetailRowEditor*>& editors() const { return editors_; }
     QList<QWidget*> pages() const { return pages_; }
-    // The navigators of the editable grids (categories, keywords, other EXIF and IPTC data).
-    const QList<lx::DBNavigator*>& gridNavigators() const { return navigators_; }
 
 private:
     void buildPages(QTabWidget* tabs, lx::data::TDataModule2& data, const QString& suffix);

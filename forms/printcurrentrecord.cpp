@@ -5,25 +5,16 @@
 
 #include "common/ui/waitcursor.h"
 #include "platform/dataset/table.h"
+#include "platform/dbase/filterexpr.h"
 #include "platform/report/report.h"
 
 namespace lx::forms {
 
-namespace {
-
-QString quoted(const QString& value) {
-    QString v = value;
-    v.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + v + QLatin1Char('\'');
-}
-
-}  // namespace
-
 QString exactKeyFilter(const QString& keyField, const QString& value) {
     // "=" compares a text ending in "*" as a prefix; a one-element IN list compares it whole.
     if (value.size() >= 2 && value.endsWith(QLatin1Char('*')))
-        return keyField + QStringLiteral(" IN (") + quoted(value) + QLatin1Char(')');
-    return keyField + QStringLiteral(" = ") + quoted(value);
+        return keyField + QStringLiteral(" IN (") + lx::dbase::filterConstant(value) + QLatin1Char(')');
+    return keyField + QStringLiteral(" = ") + lx::dbase::filterConstant(value);
 }
 
 void PrintCurrentRecord(const PrintCurrentRecordParams& p, QWidget* parent) {

@@ -42,7 +42,6 @@ public:
 
     // Sets the context the factories get; windows made before stay as they are.
     void setContext(lx::data::TDataModule2* data, QWidget* mainWindow);
-    bool hasContext() const { return data_ != nullptr; }
 
     // Adds (or replaces) the factory of `name` (TForm144).
     void add(const QString& name, Factory factory);

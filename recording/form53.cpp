@@ -1,5 +1,6 @@
 #include "recording/form53.h"
 
+#include "common/sourcetext.h"
 #include "common/ui/msgbox.h"
 #include "data/datamodule.h"
 #include "data/names.h"
@@ -23,12 +24,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using lx::S;
 using lx::forms::handle;
 using lx::recording::WorkingRecord;
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 struct Hourglass {
     Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~Hourglass() { QApplication::restoreOverrideCursor(); }

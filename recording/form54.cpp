@@ -1,5 +1,6 @@
 #include "recording/form54.h"
 
+#include "common/sourcetext.h"
 #include "common/ui/modal.h"
 #include "data/datamodule.h"
 #include "data/names.h"
@@ -24,11 +25,10 @@
 #include <cmath>
 #include <stdexcept>
 
+using lx::S;
 using lx::forms::handle;
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 QLabel* valueLabel(QWidget* parent, const char* name) {
     auto* l = new QLabel(QStringLiteral("0"), parent);
     l->setObjectName(QString::fromLatin1(name));

@@ -1,5 +1,6 @@
 #include "recording/form55.h"
 
+#include "common/sourcetext.h"
 #include "common/ui/msgbox.h"
 #include "data/album.h"
 #include "data/datamodule.h"
@@ -24,11 +25,10 @@
 
 #include <stdexcept>
 
+using lx::S;
 using lx::forms::handle;
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 // The entries whose wrong values the error handler names by these objects.
 const std::pair<const char*, const char*> kHandlerNames[] = {
     {"ComboBox1", "DBEdit2"},  {"MaskEdit1", "DBEdit3"},  {"MaskEdit2", "DBEdit4"},  {"MaskEdit4", "DBEdit28"},

@@ -1,11 +1,12 @@
 #include "recording/form56.h"
 
+#include "common/sourcetext.h"
 #include "common/ui/waitcursor.h"
 #include "data/names.h"
 
-namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
+using lx::S;
 
+namespace {
 lx::forms::RenameParams titleParams(lx::recording::PhotoChange& change) {
     lx::forms::RenameParams p;
     p.name = lx::names::TForm56;

@@ -1,5 +1,6 @@
 #include "recording/form57.h"
 
+#include "common/sourcetext.h"
 #include "common/ui/msgbox.h"
 #include "data/datamodule.h"
 #include "data/names.h"
@@ -17,9 +18,7 @@
 
 using lx::forms::handle;
 
-namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
+using lx::S;
 
 TForm57::TForm57(lx::data::TDataModule2& data, QWidget* parent)
     : CatalogDialog(data, parent, lx::names::TForm57, S("Fotó fájl helyének módosítása:")) {

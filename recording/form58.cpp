@@ -1,5 +1,6 @@
 #include "recording/form58.h"
 
+#include "common/sourcetext.h"
 #include "common/ui/msgbox.h"
 #include "data/album.h"
 #include "data/datamodule.h"
@@ -22,9 +23,7 @@
 
 using lx::forms::handle;
 
-namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
+using lx::S;
 
 TForm58::TForm58(lx::data::TDataModule2& data, QWidget* parent)
     : CatalogDialog(data, parent, lx::names::TForm58, S("Fotó adatok törlése:")), change_(data) {

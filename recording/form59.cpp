@@ -1,5 +1,6 @@
 #include "recording/form59.h"
 
+#include "common/sourcetext.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/waitcursor.h"
 #include "data/datamodule.h"
@@ -19,9 +20,7 @@
 
 using lx::forms::handle;
 
-namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-}  // namespace
+using lx::S;
 
 TForm59::TForm59(lx::data::TDataModule2& data, QWidget* parent)
     : CatalogDialog(data, parent, lx::names::TForm59, S("Fotó fájlok helyének csop. módosítása:")) {

@@ -2,6 +2,7 @@
 
 #include "common/cp1250.h"
 #include "common/numtext.h"
+#include "common/sourcetext.h"
 #include "common/syserror.h"
 #include "common/ui/msgbox.h"
 #include "data/album.h"
@@ -26,8 +27,6 @@
 namespace lx::recording {
 
 namespace {
-
-QString S(const char* s) { return QString::fromUtf8(s); }
 
 // The staging tables and their album twins, in the order of the store and of the emptying, with the
 // fields a row carries.

@@ -7,26 +7,21 @@
 #include "data/datamodule.h"
 #include "data/names.h"
 #include "forms/windowregistry.h"
+#include "platform/dbase/filterexpr.h"
 
 namespace lx::records {
 
-QString filterLiteral(const QString& text) {
-    QString t = text;
-    t.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
-}
-
 namespace {
 QString range(const QDate& from, const QDate& to) {
-    return QStringLiteral("DAT>=") + filterLiteral(lx::huDate(from)) + QStringLiteral(" and DAT<=")
-           + filterLiteral(lx::huDate(to));
+    return QStringLiteral("DAT>=") + lx::dbase::filterConstant(lx::huDate(from)) + QStringLiteral(" and DAT<=")
+           + lx::dbase::filterConstant(lx::huDate(to));
 }
 }  // namespace
 
 DiaryPeriodTexts diaryPeriodTexts(DiaryPeriod period, const QDate& today) {
     switch (period) {
     case DiaryPeriod::Today:
-        return {QStringLiteral("DAT=") + filterLiteral(lx::huDate(today)),
+        return {QStringLiteral("DAT=") + lx::dbase::filterConstant(lx::huDate(today)),
                 QStringLiteral("Mai napra szóló határidő napló bejegyzések száma"),
                 QStringLiteral("Mai napra nincs a határidő naplóba bejegyzett és el nem végzett feladat !!!")};
     case DiaryPeriod::Week:

@@ -26,9 +26,6 @@ struct DiaryPeriodTexts {
 // from 1 January to today).
 DiaryPeriodTexts diaryPeriodTexts(DiaryPeriod period, const QDate& today);
 
-// A text as a filter literal: between single quotes, an embedded quote doubled.
-QString filterLiteral(const QString& text);
-
 // Shows the undone diary tasks whose date meets `condition` in TForm144 with `heading`, or
 // `emptyMessage` as a warning when there are none. The filter text and switch of tbl_Hinaplo are
 // restored afterwards; the cursor stays where the list window left it.

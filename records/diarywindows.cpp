@@ -21,6 +21,7 @@
 #include "platform/dataset/dbgrid.h"
 #include "platform/dataset/dbnavigator.h"
 #include "platform/dataset/maskedit.h"
+#include "platform/dbase/filterexpr.h"
 #include "records/diary.h"
 #include "records/diaryperiods.h"
 #include "reports/fillreports.h"
@@ -160,7 +161,7 @@ void TForm142::Hiv() {
     Label4->setText(names.names);
     Label6->setText(names.meaning);
     lx::Table& diary = *data_.tbl_Hinaplo;
-    diary.setFilter(QStringLiteral("DAT=") + filterLiteral(day));
+    diary.setFilter(QStringLiteral("DAT=") + lx::dbase::filterConstant(day));
     diary.setFiltered(true);
 }
 

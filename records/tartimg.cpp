@@ -4,8 +4,7 @@ namespace lx::records {
 
 namespace ai = lx::artimg;
 
-TArtImg::TArtImg(QWidget* parent)
-    : PictureHolder(parent), own_(std::make_unique<ai::DefaultRandom>()), rnd_(own_.get()) {}
+TArtImg::TArtImg(QWidget* parent) : PictureHolder(parent), random_(std::make_unique<ai::DefaultRandom>()) {}
 
 template <class F>
 void TArtImg::apply(F&& f) {
@@ -39,10 +38,10 @@ void TArtImg::ai_Solarize(int v) {
     apply([&](QImage& i) { ai::solarize(i, v); });
 }
 void TArtImg::ai_AddMonoNoise(int amount) {
-    apply([&](QImage& i) { ai::addMonoNoise(i, amount, *rnd_); });
+    apply([&](QImage& i) { ai::addMonoNoise(i, amount, *random_); });
 }
 void TArtImg::ai_AddColorNoise(int amount) {
-    apply([&](QImage& i) { ai::addColorNoise(i, amount, *rnd_); });
+    apply([&](QImage& i) { ai::addColorNoise(i, amount, *random_); });
 }
 void TArtImg::ai_AntiAlias() {
     apply([&](QImage& i) { ai::antiAlias(i); });
@@ -87,7 +86,7 @@ void TArtImg::ai_Emboss(int amount, int direction, bool colour) {
     apply([&](QImage& i) { ai::emboss(i, amount, direction, colour); });
 }
 void TArtImg::ai_RuggedRustyEmboss(int direction, int amount, int roughness, bool tint) {
-    apply([&](QImage& i) { ai::ruggedRustyEmboss(i, direction, amount, roughness, tint, *rnd_); });
+    apply([&](QImage& i) { ai::ruggedRustyEmboss(i, direction, amount, roughness, tint, *random_); });
 }
 void TArtImg::ai_TopographicalEmboss(int direction, bool colour, int amount, int precision) {
     apply([&](QImage& i) { ai::topographicalEmboss(i, direction, colour, amount, precision); });
@@ -99,7 +98,7 @@ void TArtImg::ai_Mosaic(int size) {
     apply([&](QImage& i) { ai::mosaic(i, size); });
 }
 void TArtImg::ai_Spray(int amount) {
-    apply([&](QImage& i) { ai::spray(i, amount, *rnd_); });
+    apply([&](QImage& i) { ai::spray(i, amount, *random_); });
 }
 void TArtImg::ai_HorizontalMirror() {
     apply([&](QImage& i) { ai::horizontalMirror(i); });
@@ -120,16 +119,16 @@ void TArtImg::ai_AddGradientFrame(int width, int alpha, Color source, Color dest
     apply([&](QImage& i) { ai::addGradientFrame(i, width, alpha, source, destination, shape, feathering); });
 }
 void TArtImg::ai_AddArtisticFrame(int width, int alpha, int shape, int texture, bool feathering) {
-    apply([&](QImage& i) { ai::addArtisticFrame(i, width, alpha, shape, texture, feathering, *rnd_); });
+    apply([&](QImage& i) { ai::addArtisticFrame(i, width, alpha, shape, texture, feathering, *random_); });
 }
 void TArtImg::ai_AddBitmapFrame(const QImage& tile, int width, int alpha, int shape, bool feathering) {
     apply([&](QImage& i) { ai::addBitmapFrame(i, tile, width, alpha, shape, feathering); });
 }
 void TArtImg::ai_PencilDrawing(int density, int inaccuracy) {
-    apply([&](QImage& i) { ai::pencilDrawing(i, density, inaccuracy, *rnd_); });
+    apply([&](QImage& i) { ai::pencilDrawing(i, density, inaccuracy, *random_); });
 }
 void TArtImg::ai_MonoBrushDrawing(Color brush, Color background, int width, int density, int noise) {
-    apply([&](QImage& i) { ai::monoBrushDrawing(i, brush, background, width, density, noise, *rnd_); });
+    apply([&](QImage& i) { ai::monoBrushDrawing(i, brush, background, width, density, noise, *random_); });
 }
 
 }  // namespace lx::records

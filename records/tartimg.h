@@ -1,7 +1,6 @@
 #pragma once
 // TArtImg: a picture control whose ai_ methods apply one image effect (records/artimg) to its own
-// picture and repaint it. The noise, spray, texture and drawing effects draw from one random source,
-// which tests replace.
+// picture and repaint it. The noise, spray, texture and drawing effects draw from one random source.
 
 #include <memory>
 
@@ -15,10 +14,6 @@ class TArtImg : public lx::picture::PictureHolder {
 public:
     using Color = lx::artimg::Color;
     explicit TArtImg(QWidget* parent = nullptr);
-
-    // The random source of the effects (not owned; null puts the built-in one back).
-    void setRandomSource(lx::artimg::RandomSource* rnd) { rnd_ = rnd ? rnd : own_.get(); }
-    lx::artimg::RandomSource& random() { return *rnd_; }
 
     void ai_ChangeRgb(int r, int g, int b);
     void ai_Brightness(int v);
@@ -63,8 +58,7 @@ public:
 private:
     template <class F>
     void apply(F&& f);
-    std::unique_ptr<lx::artimg::RandomSource> own_;
-    lx::artimg::RandomSource* rnd_;
+    std::unique_ptr<lx::artimg::RandomSource> random_;
 };
 
 }  // namespace lx::records

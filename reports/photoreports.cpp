@@ -234,9 +234,7 @@ const PhotoViewDef& photoView(PhotoView view) { return photoViews().at(int(view)
 
 PhotoReport::PhotoReport(lx::data::TDataModule2* dm, PhotoView view, bool sheet, QObject* parent)
     : ReportFrame(QString::fromUtf8(sheet ? photoView(view).sheetTitle : photoView(view).listTitle), parent),
-      dm_(&moduleOf(dm)),
-      view_(view),
-      sheet_(sheet) {
+      dm_(&moduleOf(dm)) {
     const PhotoViewDef& def = photoView(view);
     lx::Table* foto = dm_->tbl_Foto;
     if (!sheet) setDataSet(foto);
@@ -389,18 +387,6 @@ PhotoReport* photoSheet(PhotoView view) {
     case PhotoView::Models: return QuickReport127;
     case PhotoView::FileData: return QuickReport128;
     case PhotoView::Shooting: return QuickReport129;
-    }
-    return nullptr;
-}
-
-PhotoReport* photoList(PhotoView view) {
-    switch (view) {
-    case PhotoView::General: return QuickReport132;
-    case PhotoView::Hardware: return QuickReport133;
-    case PhotoView::Editing: return QuickReport134;
-    case PhotoView::Models: return QuickReport135;
-    case PhotoView::FileData: return QuickReport136;
-    case PhotoView::Shooting: return QuickReport137;
     }
     return nullptr;
 }

@@ -85,10 +85,6 @@ public:
 
     PhotoReport(lx::data::TDataModule2* dm, PhotoView view, bool sheet, QObject* parent = nullptr);
 
-    PhotoView view() const { return view_; }
-    bool isSheet() const { return sheet_; }
-    const PhotoViewDef& definition() const { return photoView(view_); }
-
     // Sheet: the label that prints `field` (null when the sheet has none).
     lx::report::Label* valueLabel(const QString& field) const;
 
@@ -99,8 +95,6 @@ private:
     void loadThumbnail();
 
     lx::data::TDataModule2* dm_;
-    PhotoView view_;
-    bool sheet_;
     QMap<QString, lx::report::Label*> labels_;
 };
 
@@ -128,8 +122,6 @@ PhotoReport& fillPhotoSheet(lx::data::TDataModule2& dm, PhotoView view, const Ph
 void FillPhotoSheet(lx::data::TDataModule2& dm, PhotoView view, const PhotoSheetValues& values,
                     QWidget* parent = nullptr);
 
-// The global list of `view` (null when it has not been made).
-PhotoReport* photoList(PhotoView view);
 // The global sheet of `view` (null when it has not been made).
 PhotoReport* photoSheet(PhotoView view);
 

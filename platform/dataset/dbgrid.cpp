@@ -375,13 +375,6 @@ void DBGrid::setDataSource(DataSource* ds) { model_->setDataSource(ds); }
 
 void DBGrid::setColumns(const QVector<GridColumn>& cols) { model_->setColumns(cols); }
 
-void DBGrid::addColumn(const GridColumn& col) {
-    // A grid that showed its default columns starts its own list with the first column added.
-    QVector<GridColumn> cols = model_->autoColumns() ? QVector<GridColumn>{} : model_->columns();
-    cols.append(col);
-    model_->setColumns(cols);
-}
-
 void DBGrid::setColumnVisible(int i, bool visible) {
     model_->setColumnVisible(i, visible);
     setColumnHidden(i, !visible);

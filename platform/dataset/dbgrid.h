@@ -51,7 +51,6 @@ public:
     void setColumns(const QVector<GridColumn>& cols);
     const QVector<GridColumn>& columns() const { return columns_; }
     void setColumnVisible(int i, bool visible);
-    bool autoColumns() const { return autoColumns_; }
     void setReadOnly(bool on) { readOnly_ = on; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -137,7 +136,6 @@ public:
     DataSource* dataSource() const { return model_->dataSource(); }
     // Without columns the grid shows every field but pictures, titled with the field names.
     void setColumns(const QVector<GridColumn>& cols);
-    void addColumn(const GridColumn& col);
     int gridColumnCount() const { return model_->columns().size(); }
     const GridColumn& gridColumn(int i) const { return model_->columns()[i]; }
     void setColumnVisible(int i, bool visible);

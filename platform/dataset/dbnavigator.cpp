@@ -40,13 +40,6 @@ void DBNavigator::setVisibleButtons(const QList<NavButton>& list) {
     for (int i = 0; i < kButtonCount; ++i) buttons_[i]->setVisible(list.contains(static_cast<NavButton>(i)));
 }
 
-QList<NavButton> DBNavigator::visibleButtons() const {
-    QList<NavButton> out;
-    for (int i = 0; i < kButtonCount; ++i)
-        if (!buttons_[i]->isHidden()) out.append(static_cast<NavButton>(i));
-    return out;
-}
-
 void DBNavigator::setHints(const QStringList& hints) {
     for (int i = 0; i < kButtonCount; ++i) {
         const QString h = hints.value(i);

@@ -33,7 +33,6 @@ public:
     void setDataSource(DataSource* ds);
     DataSource* dataSource() const { return link_.dataSource(); }
     void setVisibleButtons(const QList<NavButton>& buttons);
-    QList<NavButton> visibleButtons() const;
     // Hints in button order (first .. refresh); missing entries leave a button without hint.
     void setHints(const QStringList& hints);
     void setBeforeAction(BeforeAction hook) { beforeAction_ = std::move(hook); }

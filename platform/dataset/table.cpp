@@ -103,12 +103,6 @@ void Field::setAsInteger(qint64 v) {
     table_->fieldChanged(name_);
 }
 
-void Field::setAsFloat(double v) {
-    requireEditing(table_);
-    table_->engine_->setFloat(name_, v);
-    table_->fieldChanged(name_);
-}
-
 void Field::setAsBoolean(bool v) {
     requireEditing(table_);
     table_->engine_->setBool(name_, v);

@@ -60,7 +60,6 @@ public:
     // does not convert raises ConversionError naming the field.
     void setAsString(const QString& text);
     void setAsInteger(qint64 v);
-    void setAsFloat(double v);
     void setAsBoolean(bool v);
     void setAsPicture(const QByteArray& bmp);  // empty clears
     void clear();
@@ -89,7 +88,6 @@ public:
     // ---- open / close --------------------------------------------------------------------------
     void open();
     void close();  // a pending edit is dropped
-    void setActive(bool on) { on ? open() : close(); }
     bool active() const { return state_ != DataSetState::Inactive; }
     DataSetState state() const { return state_; }
     bool editing() const { return state_ == DataSetState::Edit || state_ == DataSetState::Insert; }
@@ -108,7 +106,6 @@ public:
     // later (setIndexName) orders by the expression given here. A name not listed orders by the
     // field of that name, or as the table's index file says.
     void setIndexDefs(const QList<dbase::TagDef>& defs);
-    const QList<dbase::TagDef>& indexDefs() const { return indexDefs_; }
 
     // ---- cursor --------------------------------------------------------------------------------
     void first();

@@ -21,18 +21,6 @@ Collation::~Collation() {
     if (coll_) ucol_close(coll_);
 }
 
-std::unique_ptr<Collation> Collation::clone() const {
-    UErrorCode status = U_ZERO_ERROR;
-#if U_ICU_VERSION_MAJOR_NUM >= 71
-    UCollator* c = ucol_clone(coll_, &status);
-#else
-    UCollator* c = ucol_safeClone(coll_, nullptr, nullptr, &status);
-#endif
-    if (U_FAILURE(status) || !c)
-        throw DbError(QString(), QStringLiteral("a rendezési sorrend nem másolható"), DbCode::General);
-    return std::unique_ptr<Collation>(new Collation(c));
-}
-
 void Collation::appendSortKey(const char16_t* text, int len, std::string& out) const {
     const size_t start = out.size();
     size_t cap = size_t(len) * 4 + 16;

@@ -19,7 +19,6 @@ public:
     Collation(const Collation&) = delete;
     Collation& operator=(const Collation&) = delete;
 
-    std::unique_ptr<Collation> clone() const;
     // Appends the sort key of the UTF-16 text to out (without the terminating zero).
     void appendSortKey(const char16_t* text, int len, std::string& out) const;
     void appendSortKey(const QString& text, std::string& out) const {
@@ -32,7 +31,6 @@ public:
     uint32_t version() const;
 
 private:
-    explicit Collation(UCollator* c) : coll_(c) {}
     UCollator* coll_ = nullptr;
 };
 

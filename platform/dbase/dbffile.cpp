@@ -274,25 +274,6 @@ void parseDbfHeader(const QString& table, const unsigned char* data, size_t size
     if (need > fileSize) throw corrupt(QStringLiteral("a rekordszám nagyobb, mint amit a fájl tartalmaz"));
 }
 
-QByteArray readBlobFromBytes(const QString& table, const unsigned char* data, size_t size, uint32_t block) {
-    uint32_t bs = kBlockSize;
-    if (size >= 22) {
-        const uint16_t v = qFromLittleEndian<quint16>(data + 20);
-        if (v >= 64 && v <= 32768 && (v % 64) == 0) bs = v;
-    }
-    const uint64_t off = uint64_t(block) * bs;
-    if (block == 0 || off + 8 > size)
-        throw DbError(table, QStringLiteral("a memó blokkszáma a memófájlon kívül esik (%1)").arg(block),
-                      DbCode::Corrupt);
-    const unsigned char* h = data + off;
-    if (!(h[0] == 0xFF && h[1] == 0xFF && h[2] == 0x08 && h[3] == 0x00))
-        throw DbError(table, QStringLiteral("hibás memóblokk (%1)").arg(block), DbCode::Corrupt);
-    const uint32_t len = qFromLittleEndian<quint32>(h + 4);
-    if (len < 8 || off + len > size)
-        throw DbError(table, QStringLiteral("a memó hossza a memófájlon kívül esik (%1)").arg(block), DbCode::Corrupt);
-    return QByteArray(reinterpret_cast<const char*>(h + 8), qsizetype(len - 8));
-}
-
 DbfFile::~DbfFile() { close(); }
 
 void DbfFile::ioFail(const QString& what) const {

@@ -61,9 +61,6 @@ uint32_t newPairToken();
 QByteArray encodeMemo(const QString& table, MemoFormat format, const QByteArray& data, uint32_t blockSize);
 void validateStructure(const QString& table, const QList<FieldDef>& fields);
 
-// Reads a block chain value from DBT bytes held in memory (fuzzing and tests).
-QByteArray readBlobFromBytes(const QString& table, const unsigned char* data, size_t size, uint32_t block);
-
 class DbfFile {
 public:
     DbfFile() = default;
@@ -83,7 +80,6 @@ public:
     const std::vector<FieldLayout>& layout() const { return fields_; }
     const QList<FieldDef>& fields() const { return defs_; }
     int recordLength() const { return info_.recordLength; }
-    int headerLength() const { return info_.headerLength; }
     bool hasBlobs() const { return hasBlobs_; }
     MemoFormat memoFormat() const { return memoFormat_; }
     int fd() const { return fd_; }
@@ -136,11 +132,9 @@ public:
     // Raises an IoError DbError with errno text.
     [[noreturn]] void ioFail(const QString& what) const;
 
-    // Why the files take no writes ("a tábla csak olvasható: a fájl nem írható"): opened for reading,
-    // or for reading only because the table file, its memo file or its folder cannot be written.
-    // Empty when they take writes.
-    const QString& readOnlyReason() const { return readOnly_; }
-    // Refuses a write with that reason (DbCode::TableReadOnly).
+    // Refuses a write when the files take none (DbCode::TableReadOnly), saying why ("a tábla csak
+    // olvasható: a fájl nem írható"): opened for reading, or for reading only because the table file,
+    // its memo file or its folder cannot be written.
     void requireWritable() const;
 
     // Write lock held for a group of writes (re-entrant within one DbfFile); refuses a table that

@@ -577,3 +577,13 @@ bool FilterProgram::matches(const char* record, bool caseInsensitive) const {
 }
 
 }  // namespace lx::dbase::detail
+
+namespace lx::dbase {
+
+QString filterConstant(const QString& text) {
+    QString t = text;
+    t.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+}  // namespace lx::dbase

@@ -24,6 +24,14 @@
 #include <memory>
 #include <vector>
 
+namespace lx::dbase {
+
+// A text as a constant of a filter expression: between single quotes, each single quote in it doubled.
+// The parser reads it back as exactly `text`; double quotes stand for themselves.
+QString filterConstant(const QString& text);
+
+}  // namespace lx::dbase
+
 namespace lx::dbase::detail {
 
 struct FilterNode;

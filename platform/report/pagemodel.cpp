@@ -107,11 +107,6 @@ double textWidthMm(const ReportFont& font, const QString& text) {
     return fm.horizontalAdvance(text) * 25.4 / kReferenceDpi;
 }
 
-double lineHeightMm(const ReportFont& font) {
-    const QFontMetricsF fm(font.toQFont(), referenceDevice());
-    return fm.height() * 25.4 / kReferenceDpi;
-}
-
 // ---- PagePicture ---------------------------------------------------------------------------------
 
 PagePicture PagePicture::fromImage(const QImage& img, const QRect& part) {

@@ -47,8 +47,6 @@ QPaintDevice* referenceDevice();
 constexpr double kReferenceDpi = 600.0;
 // Width of a single-line text in millimetres.
 double textWidthMm(const ReportFont& font, const QString& text);
-// Height of one line of the font in millimetres.
-double lineHeightMm(const ReportFont& font);
 
 // Screen pixels of pictures are 1/96 inch.
 constexpr double kPictureDpi = 96.0;
@@ -120,7 +118,7 @@ struct Page {
 
 class PageFile;
 
-// The pages of a document. The first keptPages() pages stay in memory; the pages after them are
+// The pages of a document. The pages up to setKeptPages() stay in memory; the pages after them are
 // written to a temporary file in the system's temp folder as they are added and read back when they
 // are asked for, so that a document of any length holds a bounded number of pages in memory. A page
 // read back from the file stays valid until kCachedPages other pages have been read back after it.
@@ -154,7 +152,6 @@ public:
     }
 
     // How many pages stay in memory before the later ones go to the file; set before pages are added.
-    int keptPages() const { return kept_; }
     void setKeptPages(int pages) { kept_ = std::max(0, pages); }
     // The temporary file of the pages written out ("" while every page is in memory).
     QString fileName() const;

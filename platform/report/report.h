@@ -46,7 +46,6 @@ public:
 
     QString name() const { return name_; }
     QRectF rect() const { return rect_; }  // mm, relative to the band's top-left corner
-    void setRect(const QRectF& r) { rect_ = r; }
     ReportFont font() const { return font_; }
     void setFont(const ReportFont& f) { font_ = f; }
     Qt::Alignment alignment() const { return alignment_; }
@@ -132,7 +131,6 @@ private:
 class RichText : public Memo {
 public:
     using Memo::Memo;
-    QString html() const { return html_; }
     // Formatted content; when set it is printed in place of the lines. Empty: the lines again.
     void setHtml(const QString& html) { html_ = html; }
 
@@ -159,7 +157,6 @@ public:
     bool setPictureFile(const QString& path);
     void clear();
     bool centered() const { return centered_; }
-    void setCentered(bool on) { centered_ = on; }
     void place(BuildContext& ctx, const QPointF& origin) const override;
 
 private:
@@ -188,13 +185,9 @@ public:
 
     BandType type() const { return type_; }
     double height() const { return height_; }
-    void setHeight(double mm) { height_ = mm; }
     // Sub-detail bands: the detail table walked for each record of the report (null: printed once).
     lx::Table* dataSet() const { return dataSet_; }
     Report* report() const { return report_; }
-
-    // The band printed right after this one, each time this one prints (null when none).
-    Band* childBand() const { return child_; }
 
     // Called before the band is printed, with its table on the record about to be printed.
     void setBeforePrint(std::function<void(Band&)> hook) { beforePrint_ = std::move(hook); }
@@ -202,7 +195,6 @@ public:
     // The band always starts a page: when something is printed above it on the page, a new page
     // is begun first.
     void setForceNewPage(bool on) { forceNewPage_ = on; }
-    bool forceNewPage() const { return forceNewPage_; }
 
     Label* addLabel(const QString& name, const QRectF& rectMm, const QString& caption, const ReportFont& font,
                     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop);
@@ -250,7 +242,6 @@ public:
     void setPaper(const QSizeF& sizeMm, const QMarginsF& marginsMm);
     QSizeF paperSize() const { return paper_; }
     QMarginsF margins() const { return margins_; }
-    double bandWidth() const { return paper_.width() - margins_.left() - margins_.right(); }
 
     // The table whose records the detail band prints; null: the detail band prints once.
     void setDataSet(lx::Table* table) { dataSet_ = table; }
@@ -283,7 +274,6 @@ public:
     // How many pages of a prepared document stay in memory; the later ones go to a temporary file
     // (PageList). Takes effect at the next prepare().
     void setPagesKept(int pages) { pagesKept_ = pages; }
-    int pagesKept() const { return pagesKept_; }
     const Document& document() const { return document_; }
 
     // prepare() and then the modal preview (page through, zoom, print); returns when it is closed.

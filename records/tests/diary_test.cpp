@@ -18,6 +18,7 @@
 #include "platform/dataset/dbgrid.h"
 #include "platform/dataset/dbnavigator.h"
 #include "platform/dataset/maskedit.h"
+#include "platform/dbase/filterexpr.h"
 #include "records/diary.h"
 #include "records/diaryperiods.h"
 #include "records/diarywindows.h"
@@ -436,7 +437,7 @@ TEST_F(DiaryWindowsTest, EveryWindowShowsItsCaptionsAndButtonsWhole) {
              {{"DAT", today}, {"TIME", "14:00"}, {"SZOV", "Posta: csomag feladása"}, {"OK", "T"}}});
     auto& d = module();
     const QString shots = qEnvironmentVariable("LX_SCREENSHOTS");
-    d.tbl_Hinaplo->setFilter(QStringLiteral("DAT=") + lx::records::filterLiteral(today));
+    d.tbl_Hinaplo->setFilter(QStringLiteral("DAT=") + lx::dbase::filterConstant(today));
     d.tbl_Hinaplo->setFiltered(true);
     for (const char* name : {"TForm142", "TForm143", "TForm144", "TForm145", "TForm146", "TForm147", "TForm148"}) {
         QWidget* w = lx::forms::WindowRegistry::instance().window(QString::fromLatin1(name));

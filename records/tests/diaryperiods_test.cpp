@@ -39,10 +39,6 @@ TEST(DiaryPeriods, ConditionsFollowTheCalendar) {
     }
 }
 
-TEST(DiaryPeriods, FilterLiteralDoublesEmbeddedQuotes) {
-    EXPECT_EQ(lx::records::filterLiteral(QStringLiteral("O'Neil")), QStringLiteral("'O''Neil'"));
-}
-
 class ShowDiaryPeriodTest : public lx::test::CatalogTest {};
 
 TEST_F(ShowDiaryPeriodTest, ListsUndoneEntriesOfTheDayAndRestoresTheFilter) {

@@ -13,6 +13,7 @@ class QLineEdit;
 #include <functional>
 #include <ostream>
 
+#include "common/sourcetext.h"
 #include "common/ui/msgbox.h"
 
 // GoogleTest prints a QString in a failure as its text.
@@ -20,8 +21,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace lx::test {
 
-// A QString from the UTF-8 text of a test source: S("Fénykép").
-inline QString S(const char* s) { return QString::fromUtf8(s); }
+using lx::S;
 
 // Absolute path of the shared read-only fixtures folder (photos/ lies below it).
 QString fixturesDir();

@@ -1,5 +1,6 @@
 // Filter expressions as the filter windows build them.
 
+#include "platform/dbase/filterexpr.h"
 #include "platform/dbase/table.h"
 #include "platform/dbase/tests/dbase_test_util.h"
 #include "tests/support/testsupport.h"
@@ -85,6 +86,23 @@ TEST_F(FilterTest, AcceptedExpressions) {
     for (const Case& c : cases) {
         const qsizetype expect = c.expect.size() - (c.expect.contains("Nyár") ? 1 : 0);
         EXPECT_EQ(match(c.expr, c.ci).size(), expect) << c.expr.toStdString();
+    }
+}
+
+// A text written as a filter constant reads back as exactly that text: quotes of either kind, doubled
+// quotes, Hungarian letters, a leading blank. "=" compares a text ending in '*' as a prefix, so that one
+// is checked through a one-element IN list, which compares it whole.
+TEST_F(FilterTest, FilterConstantsReadBackAsTheirText) {
+    EXPECT_EQ(filterConstant("O'Neil"), "'O''Neil'");
+    const QStringList texts{"O'Neil",    "\"Tihany\"",  "'Árvíztűrő'",   "''",    "'",     "\"",
+                            "a''b\"\"c", "Ő \"ő\" 'ű'", " tükörfúrógép", "Nyár*", "Ny'ár*"};
+    for (const QString& text : texts) addRows(t, {{text, 0, false}});
+    for (const QString& text : texts) {
+        const QString constant = filterConstant(text);
+        if (!text.endsWith('*')) {
+            EXPECT_EQ(match("NEV = " + constant), QStringList{text}) << constant.toStdString();
+        }
+        EXPECT_EQ(match("NEV IN (" + constant + ")"), QStringList{text}) << constant.toStdString();
     }
 }
 
