@@ -439,6 +439,7 @@ TEST(MasterDetailCodec, TitlesHoldingTheUndefinedBytesShowTheirDetailRows) {
     const QString kszoPath =
         t::makeTable(dir.file("Foto_kszo.dbf"), {FieldDef::text("CIM", 60), FieldDef::text("KSZO", 30)}, keywords);
     for (const QString& path : {fotoPath, kszoPath}) {
+        ASSERT_TRUE(lx::dbase::resolveTableFiles(path).mdx.isEmpty());  // tags are built from the records
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         QByteArray bytes = f.readAll();

@@ -830,6 +830,7 @@ TEST(TableCodec, TitlesHoldingTheUndefinedBytesAreFoundFilteredRangedAndKeptByAR
         }
         t.close();
     }
+    ASSERT_TRUE(resolveTableFiles(path).mdx.isEmpty());  // the first open builds its tags from the records
     QByteArray bytes = readAll(path);
     for (int i = 0; i < titles.size(); ++i) {
         const QByteArray placeholder(titles[i].size(), char('A' + i));
