@@ -1,10 +1,11 @@
 #include "app/application.h"
 
+#include "forms/enteredtext.h"
 #include "platform/dataset/errors.h"
 
 namespace lx::app {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) { lx::forms::guardEveryEntry(this); }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {

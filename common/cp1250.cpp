@@ -7,8 +7,8 @@ namespace lx {
 namespace {
 
 // Unicode code points of the bytes 0x80..0xFF. The five bytes the code page leaves undefined
-// (0x81, 0x83, 0x88, 0x90, 0x98) are read as the C1 control of the same value, so that nothing read
-// is lost; they are never written back (the encoder has no byte for them).
+// (0x81, 0x83, 0x88, 0x90, 0x98) are read as the C1 control of the same value, and that control is
+// written back as its byte: every byte maps to one character and back.
 constexpr std::array<char16_t, 128> kHigh = {
     0x20AC, 0x0081, 0x201A, 0x0083, 0x201E, 0x2026, 0x2020, 0x2021, 0x0088, 0x2030, 0x0160, 0x2039, 0x015A,
     0x0164, 0x017D, 0x0179, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x0098, 0x2122,
@@ -22,14 +22,10 @@ constexpr std::array<char16_t, 128> kHigh = {
     0x0151, 0x00F6, 0x00F7, 0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
 
-bool isUndefinedByte(unsigned char b) { return b == 0x81 || b == 0x83 || b == 0x88 || b == 0x90 || b == 0x98; }
-
 const std::unordered_map<char16_t, char>& reverseMap() {
     static const std::unordered_map<char16_t, char> map = [] {
         std::unordered_map<char16_t, char> m;
-        for (int i = 0; i < 128; ++i)
-            if (!isUndefinedByte(static_cast<unsigned char>(0x80 + i)))
-                m.emplace(kHigh[i], static_cast<char>(0x80 + i));
+        for (int i = 0; i < 128; ++i) m.emplace(kHigh[i], static_cast<char>(0x80 + i));
         return m;
     }();
     return map;
@@ -79,5 +75,15 @@ QByteArray toCp1250Bytes(const QString& text) {
 }
 
 bool cp1250Holds(const QString& text) { return fromCp1250(toCp1250(text)) == text; }
+
+QString enteredText(const QString& text, bool multiLine) {
+    QString out = text;
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        const bool control = u < 0x20 || (u >= 0x7F && u <= 0x9F);
+        if (control && !(multiLine && (u == u'\n' || u == u'\r' || u == u'\t'))) c = u'?';
+    }
+    return out;
+}
 
 }  // namespace lx

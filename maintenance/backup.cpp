@@ -98,7 +98,7 @@ void writeLogRow(lx::data::TDataModule2& data, const QString& operation, const Q
         log.fieldByName(QStringLiteral("DAT"))
             .setAsString(QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd hh:mm:ss")));
         log.fieldByName(QStringLiteral("MUC")).setAsString(operation);
-        log.fieldByName(QStringLiteral("CFALL")).setAsString(archive);
+        log.fieldByName(QStringLiteral("CFALL")).setAsString(lx::enteredText(archive));  // a file name entering
         log.fieldByName(QStringLiteral("MERET")).setAsInteger(size);
         log.fieldByName(QStringLiteral("VEDELEM")).setAsBoolean(protect);
         log.fieldByName(QStringLiteral("EREDM")).setAsString(result);

@@ -1,5 +1,6 @@
 #include "recording/photochange.h"
 
+#include "common/cp1250.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/waitcursor.h"
 #include "data/datamodule.h"
@@ -198,12 +199,15 @@ FolderDrive folderDrive(const QString& folder) {
 }
 
 namespace {
+// The folder and the volume name, names of the file system, enter with their control characters
+// replaced.
 void writeFolder(lx::Table& foto, const QString& folder, const FolderDrive& drive) {
     lx::Field name = foto.fieldByName(QStringLiteral("EFDNEV"));
-    if (name.asString() != drive.volumeName) name.setAsString(drive.volumeName);
+    const QString volume = lx::enteredText(drive.volumeName);
+    if (name.asString() != volume) name.setAsString(volume);
     lx::Field type = foto.fieldByName(QStringLiteral("EFDT"));
     if (type.asString() != drive.driveType) type.setAsString(drive.driveType);
-    foto.fieldByName(QStringLiteral("EFHELY")).setAsString(folder);
+    foto.fieldByName(QStringLiteral("EFHELY")).setAsString(lx::enteredText(folder));
 }
 }  // namespace
 

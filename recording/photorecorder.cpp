@@ -243,12 +243,13 @@ QString PhotoRecorder::drawPhotoId() {
 void PhotoRecorder::takeFileFacts(WorkingRecord& r, const QString& path) {
     r.ChosenPath = path;
     r.set(QStringLiteral("TAROLDAT"), QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")));
+    // Names from the file system enter with their control characters replaced.
     const PathParts parts = splitPath(path);
-    r.set(QStringLiteral("EFNEV"), parts.name);
-    r.set(QStringLiteral("EFHELY"), parts.folder);
+    r.set(QStringLiteral("EFNEV"), lx::enteredText(parts.name));
+    r.set(QStringLiteral("EFHELY"), lx::enteredText(parts.folder));
     lx::picture::TDiskInfo disk;
     disk.setDrive(path);
-    r.set(QStringLiteral("EFDNEV"), disk.VolumeName());
+    r.set(QStringLiteral("EFDNEV"), lx::enteredText(disk.VolumeName()));
     r.set(QStringLiteral("EFDT"), disk.DriveType());
     r.set(QStringLiteral("FOTOAZ"), drawPhotoId());
     QFile file(path);
@@ -263,7 +264,7 @@ void PhotoRecorder::takeFileFacts(WorkingRecord& r, const QString& path) {
 void PhotoRecorder::addStagingRow(const QString& suffix, const QList<QPair<QString, QString>>& values) {
     lx::Table& t = table(data_, suffix);
     t.append();
-    for (const auto& [field, value] : values) t.fieldByName(field).setAsString(value);
+    for (const auto& [field, value] : values) t.fieldByName(field).setAsString(lx::enteredText(value));
     t.post();
 }
 
@@ -289,7 +290,7 @@ bool PhotoRecorder::lookupKey(const QString& suffix, const QString& key, const Q
 }
 
 void PhotoRecorder::cameraLookup(WorkingRecord& r, const QString& make, const QString& model) {
-    const QString m = trimmed(model);
+    const QString m = lx::enteredText(trimmed(model));
     if (m.isEmpty()) return;
     // A model longer than the name field is known by what the field keeps of it.
     const QString cams = QStringLiteral("T_Kamera");
@@ -298,7 +299,7 @@ void PhotoRecorder::cameraLookup(WorkingRecord& r, const QString& make, const QS
         r.set(QStringLiteral("KAMERA"), name);
         return;
     }
-    const QString mk = trimmed(make);
+    const QString mk = lx::enteredText(trimmed(make));
     if (!lx::msg::askWarning(S("Új kamera: ") + m + S(" !   Gyártó : ") + mk
                              + S(".    Felvegyük a törzsadatok közé ?")))
         return;
@@ -346,13 +347,13 @@ void PhotoRecorder::mapMetadata(WorkingRecord& r, const MetadataLines& lines, bo
             else if (field == QLatin1String("@MODEL"))
                 r.PhotoModel = value;
             else if (field == QLatin1String("@SOFTWARE"))
-                r.PhotoSoftware = value;
+                r.PhotoSoftware = lx::enteredText(value);
             else if (field == QLatin1String("KESZITETT"))
-                r.set(field, FixUtf8Accents(value));
+                r.set(field, lx::enteredText(FixUtf8Accents(value)));
             else if (integerFields().contains(field))
                 r.set(field, fittingNumber(field, value));
             else
-                r.set(field, value);
+                r.set(field, lx::enteredText(value));
         }
         // M5
         cameraLookup(r, r.PhotoMake, r.PhotoModel);
@@ -391,7 +392,7 @@ void PhotoRecorder::mapMetadata(WorkingRecord& r, const MetadataLines& lines, bo
                 addStagingRow(QStringLiteral("Foto_kateg_tmp"),
                               {{QStringLiteral("KAT"), FixUtf8Accents(valueAfter(line, p->prefix))}});
             } else {
-                r.set(field, FixUtf8Accents(valueAfter(line, p->prefix)));
+                r.set(field, lx::enteredText(FixUtf8Accents(valueAfter(line, p->prefix))));
             }
         }
     }

@@ -70,7 +70,8 @@ public:
     explicit PhotoRecorder(lx::data::TDataModule2& data, std::optional<quint64> seed = std::nullopt);
 
     // R3 to R6 for `path`: storage date, EFNEV, EFHELY, EFDNEV, EFDT, FOTOAZ, EFMERET, SZELESS,
-    // MAGASS. Raises an error when the file's size cannot be read.
+    // MAGASS; names of the file system with their control characters replaced. Raises an error when
+    // the file's size cannot be read.
     void takeFileFacts(WorkingRecord& r, const QString& path);
     // A seven-digit identifier that no photo of the album holds, deleted photos included.
     QString drawPhotoId();
@@ -86,10 +87,11 @@ public:
 
     // M4 to M8 from lines already read. The camera and editing-program questions go through the
     // message service. withSoftwareEntry: the found or added program fills the working record's
-    // editing-program entry (key "SZPROGRAM"); the group run has none.
+    // editing-program entry (key "SZPROGRAM"); the group run has none. The file's texts enter with
+    // their control characters replaced by "?" (lx::enteredText), after the accent repair.
     void mapMetadata(WorkingRecord& r, const MetadataLines& lines, bool withSoftwareEntry = true);
-    // M5: the camera look-up; the trimmed model is searched as the name field keeps it and, on
-    // Yes, inserted. Fills KAMERA with the stored name.
+    // M5: the camera look-up; the trimmed model, its control characters replaced, is searched as the
+    // name field keeps it and, on Yes, inserted. Fills KAMERA with the stored name.
     void cameraLookup(WorkingRecord& r, const QString& make, const QString& model);
     // The RAW decoder's shooting facts into their entries, the camera's maker and model, and then
     // the camera look-up.
@@ -110,6 +112,7 @@ public:
 
 private:
     void loadPhotoIds();
+    // A row of texts taken from the file, their control characters replaced.
     void addStagingRow(const QString& table, const QList<QPair<QString, QString>>& values);
     // An EXIF number for the whole-number photo field `field`: the value when it is digits that the
     // field holds, else nothing, so that a damaged item is left out alike by the window's masked

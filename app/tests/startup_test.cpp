@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSet>
 
 #include <stdexcept>
 
 #include "app/startup.h"
+#include "catalog/albumwindows.h"
 #include "forms/windowregistry.h"
 #include "platform/dbase/dberror.h"
+#include "tests/support/catalogfixture.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -70,6 +78,22 @@ TEST(StartUp, ADirectoryWithoutTheTablesIsReportedAndNothingStarts) {
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_FALSE(boxes.shown()[0].text.isEmpty());
     EXPECT_EQ(lx::forms::WindowRegistry::instance().names(), QStringList());
+}
+
+// The program's application object guards every entry of its windows: text pasted into a window
+// reaches the tables with "?" for its control characters.
+class ProgramEntries : public lx::test::CatalogTest {};
+
+TEST_F(ProgramEntries, TextPastedIntoAWindowReachesTheTablesWithQuestionMarksForControls) {
+    lx::catalog::TForm47 w(data());
+    w.show();
+    QGuiApplication::clipboard()->setText(QStringLiteral("T\u0098l\u0001"));
+    w.Edit1->paste();
+    w.Memo1->paste();
+    QCoreApplication::processEvents();
+    lx::test::click(w.BitBtn2);
+    EXPECT_EQ(fileValues(QStringLiteral("Album"), QStringLiteral("NEV")), QStringList{QStringLiteral("T?l?")});
+    EXPECT_EQ(fileValues(QStringLiteral("Album"), QStringLiteral("LEIRAS")), QStringList{QStringLiteral("T?l?\r\n")});
 }
 
 }  // namespace

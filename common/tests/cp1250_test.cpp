@@ -2,21 +2,41 @@
 
 #include "common/cp1250.h"
 
-TEST(Cp1250, EveryDefinedByteSurvivesARoundTripAndTheUndefinedOnesAreWrittenAsQuestionMarks) {
+TEST(Cp1250, EveryByteSurvivesARoundTrip) {
     // 0x81, 0x83, 0x88, 0x90 and 0x98 have no character in the code page: read, they are kept as
-    // the C1 control of the same value; written, they become '?', so that no table, export or text
-    // file ever holds a byte that a strict Windows-1250 reader refuses.
-    const std::string undefined = "\x81\x83\x88\x90\x98";
-    std::string all, written;
-    for (int b = 0; b < 256; ++b) {
-        all.push_back(char(b));
-        written.push_back(undefined.find(char(b)) == std::string::npos ? char(b) : '?');
-    }
+    // the C1 control of the same value, and written, that control gives its byte back, so that what
+    // a table holds survives keys, seeks, filters and re-posts.
+    std::string all;
+    for (int b = 0; b < 256; ++b) all.push_back(char(b));
     const QString text = lx::fromCp1250(all);
     ASSERT_EQ(text.size(), 256);
-    for (char b : undefined) EXPECT_EQ(text.at(uchar(b)).unicode(), uchar(b));
-    EXPECT_EQ(lx::toCp1250(text), written);
-    EXPECT_EQ(lx::toCp1250Bytes(text).toStdString(), written);
+    for (const char b : std::string("\x81\x83\x88\x90\x98")) EXPECT_EQ(text.at(uchar(b)).unicode(), uchar(b));
+    EXPECT_EQ(lx::toCp1250(text), all);
+    EXPECT_EQ(lx::toCp1250Bytes(text).toStdString(), all);
+    // The other C1 controls have no byte.
+    EXPECT_EQ(lx::toCp1250(QString(QChar(0x80)) + QChar(0x82) + QChar(0x9F)), "???");
+}
+
+TEST(Cp1250, EnteredTextHasItsControlCharactersReplaced) {
+    const struct {
+        const char* in;
+        bool multiLine;
+        const char* out;
+    } cases[] = {
+        {"A\xC2\x81"
+         "B\xC2\x83"
+         "C\xC2\x88"
+         "D\xC2\x90"
+         "E\xC2\x98"
+         "F",
+         false, "A?B?C?D?E?F"},
+        {"\x01x\x1F\x7F\xC2\x80\xC2\x9F", false, "?x????"},
+        {"egy\tk\xC3\xA9t\r\nh\xC3\xA1rom\n", false, "egy?két??három?"},
+        {"egy\tk\xC3\xA9t\r\nh\xC3\xA1rom\n\x0B\xC2\x98", true, "egy\tkét\r\nhárom\n??"},
+        {"\xC2\xA0\xC2\xAD \xE2\x82\xAC\xC5\x98", false, "\xC2\xA0\xC2\xAD €Ř"},  // not controls
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(lx::enteredText(QString::fromUtf8(c.in), c.multiLine), QString::fromUtf8(c.out)) << c.in;
 }
 
 TEST(Cp1250, HungarianLettersMapToTheirBytes) {

@@ -165,7 +165,8 @@ TEST_F(BackupTest, AFailedAddShowsNoSuccessAndItsLogRowTellsTheFailure) {
     msgs.expect(lx::MsgKind::Error, "Hiba lépett fel tömörítés közben !!!")
         .expect(lx::MsgKind::Error, "Hiba lépett fel tömörítés közben !!!");
     RunOptions o = opts();
-    o.archive = out + "/nincs-ilyen-mappa/ment.zip";
+    // A folder that does not exist, its name holding control characters.
+    o.archive = out + QStringLiteral("/nincs-ilyen-mappa\u0001\u0090/ment.zip");
     RunOutcome r = runBackup(data(), o);
     EXPECT_TRUE(r.completed);
     EXPECT_TRUE(r.failed);
@@ -175,6 +176,9 @@ TEST_F(BackupTest, AFailedAddShowsNoSuccessAndItsLogRowTellsTheFailure) {
     log.last();
     EXPECT_TRUE(log.fieldByName("EREDM").asString().startsWith("Hiba lépett fel tömörítés közben !!!"));
     EXPECT_EQ(log.fieldByName("MERET").asInteger(), 0);
+    EXPECT_EQ(log.fieldByName("CFALL").asString(), out
+                                                       + "/nincs-ilyen-mappa?"
+                                                         "?/ment.zip");  // a name entering
     EXPECT_TRUE(data().tbl_T_Kamera->active());
 }
 

@@ -256,6 +256,10 @@ TEST_F(PhotoChangeTest, ANewFolderLeavesTheRecordInEditStateWithItsDriveFacts) {
     EXPECT_FALSE(foto.fieldByName("EFDT").asString().isEmpty());
     foto.cancel();
     EXPECT_EQ(fileValues("0042_Foto", "EFHELY"), QStringList({S("/régi"), S("/régi")}));
+    // A folder's name enters with its control characters replaced.
+    lx::recording::setPhotoFolder(data(), dir + QStringLiteral("/a\u0001b\u0098"));
+    EXPECT_EQ(foto.fieldByName("EFHELY").asString(), dir + "/a?b?");
+    foto.cancel();
 }
 
 TEST_F(PhotoChangeTest, AFolderRunFilteredOnTheFolderItselfUpdatesEachRecordOnce) {

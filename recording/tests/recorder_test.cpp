@@ -22,6 +22,7 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <unistd.h>
 
@@ -501,6 +502,76 @@ TEST_F(RecorderTest, StagingTablesAreEmptied) {
     recorder->EmptyStagingTables();
     for (const char* t : {"Foto_kszo_tmp", "Foto_kateg_tmp", "Foto_eexifiptc_tmp"})
         EXPECT_TRUE(fileValues(t, "CIM").isEmpty()) << t;
+}
+
+// Texts of a file that hold control characters: the five bytes Windows-1250 leaves undefined, two
+// C0 controls and an "Á" in UTF-8 bytes (C3 81), as EXIF, IPTC and the file's name give them.
+TEST_F(RecorderTest, ControlCharactersOfAFilesTextsAndNameEnterAsQuestionMarks) {
+    const QByteArray odd("A\x81"
+                         "B\x83"
+                         "C\x88"
+                         "D\x90"
+                         "E\x98"
+                         "F\x01"
+                         "G\x1F"
+                         "H\xC3\x81");
+    const QString value = QDir(dir).filePath("value.bin");
+    QFile v(value);
+    ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+    v.write(odd);
+    v.close();
+    // A folder and a file name with a C0 and a C1 control in them.
+    const QString folder = QDir(dir).filePath(QStringLiteral("mappa\u0002"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("k\u00E9p\u0001\u0098.jpg"));
+    ASSERT_TRUE(QFile::copy(lx::test::photo("Canon_DIGITAL_IXUS_400.jpg"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QStringList args{"-q", "-overwrite_original", "-charset", "Latin", "-charset", "iptc=Latin"};
+    for (const char* tag :
+         {"Make", "Model", "Software", "Artist", "ImageDescription", "IPTC:ObjectName", "IPTC:Keywords",
+          "IPTC:SupplementalCategories", "IPTC:Category", "IPTC:City", "IPTC:Caption-Abstract"})
+        args << QStringLiteral("-%1<=%2").arg(QLatin1String(tag), value);
+    ASSERT_EQ(QProcess::execute("exiftool", args + QStringList{path}), 0);
+
+    lx::test::ScriptedMessages boxes;
+    boxes.expect(S("Új kamera: "), lx::MsgAnswer::Yes);
+    boxes.expect(S("Új szerkesztő program: "), lx::MsgAnswer::Yes);
+    WorkingRecord r = analyse(path);
+    // Read as Windows-1250, C3 is "Ă"; the accent repair still makes "Á" of C3 81 where it applies.
+    // The EXIF reader shows a C0 control of a text as "." already.
+    const QString exif = S("A?B?C?D?E?F.G.H"), iptc = S("A?B?C?D?E?F?G?H");
+    EXPECT_EQ(r.value("EFNEV"), S("kép??.jpg"));
+    EXPECT_EQ(r.value("EFHELY"), QDir(dir).filePath(QStringLiteral("mappa?")));
+    EXPECT_EQ(r.value("KESZITETT"), exif + S("Á"));
+    EXPECT_EQ(r.value("CIM"), iptc + S("Á"));
+    EXPECT_EQ(r.value("IPTCVAR"), iptc + S("Á"));
+    EXPECT_EQ(r.value("KAMERA"), exif + S("Ă?"));
+    EXPECT_EQ(r.value("SZPROGRAM"), exif + S("Ă?"));
+    EXPECT_EQ(stagingValues("T_Kamera", "NEV"), QStringList{exif + S("Ă?")});
+    EXPECT_EQ(stagingValues("T_Kamera", "GYARTO"), QStringList{exif + S("Ă?")});
+    EXPECT_EQ(stagingValues("T_Szprogr", "NEV"), QStringList{exif + S("Ă?")});
+    EXPECT_EQ(stagingValues("Foto_kszo_tmp", "KSZO"), QStringList{iptc + S("Á")});
+    EXPECT_EQ(stagingValues("Foto_kateg_tmp", "KAT"), (QStringList{"A?B", iptc + S("Á")}));  // Category: 3 bytes
+    // Image Description and Image caption, which no field takes.
+    EXPECT_TRUE(stagingValues("Foto_eexifiptc_tmp", "ERTEK").contains(exif + S("Á")));
+    EXPECT_TRUE(stagingValues("Foto_eexifiptc_tmp", "ERTEK").contains(iptc + S("Á")));
+    // No text of the record or of a staging row holds a control character.
+    auto controls = [](const QString& s) {
+        return std::any_of(s.begin(), s.end(),
+                           [](QChar c) { return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F); });
+    };
+    for (auto it = r.values.begin(); it != r.values.end(); ++it)
+        EXPECT_FALSE(controls(it.value())) << it.key().toStdString();
+    for (const char* field : {"AZON", "ERTEK"})
+        for (const QString& s : stagingValues("Foto_eexifiptc_tmp", field))
+            EXPECT_FALSE(controls(s)) << s.toStdString();
+
+    // A RAW decoder's maker and model enter the same way.
+    boxes.expect(S("Új kamera: M?d?l"), lx::MsgAnswer::Yes);
+    WorkingRecord raw;
+    recorder->cameraLookup(raw, QStringLiteral("Gy\u0081rt\u0005"), QStringLiteral("M\u0090d\u001Bl"));
+    EXPECT_EQ(raw.value("KAMERA"), "M?d?l");
+    EXPECT_TRUE(stagingValues("T_Kamera", "GYARTO").contains("Gy?rt"));  // trimmed first, as before
 }
 
 // ---- killed process ------------------------------------------------------------------------------

@@ -1,7 +1,12 @@
+#include "common/cp1250.h"
 #include "platform/dataset/datasource.h"
 #include "platform/dataset/tests/fixture.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using lx::DataSetState;
 using lx::Table;
@@ -403,6 +408,94 @@ TEST_F(TableTest, ScanVisibleSeesAnotherOpenersPostsAndDeletesAndKeepsTheCursor)
     other.deleteRecord();
     EXPECT_EQ(table.scanVisible({"NEV"}, [&](const QStringList&) { ADD_FAILURE(); }), 0);
     EXPECT_EQ(table.recNo(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// Titles that another program wrote from UTF-8 text hold the five bytes Windows-1250 leaves
+// undefined ("Á" is C3 81, "Ő" C5 90, "Ř" C5 98): each photo shows its own detail rows, and no
+// others, from the tag as built, from the index file as written, and after a re-post of the photo.
+TEST(MasterDetailCodec, TitlesHoldingTheUndefinedBytesShowTheirDetailRows) {
+    t::TempDir dir;
+    const QList<QByteArray> titles{"\xC3\x81lom", "Ara\x83",           "\xC3\x88ve",
+                                   "\xC5\x90sz",  "\xC5\x98\xC3\xADm", "x\x81\x83\x88\x90\x98y"};
+    std::vector<QStringList> photos, keywords;
+    QList<QByteArray> plain;
+    for (int i = 0; i < titles.size(); ++i) {
+        // Placeholders of the same length, replaced in the files' bytes below, and the same text
+        // without the undefined bytes, which the collation alone does not tell apart.
+        const QString placeholder = QString(QLatin1Char(char('A' + i))).repeated(titles[i].size());
+        plain << titles[i];
+        for (const char b : QByteArray("\x81\x83\x88\x90\x98")) plain[i].replace(b, QByteArray());
+        photos.push_back({placeholder});
+        photos.push_back({lx::fromCp1250(plain[i])});
+        keywords.push_back({placeholder, QStringLiteral("k%1a").arg(i)});
+        keywords.push_back({lx::fromCp1250(plain[i]), QStringLiteral("p%1").arg(i)});
+        keywords.push_back({placeholder, QStringLiteral("k%1b").arg(i)});
+    }
+    const QString fotoPath = t::makeTable(dir.file("Foto.dbf"), {FieldDef::text("CIM", 60)}, photos);
+    const QString kszoPath =
+        t::makeTable(dir.file("Foto_kszo.dbf"), {FieldDef::text("CIM", 60), FieldDef::text("KSZO", 30)}, keywords);
+    for (const QString& path : {fotoPath, kszoPath}) {
+        ASSERT_TRUE(lx::dbase::resolveTableFiles(path).mdx.isEmpty());  // tags are built from the records
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        for (int i = 0; i < titles.size(); ++i) bytes.replace(QByteArray(titles[i].size(), char('A' + i)), titles[i]);
+        f.seek(0);
+        f.write(bytes);
+    }
+
+    QStringList want;
+    for (int i = 0; i < titles.size(); ++i) want << QStringLiteral("k%1a k%1b").arg(i) << QStringLiteral("p%1").arg(i);
+    std::sort(want.begin(), want.end());
+
+    Table master, detail;
+    lx::DataSource masterSource{&master};
+    master.setTableName(fotoPath);
+    master.setIndexName("CIM");
+    detail.setTableName(kszoPath);
+    detail.setIndexName("CIM");
+    detail.setMasterSource(&masterSource);
+    detail.setMasterFields("CIM");
+    // The keywords each photo shows, sorted by photo.
+    auto shown = [&] {
+        QStringList out;
+        for (master.first(); !master.eof(); master.next()) {
+            QStringList k = t::column(detail, "KSZO");
+            k.sort();
+            out << k.join(QLatin1Char(' '));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    master.open();
+    detail.open();
+    EXPECT_EQ(shown(), want);
+
+    // A re-post of each photo with its title set again from what was read keeps the link.
+    for (master.first(); !master.eof(); master.next()) {
+        master.edit();
+        master.fieldByName("CIM").setAsString(master.fieldByName("CIM").asString());
+        ASSERT_TRUE(master.post());
+    }
+    EXPECT_EQ(shown(), want);
+    for (int i = 0; i < titles.size(); ++i) EXPECT_TRUE(master.findKey(lx::fromCp1250(titles[i]))) << i;
+    detail.close();
+    master.close();
+
+    // The index files as written, then a fresh rebuild from the records.
+    master.open();
+    detail.open();
+    EXPECT_EQ(shown(), want);
+    detail.close();
+    master.close();
+    for (const QString& path : {fotoPath, kszoPath}) QFile::remove(lx::dbase::resolveTableFiles(path).mdx);
+    master.open();
+    detail.open();
+    EXPECT_EQ(shown(), want);
 }
 
 }  // namespace

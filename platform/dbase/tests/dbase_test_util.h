@@ -85,6 +85,16 @@ inline void writeAll(const QString& p, const QByteArray& b) {
     f.write(b);
 }
 
+// The records of a table file's bytes, each with its deleted flag, without the header.
+inline QList<QByteArray> recordBytes(const QByteArray& dbf) {
+    if (dbf.size() < 32) return {};
+    const auto u16 = [&](int at) { return int(uchar(dbf[at])) | int(uchar(dbf[at + 1])) << 8; };
+    const int header = u16(8), length = u16(10);
+    QList<QByteArray> out;
+    for (qsizetype at = header; length > 0 && at + length <= dbf.size(); at += length) out << dbf.mid(at, length);
+    return out;
+}
+
 // A minimal valid BMP (1x1, 24 bit).
 inline QByteArray tinyBmp() {
     static const unsigned char bmp[] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0,    0,    54,   0,    0,    0,    40,

@@ -1,5 +1,6 @@
 // Records, cursor, editing, deletes, tags, ranges and sharing of the table engine.
 
+#include "common/cp1250.h"
 #include "platform/dbase/changelog.h"
 #include "platform/dbase/table.h"
 #include "platform/dbase/tests/dbase_test_util.h"
@@ -61,11 +62,13 @@ TEST_F(TableTest, FieldTextRules) {
     };
     const Case cases[] = {
         {"NEV", "  bal szóköz marad  ", "  bal szóköz marad"},
-        {"NEV", QString(30, QLatin1Char('a')), QString(25, QLatin1Char('a'))},         // cut to the width
-        {"NEV", QStringLiteral("€ és ☺"), QStringLiteral("€ és ?")},                   // ☺ is not in Windows-1250
-        {"NEV", QStringLiteral("a\u0081b\u0083c\u0088d\u0090e\u0098"), "a?b?c?d?e?"},  // bytes it leaves undefined
+        {"NEV", QString(30, QLatin1Char('a')), QString(25, QLatin1Char('a'))},  // cut to the width
+        {"NEV", QStringLiteral("€ és ☺"), QStringLiteral("€ és ?")},            // ☺ is not in Windows-1250
+        {"NEV", QStringLiteral("a\u0081b\u0083c\u0088d\u0090e\u0098"),
+         QStringLiteral("a\u0081b\u0083c\u0088d\u0090e\u0098")},     // bytes it leaves undefined: kept
+        {"NEV", QStringLiteral("a\u0080b\u0085c\u009F"), "a?b?c?"},  // other C1 controls have no byte
         {"NEV", QString(24, QLatin1Char('b')) + QStringLiteral(" cut"), QString(24, QLatin1Char('b'))},
-        {"LEIRAS", QStringLiteral("a\u0090b\u0098"), "a?b?"},
+        {"LEIRAS", QStringLiteral("a\u0090b\u0098"), QStringLiteral("a\u0090b\u0098")},
         {"FOTOKSZ", "0", "0"},
         {"FOTOKSZ", "-17", "-17"},
         {"FOTOKSZ", "", ""},
@@ -802,4 +805,90 @@ TEST(TableLarge, VisibleAfterOverALargeTableMatchesStepping) {
         EXPECT_EQ(walked(t, 4096, true), want);
         EXPECT_EQ(t.recordCount(), 23995);
     }
+}
+
+// Titles that another program wrote from UTF-8 text hold the five bytes Windows-1250 leaves
+// undefined ("Á" is C3 81, "Ő" C5 90, "Ř" C5 98). Each is found by an exact seek, a filter and a
+// range, and a re-post of its record keeps its bytes; an index file read as it stands answers as a
+// fresh rebuild from the records does.
+TEST(TableCodec, TitlesHoldingTheUndefinedBytesAreFoundFilteredRangedAndKeptByARePost) {
+    lx::test::TempDir dir;
+    const QString path = dir.file("Album.dbf");
+    createTable(path, albumStructure());
+    const QList<QByteArray> titles{"\xC3\x81lom", "Ara\x83",           "\xC3\x88ve",
+                                   "\xC5\x90sz",  "\xC5\x98\xC3\xADm", "x\x81\x83\x88\x90\x98y"};
+    {
+        // Placeholders of the same length, replaced in the file's bytes afterwards.
+        Table t;
+        t.open(path);
+        for (int i = 0; i < titles.size(); ++i) {
+            addRows(t, {{QString(QLatin1Char(char('A' + i))).repeated(titles[i].size()), i + 1, true}});
+            // The same text without the undefined bytes, which the collation alone does not tell apart.
+            QByteArray plain = titles[i];
+            for (const char b : QByteArray("\x81\x83\x88\x90\x98")) plain.replace(b, QByteArray());
+            addRows(t, {{lx::fromCp1250(plain), 100 + i, false}});
+        }
+        t.close();
+    }
+    ASSERT_TRUE(resolveTableFiles(path).mdx.isEmpty());  // the first open builds its tags from the records
+    QByteArray bytes = readAll(path);
+    for (int i = 0; i < titles.size(); ++i) {
+        const QByteArray placeholder(titles[i].size(), char('A' + i));
+        ASSERT_EQ(bytes.count(placeholder), 1);
+        bytes.replace(placeholder, titles[i]);
+    }
+    writeAll(path, bytes);
+
+    // What each way of reaching a title answers: the FOTOKSZ values it finds, in order.
+    auto answers = [&](Table& t) {
+        QStringList out;
+        t.selectTag("NEV");
+        for (const QByteArray& title : titles) {
+            const QString text = lx::fromCp1250(title);
+            QStringList a;
+            a << (t.findKey(text) ? t.asString("FOTOKSZ") : QStringLiteral("-"));
+            a << (t.keyExists("NEV", text) ? QStringLiteral("exists") : QStringLiteral("missing"));
+            a << (t.findKey(text + QStringLiteral("   ")) ? t.asString("FOTOKSZ") : QStringLiteral("-"));
+            t.setRange(text, text);
+            a << names(t, "FOTOKSZ").join(QLatin1Char('/'));
+            t.cancelRange();
+            t.setFilter(QStringLiteral("NEV = '%1'").arg(text));
+            t.setFiltered(true);
+            a << names(t, "FOTOKSZ").join(QLatin1Char('/'));
+            t.setFiltered(false);
+            out << a.join(QLatin1Char(' '));
+        }
+        out << names(t, "FOTOKSZ").join(QLatin1Char('/'));  // the whole order
+        return out;
+    };
+    QStringList want;
+    for (int i = 0; i < titles.size(); ++i) want << QStringLiteral("%1 exists %1 %1 %1").arg(i + 1);
+
+    Table t;
+    t.open(path, OpenMode::Shared, indexTags());
+    const QStringList built = answers(t);
+    EXPECT_EQ(built.mid(0, titles.size()), want);
+
+    // A re-post through the engine, the title set again from what was read, keeps every byte.
+    for (int i = 0; i < titles.size(); ++i) {
+        ASSERT_TRUE(t.gotoBookmark(Bookmark(2 * i + 1)));
+        ASSERT_EQ(t.asString("NEV"), lx::fromCp1250(titles[i]));
+        t.edit();
+        t.setString("NEV", t.asString("NEV"));
+        t.setInteger("FOTOKSZ", i + 1);
+        t.post();
+    }
+    const QList<QByteArray> before = recordBytes(bytes), after = recordBytes(readAll(path));
+    ASSERT_EQ(after.size(), before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) EXPECT_EQ(after[i].toHex(), before[i].toHex()) << i;
+    EXPECT_EQ(answers(t), built);
+    t.close();
+
+    // The index file as written, and a fresh rebuild from the records.
+    t.open(path, OpenMode::Shared, indexTags());
+    EXPECT_EQ(answers(t), built);
+    t.close();
+    ASSERT_TRUE(QFile::remove(resolveTableFiles(path).mdx));
+    t.open(path, OpenMode::Shared, indexTags());
+    EXPECT_EQ(answers(t), built);
 }
