@@ -31,6 +31,13 @@ QString areaCodePrefix(const QString& areaCode) {
     return QLatin1Char('(') + code + QStringLiteral(") - ");
 }
 
+QString numberWithAreaCode(const QString& number, const QString& areaCode) {
+    const QString prefix = areaCodePrefix(areaCode);
+    if (prefix.isEmpty()) return number;
+    static const QRegularExpression onlyPrefix(QStringLiteral("^\\s*(\\(\\s*[0-9]*\\s*\\)\\s*-?\\s*)?$"));
+    return onlyPrefix.match(number).hasMatch() ? prefix : number;
+}
+
 namespace {
 PostalRow currentPostalRow(lx::Table& postalCodes) {
     return PostalRow{postalCodes.fieldByName(QStringLiteral("IRSZ")).asString(),
@@ -62,23 +69,52 @@ std::optional<PostalRow> lookUpPostalCode(lx::Table& postalCodes, PostalKey key,
     }
 }
 
+namespace {
+QString keyOf(const PostalRow& row, PostalKey key) {
+    return keyText(key == PostalKey::PostalCode ? row.postalCode : row.settlement);
+}
+
+// The rows that share a key follow each other on its tag: from the first of them (current), the one
+// whose other field is `other`, which stays current. Nothing, with the first row current again, when
+// none is.
+std::optional<PostalRow> rowWithSameKey(lx::Table& postalCodes, PostalKey key, const PostalRow& first,
+                                        const QString& other) {
+    const PostalKey otherKey = key == PostalKey::PostalCode ? PostalKey::Settlement : PostalKey::PostalCode;
+    const lx::Bookmark start = postalCodes.bookmark();
+    for (; !postalCodes.eof(); postalCodes.next()) {
+        const PostalRow row = currentPostalRow(postalCodes);
+        if (keyOf(row, key) != keyOf(first, key)) break;
+        if (keyOf(row, otherKey) == other) return row;
+    }
+    postalCodes.gotoBookmark(start);
+    return std::nullopt;
+}
+}  // namespace
+
 std::optional<PostalRow> lookUpSettlement(lx::Table& postalCodes, const QString& settlement,
                                           const QString& postalCode) {
     std::optional<PostalRow> first = lookUpPostalCode(postalCodes, PostalKey::Settlement, settlement);
     const QString code = keyText(postalCode);
     if (!first || code.trimmed().isEmpty()) return first;
     try {
-        // The settlement's codes follow each other on the settlement tag.
-        const lx::Bookmark start = postalCodes.bookmark();
-        for (; !postalCodes.eof(); postalCodes.next()) {
-            const PostalRow row = currentPostalRow(postalCodes);
-            if (keyText(row.settlement) != keyText(first->settlement)) break;
-            if (keyText(row.postalCode) == code) return row;
-        }
-        postalCodes.gotoBookmark(start);
+        if (auto own = rowWithSameKey(postalCodes, PostalKey::Settlement, *first, code)) return own;
         // A code that no settlement has is the user's own and stays.
         if (!postalCodes.keyExists(QStringLiteral("IRSZ"), code)) first->postalCode = postalCode;
         return first;
+    } catch (const lx::dbase::DbError&) {
+        showPostalError();
+        return std::nullopt;
+    }
+}
+
+std::optional<PostalRow> lookUpPostalCode(lx::Table& postalCodes, const QString& postalCode,
+                                          const QString& settlement) {
+    std::optional<PostalRow> first = lookUpPostalCode(postalCodes, PostalKey::PostalCode, postalCode);
+    const QString name = keyText(settlement);
+    if (!first || name.trimmed().isEmpty()) return first;
+    try {
+        const auto own = rowWithSameKey(postalCodes, PostalKey::PostalCode, *first, name);
+        return own ? own : first;
     } catch (const lx::dbase::DbError&) {
         showPostalError();
         return std::nullopt;
