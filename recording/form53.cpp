@@ -1,6 +1,7 @@
 #include "recording/form53.h"
 
 #include "common/ui/msgbox.h"
+#include "common/ui/waitcursor.h"
 #include "data/datamodule.h"
 #include "data/names.h"
 #include "forms/photopages.h"
@@ -9,7 +10,6 @@
 #include "platform/dataset/dbcontrols.h"
 #include "platform/dataset/table.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
@@ -27,11 +27,6 @@ using lx::recording::WorkingRecord;
 
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }
-
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
 }  // namespace
 
 TForm53::TForm53(lx::data::TDataModule2& data, QWidget* parent)
@@ -110,7 +105,7 @@ void TForm53::FormShow() {
 }
 
 void TForm53::FormClose() {
-    Hourglass wait;
+    lx::WaitCursor wait;
     recorder_.EmptyStagingTables();
 }
 
@@ -181,7 +176,7 @@ void TForm53::SpeedButton1Click() {
 }
 
 void TForm53::analyse() {
-    Hourglass wait;
+    lx::WaitCursor wait;
     Image1->setPicture(state_.pictures.thumbnail);
     Image3->setPicture(state_.pictures.preview);
     Image4->setPicture(state_.pictures.full);
@@ -204,14 +199,14 @@ void TForm53::BitBtn2Click() {
         lx::msg::warning(*refused);
         return;
     }
-    Hourglass wait;
+    lx::WaitCursor wait;
     recorder_.store(r);
     ResetRecordingWindow();
     recorder_.EmptyStagingTables();
 }
 
 void TForm53::BitBtn3Click() {
-    Hourglass wait;
+    lx::WaitCursor wait;
     ResetRecordingWindow();
     recorder_.EmptyStagingTables();
 }
