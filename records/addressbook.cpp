@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <functional>
+
 #include "common/ui/msgbox.h"
 #include "forms/packtable.h"
 #include "forms/uniquekey.h"
@@ -74,51 +76,43 @@ QString keyOf(const PostalRow& row, PostalKey key) {
     return keyText(key == PostalKey::PostalCode ? row.postalCode : row.settlement);
 }
 
-// The rows that share a key follow each other on its tag: from the first of them (current), the one
-// whose other field is `other`, which stays current. Nothing, with the first row current again, when
-// none is.
-std::optional<PostalRow> rowWithSameKey(lx::Table& postalCodes, PostalKey key, const PostalRow& first,
-                                        const QString& other) {
+// Seeks `text` on `key`; of the rows with that key, which follow each other on its tag, the one whose
+// other field is `other` (it stays current). When none is, the key's first row, current again, after
+// `otherwise` has had its say on it.
+std::optional<PostalRow> lookUpPair(lx::Table& postalCodes, PostalKey key, const QString& text, const QString& other,
+                                    const std::function<void(PostalRow&)>& otherwise = {}) {
+    std::optional<PostalRow> first = lookUpPostalCode(postalCodes, key, text);
+    const QString wanted = keyText(other);
+    if (!first || wanted.trimmed().isEmpty()) return first;
     const PostalKey otherKey = key == PostalKey::PostalCode ? PostalKey::Settlement : PostalKey::PostalCode;
-    const lx::Bookmark start = postalCodes.bookmark();
-    for (; !postalCodes.eof(); postalCodes.next()) {
-        const PostalRow row = currentPostalRow(postalCodes);
-        if (keyOf(row, key) != keyOf(first, key)) break;
-        if (keyOf(row, otherKey) == other) return row;
-    }
-    postalCodes.gotoBookmark(start);
-    return std::nullopt;
-}
-}  // namespace
-
-std::optional<PostalRow> lookUpSettlement(lx::Table& postalCodes, const QString& settlement,
-                                          const QString& postalCode) {
-    std::optional<PostalRow> first = lookUpPostalCode(postalCodes, PostalKey::Settlement, settlement);
-    const QString code = keyText(postalCode);
-    if (!first || code.trimmed().isEmpty()) return first;
     try {
-        if (auto own = rowWithSameKey(postalCodes, PostalKey::Settlement, *first, code)) return own;
-        // A code that no settlement has is the user's own and stays.
-        if (!postalCodes.keyExists(QStringLiteral("IRSZ"), code)) first->postalCode = postalCode;
+        const lx::Bookmark start = postalCodes.bookmark();
+        for (; !postalCodes.eof(); postalCodes.next()) {
+            const PostalRow row = currentPostalRow(postalCodes);
+            if (keyOf(row, key) != keyOf(*first, key)) break;
+            if (keyOf(row, otherKey) == wanted) return row;
+        }
+        postalCodes.gotoBookmark(start);
+        if (otherwise) otherwise(*first);
         return first;
     } catch (const lx::dbase::DbError&) {
         showPostalError();
         return std::nullopt;
     }
 }
+}  // namespace
+
+std::optional<PostalRow> lookUpSettlement(lx::Table& postalCodes, const QString& settlement,
+                                          const QString& postalCode) {
+    return lookUpPair(postalCodes, PostalKey::Settlement, settlement, postalCode, [&](PostalRow& first) {
+        // A code that no settlement has is the user's own and stays.
+        if (!postalCodes.keyExists(QStringLiteral("IRSZ"), keyText(postalCode))) first.postalCode = postalCode;
+    });
+}
 
 std::optional<PostalRow> lookUpPostalCode(lx::Table& postalCodes, const QString& postalCode,
                                           const QString& settlement) {
-    std::optional<PostalRow> first = lookUpPostalCode(postalCodes, PostalKey::PostalCode, postalCode);
-    const QString name = keyText(settlement);
-    if (!first || name.trimmed().isEmpty()) return first;
-    try {
-        const auto own = rowWithSameKey(postalCodes, PostalKey::PostalCode, *first, name);
-        return own ? own : first;
-    } catch (const lx::dbase::DbError&) {
-        showPostalError();
-        return std::nullopt;
-    }
+    return lookUpPair(postalCodes, PostalKey::PostalCode, postalCode, settlement);
 }
 
 // ---- storing a new address -----------------------------------------------------------------------------------
