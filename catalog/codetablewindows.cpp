@@ -2,6 +2,8 @@
 
 #include "data/names.h"
 
+#include <stdexcept>
+
 namespace lx::catalog {
 
 using lx::forms::CodeTableKind;
@@ -54,15 +56,15 @@ const QVector<CodeTableKind>& codeTableKinds() {
     return kinds;
 }
 
-const CodeTableKind* codeTableKind(const QString& name) {
+const CodeTableKind& codeTableKind(const QString& name) {
     for (const CodeTableKind& k : codeTableKinds())
-        if (k.name == name) return &k;
-    return nullptr;
+        if (k.name == name) return k;
+    throw std::logic_error("no code table window named " + name.toStdString());
 }
 
 #define LX_CODE_TABLE_WINDOW(N)                                                                                        \
     TForm##N::TForm##N(lx::data::TDataModule2& data, QWidget* parent)                                                  \
-        : CodeTableWindow(data, parent, *codeTableKind(QStringLiteral("TForm" #N))) {}
+        : CodeTableWindow(data, parent, codeTableKind(lx::names::TForm##N)) {}
 LX_CODE_TABLE_WINDOW(3)
 LX_CODE_TABLE_WINDOW(4)
 LX_CODE_TABLE_WINDOW(5)

@@ -13,8 +13,8 @@ namespace lx::catalog {
 
 // The ten kinds in the order of the main menu's code-table items.
 const QVector<lx::forms::CodeTableKind>& codeTableKinds();
-// The kind of a window name; null when it is none of them.
-const lx::forms::CodeTableKind* codeTableKind(const QString& name);
+// The kind of a window name; std::logic_error when it is none of them.
+const lx::forms::CodeTableKind& codeTableKind(const QString& name);
 
 #define LX_CODE_TABLE_WINDOW(N)                                                                                        \
     class TForm##N : public lx::forms::CodeTableWindow {                                                               \

@@ -58,6 +58,10 @@ void makeTable(const QString& scratch, const QString& target, const TableSchema&
         table.open(tmp, lx::dbase::OpenMode::Exclusive, schema.tags, false);
         table.close();
     }
+    // An index file left behind by a table whose .DBF is gone belongs to no table: the new one replaces it.
+    const QString stale = lx::dbase::resolveTableFiles(target).mdx;
+    if (!stale.isEmpty() && !QFile::remove(stale))
+        fail(QStringLiteral("cannot remove the index file %1 left without its table").arg(stale));
     lx::dbase::renameTable(tmp, target);
     // The index file is spelled ".MDX" whatever the case of the table's own extension.
     const QString mdx = lx::dbase::resolveTableFiles(target).mdx;

@@ -2,6 +2,7 @@
 
 #include "common/sourcetext.h"
 #include "common/ui/msgbox.h"
+#include "common/ui/waitcursor.h"
 #include "data/datamodule.h"
 #include "data/names.h"
 #include "forms/photopages.h"
@@ -11,7 +12,6 @@
 #include "platform/dataset/dbcontrols.h"
 #include "platform/dataset/table.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
@@ -27,13 +27,6 @@
 using lx::S;
 using lx::forms::handle;
 using lx::recording::WorkingRecord;
-
-namespace {
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
-}  // namespace
 
 TForm53::TForm53(lx::data::TDataModule2& data, QWidget* parent)
     : CatalogDialog(data, parent, lx::names::TForm53, S("Fotók albumba felvétele:")), recorder_(data) {
@@ -113,7 +106,7 @@ void TForm53::FormShow() {
 }
 
 void TForm53::FormClose() {
-    Hourglass wait;
+    lx::WaitCursor wait;
     recorder_.EmptyStagingTables();
 }
 
@@ -185,7 +178,7 @@ void TForm53::SpeedButton1Click() {
 }
 
 void TForm53::analyse() {
-    Hourglass wait;
+    lx::WaitCursor wait;
     Image1->setPicture(state_.pictures.thumbnail);
     Image3->setPicture(state_.pictures.preview);
     Image4->setPicture(state_.pictures.full);
@@ -208,14 +201,14 @@ void TForm53::BitBtn2Click() {
         lx::msg::warning(*refused);
         return;
     }
-    Hourglass wait;
+    lx::WaitCursor wait;
     recorder_.store(r);
     ResetRecordingWindow();
     recorder_.EmptyStagingTables();
 }
 
 void TForm53::BitBtn3Click() {
-    Hourglass wait;
+    lx::WaitCursor wait;
     ResetRecordingWindow();
     recorder_.EmptyStagingTables();
 }

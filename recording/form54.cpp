@@ -2,6 +2,7 @@
 
 #include "common/sourcetext.h"
 #include "common/ui/modal.h"
+#include "common/ui/waitcursor.h"
 #include "data/datamodule.h"
 #include "data/names.h"
 #include "photos/metadata/iptc.h"
@@ -9,7 +10,6 @@
 #include "platform/dataset/errors.h"
 #include "platform/dataset/table.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -35,11 +35,6 @@ QLabel* valueLabel(QWidget* parent, const char* name) {
     l->setMinimumWidth(60);
     return l;
 }
-
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
 }  // namespace
 
 TForm54::TForm54(lx::data::TDataModule2& data, QWidget* parent)
@@ -165,14 +160,14 @@ void TForm54::FormShow() {
 }
 
 void TForm54::FormClose() {
-    Hourglass wait;
+    lx::WaitCursor wait;
     recorder_.EmptyStagingTables();
 }
 
 bool TForm54::FormCloseQuery() { return !run_.running(); }
 
 void TForm54::ResetGroupWindow() {
-    Hourglass wait;
+    lx::WaitCursor wait;
     clearFace();
     SelectedFiles.clear();
     recorder_.EmptyStagingTables();
@@ -197,9 +192,9 @@ void TForm54::ChooseGroupFiles() {
 void TForm54::setRunning(bool on) {
     for (QWidget* w : std::initializer_list<QWidget*>{SpeedButton1, BitBtn1, BitBtn2, BitBtn3}) w->setEnabled(!on);
     if (on)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        busy_.emplace();
     else
-        QApplication::restoreOverrideCursor();
+        busy_.reset();
 }
 
 void TForm54::RunGroupRecording() {

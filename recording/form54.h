@@ -3,9 +3,12 @@
 // other without editing. The run goes on through the event loop (GroupRecording), so the window
 // repaints after every file; while it runs the buttons and the close box take no input.
 
+#include "common/ui/waitcursor.h"
 #include "forms/catalogdialog.h"
 #include "recording/grouprecording.h"
 #include "recording/photorecorder.h"
+
+#include <optional>
 
 class QFileDialog;
 class QLabel;
@@ -57,4 +60,5 @@ private:
 
     lx::recording::PhotoRecorder recorder_;
     lx::recording::GroupRecording run_;
+    std::optional<lx::WaitCursor> busy_;  // for as long as a run goes
 };

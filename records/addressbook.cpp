@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <functional>
+
 #include "common/ui/msgbox.h"
 #include "forms/packtable.h"
 #include "forms/uniquekey.h"
@@ -29,6 +31,13 @@ QString areaCodePrefix(const QString& areaCode) {
     const QString code = areaCode.trimmed();
     if (code.isEmpty()) return {};
     return QLatin1Char('(') + code + QStringLiteral(") - ");
+}
+
+QString numberWithAreaCode(const QString& number, const QString& areaCode) {
+    const QString prefix = areaCodePrefix(areaCode);
+    if (prefix.isEmpty()) return number;
+    static const QRegularExpression onlyPrefix(QStringLiteral("^\\s*(\\(\\s*[0-9]*\\s*\\)\\s*-?\\s*)?$"));
+    return onlyPrefix.match(number).hasMatch() ? prefix : number;
 }
 
 namespace {
@@ -62,27 +71,48 @@ std::optional<PostalRow> lookUpPostalCode(lx::Table& postalCodes, PostalKey key,
     }
 }
 
-std::optional<PostalRow> lookUpSettlement(lx::Table& postalCodes, const QString& settlement,
-                                          const QString& postalCode) {
-    std::optional<PostalRow> first = lookUpPostalCode(postalCodes, PostalKey::Settlement, settlement);
-    const QString code = keyText(postalCode);
-    if (!first || code.trimmed().isEmpty()) return first;
+namespace {
+QString keyOf(const PostalRow& row, PostalKey key) {
+    return keyText(key == PostalKey::PostalCode ? row.postalCode : row.settlement);
+}
+
+// Seeks `text` on `key`; of the rows with that key, which follow each other on its tag, the one whose
+// other field is `other` (it stays current). When none is, the key's first row, current again, after
+// `otherwise` has had its say on it.
+std::optional<PostalRow> lookUpPair(lx::Table& postalCodes, PostalKey key, const QString& text, const QString& other,
+                                    const std::function<void(PostalRow&)>& otherwise = {}) {
+    std::optional<PostalRow> first = lookUpPostalCode(postalCodes, key, text);
+    const QString wanted = keyText(other);
+    if (!first || wanted.trimmed().isEmpty()) return first;
+    const PostalKey otherKey = key == PostalKey::PostalCode ? PostalKey::Settlement : PostalKey::PostalCode;
     try {
-        // The settlement's codes follow each other on the settlement tag.
         const lx::Bookmark start = postalCodes.bookmark();
         for (; !postalCodes.eof(); postalCodes.next()) {
             const PostalRow row = currentPostalRow(postalCodes);
-            if (keyText(row.settlement) != keyText(first->settlement)) break;
-            if (keyText(row.postalCode) == code) return row;
+            if (keyOf(row, key) != keyOf(*first, key)) break;
+            if (keyOf(row, otherKey) == wanted) return row;
         }
         postalCodes.gotoBookmark(start);
-        // A code that no settlement has is the user's own and stays.
-        if (!postalCodes.keyExists(QStringLiteral("IRSZ"), code)) first->postalCode = postalCode;
+        if (otherwise) otherwise(*first);
         return first;
     } catch (const lx::dbase::DbError&) {
         showPostalError();
         return std::nullopt;
     }
+}
+}  // namespace
+
+std::optional<PostalRow> lookUpSettlement(lx::Table& postalCodes, const QString& settlement,
+                                          const QString& postalCode) {
+    return lookUpPair(postalCodes, PostalKey::Settlement, settlement, postalCode, [&](PostalRow& first) {
+        // A code that no settlement has is the user's own and stays.
+        if (!postalCodes.keyExists(QStringLiteral("IRSZ"), keyText(postalCode))) first.postalCode = postalCode;
+    });
+}
+
+std::optional<PostalRow> lookUpPostalCode(lx::Table& postalCodes, const QString& postalCode,
+                                          const QString& settlement) {
+    return lookUpPair(postalCodes, PostalKey::PostalCode, postalCode, settlement);
 }
 
 // ---- storing a new address -----------------------------------------------------------------------------------

@@ -39,6 +39,10 @@ inline constexpr const char* kAddressMemo = "LEIRAS";
 // The telephone and fax prefix of a settlement's area code: "(62) - "; empty when the settlement has
 // no area code (the numbers are then left as they are).
 QString areaCodePrefix(const QString& areaCode);
+// A telephone or fax entry after a look-up found a settlement with `areaCode`: its prefix when the entry
+// is empty or holds nothing but a prefix ("(1) - "), the entry as it is when it holds a number or the
+// settlement has no area code.
+QString numberWithAreaCode(const QString& number, const QString& areaCode);
 
 struct PostalRow {
     QString postalCode;  // IRSZ
@@ -58,6 +62,11 @@ std::optional<PostalRow> lookUpPostalCode(lx::Table& postalCodes, PostalKey key,
 // settlement's first row when the table does not know the code; the settlement's first row when the
 // code is empty or another settlement's. Nothing when the settlement is not found.
 std::optional<PostalRow> lookUpSettlement(lx::Table& postalCodes, const QString& settlement, const QString& postalCode);
+
+// The postal-code look-up of the address windows: the row of `postalCode` (as above) whose settlement is
+// `settlement` when that is one of the settlements sharing the code, else the code's first row.
+// Nothing when the code is not found.
+std::optional<PostalRow> lookUpPostalCode(lx::Table& postalCodes, const QString& postalCode, const QString& settlement);
 
 // ---- storing a new address -----------------------------------------------------------------------------------
 

@@ -232,15 +232,12 @@ void TForm185::takePostalRow(const PostalRow& row, PostalKey found) {
         Edit3->setText(row.settlement);
     else
         Edit2->setText(row.postalCode);
-    // A settlement without an area code leaves the numbers as they are.
-    const QString prefix = areaCodePrefix(row.areaCode);
-    if (prefix.isEmpty()) return;
-    Edit6->setText(prefix);
-    Edit7->setText(prefix);
+    // A typed number stays; the prefix goes only where there is none or only a prefix.
+    for (QLineEdit* number : {Edit6, Edit7}) number->setText(numberWithAreaCode(number->text(), row.areaCode));
 }
 
 void TForm185::Edit2Exit() {
-    if (const auto row = lookUpPostalCode(*data_.tbl_Irsz, PostalKey::PostalCode, Edit2->text()))
+    if (const auto row = lookUpPostalCode(*data_.tbl_Irsz, Edit2->text(), Edit3->text()))
         takePostalRow(*row, PostalKey::PostalCode);
 }
 
@@ -328,7 +325,7 @@ void TForm187::lookUp(int key, lx::DBEdit* from) {
     if (locked() || !t.active() || t.isEmpty()) return;
     const auto row = PostalKey(key) == PostalKey::Settlement
                          ? lookUpSettlement(*data_.tbl_Irsz, from->text(), edit("IRSZ")->text())
-                         : lookUpPostalCode(*data_.tbl_Irsz, PostalKey(key), from->text());
+                         : lookUpPostalCode(*data_.tbl_Irsz, from->text(), edit("TELEP")->text());
     if (!row) return;
     // Only the postal code and the settlement change; the numbers stay.
     lx::Field irsz = t.fieldByName(QStringLiteral("IRSZ"));

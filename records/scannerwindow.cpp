@@ -25,6 +25,7 @@
 
 #include "common/ui/modal.h"
 #include "common/ui/msgbox.h"
+#include "common/ui/waitcursor.h"
 #include "data/names.h"
 #include "forms/windowregistry.h"
 #include "records/scannerlogic.h"
@@ -588,10 +589,9 @@ template <class F>
 void TForm900::effect(F&& f) {
     refreshLabels();
     if (resetting_ || work_.isNull()) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    lx::WaitCursor wait;
     RestoreWorkImage();
     f();
-    QApplication::restoreOverrideCursor();
 }
 
 void TForm900::RestoreWorkImage() {

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <stdexcept>
+
 #include "catalog/codetablewindows.h"
 #include "catalog/hub.h"
 #include "catalog/windows.h"
@@ -73,6 +75,12 @@ TEST_F(CodeTablesTest, EachKindShowsItsTableAndCountsItsRecords) {
             << k.name.toStdString();
         w->close();
     }
+}
+
+// A name that is none of the ten is an error of the program, reported as one, not a null kind.
+TEST(CodeTableKinds, UnknownWindowNameIsRefused) {
+    EXPECT_THROW((void)lx::catalog::codeTableKind(QStringLiteral("TForm11")), std::logic_error);
+    EXPECT_THROW((void)lx::catalog::codeTableKind(QString()), std::logic_error);
 }
 
 // Seven types show "7"; one added through the navigator shows "8" at once; a delete asks once (the

@@ -31,6 +31,9 @@ constexpr Supplement kSupplement[] = {
     {"QPrintSettingsOutput", "Off", "Ki"},
     {"QPrintSettingsOutput", "Long side binding", "Kötés a hosszabb oldalon"},
     {"QPrintSettingsOutput", "Short side binding", "Kötés a rövidebb oldalon"},
+    {"QPrintPropertiesWidget", "Advanced", "Speciális"},
+    {"QPrintPropertiesWidget", "There are conflicts in some options. Please fix them.",
+     "Néhány beállítás ütközik egymással. Kérjük, javítsa ki őket."},
 };
 
 class SupplementTranslator : public QTranslator {

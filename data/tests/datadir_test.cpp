@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QSet>
 
 #include <stdexcept>
 
@@ -177,6 +178,31 @@ TEST_F(DataDirTest, MissingTablesAreAddedBesideExistingOnes) {
     EXPECT_TRUE(r.created.contains("Base_tbl/Foto.DBF"));
     EXPECT_TRUE(r.created.contains("Base_tbl/Foto.DBT"));
     EXPECT_EQ(r.kept.size(), lx::data::kFixedTableCount + lx::data::kAlbumTableCount - 2);
+}
+
+// An index file left behind by a table whose .DBF is gone belongs to no table: the table made in its
+// place gets its own index file instead, whatever the letter case of the one left behind.
+TEST_F(DataDirTest, IndexFileLeftWithoutItsTableIsReplaced) {
+    lx::data::makeDataDirectory(dir());
+    ASSERT_TRUE(QFile::remove(dir() + "/Irsz.DBF"));
+    {
+        QFile stale(dir() + "/Irsz.MDX");
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        stale.write("not an index of this table");
+    }
+    ASSERT_TRUE(QFile::remove(dir() + "/T_Tip.dbf"));
+    ASSERT_TRUE(QFile::rename(dir() + "/T_Tip.MDX", dir() + "/t_tip.mdx"));
+
+    const lx::data::DataDirReport r = lx::data::makeDataDirectory(dir());
+    EXPECT_EQ(QSet<QString>(r.created.begin(), r.created.end()),
+              (QSet<QString>{"Irsz.DBF", "Irsz.MDX", "T_Tip.dbf", "T_Tip.MDX"}));
+    EXPECT_EQ(QDir(dir()).entryList({"irsz.*", "t_tip.*"}, QDir::Files, QDir::Name),
+              (QStringList{"Irsz.DBF", "Irsz.MDX", "T_Tip.MDX", "T_Tip.dbf"}));
+    lx::dbase::Table t;
+    t.open(dir() + "/Irsz.DBF");
+    EXPECT_EQ(t.recordCount(), csvRows("irsz.csv"));
+    t.selectTag("TELEP");
+    EXPECT_TRUE(t.findKey("Eger"));
 }
 
 TEST(ReferenceList, MalformedListsAreRefusedWithTheirLine) {

@@ -131,6 +131,18 @@ bool EditMask::isCompleteDisplay(const QString& display) const {
     return true;
 }
 
+QChar EditMask::typedAs(QChar typed) const {
+    if (typed != u'.') return typed;
+    bool comma = false;
+    for (const Pos& p : positions_) {
+        if (p.literal && p.ch == u',')
+            comma = true;
+        else if (p.literal ? p.ch == u'.' : !(p.ch == u'0' || p.ch == u'9' || p.ch == u'#'))
+            return typed;
+    }
+    return comma ? QChar(u',') : typed;
+}
+
 EditMask::CommaShift EditMask::decimalComma(const QString& display, int cursor, QChar typed) const {
     const auto isDigitPosition = [this](int i) {
         const Pos& p = positions_[i];

@@ -49,6 +49,11 @@ public:
     // blanks.
     bool isEmptyText(const QString& text) const;
 
+    // The character a number entry (digit positions and a fixed comma, no fixed point) takes for a
+    // typed one: a "." is its decimal comma, as the keypad's decimal key gives "." on many layouts.
+    // Any other character, and any in another entry, stays what it is.
+    QChar typedAs(QChar typed) const;
+
     // The decimal comma typed into a number entry at `cursor` while the digit positions from there
     // to the mask's comma are unfilled: the digits typed before it move up against the comma, so
     // that "12" then "," reads " 12," rather than "12 ," (a number with a gap in it). `from` is -1

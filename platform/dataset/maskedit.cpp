@@ -30,13 +30,22 @@ bool MaskEdit::isComplete() const { return mask_.isNull() || mask_.isCompleteDis
 void MaskEdit::clear() { QLineEdit::clear(); }
 
 void MaskEdit::keyPressEvent(QKeyEvent* e) {
-    if (!mask_.isNull() && !isReadOnly() && !hasSelectedText() && e->text().size() == 1) {
-        const EditMask::CommaShift shift = mask_.decimalComma(displayText(), cursorPosition(), e->text()[0]);
+    if (!mask_.isNull() && !isReadOnly() && e->text().size() == 1) {
+        const QChar typed = mask_.typedAs(e->text()[0]);
+        const EditMask::CommaShift shift =
+            hasSelectedText() ? EditMask::CommaShift{} : mask_.decimalComma(displayText(), cursorPosition(), typed);
         if (shift.from >= 0) {
             // Replaced as the user's own edit: undoable, and reported as typed.
             setSelection(shift.from, int(shift.replacement.size()));
             insert(shift.replacement);
             e->accept();
+            return;
+        }
+        if (typed != e->text()[0]) {
+            QKeyEvent comma(e->type(), Qt::Key_Comma, e->modifiers(), QString(typed), e->isAutoRepeat(),
+                            quint16(e->count()));
+            QLineEdit::keyPressEvent(&comma);
+            e->setAccepted(comma.isAccepted());
             return;
         }
     }

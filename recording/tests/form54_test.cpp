@@ -118,6 +118,27 @@ TEST_F(Form54Test, ARunShowsItsCountersAndErrorLinesAndTakesNoInputMeanwhile) {
     EXPECT_FALSE(form->isVisible());
 }
 
+// The hourglass shows while a run goes and goes with it, also when the window goes before the run
+// has ended.
+TEST_F(Form54Test, TheHourglassLastsAsLongAsTheRun) {
+    // Files that are no photos: the run asks nothing.
+    form->SelectedFiles = {copy("landscape_6.jpg", "egy.png")};
+    form->BitBtn2->setEnabled(true);
+    QSignalSpy ended(&form->run(), &lx::recording::GroupRecording::finished);
+    form->BitBtn2->click();
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+    ASSERT_TRUE(ended.wait(60000));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    form->SelectedFiles = {copy("landscape_6.jpg", "ketto.png")};
+    form->BitBtn2->setEnabled(true);
+    form->BitBtn2->click();
+    ASSERT_TRUE(form->run().running());
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+    form.reset();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
 using Form54Screenshot = lx::test::ScreenshotRun<Form54Test>;
 
 TEST_F(Form54Screenshot, AfterARunWithAnError) {

@@ -70,6 +70,28 @@ TEST(AddressBookLinks, OnlyWebAddressesAndEncodedMailAddressesAreHandedOn) {
     EXPECT_EQ(lx::records::areaCodePrefix(QString()), QString());
 }
 
+// A look-up puts the area-code prefix only where no number has been typed.
+TEST(AddressBookLinks, AreaCodePrefixGoesOnlyWhereNoNumberIsTyped) {
+    const struct {
+        const char *number, *areaCode, *after;
+    } cases[] = {
+        {"", "36", "(36) - "},
+        {"   ", "36", "(36) - "},
+        {"(1) - ", "36", "(36) - "},
+        {"(62) -", "36", "(36) - "},
+        {" ( 1 )", "36", "(36) - "},
+        {"123-4567", "36", "123-4567"},
+        {"(1) - 234 567", "36", "(1) - 234 567"},
+        {"06 30 123 4567", "1", "06 30 123 4567"},
+        {"(1) - x", "36", "(1) - x"},
+        // A settlement without an area code leaves the entry as it is.
+        {"", "", ""},
+        {"(1) - ", "", "(1) - "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(lx::records::numberWithAreaCode(S(c.number), S(c.areaCode)), S(c.after)) << c.number;
+}
+
 class AddressBookTest : public lx::test::CatalogTest {
 protected:
     void TearDown() override {
@@ -160,27 +182,31 @@ TEST_F(AddressBookTest, AddWindowLooksUpPostalCodesAndSettlements) {
         const char *postalCode, *settlement, *telephone, *fax;
     };
     w->Edit6->setText(QStringLiteral("123-4567"));
-    w->Edit7->setText(QStringLiteral("765-4321"));
     const Step steps[] = {
-        // Budapest: the telephone and fax entries get the six characters "(1) - " whatever they held.
-        {w->Edit2, "1011", "1011", "Budapest", "(1) - ", "(1) - "},
+        // Budapest: the empty fax entry gets the six characters "(1) - "; the typed telephone number stays.
+        {w->Edit2, "1011", "1011", "Budapest", "123-4567", "(1) - "},
         // A code that is not shipped changes nothing.
-        {w->Edit2, "0999", "0999", "Budapest", "(1) - ", "(1) - "},
+        {w->Edit2, "0999", "0999", "Budapest", "123-4567", "(1) - "},
         // A settlement gives its first code in settlement order when the code typed is another
         // settlement's or empty; one of its own codes, or one the table does not know, is kept.
-        {w->Edit3, "Szeged", "0999", "Szeged", "(62) - ", "(62) - "},
-        {w->Edit2, "1011", "1011", "Budapest", "(1) - ", "(1) - "},
-        {w->Edit3, "Szeged", "6700", "Szeged", "(62) - ", "(62) - "},
-        {w->Edit2, "6720", "6720", "Szeged", "(62) - ", "(62) - "},
-        {w->Edit3, "Szeged", "6720", "Szeged", "(62) - ", "(62) - "},
-        {w->Edit2, "", "", "Szeged", "(62) - ", "(62) - "},
-        {w->Edit3, "Szeged", "6700", "Szeged", "(62) - ", "(62) - "},
-        // A code two villages share stays with the second one.
-        {w->Edit2, "2066", "2066", "Szár", "(62) - ", "(62) - "},
-        {w->Edit3, "Újbarok", "2066", "Újbarok", "(62) - ", "(62) - "},
+        // The prefix of another settlement gives way to the new one.
+        {w->Edit3, "Szeged", "0999", "Szeged", "123-4567", "(62) - "},
+        {w->Edit2, "1011", "1011", "Budapest", "123-4567", "(1) - "},
+        {w->Edit3, "Szeged", "6700", "Szeged", "123-4567", "(62) - "},
+        {w->Edit2, "6720", "6720", "Szeged", "123-4567", "(62) - "},
+        {w->Edit3, "Szeged", "6720", "Szeged", "123-4567", "(62) - "},
+        {w->Edit2, "", "", "Szeged", "123-4567", "(62) - "},
+        {w->Edit3, "Szeged", "6700", "Szeged", "123-4567", "(62) - "},
+        // A code two villages share stays with the second one, and the second one, typed before
+        // the code, stays with it; a settlement that is not the code's gives way to its first one.
+        {w->Edit2, "2066", "2066", "Szár", "123-4567", "(62) - "},
+        {w->Edit3, "Újbarok", "2066", "Újbarok", "123-4567", "(62) - "},
+        {w->Edit2, "2066", "2066", "Újbarok", "123-4567", "(62) - "},
+        {w->Edit3, "Eger", "3300", "Eger", "123-4567", "(36) - "},
+        {w->Edit2, "2066", "2066", "Szár", "123-4567", "(36) - "},
         // A code without an area code leaves the numbers alone.
-        {w->Edit2, "2011", "2011", "Budakalász", "(62) - ", "(62) - "},
-        {w->Edit3, "Nincsilyen", "2011", "Nincsilyen", "(62) - ", "(62) - "},
+        {w->Edit2, "2011", "2011", "Budakalász", "123-4567", "(36) - "},
+        {w->Edit3, "Nincsilyen", "2011", "Nincsilyen", "123-4567", "(36) - "},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.typed);
@@ -326,6 +352,10 @@ TEST_F(AddressBookTest, ModifyLookUpChangesPostalCodeAndSettlementOnlyAndIsStore
     // An unknown code changes nothing but the typed entry.
     typeAndLeave(m->edit("IRSZ"), QStringLiteral("0999"), m->edit("UTCA"));
     EXPECT_EQ(book().fieldByName(QStringLiteral("TELEP")).asString(), QString());
+    // A settlement that shares its code with another, typed before the code, is kept.
+    typeAndLeave(m->edit("TELEP"), S("Újbarok"), m->edit("IRSZ"));
+    typeAndLeave(m->edit("IRSZ"), QStringLiteral("2066"), m->edit("UTCA"));
+    EXPECT_EQ(book().fieldByName(QStringLiteral("TELEP")).asString(), S("Újbarok"));
     m->DBNavigator1->btnClick(lx::NavButton::Cancel);
     m->close();
     EXPECT_FALSE(m->isVisible());

@@ -176,23 +176,35 @@ QString windowSystemModule(const QString& written, const QString& qtHeaders) {
 
 }  // namespace
 
-QList<IncludeViolation> checkIncludeDirections(const QString& rootPath, const QString& qtHeaders) {
-    const QDir root(QFileInfo(rootPath).absoluteFilePath());
+namespace {
+QStringList topFoldersOf(const QDir& root) {
     QStringList topFolders;
     for (const QString& d : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         if (!d.startsWith(QLatin1String("build"))) topFolders << d;
+    return topFolders;
+}
+}  // namespace
 
-    QList<Source> sources;
-    for (const QString& top : topFolders) {
+QStringList sourceFiles(const QString& rootPath) {
+    const QDir root(QFileInfo(rootPath).absoluteFilePath());
+    QStringList files;
+    for (const QString& top : topFoldersOf(root)) {
         QDirIterator it(root.filePath(top), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString abs = it.next();
             const QString rel = root.relativeFilePath(abs);
-            if (isSourceFile(abs) && !rel.startsWith(QLatin1String("tests/fixtures/")))
-                sources.append(readSource(root, rel, topFolders));
+            if (isSourceFile(abs) && !rel.startsWith(QLatin1String("tests/fixtures/"))) files << rel;
         }
     }
-    std::sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) { return a.path < b.path; });
+    files.sort();
+    return files;
+}
+
+QList<IncludeViolation> checkIncludeDirections(const QString& rootPath, const QString& qtHeaders) {
+    const QDir root(QFileInfo(rootPath).absoluteFilePath());
+    const QStringList topFolders = topFoldersOf(root);
+    QList<Source> sources;
+    for (const QString& rel : sourceFiles(rootPath)) sources.append(readSource(root, rel, topFolders));
     QHash<QString, const Source*> byPath;
     for (const Source& s : sources) byPath.insert(s.path, &s);
     for (Source& s : sources) addMacroWindows(s, byPath);

@@ -25,9 +25,11 @@ struct IncludeViolation {
     QString rule;
 };
 
-// Reads every .h/.hpp/.cpp/.cc file under `root`, absolute or relative to the current folder (build
-// folders and hidden folders left out);
-// `qtHeaders` is the folder that holds Qt's module folders (QtCore, QtGui, ...).
+// The .h/.hpp/.cpp/.cc files under `root`, absolute or relative to the current folder, as paths
+// relative to it in sorted order; build folders, hidden folders and test fixtures left out.
+QStringList sourceFiles(const QString& root);
+
+// Reads the source files under `root` (see sourceFiles); `qtHeaders` is the folder that holds Qt's module folders (QtCore, QtGui, ...).
 QList<IncludeViolation> checkIncludeDirections(const QString& root, const QString& qtHeaders);
 
 // platform/dbase/table.cpp:12: #include "data/schema.h": <rule>

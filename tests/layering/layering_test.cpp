@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -145,4 +146,23 @@ TEST(IncludeDirections, WindowsDeclaredThroughMacrosAreSeen) {
         << listed(found);
     EXPECT_TRUE(found[0].rule.contains("(TForm3)")) << listed(found);
     EXPECT_TRUE(found[1].rule.contains("(TForm16)")) << listed(found);
+}
+
+// The hourglass is shown only through lx::WaitCursor, which takes it away also when the work ends
+// with an error; a pair of calls made by hand leaves it on for good when something between them
+// throws.
+TEST(SourceTree, HourglassOnlyThroughWaitCursor) {
+    const QDir root(QStringLiteral(LUMIDEX_SOURCE_DIR));
+    const QString owner = QStringLiteral("common/ui/waitcursor.h");
+    static const QRegularExpression byHand(QStringLiteral("\\b(set|restore|change)OverrideCursor\\s*\\("));
+    QStringList found;
+    for (const QString& rel : lx::test::sourceFiles(root.path())) {
+        if (rel == owner) continue;
+        QFile f(root.filePath(rel));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << rel.toStdString();
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        for (int i = 0; i < lines.size(); ++i)
+            if (byHand.match(lines[i]).hasMatch()) found << QStringLiteral("%1:%2").arg(rel).arg(i + 1);
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
 }

@@ -12,8 +12,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTranslator>
 
 #include <functional>
@@ -131,6 +133,24 @@ TEST(QtHungarian, PrintDialogSpeaksHungarian) {
             if (b->text().endsWith(QStringLiteral(">>"))) b->click();
         QApplication::processEvents();
         screenshot(&dialog, QStringLiteral("qt_printdialog"));
+        // The printer's properties window ("Tulajdonságok"), with each of its tabs.
+        auto* properties = dialog.findChild<QPushButton*>(QStringLiteral("properties"));
+        ASSERT_NE(properties, nullptr);
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            shown = window && window != &dialog;
+            if (!shown) return;
+            if (auto* tabs = window->findChild<QTabWidget*>())
+                for (int i = 0; i < tabs->count(); ++i) {
+                    tabs->setCurrentIndex(i);
+                    QApplication::processEvents();
+                    screenshot(window, QStringLiteral("qt_printproperties_%1").arg(i + 1));
+                }
+            window->reject();
+        });
+        properties->click();
+        EXPECT_TRUE(shown);
     });
     EXPECT_TRUE(english.isEmpty()) << english.join(u'\n').toStdString();
 }

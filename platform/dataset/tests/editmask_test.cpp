@@ -71,27 +71,55 @@ TEST(EditMask, RequiredPositionsMustBeFilled) {
     EXPECT_TRUE(EditMask("99:99").isCompleteDisplay("__:__"));
 }
 
+namespace {
+// Keys typed into an entry with `mask` from its first position, and the entry's text after them.
+struct Typing {
+    const char* mask;
+    const char* keys;
+    const char* text;
+};
+void expectTyped(const Typing& c) {
+    SCOPED_TRACE(std::string(c.mask) + " / " + c.keys);
+    MaskEdit e{QString::fromUtf8(c.mask)};
+    e.setFocus();
+    e.setCursorPosition(0);
+    QTest::keyClicks(&e, QString::fromUtf8(c.keys));
+    EXPECT_EQ(e.text(), QString::fromUtf8(c.text));
+}
+}  // namespace
+
 // The decimal comma typed after the whole part moves that part up against the mask's comma, so the
 // entry holds the number typed, not digits with a gap before the comma.
 TEST(MaskEdit, TypedDecimalCommaClosesUpTheWholePart) {
-    struct Case {
-        const char* mask;
-        const char* keys;
-        const char* text;
-    } cases[] = {
+    const Typing cases[] = {
         {"999,9;1;_", "12,3", " 12,3"},   {"999,9;1;_", "1,5", "  1,5"},      {"999,9;1;_", "123,4", "123,4"},
         {"999,9;1;_", ",5", "   ,5"},     {"9999,99;1;_", "5,25", "   5,25"}, {"9999999,9;1;_", "512,", "    512, "},
         {"999,99;1;_", "7,,5", "  7,5 "},  // a second comma changes nothing
         {"99:99;1; ", "1:30", "1 :30"},    // other fixed characters as before
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.mask) + " / " + c.keys);
-        MaskEdit e{QString::fromUtf8(c.mask)};
-        e.setFocus();
-        e.setCursorPosition(0);
-        QTest::keyClicks(&e, QString::fromUtf8(c.keys));
-        EXPECT_EQ(e.text(), QString::fromUtf8(c.text));
-    }
+    for (const Typing& c : cases) expectTyped(c);
+}
+
+// A typed "." (the keypad's decimal key on many layouts) is a number entry's decimal comma; where the
+// mask has no comma, or has points of its own, it stays what it is.
+TEST(MaskEdit, TypedDecimalPointIsTheCommaOfANumberEntry) {
+    const Typing cases[] = {
+        {"999,9;1;_", "12.5", " 12,5"},   {"999,9;1;_", "123.4", "123,4"},
+        {"999,9;1;_", ".5", "   ,5"},     {"9999,99;1;_", "5.25", "   5,25"},
+        {"999,99;1;_", "7..5", "  7,5 "},  // a second one changes nothing
+        {"999,99;1;_", "7,.5", "  7,5 "}, {"9999.99.99;1; ", "2024.01.05", "2024.01.05"},
+        {"99:99;1; ", "1.30", "13:0 "},  // no comma: not taken
+        {"999999;1;_", "1.5", "15    "},
+    };
+    for (const Typing& c : cases) expectTyped(c);
+    // The keypad's decimal key.
+    MaskEdit e{QStringLiteral("999,9;1;_")};
+    e.setFocus();
+    e.setCursorPosition(0);
+    QTest::keyClicks(&e, QStringLiteral("12"));
+    QTest::keyClick(&e, Qt::Key_Period, Qt::KeypadModifier);
+    QTest::keyClick(&e, Qt::Key_5, Qt::KeypadModifier);
+    EXPECT_EQ(e.text(), QStringLiteral(" 12,5"));
 }
 
 TEST(MaskEdit, TypedDigitsFillThePositionsAroundTheFixedCharacters) {
