@@ -13,6 +13,9 @@
 
 #include "common/ui/modal.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace lx::test {
 
 QString fixturesDir() { return QDir(QStringLiteral(LUMIDEX_FIXTURES_DIR)).absolutePath(); }
@@ -113,6 +116,40 @@ ScriptedModals::~ScriptedModals() {
 ScriptedModals& ScriptedModals::then(Action a) {
     actions_.push_back(std::move(a));
     return *this;
+}
+
+namespace {
+// Becomes the ordinary user "nobody"; false when that fails.
+bool becomeOrdinaryUser() { return ::setgid(65534) == 0 && ::setuid(65534) == 0; }
+}  // namespace
+
+QString asOrdinaryUser(const std::function<QString()>& fn) {
+    if (::geteuid() != 0) return fn();
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return QStringLiteral("pipe failed");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        if (!becomeOrdinaryUser()) ::_exit(2);
+        const QByteArray out = fn().toUtf8();
+        const ssize_t written = ::write(pipeFds[1], out.constData(), size_t(out.size()));
+        ::_exit(written == out.size() ? 0 : 3);
+    }
+    ::close(pipeFds[1]);
+    QByteArray got;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;) got.append(buf, n);
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return QString::fromUtf8(got);
+}
+
+void runAsOrdinaryUser(QProcess& process) {
+    if (::geteuid() != 0) return;
+    process.setChildProcessModifier([] {
+        if (!becomeOrdinaryUser()) ::_exit(2);
+    });
 }
 
 }  // namespace lx::test

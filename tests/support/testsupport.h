@@ -6,6 +6,7 @@
 
 class QAbstractButton;
 class QLineEdit;
+class QProcess;
 #include <QString>
 #include <QTemporaryDir>
 
@@ -40,6 +41,14 @@ int pdfPageCount(const QString& path);
 void click(QAbstractButton* button);
 void type(QWidget* w, const QString& text);
 void typeInto(QLineEdit* entry, const QString& text);
+
+// Runs `fn` in a child process as an ordinary user (nobody), since no file permission holds for root;
+// as anyone else, here. Gives back fn's text. The child is a copy of this process with the calling
+// thread only: for tests that have started no threads (a Qt program with windows has; it starts a
+// process through runAsOrdinaryUser instead).
+QString asOrdinaryUser(const std::function<QString()>& fn);
+// Makes a process started afterwards run as that ordinary user when the tests run as root.
+void runAsOrdinaryUser(QProcess& process);
 
 // A fresh directory removed at the end of the test.
 class TempDir {

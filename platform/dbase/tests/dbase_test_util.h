@@ -10,11 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <initializer_list>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace lx::dbase::test {
 
@@ -96,30 +92,6 @@ inline QByteArray tinyBmp() {
                                         0,   0,   0,  0, 4, 0, 0, 0, 0x13, 0x0B, 0,    0,    0x13, 0x0B, 0,
                                         0,   0,   0,  0, 0, 0, 0, 0, 0,    0x00, 0x00, 0xFF, 0};
     return QByteArray(reinterpret_cast<const char*>(bmp), sizeof bmp);
-}
-
-// Runs `fn` in a child process as an ordinary user (nobody), since no file permission holds for root;
-// as anyone else, here. Gives back fn's text.
-inline QString asOrdinaryUser(const std::function<QString()>& fn) {
-    if (::geteuid() != 0) return fn();
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return QStringLiteral("pipe failed");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(pipeFds[0]);
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
-        const QByteArray out = fn().toUtf8();
-        const ssize_t written = ::write(pipeFds[1], out.constData(), size_t(out.size()));
-        ::_exit(written == out.size() ? 0 : 3);
-    }
-    ::close(pipeFds[1]);
-    QByteArray got;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;) got.append(buf, n);
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return QString::fromUtf8(got);
 }
 
 }  // namespace lx::dbase::test

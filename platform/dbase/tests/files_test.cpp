@@ -274,7 +274,7 @@ TEST(DbaseFiles, ATableThatCannotBeWrittenRefusesWritesSayingWhy) {
         for (const QString& f : QDir(dir.path()).entryList(QDir::Files))
             ASSERT_TRUE(QFile::setPermissions(dir.file(f), c.files));
         ASSERT_TRUE(QFile::setPermissions(dir.path(), c.folder));
-        const QString seen = asOrdinaryUser([&] {
+        const QString seen = lx::test::asOrdinaryUser([&] {
             QStringList out;
             Table t;
             try {

@@ -699,7 +699,7 @@ TEST(MdxReadOnly, ATableThatCannotBeWrittenIsReadAndSoughtFromItsRecords) {
             ASSERT_TRUE(QFile::setPermissions(dir.file(f), c.files));
         ASSERT_TRUE(QFile::setPermissions(dir.path(), c.folder));
         const auto before = folderBytes(dir.path());
-        const QString seen = asOrdinaryUser([&] {
+        const QString seen = lx::test::asOrdinaryUser([&] {
             static QStringList warnings;
             const QtMessageHandler previous =
                 qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
