@@ -301,15 +301,7 @@ TEST(DbaseFiles, ATableThatCannotBeWrittenRefusesWritesSayingWhy) {
                 },
                 [&] { t.empty(); },
             };
-            for (const auto& write : writes) {
-                try {
-                    write();
-                    out << QStringLiteral("written");
-                } catch (const DbError& e) {
-                    out << e.message();
-                    t.cancel();
-                }
-            }
+            for (const auto& write : writes) out << writeOutcome(t, write);
             return out.join(u'|');
         });
         QFile::setPermissions(dir.path(), r | w | x);

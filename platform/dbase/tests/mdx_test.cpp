@@ -535,12 +535,7 @@ TEST(MdxLeftBehind, EveryStateAnotherProcessLeavesGivesTheRecordsInTheirOrder) {
     lx::test::TempDir dir;
     const QString dbf = dir.file("Album.dbf");
     const QString mdx = dir.file("Album.MDX");
-    createTable(dbf, albumStructure());
-    {
-        Table t;
-        t.open(dbf, OpenMode::Shared, indexTags());
-        for (int i = 0; i < 400; ++i) addIndexedRow(t, i);
-    }
+    createIndexedTable(dbf, 400);
     // `current`: the file is read as it stands (not written again: the same file stays).
     const auto expectRight = [&](const char* state, bool current) {
         SCOPED_TRACE(state);
@@ -664,12 +659,7 @@ TEST(MdxReadOnly, ATableThatCannotBeWrittenIsReadAndSoughtFromItsRecords) {
         lx::test::TempDir dir;
         const QString dbf = dir.file("Album.dbf");
         const QString mdx = dir.file("Album.MDX");
-        createTable(dbf, albumStructure());
-        {
-            Table t;
-            t.open(dbf, OpenMode::Shared, indexTags());
-            for (int i = 0; i < 128; ++i) addIndexedRow(t, i);
-        }
+        createIndexedTable(dbf, 128);
         if (c.index == Index::Stale) {
             // Another writer changes the name of record 7 in place and counts the change in the header.
             const QByteArray head = bytesOf(dbf).left(32);
@@ -710,15 +700,7 @@ TEST(MdxReadOnly, ATableThatCannotBeWrittenIsReadAndSoughtFromItsRecords) {
                 out = readings(dbf);
                 Table t;
                 t.open(dbf, OpenMode::Shared, indexTags());
-                const auto refused = [&](const std::function<void()>& write) {
-                    try {
-                        write();
-                        out << QStringLiteral("written");
-                    } catch (const DbError& e) {
-                        out << e.message();
-                        t.cancel();
-                    }
-                };
+                const auto refused = [&](const std::function<void()>& write) { out << writeOutcome(t, write); };
                 refused([&] {
                     t.append();
                     t.setString("NEV", "új");
