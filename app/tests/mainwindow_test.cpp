@@ -1,16 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
-#include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QProcess>
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QtTest/QTest>
-
-#include <map>
 
 #include "app/mainwindow.h"
 #include "app/startup.h"
@@ -210,55 +205,16 @@ TEST_F(MainWindowTest, ClosingAsksFirstAndNoKeepsTheProgramRunning) {
     EXPECT_EQ(panelDuringQuestion, QStringList(2, QStringLiteral("Program használatának befejezése !")));
 }
 
-// Every file of a tree, by its path below `root`, with its bytes.
-std::map<QString, QByteArray> treeBytes(const QString& root) {
-    std::map<QString, QByteArray> out;
-    for (QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-        QFile f(it.next());
-        out[QDir(root).relativeFilePath(f.fileName())] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    return out;
-}
-
-// Takes the write permission of every file and folder of a tree away, as read-only media or
-// another user's shared folder have it, or gives it back.
-void setTreeWritable(const QString& root, bool writable) {
-    const auto r = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
-    const auto w = writable ? QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther : QFile::Permissions();
-    const auto x = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
-    for (QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories); it.hasNext();) {
-        const QString path = it.next();
-        QFile::setPermissions(path, QFileInfo(path).isDir() ? r | w | x : r | w);
-    }
-    QFile::setPermissions(root, r | w | x);
-}
-
 // A catalogue that its user cannot write starts as any other: the main window shows and the first
 // showing gets as far as today's due tasks, with no word about the program directory it cannot
-// note; nothing of the catalogue is written, at start or at the end. The program runs as an ordinary
-// user in a process of its own (ReadOnlyCatalogueChild).
+// note; nothing of the catalogue is written, at start or at the end.
 TEST_F(MainWindowTest, ACatalogueThatCannotBeWrittenStartsAndShowsItsMainWindow) {
     addRows(QStringLiteral("Config"), {{{"A", "PRDIR"}, {"B", "/régi"}}});
-    setTreeWritable(dir, false);
-    const auto before = treeBytes(dir);
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LX_READONLY_CATALOGUE"), dir);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    lx::test::runAsOrdinaryUser(child);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ReadOnlyCatalogueChild.*")});
-    const bool finished = child.waitForFinished(120000);
-    setTreeWritable(dir, true);
-    ASSERT_TRUE(finished);
-    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
-    EXPECT_TRUE(treeBytes(dir) == before) << "a catalogue that cannot be written is left as it was";
-    EXPECT_EQ(fileValues(QStringLiteral("Config"), QStringLiteral("B")), QStringList{QStringLiteral("/régi")});
+    lx::test::runOnReadOnlyTree(dir, QStringLiteral("ReadOnlyCatalogueChild.*"));
 }
 
 TEST(ReadOnlyCatalogueChild, StartsAndShowsTheMainWindow) {
-    const QString dir = qEnvironmentVariable("LX_READONLY_CATALOGUE");
+    const QString dir = lx::test::readOnlyTree();
     if (dir.isEmpty()) GTEST_SKIP() << "run by ACatalogueThatCannotBeWrittenStartsAndShowsItsMainWindow only";
     ASSERT_FALSE(QFileInfo(dir).isWritable());
     startAndShow(dir);

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "common/ui/modal.h"
+
+#include <map>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -145,11 +149,60 @@ QString asOrdinaryUser(const std::function<QString()>& fn) {
     return QString::fromUtf8(got);
 }
 
-void runAsOrdinaryUser(QProcess& process) {
-    if (::geteuid() != 0) return;
-    process.setChildProcessModifier([] {
-        if (!becomeOrdinaryUser()) ::_exit(2);
-    });
+namespace {
+
+const char kReadOnlyTree[] = "LX_READONLY_TREE";
+
+// Every file of a tree, by its path below `root`, with its bytes.
+std::map<QString, QByteArray> treeBytes(const QString& root) {
+    std::map<QString, QByteArray> out;
+    for (QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        QFile f(it.next());
+        out[QDir(root).relativeFilePath(f.fileName())] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    return out;
 }
+
+// Takes the write permission of every file and folder of a tree away, or gives it back.
+void setTreeWritable(const QString& root, bool writable) {
+    const auto r = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const auto w = writable ? QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther : QFile::Permissions();
+    const auto x = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    for (QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        QFile::setPermissions(path, QFileInfo(path).isDir() ? r | w | x : r | w);
+    }
+    QFile::setPermissions(root, r | w | x);
+}
+
+}  // namespace
+
+void runOnReadOnlyTree(const QString& root, const QString& filter) {
+    setTreeWritable(root, false);
+    const auto before = treeBytes(root);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kReadOnlyTree), root);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    // A copy of a process with windows would lack their threads: the child is this program anew.
+    if (::geteuid() == 0)
+        child.setChildProcessModifier([] {
+            if (!becomeOrdinaryUser()) ::_exit(2);
+        });
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+    const bool finished = child.waitForFinished(120000);
+    setTreeWritable(root, true);
+    const std::string output = child.readAll().toStdString();
+    ASSERT_TRUE(finished) << output;
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    // Child tests that were not found or skipped prove nothing.
+    EXPECT_TRUE(output.find("[       OK ]") != std::string::npos && output.find("[  SKIPPED ]") == std::string::npos)
+        << output;
+    EXPECT_TRUE(treeBytes(root) == before) << "a tree that cannot be written is left as it was";
+}
+
+QString readOnlyTree() { return qEnvironmentVariable(kReadOnlyTree); }
 
 }  // namespace lx::test
