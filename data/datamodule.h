@@ -49,9 +49,11 @@ QString noAlbumPanelText();
 class TDataModule2 : public QObject {
     Q_OBJECT
 public:
-    // Opens the 37 fixed tables of `dataDir` with their design-time tags. A table that cannot be
-    // opened raises its lx::dbase::DbError (the tables opened so far are closed again). The new
-    // module becomes the global DataModule2.
+    // Opens the 37 fixed tables of `dataDir` with their design-time tags; a scratch table that
+    // cannot be written there (a read-only catalogue) is made afresh in a private folder of the
+    // module's life and used from there. A table that cannot be opened raises its
+    // lx::dbase::DbError (the tables opened so far are closed again). The new module becomes the
+    // global DataModule2.
     explicit TDataModule2(const QString& dataDir, QObject* parent = nullptr);
     ~TDataModule2() override;
 
