@@ -30,6 +30,7 @@
 #include "forms/windowregistry.h"
 #include "platform/dataset/errors.h"
 #include "platform/dataset/table.h"
+#include "platform/dbase/dberror.h"
 #include "records/addressbook.h"
 #include "records/diaryperiods.h"
 #include "reports/listreports.h"
@@ -229,7 +230,13 @@ void TForm1::FormShow() {
     const QDateTime now = clock_();
     StatusBar1->setPanelText(2, clockText(now));
     state_.DataDir = data_.dataDir();
-    recordProgramDir(*data_.tbl_Config, state_.DataDir);
+    // The program directory is the start's own note for the updater: a catalogue that cannot be
+    // written (a folder without write permission, read-only media) opens without it, silently.
+    try {
+        recordProgramDir(*data_.tbl_Config, state_.DataDir);
+    } catch (const lx::dbase::DbError& e) {
+        if (e.code() != lx::dbase::DbCode::TableReadOnly) throw;
+    }
     lx::records::ShowDiaryPeriod(data_, lx::records::DiaryPeriod::Today, now.date());
 }
 

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QTemporaryDir>
 #include <QWidget>
 
 TDataModule2* DataModule2 = nullptr;
@@ -118,12 +119,21 @@ TDataModule2::TDataModule2(const QString& dataDir, QObject* parent)
     tbl_T_Szprogr->setBeforePost([this](lx::Table& t) { return tbl_T_SzprogrBeforePost(t); });
     tbl_Foto->setAfterScroll([this](lx::Table& t) { tbl_FotoAfterScroll(t); });
 
-    // Open the fixed tables; a failure closes what was opened and passes the error on.
+    // Open the fixed tables; a failure closes what was opened and passes the error on. A scratch
+    // table that cannot be written (a catalogue on read-only media or in another user's folder) is
+    // used from a private copy, so that statistics and printed sheets work there too.
     try {
         for (const TableSchema* s : fixedTables()) {
             lx::Table* t = tables_.value(s->component);
             t->setTableName(resolvedDataFile(s->fileName));
             t->open();
+            if (s->scratch && !t->engine().writable()) {
+                const QString copy = privateScratchTable(*s);
+                if (copy.isEmpty()) continue;
+                t->close();
+                t->setTableName(copy);
+                t->open();
+            }
         }
     } catch (...) {
         for (lx::Table* t : std::as_const(tables_)) t->close();
@@ -141,6 +151,18 @@ TDataModule2::~TDataModule2() {
 }
 
 QString TDataModule2::resolvedDataFile(const QString& fileName) const { return lx::resolveNoCase(dataDir_, fileName); }
+
+QString TDataModule2::privateScratchTable(const TableSchema& s) {
+    if (!scratchDir_) scratchDir_ = std::make_unique<QTemporaryDir>();
+    if (!scratchDir_->isValid()) return {};
+    const QString path = scratchDir_->filePath(s.fileName);
+    try {
+        lx::dbase::createTable(path, s.structure(), true);
+    } catch (const lx::dbase::DbError&) {
+        return {};
+    }
+    return path;
+}
 
 lx::Table* TDataModule2::table(const QString& component) const { return tables_.value(component, nullptr); }
 

@@ -21,10 +21,14 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class QTemporaryDir;
 class QWidget;
 
 namespace lx::data {
+
+struct TableSchema;
 
 // The main-window state that the album switch and the thumbnail refresh use. The main window owns
 // it and hands it to the data module (setCatalogState); until then the module uses its own.
@@ -45,9 +49,11 @@ QString noAlbumPanelText();
 class TDataModule2 : public QObject {
     Q_OBJECT
 public:
-    // Opens the 37 fixed tables of `dataDir` with their design-time tags. A table that cannot be
-    // opened raises its lx::dbase::DbError (the tables opened so far are closed again). The new
-    // module becomes the global DataModule2.
+    // Opens the 37 fixed tables of `dataDir` with their design-time tags; a scratch table that
+    // cannot be written there (a read-only catalogue) is made afresh in a private folder of the
+    // module's life and used from there. A table that cannot be opened raises its
+    // lx::dbase::DbError (the tables opened so far are closed again). The new module becomes the
+    // global DataModule2.
     explicit TDataModule2(const QString& dataDir, QObject* parent = nullptr);
     ~TDataModule2() override;
 
@@ -111,6 +117,8 @@ private:
     void bindAlbum(const QString& albumId);
     void closeAlbumTables();
     QString resolvedDataFile(const QString& fileName) const;
+    // A scratch table made afresh, empty, in a private folder of the run; empty when none can be made.
+    QString privateScratchTable(const TableSchema& s);
 
     QString dataDir_;
     CatalogState ownState_;
@@ -121,6 +129,7 @@ private:
     QHash<lx::Table*, QString> countWindow_;
     bool binding_ = false;
     int photoRefreshPaused_ = 0;
+    std::unique_ptr<QTemporaryDir> scratchDir_;  // private scratch tables, made when first needed
 };
 
 // The program directory recorded at start-up: B of the "PRDIR" row of the configuration table

@@ -148,6 +148,11 @@ TableSchema fixed(const char* suffix, const char* file, QList<FieldDef> fields, 
     return s;
 }
 
+TableSchema scratch(TableSchema s) {
+    s.scratch = true;
+    return s;
+}
+
 TableSchema codeTable(const char* suffix, const char* file, const char* field) {
     return fixed(suffix, file, {T(field, kCodeWidth)}, {Tag(field)});
 }
@@ -246,7 +251,7 @@ QList<TableSchema> buildTables() {
                {T("MEGNEV", 30), T("TIP", kCodeWidth), T("DAT", 10), T("TIMETOL", 5), T("TIMEIG", 5), M("LEIR")},
                {Tag("MEGNEV")});
     t << fixed("Cimtar", "Cimtar.DBF", addressFields(), {Tag("NEV")});
-    t << fixed("Cimtar_Tmp", "Cimtar_Tmp.DBF", addressFields(), {});
+    t << scratch(fixed("Cimtar_Tmp", "Cimtar_Tmp.DBF", addressFields(), {}));
 
     TableSchema irsz =
         fixed("Irsz", "Irsz.DBF", {T("IRSZ", 4), T("TELEP", 40), T("TELK", 5)}, {Tag("IRSZ"), Tag("TELEP")});
@@ -267,8 +272,8 @@ QList<TableSchema> buildTables() {
     t << fixed("Config", "Config.DBF", {T("A", 20), T("B", 254)}, {Tag("A")});
     t << fixed("M_naplo", "M_naplo.DBF",
                {T("DAT", 30), T("MUC", 30), T("CFALL", 254), I("MERET"), L("VEDELEM"), T("EREDM", 80)}, {Tag("DAT")});
-    t << fixed("Stat_tmp", "Stat_tmp.DBF", {T("SZOV", 100), I("NA"), I("TAR")}, {Tag("SZOV")});
-    t << fixed("Tmp", "Tmp.DBF", {T("CARA", 20)}, {Tag("CARA")});
+    t << scratch(fixed("Stat_tmp", "Stat_tmp.DBF", {T("SZOV", 100), I("NA"), I("TAR")}, {Tag("SZOV")}));
+    t << scratch(fixed("Tmp", "Tmp.DBF", {T("CARA", 20)}, {Tag("CARA")}));
 
     // Staging twins of the eight detail tables, in the order of the data module.
     const char* stagingOrder[] = {"eexifiptc", "hatter", "hvilleszk", "kateg", "kszo", "szerkmuv", "szuro", "modell"};
@@ -282,6 +287,7 @@ QList<TableSchema> buildTables() {
             s.fileName = QStringLiteral("Foto_%1_tmp.DBF").arg(n);
             s.fields = QList<FieldDef>{T("CIM", kTitleWidth)} + d.fields;
             s.tags = cimTag;
+            s.scratch = true;
             t << s;
         }
     }

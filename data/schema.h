@@ -28,6 +28,7 @@ struct TableSchema {
     // order). The table layer knows no tag of the catalogue: it orders by what is given here.
     QList<lx::dbase::TagDef> tags;
     bool reference = false;  // shipped reference data (Irsz, Orsz, Nevn)
+    bool scratch = false;    // the program's working rows (results, staging), never catalogue data
 
     QString suffix() const { return component.mid(4); }  // "T_Tip"
     QString dataSource() const { return QStringLiteral("dsr_") + suffix(); }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -37,6 +38,7 @@ void startAndShow(const QString& dir) {
     boxes.expect(lx::MsgKind::Warning, kNoneToday);
     program.mainWindow().show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.pending() == 0; }));
+    EXPECT_TRUE(program.mainWindow().isVisible());
     EXPECT_EQ(program.mainWindow().state().DataDir, dir);
 }
 
@@ -201,6 +203,21 @@ TEST_F(MainWindowTest, ClosingAsksFirstAndNoKeepsTheProgramRunning) {
     EXPECT_EQ(form.StatusBar1->panelText(0), QString());
     lx::MessageService::setHandler(previous);
     EXPECT_EQ(panelDuringQuestion, QStringList(2, QStringLiteral("Program használatának befejezése !")));
+}
+
+// A catalogue that its user cannot write starts as any other: the main window shows and the first
+// showing gets as far as today's due tasks, with no word about the program directory it cannot
+// note; nothing of the catalogue is written, at start or at the end.
+TEST_F(MainWindowTest, ACatalogueThatCannotBeWrittenStartsAndShowsItsMainWindow) {
+    addRows(QStringLiteral("Config"), {{{"A", "PRDIR"}, {"B", "/régi"}}});
+    lx::test::runOnReadOnlyTree(dir, QStringLiteral("ReadOnlyCatalogueChild.*"));
+}
+
+TEST(ReadOnlyCatalogueChild, StartsAndShowsTheMainWindow) {
+    const QString dir = lx::test::readOnlyTree();
+    if (dir.isEmpty()) GTEST_SKIP() << "run by ACatalogueThatCannotBeWrittenStartsAndShowsItsMainWindow only";
+    ASSERT_FALSE(QFileInfo(dir).isWritable());
+    startAndShow(dir);
 }
 
 }  // namespace

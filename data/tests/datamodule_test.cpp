@@ -476,3 +476,55 @@ TEST_F(DataModuleTest, ThumbnailRefreshServesTheShowingPhotoWindows) {
     m->tbl_Foto->next();
     EXPECT_EQ(got, (QList<QPair<QString, QSize>>{{"TForm130", QSize()}}));
 }
+
+// A catalogue that its user cannot write (ReadOnlyCatalogueChild reads it as an ordinary user):
+// nothing of it is written, whatever the module does on it.
+TEST_F(DataModuleTest, ACatalogueThatCannotBeWrittenIsReadAndItsScratchTablesWork) {
+    lx::test::runOnReadOnlyTree(dir, "ReadOnlyCatalogueChild.*");
+}
+
+// Every fixed table opens, an album binds with its detail tables following the photo, a key is
+// found; a write into the catalogue is refused with the read-only reason, while the scratch tables
+// (statistics results, staging) take the program's rows in a private copy.
+TEST(ReadOnlyCatalogueChild, ReadsTheCatalogueAndWritesOnlyItsScratchTables) {
+    const QString dir = lx::test::readOnlyTree();
+    if (dir.isEmpty()) GTEST_SKIP() << "run by ACatalogueThatCannotBeWrittenIsReadAndItsScratchTablesWork only";
+    ASSERT_FALSE(QFileInfo(dir).isWritable());
+    const auto values = [](lx::Table* t, const QString& field) {
+        QStringList r;
+        for (t->first(); !t->eof(); t->next()) r << t->fieldByName(field).asString();
+        return r;
+    };
+    TDataModule2 m(dir);
+    for (const lx::data::TableSchema* s : lx::data::fixedTables()) {
+        SCOPED_TRACE(s->component.toStdString());
+        lx::Table* t = m.table(s->component);
+        ASSERT_TRUE(t->active());
+        EXPECT_EQ(t->engine().writable(), s->scratch);
+    }
+    ASSERT_TRUE(m.SwitchAlbum("0042", "Nyaralás"));
+    EXPECT_EQ(values(m.tbl_Foto, "CIM"), QStringList({"Alma", "Barack", "Cseresznye"}));
+    m.tbl_Foto->first();
+    EXPECT_EQ(values(m.tbl_Foto_kateg, "KAT"), QStringList({"Gyümölcs", "Piros"}));
+    m.tbl_Irsz->setIndexName("TELEP");
+    ASSERT_TRUE(m.tbl_Irsz->findKey("Szeged"));
+    EXPECT_EQ(m.tbl_Irsz->fieldByName("IRSZ").asString(), "6700");
+
+    m.tbl_T_Tip->append();
+    m.tbl_T_Tip->fieldByName("TIP").setAsString("Portré");
+    try {
+        m.tbl_T_Tip->post();
+        ADD_FAILURE() << "a write into the catalogue was taken";
+    } catch (const lx::dbase::DbError& e) {
+        EXPECT_EQ(e.code(), lx::dbase::DbCode::TableReadOnly);
+        EXPECT_EQ(e.message(), "T_Tip: a tábla csak olvasható: a könyvtára nem írható");
+    }
+    m.tbl_T_Tip->cancel();
+
+    lx::Table* stat = m.tbl_Stat_tmp;
+    stat->append();
+    stat->fieldByName("SZOV").setAsString("Tájkép");
+    stat->fieldByName("TAR").setAsInteger(2);
+    ASSERT_TRUE(stat->post());
+    EXPECT_EQ(values(stat, "TAR"), QStringList{"2"});
+}

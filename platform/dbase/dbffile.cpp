@@ -29,6 +29,19 @@ constexpr off_t kWriteLockOffset = 0x7FFFFFF0;
 
 QString errnoText() { return lx::systemErrorText(errno); }
 
+// Sets (F_WRLCK, F_RDLCK: waiting for other openers) or clears (F_UNLCK) this open file's lock on
+// the write lock's byte.
+bool setLockByte(int fd, short type) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kWriteLockOffset;
+    fl.l_len = 1;
+    while (::fcntl(fd, type == F_UNLCK ? F_OFD_SETLK : F_OFD_SETLKW, &fl) != 0)
+        if (errno != EINTR) return false;
+    return true;
+}
+
 // Where a memo file written together with its table carries their shared token: a mark and the
 // token in the header's unused bytes, which dBASE readers skip.
 constexpr int kPairMarkOffset = 24;
@@ -372,6 +385,7 @@ void DbfFile::close() {
     dbtSize_ = 0;
     fd_ = -1;
     lockDepth_ = 0;
+    readLocked_ = false;
     fields_.clear();
 }
 
@@ -450,13 +464,7 @@ void DbfFile::lockWrite() {
     ++lockDepth_;
     headerFresh_ = false;
     if (exclusive_) return;  // nobody else can write
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = kWriteLockOffset;
-    fl.l_len = 1;
-    while (::fcntl(fd_, F_OFD_SETLKW, &fl) != 0) {
-        if (errno == EINTR) continue;
+    if (!setLockByte(fd_, F_WRLCK)) {
         lockDepth_ = 0;
         ioFail(QStringLiteral("a tábla írászára nem sikerült"));
     }
@@ -466,12 +474,19 @@ void DbfFile::unlockWrite() {
     if (lockDepth_ == 0 || --lockDepth_ > 0) return;
     headerFresh_ = false;
     if (exclusive_) return;
-    struct flock fl {};
-    fl.l_type = F_UNLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = kWriteLockOffset;
-    fl.l_len = 1;
-    ::fcntl(fd_, F_OFD_SETLK, &fl);
+    setLockByte(fd_, F_UNLCK);
+}
+
+void DbfFile::lockRead() {
+    if (readLocked_ || lockDepth_ > 0 || exclusive_) return;  // no other opener writes meanwhile
+    if (!setLockByte(fd_, F_RDLCK)) ioFail(QStringLiteral("a tábla olvasászára nem sikerült"));
+    readLocked_ = true;
+}
+
+void DbfFile::unlockRead() {
+    if (!readLocked_) return;
+    readLocked_ = false;
+    if (lockDepth_ == 0) setLockByte(fd_, F_UNLCK);
 }
 
 namespace {

@@ -141,6 +141,12 @@ public:
     // takes no writes.
     void lockWrite();
     void unlockWrite();
+    // Read lock, held where several reads must show one moment (the header and the index file at
+    // open): other openers' writes wait for it, their reads do not. A table that takes no writes
+    // takes it too. Not to be held across writes; nothing is taken under the write lock or in
+    // exclusive use.
+    void lockRead();
+    void unlockRead();
 
 private:
     void bumpStamps(uint32_t newCount, bool inPlace);
@@ -154,6 +160,7 @@ private:
     QString readOnly_;
     bool hasBlobs_ = false;
     int lockDepth_ = 0;
+    bool readLocked_ = false;
     bool headerFresh_ = false;  // header read while the write lock is held
     uint64_t knownSize_ = 0;    // file size known to hold the header's records
     std::string writeBuf_;
@@ -173,6 +180,15 @@ class WriteLock {
 public:
     explicit WriteLock(DbfFile& f) : f_(f) { f_.lockWrite(); }
     ~WriteLock() { f_.unlockWrite(); }
+
+private:
+    DbfFile& f_;
+};
+
+class ReadLock {
+public:
+    explicit ReadLock(DbfFile& f) : f_(f) { f_.lockRead(); }
+    ~ReadLock() { f_.unlockRead(); }
 
 private:
     DbfFile& f_;

@@ -50,6 +50,7 @@ const QList<FieldDef>& Table::fields() const { return d->file.fields(); }
 int Table::fieldIndex(const QString& name) const { return d->fieldIndexOf(name); }
 bool Table::hasField(const QString& name) const { return d->fieldIndexOf(name) >= 0; }
 const FieldDef& Table::field(const QString& name) const { return d->layoutOf(name).def; }
+bool Table::writable() const { return d->file.isOpen() && d->file.readOnlyReason().isEmpty(); }
 
 // ---- field values ---------------------------------------------------------------------------
 

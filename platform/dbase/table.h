@@ -53,6 +53,10 @@ public:
     OpenMode openMode() const;
     QString path() const;       // the resolved .DBF path
     QString tableName() const;  // file base name, for messages
+    // False when the open table takes no writes (its file, memo file or folder cannot be written,
+    // or its file system is read-only): it reads as any other and refuses every write, pack and
+    // empty (DbCode::TableReadOnly).
+    bool writable() const;
 
     // ---- structure ---------------------------------------------------------------------------
     const QList<FieldDef>& fields() const;

@@ -412,6 +412,7 @@ std::vector<uint32_t> Table::Impl::rebuildFiles(bool keepRecords) {
 
 void Table::pack() {
     d->requireOpen();
+    d->file.requireWritable();
     if (d->state != EditState::Browse) cancel();
     if (!d->file.exclusive())
         d->fail(QStringLiteral("a tömörítéshez kizárólagos megnyitás kell"), DbCode::NeedExclusiveAccess);
@@ -423,6 +424,7 @@ void Table::pack() {
 
 void Table::empty() {
     d->requireOpen();
+    d->file.requireWritable();
     if (d->state != EditState::Browse) cancel();
     const bool wasExclusive = d->file.exclusive();
     if (!d->file.tryUpgradeExclusive())

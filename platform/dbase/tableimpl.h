@@ -264,9 +264,11 @@ struct Table::Impl {
     void updateIndexFile();
 
     // Index files may be written as a side effect of open and close: a failure there leaves the
-    // table usable from its records and the old file (known stale) in place.
+    // table usable from its records and the old file (known stale) in place. A table that takes no
+    // writes is not asked to: its tags live in memory only and its index file stays as it is.
     template <class Fn>
     void quietly(Fn&& write) {
+        if (!file.readOnlyReason().isEmpty()) return;
         try {
             write();
         } catch (const DbError& e) {

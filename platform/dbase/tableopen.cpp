@@ -300,12 +300,13 @@ void Table::open(const QString& dbfPath, OpenMode mode, const QList<TagDef>& tag
         if (!tags.isEmpty() && selectFirstTag) d->currentTagName = tags.first().name.trimmed().toUpper();
         // The production index file names the table's tags and their expressions, and holds their
         // keys when it is current; a file that is not is rebuilt from the records. It is read with
-        // the table's header under the write lock, so that both show the same moment.
+        // the table's header under the read lock, so that both show the same moment; a table that
+        // takes no writes is read the same way.
         Impl::IndexFile indexFile;
         const MdxInfo& mdx = indexFile.info;
         bool haveMdx = false;
         const QString mdxPath = resolveTableFiles(d->file.path()).mdx;
-        std::optional<WriteLock> lock;
+        std::optional<ReadLock> lock;
         if (!mdxPath.isEmpty()) {
             lock.emplace(d->file);
             d->file.refreshHeader();

@@ -41,11 +41,23 @@ TEST(DetailKinds, EveryKindCountsAFieldOfItsDetailTable) {
     EXPECT_STREQ(lx::stats::findDetailKind("TForm167")->lookupError, "Szerkesztési művelet keresés:");
 }
 
+// The rows of Stat_tmp as value=count.
+QStringList countsIn(lx::Table& t) {
+    QStringList rows;
+    for (t.first(); !t.eof(); t.next()) rows << t.fieldByName("SZOV").asString() + "=" + t.fieldByName("NA").asString();
+    return rows;
+}
+
 class DetailWindowTest : public lx::test::CatalogTest {
 protected:
     void SetUp() override {
         CatalogTest::SetUp();
         lx::stats::registerWindows(lx::forms::WindowRegistry::instance());
+        makeKeywordAlbum();
+        ASSERT_TRUE(data().SwitchAlbum("0042", "Tél"));
+    }
+    // Album 0042 "Tél": ten photos, every third graded 5, and keywords of some of them.
+    void makeKeywordAlbum() {
         QList<Row> photos;
         for (int i = 1; i <= 10; ++i)
             photos << Row{{"CIM", QString("Kép %1").arg(i, 2, 10, QChar('0'))},
@@ -59,7 +71,6 @@ protected:
                                    {{"CIM", "Kép 09"}, {"KSZO", "Téli"}},
                                    {{"CIM", "Kép 01"}, {"KSZO", "Nyár"}},
                                    {{"CIM", "Kép 02"}, {"KSZO", ""}}});
-        ASSERT_TRUE(data().SwitchAlbum("0042", "Tél"));
     }
     DetailWindow* open(const char* name) {
         auto* w = qobject_cast<DetailWindow*>(lx::forms::WindowRegistry::instance().window(name));
@@ -67,13 +78,7 @@ protected:
         w->show();
         return w;
     }
-    QStringList statRows() {
-        QStringList rows;
-        lx::Table& t = *data().tbl_Stat_tmp;
-        for (t.first(); !t.eof(); t.next())
-            rows << t.fieldByName("SZOV").asString() + "=" + t.fieldByName("NA").asString();
-        return rows;
-    }
+    QStringList statRows() { return countsIn(*data().tbl_Stat_tmp); }
 };
 
 TEST_F(DetailWindowTest, AFilterLimitsTheWalkAndEveryDetailRowCounts) {
@@ -132,6 +137,41 @@ TEST_F(DetailWindowTest, EachPhotoShownCountsTheRowsOfItsTitleAndDeletedRowsNone
     QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
     EXPECT_EQ(statRows(), (QStringList{"=1", "Tél=6", "Téli=1"}));
     w->close();
+}
+
+// A catalogue that its user cannot write is counted as any other, its results shown from a private
+// Stat_tmp (ReadOnlyCatalogueChild counts it as an ordinary user).
+class ReadOnlyCatalogueTest : public DetailWindowTest {
+protected:
+    void SetUp() override {
+        CatalogTest::SetUp();
+        makeKeywordAlbum();  // and nothing of it open here
+    }
+};
+
+TEST_F(ReadOnlyCatalogueTest, ACatalogueThatCannotBeWrittenIsCountedToo) {
+    lx::test::runOnReadOnlyTree(dir, "ReadOnlyCatalogueChild.*");
+}
+
+TEST(ReadOnlyCatalogueChild, CountsTheKeywordsAndEmptiesTheResultsAtClose) {
+    const QString dir = lx::test::readOnlyTree();
+    if (dir.isEmpty()) GTEST_SKIP() << "run by ACatalogueThatCannotBeWrittenIsCountedToo only";
+    TDataModule2 m(dir);
+    ASSERT_TRUE(m.SwitchAlbum("0042", "Tél"));
+    auto& registry = lx::forms::WindowRegistry::instance();
+    lx::stats::registerWindows(registry);
+    registry.setContext(&m, nullptr);
+    lx::test::ScriptedMessages msgs;
+    auto* w = qobject_cast<DetailWindow*>(registry.window("TForm163"));
+    ASSERT_NE(w, nullptr);
+    w->show();
+    QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(w->Label2->text(), "4");
+    EXPECT_EQ(countsIn(*m.tbl_Stat_tmp), (QStringList{"=1", "Nyár=1", "Tél=4", "Téli=1"}));
+    w->close();
+    EXPECT_EQ(m.tbl_Stat_tmp->recordCount(), 0);
+    EXPECT_TRUE(msgs.shown().empty());
+    registry.reset();
 }
 
 TEST_F(DetailWindowTest, AStatTmpHeldByAnotherOpenerIsReportedAndNothingRuns) {

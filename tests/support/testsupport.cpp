@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
@@ -12,6 +14,11 @@
 #include <gtest/gtest.h>
 
 #include "common/ui/modal.h"
+
+#include <map>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace lx::test {
 
@@ -114,5 +121,88 @@ ScriptedModals& ScriptedModals::then(Action a) {
     actions_.push_back(std::move(a));
     return *this;
 }
+
+namespace {
+// Becomes the ordinary user "nobody"; false when that fails.
+bool becomeOrdinaryUser() { return ::setgid(65534) == 0 && ::setuid(65534) == 0; }
+}  // namespace
+
+QString asOrdinaryUser(const std::function<QString()>& fn) {
+    if (::geteuid() != 0) return fn();
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return QStringLiteral("pipe failed");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        if (!becomeOrdinaryUser()) ::_exit(2);
+        const QByteArray out = fn().toUtf8();
+        const ssize_t written = ::write(pipeFds[1], out.constData(), size_t(out.size()));
+        ::_exit(written == out.size() ? 0 : 3);
+    }
+    ::close(pipeFds[1]);
+    QByteArray got;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;) got.append(buf, n);
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return QString::fromUtf8(got);
+}
+
+namespace {
+
+const char kReadOnlyTree[] = "LX_READONLY_TREE";
+
+// Every file of a tree, by its path below `root`, with its bytes.
+std::map<QString, QByteArray> treeBytes(const QString& root) {
+    std::map<QString, QByteArray> out;
+    for (QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        QFile f(it.next());
+        out[QDir(root).relativeFilePath(f.fileName())] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    return out;
+}
+
+// Takes the write permission of every file and folder of a tree away, or gives it back.
+void setTreeWritable(const QString& root, bool writable) {
+    const auto r = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const auto w = writable ? QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther : QFile::Permissions();
+    const auto x = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    for (QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        QFile::setPermissions(path, QFileInfo(path).isDir() ? r | w | x : r | w);
+    }
+    QFile::setPermissions(root, r | w | x);
+}
+
+}  // namespace
+
+void runOnReadOnlyTree(const QString& root, const QString& filter) {
+    setTreeWritable(root, false);
+    const auto before = treeBytes(root);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kReadOnlyTree), root);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    // A copy of a process with windows would lack their threads: the child is this program anew.
+    if (::geteuid() == 0)
+        child.setChildProcessModifier([] {
+            if (!becomeOrdinaryUser()) ::_exit(2);
+        });
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+    const bool finished = child.waitForFinished(120000);
+    setTreeWritable(root, true);
+    const std::string output = child.readAll().toStdString();
+    ASSERT_TRUE(finished) << output;
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    // Child tests that were not found or skipped prove nothing.
+    EXPECT_TRUE(output.find("[       OK ]") != std::string::npos && output.find("[  SKIPPED ]") == std::string::npos)
+        << output;
+    EXPECT_TRUE(treeBytes(root) == before) << "a tree that cannot be written is left as it was";
+}
+
+QString readOnlyTree() { return qEnvironmentVariable(kReadOnlyTree); }
 
 }  // namespace lx::test

@@ -41,6 +41,19 @@ void click(QAbstractButton* button);
 void type(QWidget* w, const QString& text);
 void typeInto(QLineEdit* entry, const QString& text);
 
+// Runs `fn` in a child process as an ordinary user (nobody), since no file permission holds for root;
+// as anyone else, here. Gives back fn's text. The child is a copy of this process with the calling
+// thread only: for tests that have started no threads (a Qt program with windows has; it starts a
+// process through runAsOrdinaryUser instead).
+QString asOrdinaryUser(const std::function<QString()>& fn);
+// Runs the tests of this test program that `filter` names (a --gtest_filter pattern) in a process
+// of their own, as that ordinary user, on the tree `root` made read-only for the run (as read-only
+// media or another user's folder are). The child tests find the tree in readOnlyTree() and skip
+// when it is empty. Fails the calling test when they fail or when a file of the tree changed.
+void runOnReadOnlyTree(const QString& root, const QString& filter);
+// The tree of runOnReadOnlyTree in its child tests; empty in any other run.
+QString readOnlyTree();
+
 // A fresh directory removed at the end of the test.
 class TempDir {
 public:

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 
 namespace lx::dbase::test {
@@ -69,6 +70,26 @@ inline void addIndexedRow(Table& t, int i) {
     if (i % 7) t.setInteger("FOTOKSZ", (i * 7919) % 2003 - 1000);
     t.setString("AZONOSITO", QString::number(i % 11));
     t.post();
+}
+
+// Creates an album-like table with the tags of indexTags() and rows 0 .. rows - 1 of addIndexedRow;
+// closed, so its index file is written.
+inline void createIndexedTable(const QString& dbf, int rows) {
+    createTable(dbf, albumStructure());
+    Table t;
+    t.open(dbf, OpenMode::Shared, indexTags());
+    for (int i = 0; i < rows; ++i) addIndexedRow(t, i);
+}
+
+// What a write gives: "written", or the message it is refused with (a pending edit is cancelled).
+inline QString writeOutcome(Table& t, const std::function<void()>& write) {
+    try {
+        write();
+        return QStringLiteral("written");
+    } catch (const DbError& e) {
+        t.cancel();
+        return e.message();
+    }
 }
 
 // The bytes of a file; empty when it cannot be read.

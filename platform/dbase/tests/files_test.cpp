@@ -15,9 +15,6 @@
 
 #include <functional>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 using namespace lx::dbase;
 using namespace lx::dbase::test;
 
@@ -248,30 +245,6 @@ TEST(DbaseFiles, GroupedCountsReadTheFileWhateverTheFilter) {
     EXPECT_THROW(groupCounts(p, "NINCS"), DbError);
 }
 
-// Runs `fn` in a child process as an ordinary user (nobody), since no file permission holds for root;
-// as anyone else, here. Gives back fn's text.
-QString asOrdinaryUser(const std::function<QString()>& fn) {
-    if (::geteuid() != 0) return fn();
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return QStringLiteral("pipe failed");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(pipeFds[0]);
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
-        const QByteArray out = fn().toUtf8();
-        const ssize_t written = ::write(pipeFds[1], out.constData(), size_t(out.size()));
-        ::_exit(written == out.size() ? 0 : 3);
-    }
-    ::close(pipeFds[1]);
-    QByteArray got;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;) got.append(buf, n);
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return QString::fromUtf8(got);
-}
-
 // A table whose file or folder cannot be written still opens and reads; every write (post of a new
 // or a changed record, delete, empty) is refused with that reason, never as a bare system error.
 TEST(DbaseFiles, ATableThatCannotBeWrittenRefusesWritesSayingWhy) {
@@ -301,7 +274,7 @@ TEST(DbaseFiles, ATableThatCannotBeWrittenRefusesWritesSayingWhy) {
         for (const QString& f : QDir(dir.path()).entryList(QDir::Files))
             ASSERT_TRUE(QFile::setPermissions(dir.file(f), c.files));
         ASSERT_TRUE(QFile::setPermissions(dir.path(), c.folder));
-        const QString seen = asOrdinaryUser([&] {
+        const QString seen = lx::test::asOrdinaryUser([&] {
             QStringList out;
             Table t;
             try {
@@ -328,15 +301,7 @@ TEST(DbaseFiles, ATableThatCannotBeWrittenRefusesWritesSayingWhy) {
                 },
                 [&] { t.empty(); },
             };
-            for (const auto& write : writes) {
-                try {
-                    write();
-                    out << QStringLiteral("written");
-                } catch (const DbError& e) {
-                    out << e.message();
-                    t.cancel();
-                }
-            }
+            for (const auto& write : writes) out << writeOutcome(t, write);
             return out.join(u'|');
         });
         QFile::setPermissions(dir.path(), r | w | x);

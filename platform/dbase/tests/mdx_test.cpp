@@ -7,6 +7,7 @@
 #include "platform/dbase/tests/dbase_test_util.h"
 #include "tests/support/testsupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -17,6 +18,7 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -533,12 +535,7 @@ TEST(MdxLeftBehind, EveryStateAnotherProcessLeavesGivesTheRecordsInTheirOrder) {
     lx::test::TempDir dir;
     const QString dbf = dir.file("Album.dbf");
     const QString mdx = dir.file("Album.MDX");
-    createTable(dbf, albumStructure());
-    {
-        Table t;
-        t.open(dbf, OpenMode::Shared, indexTags());
-        for (int i = 0; i < 400; ++i) addIndexedRow(t, i);
-    }
+    createIndexedTable(dbf, 400);
     // `current`: the file is read as it stands (not written again: the same file stays).
     const auto expectRight = [&](const char* state, bool current) {
         SCOPED_TRACE(state);
@@ -589,6 +586,154 @@ TEST(MdxLeftBehind, EveryStateAnotherProcessLeavesGivesTheRecordsInTheirOrder) {
 
     another(dbf, "edit");
     expectRight("current, keys changed and the file written whole", true);
+}
+
+// ---- a table that cannot be written ------------------------------------------------------------
+
+// The records of each tag in order, as text.
+QString ordersText(const TagOrders& orders) {
+    QStringList out;
+    for (const auto& tag : orders) {
+        QStringList recs;
+        for (const auto& [rec, fields] : tag) recs << QString::number(rec);
+        out << recs.join(u',');
+    }
+    return out.join(u'\n');
+}
+
+// What reading the table answers: its orders, and seeks and a range on its tags.
+QStringList readings(const QString& dbf) {
+    QStringList out{ordersText(tagOrders(dbf))};
+    Table t;
+    t.open(dbf, OpenMode::Shared, indexTags());
+    for (const QString& key : {indexedName(0), indexedName(5), indexedName(17), indexedName(102),
+                               QStringLiteral("ZZZZ"), QStringLiteral("Nincs ilyen")}) {
+        t.selectTag("NEV");
+        const bool found = t.findKey(key);
+        out << QStringLiteral("%1: %2 %3").arg(key).arg(found ? t.recNo() : 0).arg(t.keyExists("NEV", key));
+        t.findNearest(key);
+        out << QStringLiteral("%1 nearest: %2").arg(key).arg(t.recNo());
+    }
+    t.selectTag("FOTOKSZ");
+    for (const QString& key : {QStringLiteral("910"), QStringLiteral("445"), QStringLiteral("4")})
+        out << QStringLiteral("FOTOKSZ %1: %2").arg(key).arg(t.findKey(key) ? t.recNo() : 0);
+    t.selectTag("NEV");
+    t.setRange(QStringLiteral("Gy"), QStringLiteral("Sz"));
+    out << QStringLiteral("range: %1").arg(t.recordCount());
+    return out;
+}
+
+// Every file of a folder with its bytes.
+std::map<QString, QByteArray> folderBytes(const QString& path) {
+    std::map<QString, QByteArray> out;
+    for (const QString& f : QDir(path).entryList(QDir::Files)) out[f] = bytesOf(path + u'/' + f);
+    return out;
+}
+
+// A table with an index file, in a folder or in files that cannot be written, opens for reading
+// whatever state its index file is in: its orders, seeks and ranges are those its records give,
+// nothing is written (not even an index file that is missing or stale), and every write, pack and
+// empty is refused with the reason.
+TEST(MdxReadOnly, ATableThatCannotBeWrittenIsReadAndSoughtFromItsRecords) {
+    const auto r = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const auto w = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    const auto x = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    enum class Index { Current, Stale, Damaged, Missing };
+    struct Case {
+        const char* what;
+        QFile::Permissions folder;
+        QFile::Permissions files;
+        Index index;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"folder, current", r | x, r, Index::Current, "a könyvtára nem írható"},
+        {"folder, stale", r | x, r, Index::Stale, "a könyvtára nem írható"},
+        {"folder, damaged", r | x, r, Index::Damaged, "a könyvtára nem írható"},
+        {"folder, missing", r | x, r, Index::Missing, "a könyvtára nem írható"},
+        {"files, stale", r | w | x, r, Index::Stale, "a fájl nem írható"},
+        {"files, missing", r | w | x, r, Index::Missing, "a fájl nem írható"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lx::test::TempDir dir;
+        const QString dbf = dir.file("Album.dbf");
+        const QString mdx = dir.file("Album.MDX");
+        createIndexedTable(dbf, 128);
+        if (c.index == Index::Stale) {
+            // Another writer changes the name of record 7 in place and counts the change in the header.
+            const QByteArray head = bytesOf(dbf).left(32);
+            const int headerLength = uchar(head[8]) | (uchar(head[9]) << 8);
+            const int recordLength = uchar(head[10]) | (uchar(head[11]) << 8);
+            putBytes(dbf, QByteArray("ZZZZ").leftJustified(25, ' '), headerLength + 6 * recordLength + 1);
+            QByteArray stamp = head.mid(16, 1);
+            stamp[0] = char(stamp[0] + 1);
+            putBytes(dbf, stamp, 16);
+        } else if (c.index == Index::Damaged) {
+            ASSERT_TRUE(QFile::resize(mdx, QFileInfo(mdx).size() - 512));
+        } else if (c.index == Index::Missing) {
+            ASSERT_TRUE(QFile::remove(mdx));
+        }
+        // What a fresh build from the records answers.
+        QStringList want;
+        {
+            lx::test::TempDir copy;
+            ASSERT_TRUE(QFile::copy(dbf, copy.file("Album.dbf")));
+            ASSERT_TRUE(QFile::copy(dir.file("Album.dbt"), copy.file("Album.dbt")));
+            want = readings(copy.file("Album.dbf"));
+        }
+        const QString refusal = QStringLiteral("Album: a tábla csak olvasható: ") + QString::fromUtf8(c.reason);
+        for (int i = 0; i < 11; ++i) want << refusal;
+
+        for (const QString& f : QDir(dir.path()).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::setPermissions(dir.file(f), c.files));
+        ASSERT_TRUE(QFile::setPermissions(dir.path(), c.folder));
+        const auto before = folderBytes(dir.path());
+        const QString seen = lx::test::asOrdinaryUser([&] {
+            static QStringList warnings;
+            const QtMessageHandler previous =
+                qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+                    warnings << QStringLiteral("warning: ") + text;
+                });
+            QStringList out;
+            try {
+                out = readings(dbf);
+                Table t;
+                t.open(dbf, OpenMode::Shared, indexTags());
+                const auto refused = [&](const std::function<void()>& write) { out << writeOutcome(t, write); };
+                refused([&] {
+                    t.append();
+                    t.setString("NEV", "új");
+                    t.post();
+                });
+                refused([&] {
+                    t.first();
+                    t.edit();
+                    t.setMemo("LEIRAS", "más");
+                    t.post();
+                });
+                refused([&] { t.deleteRecord(); });
+                refused([&] { t.recall(); });
+                refused([&] { t.recallAll(); });
+                refused([&] { t.setTextOfRecords({1, 2}, "NEV", "más"); });
+                refused([&] { t.regenerateTags(); });
+                refused([&] { t.pack(); });
+                refused([&] { t.empty(); });
+                t.close();
+                t.open(dbf, OpenMode::Exclusive, indexTags());
+                refused([&] { t.pack(); });
+                refused([&] { t.empty(); });
+            } catch (const DbError& e) {
+                out << QStringLiteral("error: ") + e.message();
+            }
+            qInstallMessageHandler(previous);
+            out << warnings;
+            return out.join(u'\n');
+        });
+        QFile::setPermissions(dir.path(), r | w | x);
+        EXPECT_EQ(seen.toStdString(), want.join(u'\n').toStdString());
+        EXPECT_TRUE(folderBytes(dir.path()) == before) << "a table that cannot be written is left as it was";
+    }
 }
 
 }  // namespace
