@@ -132,9 +132,11 @@ public:
     // Raises an IoError DbError with errno text.
     [[noreturn]] void ioFail(const QString& what) const;
 
-    // Refuses a write when the files take none (DbCode::TableReadOnly), saying why ("a tábla csak
-    // olvasható: a fájl nem írható"): opened for reading, or for reading only because the table file,
-    // its memo file or its folder cannot be written.
+    // Why the files take no writes ("a tábla csak olvasható: a fájl nem írható"): opened for reading,
+    // or for reading only because the table file, its memo file or its folder cannot be written.
+    // Empty when they take writes.
+    const QString& readOnlyReason() const { return readOnly_; }
+    // Refuses a write with that reason (DbCode::TableReadOnly).
     void requireWritable() const;
 
     // Write lock held for a group of writes (re-entrant within one DbfFile); refuses a table that
