@@ -147,9 +147,15 @@ public:
     // takes no writes.
     void lockWrite();
     void unlockWrite();
+    // Shared lock for reading what other openers wrote: waits while one of them is in a group of
+    // writes. False when none was taken (this opener holds the write lock or the table alone, or
+    // the lock failed: the reading goes on without it).
+    bool lockRead();
+    void unlockRead();
 
 private:
     void bumpStamps(uint32_t newCount, bool inPlace);
+    bool setLock(short type);  // F_WRLCK, F_RDLCK (both waiting) or F_UNLCK on the lock byte
 
     QString path_;
     QString dbtPath_;
@@ -184,8 +190,23 @@ private:
     DbfFile& f_;
 };
 
-// Whole reads and writes at an offset (interrupted calls are taken up again); false on an error or,
-// reading, at the end of the file.
+class ReadLock {
+public:
+    explicit ReadLock(DbfFile& f) : f_(f), taken_(f.lockRead()) {}
+    ~ReadLock() {
+        if (taken_) f_.unlockRead();
+    }
+    ReadLock(const ReadLock&) = delete;
+    ReadLock& operator=(const ReadLock&) = delete;
+    bool taken() const { return taken_; }
+
+private:
+    DbfFile& f_;
+    bool taken_;
+};
+
+// Whole reads and writes at an offset (interrupted calls are taken up again); false on an error,
+// reading, at the end of the file, and writing, when a write takes no byte.
 bool preadAll(int fd, void* buf, size_t n, int64_t off);
 bool pwriteAll(int fd, const void* buf, size_t n, int64_t off);
 
