@@ -220,8 +220,9 @@ struct Table::Impl {
     // (and the file written whole, beside the old one and renamed into place) when it is missing,
     // stale, damaged or another program's. At close after changes, a file that only lacks the keys
     // of new records gets them in place; otherwise, and after pack, empty and regenerate, it is
-    // written whole. Between those points it carries the change stamps of its own writing, so a
-    // file that fell behind (a crash, another program) is known and rebuilt.
+    // written whole. Between those points it carries the change stamps and the table file's
+    // identity, length and times as of its own writing, so a file that fell behind (a crash, a write
+    // of another program, another table's file copied over it) is known and rebuilt.
     bool mdxDirty = false;
     bool tagAdded = false;  // a tag was added since the index file was written or read
     MdxLayout mdxLayout;    // the index file as written or read here
