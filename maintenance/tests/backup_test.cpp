@@ -301,6 +301,13 @@ TEST_F(BackupTest, RestoreRoundTripIsByteIdenticalAndKeepsConfigAndLog) {
         EXPECT_FALSE(r.failed);
     }
     for (auto it = archived.begin(); it != archived.end(); ++it) {
+        // An index file is written anew for the restored table file: its header page names the
+        // table file it was written for. Its tags and keys are those archived.
+        if (it.key().endsWith(QStringLiteral(".MDX"), Qt::CaseInsensitive)) {
+            EXPECT_EQ(readAll(dir + "/" + it.key()).mid(512), readAll(check.path() + "/" + it.key()).mid(512))
+                << it.key().toStdString();
+            continue;
+        }
         const QMap<QString, QString> now = hashes(dir);
         EXPECT_EQ(now.value(it.key()), it.value()) << it.key().toStdString();
     }

@@ -1,10 +1,11 @@
 #include "platform/dbase/changelog.h"
 
+#include "platform/dbase/dbffile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 
-#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,32 +18,6 @@ namespace {
 constexpr char kMagic[8] = {'L', 'X', 'C', 'H', 'G', 'L', 'O', 'G'};
 constexpr int kHeader = 32;
 constexpr int kSlot = 16;
-
-bool preadAll(int fd, void* buf, size_t n, off_t off) {
-    auto* p = static_cast<char*>(buf);
-    while (n > 0) {
-        const ssize_t r = ::pread(fd, p, n, off);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;
-        p += r;
-        n -= size_t(r);
-        off += r;
-    }
-    return true;
-}
-
-bool pwriteAll(int fd, const void* buf, size_t n, off_t off) {
-    auto* p = static_cast<const char*>(buf);
-    while (n > 0) {
-        const ssize_t r = ::pwrite(fd, p, n, off);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;
-        p += r;
-        n -= size_t(r);
-        off += r;
-    }
-    return true;
-}
 
 uint32_t checkOf(uint32_t edit, uint32_t change, uint32_t rec) {
     uint64_t h = 0x9E3779B97F4A7C15ull ^ edit;

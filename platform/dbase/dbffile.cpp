@@ -29,19 +29,6 @@ constexpr off_t kWriteLockOffset = 0x7FFFFFF0;
 
 QString errnoText() { return lx::systemErrorText(errno); }
 
-// Sets (F_WRLCK, F_RDLCK: waiting for other openers) or clears (F_UNLCK) this open file's lock on
-// the write lock's byte.
-bool setLockByte(int fd, short type) {
-    struct flock fl {};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = kWriteLockOffset;
-    fl.l_len = 1;
-    while (::fcntl(fd, type == F_UNLCK ? F_OFD_SETLK : F_OFD_SETLKW, &fl) != 0)
-        if (errno != EINTR) return false;
-    return true;
-}
-
 // Where a memo file written together with its table carries their shared token: a mark and the
 // token in the header's unused bytes, which dBASE readers skip.
 constexpr int kPairMarkOffset = 24;
@@ -54,12 +41,9 @@ bool validFieldChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('
 bool preadAll(int fd, void* buf, size_t n, int64_t off) {
     auto* p = static_cast<char*>(buf);
     while (n > 0) {
-        ssize_t r = ::pread(fd, p, n, off);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (r == 0) return false;
+        const ssize_t r = ::pread(fd, p, n, off);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
         p += r;
         n -= size_t(r);
         off += r;
@@ -70,11 +54,10 @@ bool preadAll(int fd, void* buf, size_t n, int64_t off) {
 bool pwriteAll(int fd, const void* buf, size_t n, int64_t off) {
     auto* p = static_cast<const char*>(buf);
     while (n > 0) {
-        ssize_t r = ::pwrite(fd, p, n, off);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
+        const ssize_t r = ::pwrite(fd, p, n, off);
+        if (r < 0 && errno == EINTR) continue;
+        if (r == 0) errno = EIO;  // no progress and no error: trying again would go on for ever
+        if (r <= 0) return false;
         p += r;
         n -= size_t(r);
         off += r;
@@ -455,6 +438,17 @@ void DbfFile::requireWritable() const {
     if (!readOnly_.isEmpty()) throw DbError(table_, readOnly_, DbCode::TableReadOnly);
 }
 
+bool DbfFile::setLock(short type) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kWriteLockOffset;
+    fl.l_len = 1;
+    while (::fcntl(fd_, type == F_UNLCK ? F_OFD_SETLK : F_OFD_SETLKW, &fl) != 0)
+        if (errno != EINTR) return false;
+    return true;
+}
+
 void DbfFile::lockWrite() {
     if (lockDepth_ > 0) {
         ++lockDepth_;
@@ -464,7 +458,7 @@ void DbfFile::lockWrite() {
     ++lockDepth_;
     headerFresh_ = false;
     if (exclusive_) return;  // nobody else can write
-    if (!setLockByte(fd_, F_WRLCK)) {
+    if (!setLock(F_WRLCK)) {
         lockDepth_ = 0;
         ioFail(QStringLiteral("a tábla írászára nem sikerült"));
     }
@@ -474,19 +468,20 @@ void DbfFile::unlockWrite() {
     if (lockDepth_ == 0 || --lockDepth_ > 0) return;
     headerFresh_ = false;
     if (exclusive_) return;
-    setLockByte(fd_, F_UNLCK);
+    setLock(F_UNLCK);
 }
 
-void DbfFile::lockRead() {
-    if (readLocked_ || lockDepth_ > 0 || exclusive_) return;  // no other opener writes meanwhile
-    if (!setLockByte(fd_, F_RDLCK)) ioFail(QStringLiteral("a tábla olvasászára nem sikerült"));
+bool DbfFile::lockRead() {
+    if (readLocked_ || lockDepth_ > 0 || exclusive_) return false;  // no other opener writes meanwhile
+    if (!setLock(F_RDLCK)) return false;
     readLocked_ = true;
+    return true;
 }
 
 void DbfFile::unlockRead() {
     if (!readLocked_) return;
     readLocked_ = false;
-    if (lockDepth_ == 0) setLockByte(fd_, F_UNLCK);
+    if (lockDepth_ == 0) setLock(F_UNLCK);
 }
 
 namespace {
@@ -508,6 +503,11 @@ QDate currentDay() {
 
 }  // namespace
 
+// An in-place change is announced by its stamps before its bytes are written (after its change
+// log slot): a writer killed between the two leaves stamps that tell every other opener to read the
+// record again, which then finds it as it is. The other openers take a change under the lock (see
+// lockRead), so that none of them reads a record between the stamps and its bytes. An append is
+// counted after its record is written: until then the record is not there for anyone.
 void DbfFile::bumpStamps(uint32_t newCount, bool inPlace) {
     // Called under the write lock right after the header was read.
     unsigned char head[24];
@@ -550,8 +550,8 @@ void DbfFile::writeRecord(uint32_t recno, const char* buf) {
     if (recno == 0 || recno > info_.recordCount)
         throw DbError(table_, QStringLiteral("a rekord nem létezik (%1)").arg(recno), DbCode::InvalidParam);
     const off_t off = off_t(info_.headerLength) + off_t(recno - 1) * info_.recordLength;
+    bumpStamps(info_.recordCount, true);  // announced first (see bumpStamps)
     if (!pwriteAll(fd_, buf, size_t(info_.recordLength), off)) ioFail(QStringLiteral("írási hiba"));
-    bumpStamps(info_.recordCount, true);
 }
 
 void DbfFile::writeDeleteFlag(uint32_t recno, char flag) {
@@ -560,8 +560,8 @@ void DbfFile::writeDeleteFlag(uint32_t recno, char flag) {
     if (recno == 0 || recno > info_.recordCount)
         throw DbError(table_, QStringLiteral("a rekord nem létezik (%1)").arg(recno), DbCode::InvalidParam);
     const off_t off = off_t(info_.headerLength) + off_t(recno - 1) * info_.recordLength;
+    bumpStamps(info_.recordCount, true);  // announced first (see bumpStamps)
     if (!pwriteAll(fd_, &flag, 1, off)) ioFail(QStringLiteral("írási hiba"));
-    bumpStamps(info_.recordCount, true);
 }
 
 void DbfFile::setProductionIndexFlag(bool on) {

@@ -144,14 +144,16 @@ public:
     void lockWrite();
     void unlockWrite();
     // Read lock, held where several reads must show one moment (the header and the index file at
-    // open): other openers' writes wait for it, their reads do not. A table that takes no writes
-    // takes it too. Not to be held across writes; nothing is taken under the write lock or in
-    // exclusive use.
-    void lockRead();
+    // open, the records other openers changed): other openers' writes wait for it, their reads do
+    // not. A table that takes no writes takes it too. Not held across writes. False when none was
+    // taken (already held, this opener holds the write lock or the table alone, or the lock failed:
+    // the reading goes on without it).
+    bool lockRead();
     void unlockRead();
 
 private:
     void bumpStamps(uint32_t newCount, bool inPlace);
+    bool setLock(short type);  // F_WRLCK, F_RDLCK (both waiting) or F_UNLCK on the lock byte
 
     QString path_;
     QString dbtPath_;
@@ -189,15 +191,21 @@ private:
 
 class ReadLock {
 public:
-    explicit ReadLock(DbfFile& f) : f_(f) { f_.lockRead(); }
-    ~ReadLock() { f_.unlockRead(); }
+    explicit ReadLock(DbfFile& f) : f_(f), taken_(f.lockRead()) {}
+    ~ReadLock() {
+        if (taken_) f_.unlockRead();
+    }
+    ReadLock(const ReadLock&) = delete;
+    ReadLock& operator=(const ReadLock&) = delete;
+    bool taken() const { return taken_; }
 
 private:
     DbfFile& f_;
+    bool taken_;
 };
 
-// Whole reads and writes at an offset (interrupted calls are taken up again); false on an error or,
-// reading, at the end of the file.
+// Whole reads and writes at an offset (interrupted calls are taken up again); false on an error,
+// reading, at the end of the file, and writing, when a write takes no byte.
 bool preadAll(int fd, void* buf, size_t n, int64_t off);
 bool pwriteAll(int fd, const void* buf, size_t n, int64_t off);
 

@@ -28,6 +28,7 @@ constexpr int kHeaderPages = 4;
 constexpr int kMaxDepth = 64;
 constexpr char kStampMagic[4] = {'S', 'T', 'M', 'P'};
 constexpr char kSumMagic[4] = {'L', 'X', 'S', 'M'};
+constexpr char kFileMagic[4] = {'L', 'X', 'T', 'F'};
 constexpr int kPagesPerBlock = kBlock / kPage;
 
 int itemLengthFor(int keyLength) { return (keyLength + 4 + 3) & ~3; }
@@ -109,7 +110,29 @@ void putHeaderState(unsigned char* h, uint32_t pages, const MdxStamp& stamp, uin
     qToLittleEndian<quint32>(stamp.records, h + 60);
     std::memcpy(h + 64, kSumMagic, 4);
     qToLittleEndian<quint64>(checksum, h + 72);
+    std::memcpy(h + 80, kFileMagic, 4);
+    qToLittleEndian<quint64>(stamp.file.device, h + 84);
+    qToLittleEndian<quint64>(stamp.file.inode, h + 92);
+    qToLittleEndian<quint64>(stamp.file.size, h + 100);
+    qToLittleEndian<qint64>(stamp.file.modified, h + 108);
+    qToLittleEndian<qint64>(stamp.file.changed, h + 116);
 }
+
+// The stamps the header carries (zero where it has none).
+MdxStamp headerStamp(const unsigned char* h) {
+    MdxStamp s;
+    if (std::memcmp(h + 48, kStampMagic, 4) != 0) return s;
+    s.change = qFromLittleEndian<quint32>(h + 52);
+    s.edit = qFromLittleEndian<quint32>(h + 56);
+    s.records = qFromLittleEndian<quint32>(h + 60);
+    if (std::memcmp(h + 80, kFileMagic, 4) == 0)
+        s.file = MdxTableFile{qFromLittleEndian<quint64>(h + 84), qFromLittleEndian<quint64>(h + 92),
+                              qFromLittleEndian<quint64>(h + 100), qFromLittleEndian<qint64>(h + 108),
+                              qFromLittleEndian<qint64>(h + 116)};
+    return s;
+}
+
+int64_t nanos(const struct timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; }
 
 // A node of a tag, 1024 bytes: items of (record or child page, key); `last` is the pointer after
 // the last item (0 in a leaf).
@@ -239,6 +262,29 @@ bool mdxNumberValue(const char* key, double& value) {
     }
     n += std::snprintf(text + n, sizeof text - size_t(n), "e%d", int(p[0]) - 0x34);
     return std::from_chars(text, text + n, value).ec == std::errc();
+}
+
+bool mdxTableFileOf(int fd, MdxTableFile& out) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    out = MdxTableFile{uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size), nanos(st.st_mtim),
+                       nanos(st.st_ctim)};
+    return true;
+}
+
+int64_t mdxModifiedOf(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? nanos(st.st_mtim) : 0;
+}
+
+void settleMdx(int fd, const MdxStamp& stamp) {
+    // Fine times (and the tick of a kernel clock) pass at once; the two seconds of a FAT file
+    // system are not waited for: its index files are built again after a write that close.
+    constexpr int kMostMs = 50;
+    for (int waited = 0; !mdxNewerThanTable(mdxModifiedOf(fd), stamp) && waited < kMostMs; ++waited) {
+        ::usleep(1000);
+        ::futimens(fd, nullptr);
+    }
 }
 
 uint64_t mdxChecksum(const unsigned char* data, size_t size) {
@@ -432,10 +478,7 @@ bool appendToMdx(int fd, const QString& tableName, MdxLayout& layout, const std:
     if (!preadAll(fd, h, sizeof h, 0) || ::fstat(fd, &st) != 0) return false;
     if (std::memcmp(h + 48, kStampMagic, 4) != 0 || std::memcmp(h + 64, kSumMagic, 4) != 0
         || qFromLittleEndian<quint32>(h + 32) != layout.pages || uint64_t(st.st_size) != uint64_t(layout.pages) * kPage
-        || qFromLittleEndian<quint64>(h + 72) != layout.checksum
-        || !(MdxStamp{qFromLittleEndian<quint32>(h + 52), qFromLittleEndian<quint32>(h + 56),
-                      qFromLittleEndian<quint32>(h + 60)}
-             == layout.stamp))
+        || qFromLittleEndian<quint64>(h + 72) != layout.checksum || !(headerStamp(h) == layout.stamp))
         return false;
     for (const MdxTagLayout& l : layout.tags)
         if (l.leafPages.empty() || l.leafPages.size() != l.leafCounts.size()) return false;
@@ -583,8 +626,7 @@ bool parseMdx(const unsigned char* data, size_t size, MdxInfo& info) {
     info.pages = qFromLittleEndian<quint32>(data + 32);
     if (std::memcmp(data + 48, kStampMagic, 4) == 0) {
         info.hasStamp = true;
-        info.stamp = MdxStamp{qFromLittleEndian<quint32>(data + 52), qFromLittleEndian<quint32>(data + 56),
-                              qFromLittleEndian<quint32>(data + 60)};
+        info.stamp = headerStamp(data);
     }
     if (info.hasStamp && std::memcmp(data + 64, kSumMagic, 4) == 0) {
         info.hasChecksum = true;

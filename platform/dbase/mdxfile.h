@@ -11,8 +11,9 @@
 // place holds 0. A branch key is the last key of its child. Character keys are the fields' bytes,
 // blank-padded; numeric keys are 12-byte BCD.
 //
-// Bytes 48-79 of the header (unused by dBASE) say what the file stands for: the table's change
-// stamps as of the writing, so that a file left behind by later writes is known to be stale; the
+// Bytes 48-123 of the header (unused by dBASE) say what the file stands for: the table's change
+// stamps as of the writing and the table file itself as it was then (which file, its length and
+// times), so that a file left behind by later writes of any program is known to be stale; the
 // version of the collation that ordered its text keys; and a checksum of every page after the
 // first, so that a file changed by anyone else (another program, a damaged disk) is known too.
 
@@ -30,12 +31,39 @@ namespace lx::dbase::detail {
 constexpr int kMdxMaxTags = 47;
 constexpr int kMdxMaxExpression = 220;
 
+// The table file as fstat shows it: which file it is, its length and the times of its last write
+// and last change (nanoseconds). Every write changes them, whoever makes it.
+struct MdxTableFile {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t modified = 0;
+    int64_t changed = 0;
+    bool operator==(const MdxTableFile&) const = default;
+};
+// The table file open at fd as it is now; false when fstat fails.
+bool mdxTableFileOf(int fd, MdxTableFile& out);
+// The time of the last write of the file open at fd (nanoseconds); 0 when fstat fails.
+int64_t mdxModifiedOf(int fd);
+
+// What an index file was written for: the table's change stamps and record count, and its file.
 struct MdxStamp {
     uint32_t change = 0;
     uint32_t edit = 0;
     uint32_t records = 0;
+    MdxTableFile file;
     bool operator==(const MdxStamp&) const = default;
 };
+
+// Waits (a few milliseconds at most) until the index file written at fd can be told newer than the
+// table file it was written for, touching it meanwhile: a file system that keeps coarse times gives
+// a write in the same tick the same time, so a table file written again in the tick of its index
+// file would not show it in its times. An index file that does not get newer in that while is not
+// taken as current (see mdxNewerThanTable).
+void settleMdx(int fd, const MdxStamp& stamp);
+// Whether an index file last written at `modified` is newer than the table file as it was written
+// for it.
+inline bool mdxNewerThanTable(int64_t modified, const MdxStamp& stamp) { return modified > stamp.file.modified; }
 
 struct MdxTagInfo {
     QString name;        // upper-case, at most 10 characters

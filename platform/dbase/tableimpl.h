@@ -220,17 +220,21 @@ struct Table::Impl {
     // (and the file written whole, beside the old one and renamed into place) when it is missing,
     // stale, damaged or another program's. At close after changes, a file that only lacks the keys
     // of new records gets them in place; otherwise, and after pack, empty and regenerate, it is
-    // written whole. Between those points it carries the change stamps of its own writing, so a
-    // file that fell behind (a crash, another program) is known and rebuilt.
+    // written whole. Between those points it carries the change stamps and the table file's
+    // identity, length and times as of its own writing, so a file that fell behind (a crash, a write
+    // of another program, another table's file copied over it) is known and rebuilt.
     bool mdxDirty = false;
     bool tagAdded = false;  // a tag was added since the index file was written or read
     MdxLayout mdxLayout;    // the index file as written or read here
 
-    // The index file as open() reads it: its descriptor and parsed header.
+    // The index file as open() reads it: its descriptor, length, time of its last write and parsed
+    // header, and whether its checksum holds once that is known.
     struct IndexFile {
         int fd = -1;
         uint64_t size = 0;
+        int64_t modified = 0;
         MdxInfo info;
+        std::optional<bool> sound;
         IndexFile() = default;
         IndexFile(const IndexFile&) = delete;
         IndexFile& operator=(const IndexFile&) = delete;
@@ -241,17 +245,25 @@ struct Table::Impl {
     // Opens the index file and parses its header; false when it is not a sound multiple-index file.
     static bool readIndexHeader(const QString& path, IndexFile& f);
 
+    // Whether nothing in the index file's bytes was changed since it was written: its checksum
+    // holds (a file without one, another program's, is taken as its structure shows it).
+    static bool indexFileSound(IndexFile& f);
+
+    // The stamps of the table as it is now, its file included; under the write lock.
+    MdxStamp stampNow() const;
+
     // Takes the tags from the index file's bytes where the file is current: written here for the
-    // table as it is now (stamps, record count, collation, checksum) and holding the tag with the
-    // same key, every record once, and the keys of a sample of records as the records give them.
-    // Returns which tags were taken; the layout is kept when all of them were and the file holds
-    // no others.
-    std::vector<bool> loadTags(const IndexFile& f);
+    // table file as it is now (stamps, record count, the file itself and its times, collation,
+    // checksum) and holding the tag with the same key and every record once. The records are not
+    // read. Returns which tags were taken; the layout is kept when all of them were and the file
+    // holds no others.
+    std::vector<bool> loadTags(IndexFile& f);
 
     // The keys of a tag in order, as writing the index file takes them.
     static MdxTagSource sourceOf(const TagIndex& t);
 
-    // Writes the index file whole from the tags, brought up to date first.
+    // Writes the index file whole from the tags, brought up to date first. The stamps it carries
+    // are taken after the last write of the table file.
     void writeIndexFile();
 
     // Adds the keys of the records appended since the index file was written or read to it in

@@ -85,22 +85,44 @@ bool Table::Impl::readIndexHeader(const QString& path, IndexFile& f) {
     struct stat st {};
     if (f.fd < 0 || ::fstat(f.fd, &st) != 0) return false;
     f.size = uint64_t(st.st_size);
+    f.modified = mdxModifiedOf(f.fd);
     std::vector<unsigned char> head(size_t(std::min<uint64_t>(f.size, kMdxHeadBytes)));
     return preadAll(f.fd, head.data(), head.size(), 0) && parseMdx(head.data(), head.size(), f.info);
 }
 
+// Whether nothing in the index file's bytes was changed since it was written: its checksum
+// holds (a file without one, another program's, is taken as its structure shows it).
+bool Table::Impl::indexFileSound(IndexFile& f) {
+    if (!f.sound) {
+        const MdxInfo& info = f.info;
+        MdxChecksum sums(f.size);
+        MdxReader reader(f.fd, f.size, sums);
+        uint64_t sum = 0;
+        f.sound =
+            !info.hasChecksum || (uint64_t(info.pages) * 512 == f.size && reader.checksum(sum) && sum == info.checksum);
+    }
+    return *f.sound;
+}
+
+// The stamps of the table as it is now, its file included; under the write lock.
+MdxStamp Table::Impl::stampNow() const {
+    MdxStamp now{file.info().changeStamp, file.info().editStamp, file.recordCount(), {}};
+    if (!mdxTableFileOf(file.fd(), now.file)) file.ioFail(QStringLiteral("olvasási hiba"));
+    return now;
+}
+
 // Takes the tags from the index file's bytes where the file is current: written here for the
-// table as it is now (stamps, record count, collation, checksum) and holding the tag with the
-// same key, every record once, and the keys of a sample of records as the records give them.
-// Returns which tags were taken; the layout is kept when all of them were and the file holds
-// no others.
-std::vector<bool> Table::Impl::loadTags(const IndexFile& f) {
+// table file as it is now (stamps, record count, the file itself and its times, collation,
+// checksum) and holding the tag with the same key and every record once. The records are not
+// read. Returns which tags were taken; the layout is kept when all of them were and the file
+// holds no others.
+std::vector<bool> Table::Impl::loadTags(IndexFile& f) {
     const MdxInfo& info = f.info;
     std::vector<bool> loaded(tags.size(), false);
     const uint32_t count = file.recordCount();
-    const MdxStamp now{file.info().changeStamp, file.info().editStamp, count};
-    if (!info.hasChecksum || !(info.stamp == now) || info.collation != hungarianCollation().version()
-        || uint64_t(info.pages) * 512 != f.size)
+    // The file's times tell a later write of the table file only when the index file is newer.
+    if (!info.hasChecksum || !(info.stamp == stampNow()) || !mdxNewerThanTable(f.modified, info.stamp)
+        || info.collation != hungarianCollation().version() || uint64_t(info.pages) * 512 != f.size)
         return loaded;
     std::vector<const MdxTagInfo*> from(tags.size(), nullptr);
     for (size_t i = 0; i < tags.size(); ++i) {
@@ -137,11 +159,7 @@ std::vector<bool> Table::Impl::loadTags(const IndexFile& f) {
     fanOut(runs.size(), runs.size() > 1, [&](size_t w) {
         const Run& run = runs[w];
         TagIndex& t = *tags[run.tag];
-        const KeyExpression& e = t.expression();
         MdxReader reader(f.fd, f.size, sums);
-        const uint64_t sample = std::max<uint64_t>(1, count / 64);
-        uint64_t n = 0;
-        std::string rec, key, fileKey;
         for (size_t l = run.first; l < run.end && !failed[run.tag]; ++l) {
             MdxLeaf leaf;
             if (!readMdxLeaf(reader, info, *from[run.tag], layouts[run.tag].leafPages[l], leaf)) {
@@ -150,14 +168,7 @@ std::vector<bool> Table::Impl::loadTags(const IndexFile& f) {
             }
             layouts[run.tag].leafCounts[l] = leaf.count;
             for (uint32_t i = 0; i < leaf.count; ++i) {
-                const uint32_t r = leaf.rec(i);
-                bool ok = t.load(run.part, leaf.key(i), r);
-                if (ok && n++ % sample == 0) {
-                    ok = read(r, rec) && e.keyFromStored(leaf.key(i), fileKey);
-                    if (ok) e.keyFor(rec.data(), key);
-                    ok = ok && key == fileKey;
-                }
-                if (!ok) {
+                if (!t.load(run.part, leaf.key(i), leaf.rec(i))) {
                     failed[run.tag] = true;
                     return;
                 }
@@ -171,7 +182,8 @@ std::vector<bool> Table::Impl::loadTags(const IndexFile& f) {
     // A file whose bytes are not those its header sums up was changed by someone else.
     uint64_t sum = 0;
     MdxReader reader(f.fd, f.size, sums);
-    if (!reader.checksum(sum) || sum != info.checksum) {
+    f.sound = reader.checksum(sum) && sum == info.checksum;
+    if (!*f.sound) {
         for (size_t i = 0; i < tags.size(); ++i)
             if (loaded[i]) tags[i]->clear();
         return std::vector<bool>(tags.size(), false);
@@ -221,16 +233,28 @@ void Table::Impl::writeIndexFile() {
             fail(QStringLiteral("az index nem egyezik a táblával: %1").arg(t->name()), DbCode::Corrupt);
         sources.push_back(sourceOf(*t));
     }
-    const MdxStamp stamp{file.info().changeStamp, file.info().editStamp, count};
+    const QString path = indexFilePath(file.path());
+    const bool hadFile = QFileInfo::exists(path);
+    file.setProductionIndexFlag(true);  // the table file's last write before its stamps are taken
+    const MdxStamp stamp = stampNow();
     mdxLayout = MdxLayout{};
     MdxLayout written;
-    writeFileReplacing(name(), indexFilePath(file.path()), [&](int fd) {
-        written = writeMdx(fd, file.tableName(), sources, stamp, hungarianCollation().version());
-    });
+    try {
+        writeFileReplacing(name(), path, [&](int fd) {
+            written = writeMdx(fd, file.tableName(), sources, stamp, hungarianCollation().version());
+            settleMdx(fd, stamp);
+        });
+    } catch (const DbError&) {
+        if (!hadFile) {
+            try {
+                file.setProductionIndexFlag(false);  // the header must not promise a missing file
+            } catch (const DbError&) {}
+        }
+        throw;
+    }
     mdxLayout = std::move(written);
     for (auto& t : tags) t->markBase();
     tagAdded = false;
-    file.setProductionIndexFlag(true);
     mdxDirty = false;
 }
 
@@ -253,8 +277,10 @@ bool Table::Impl::appendToIndexFile() {
     if (fd < 0) return false;
     bool done = false;
     try {
-        done = appendToMdx(fd, name(), mdxLayout, sources,
-                           MdxStamp{file.info().changeStamp, file.info().editStamp, count});
+        file.setProductionIndexFlag(true);  // the table file's last write before its stamps are taken
+        const MdxStamp stamp = stampNow();
+        done = appendToMdx(fd, name(), mdxLayout, sources, stamp);
+        if (done) settleMdx(fd, stamp);
     } catch (...) {
         ::close(fd);
         mdxLayout.known = false;  // half written: its stamps tell that it is stale
@@ -263,7 +289,6 @@ bool Table::Impl::appendToIndexFile() {
     ::close(fd);
     if (!done) return false;
     for (auto& t : tags) t->markBase();
-    file.setProductionIndexFlag(true);
     mdxDirty = false;
     return true;
 }
@@ -320,31 +345,45 @@ void Table::open(const QString& dbfPath, OpenMode mode, const QList<TagDef>& tag
                 return false;
             }
         };
-        // A tag asked for with an expression keeps it, and a tag named after a field orders by that
-        // field; the file's expression serves only for the other names.
-        for (const TagDef& s : d->askedTags) {
-            QString expr = s.expression;
-            if (expr.isEmpty()) expr = fieldTagExpression(s.name, d->file.fields());
-            if (expr.isEmpty() && haveMdx) {
-                for (const MdxTagInfo& m : mdx.tags)
-                    if (m.name == s.name && parsesHere(m.expression)) expr = m.expression;
+        // The tags asked for, and those the index file (`named`) names. A tag asked for with an
+        // expression keeps it, and a tag named after a field orders by that field; the file's
+        // expression serves only for the other names. True when the file gave a name or expression.
+        auto makeTags = [&](const MdxInfo* named) {
+            d->tags.clear();
+            bool fromFile = false;
+            for (const TagDef& s : d->askedTags) {
+                QString expr = s.expression;
+                if (expr.isEmpty()) expr = fieldTagExpression(s.name, d->file.fields());
+                if (expr.isEmpty() && named) {
+                    for (const MdxTagInfo& m : named->tags)
+                        if (m.name == s.name && parsesHere(m.expression)) expr = m.expression;
+                    if (!expr.isEmpty()) fromFile = true;
+                }
+                if (expr.isEmpty()) d->fail(QStringLiteral("ismeretlen index: %1").arg(s.name), DbCode::NoSuchTag);
+                d->tags.push_back(
+                    std::make_unique<TagIndex>(s.name, KeyExpression::parse(d->name(), expr, d->file.layout())));
             }
-            if (expr.isEmpty()) d->fail(QStringLiteral("ismeretlen index: %1").arg(s.name), DbCode::NoSuchTag);
-            d->tags.push_back(
-                std::make_unique<TagIndex>(s.name, KeyExpression::parse(d->name(), expr, d->file.layout())));
-        }
-        if (haveMdx) {
-            for (const MdxTagInfo& m : mdx.tags) {
-                if (d->tagIndexOf(m.name) >= 0) continue;
-                QString expr = fieldTagExpression(m.name, d->file.fields());
-                if (expr.isEmpty()) expr = m.expression;
-                if (!parsesHere(expr)) continue;
-                d->tags.push_back(std::make_unique<TagIndex>(m.name.toUpper(),
-                                                             KeyExpression::parse(d->name(), expr, d->file.layout())));
+            if (named) {
+                for (const MdxTagInfo& m : named->tags) {
+                    if (d->tagIndexOf(m.name) >= 0) continue;
+                    QString expr = fieldTagExpression(m.name, d->file.fields());
+                    if (expr.isEmpty()) expr = m.expression;
+                    if (!parsesHere(expr)) continue;
+                    d->tags.push_back(std::make_unique<TagIndex>(
+                        m.name.toUpper(), KeyExpression::parse(d->name(), expr, d->file.layout())));
+                    fromFile = true;
+                }
             }
-        }
+            return fromFile;
+        };
+        const bool named = makeTags(haveMdx ? &mdx : nullptr);
         d->mdxLayout = MdxLayout{};
-        const std::vector<bool> loaded = haveMdx ? d->loadTags(indexFile) : std::vector<bool>();
+        std::vector<bool> loaded = haveMdx ? d->loadTags(indexFile) : std::vector<bool>();
+        // Nothing of a damaged file is used, not even its names: the tags are made again without it.
+        if (named && !Impl::indexFileSound(indexFile)) {
+            makeTags(nullptr);
+            loaded.clear();
+        }
         lock.reset();
         const bool current = d->mdxLayout.known;
         if (!current) d->buildTags(loaded);

@@ -15,10 +15,15 @@ void Table::Impl::markSynced() {
 
 // Brings tags up to date with writes of other openers. True when the file changed. Records
 // changed in place are learnt from the change log and re-read one by one, appended ones are
-// read from the old count on; when the log cannot tell, the tags are built from the file.
+// read from the old count on; when the log cannot tell, the tags are built from the file. Done
+// under the read lock: no writer is between its stamps and its records meanwhile.
 bool Table::Impl::syncFile() {
     const DbfHeaderInfo& i = file.refreshHeader();
     if (i.changeStamp == syncedChange && i.recordCount == syncedCount && i.editStamp == syncedEdit) return false;
+    // A writer announces an in-place change by its stamps before it writes the record: its writes
+    // are waited for, so that the records read here are those it left.
+    const ReadLock lock(file);
+    if (lock.taken()) file.refreshHeader();
     if (!tags.empty() || passesKnown || liveKnown) {
         std::vector<uint32_t> changed;
         if (i.recordCount < syncedCount

@@ -3,6 +3,7 @@
 // and compared with the table's records and tag order.
 
 #include "common/cp1250.h"
+#include "platform/dbase/dbffile.h"
 #include "platform/dbase/table.h"
 #include "platform/dbase/tests/dbase_test_util.h"
 #include "tests/support/testsupport.h"
@@ -14,15 +15,20 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace lx::dbase;
@@ -462,9 +468,7 @@ TEST(MdxNumbers, NumberKeysAreDbaseBcd) {
 // The records of each tag in order, deleted ones included, with the fields the tags are made of.
 using TagOrders = std::vector<std::vector<std::pair<Bookmark, QString>>>;
 
-TagOrders tagOrders(const QString& dbf) {
-    Table t;
-    t.open(dbf, OpenMode::Shared, indexTags(), false);
+TagOrders tagOrdersOf(Table& t) {
     t.setShowDeleted(true);
     TagOrders out;
     for (const TagDef& tag : indexTags()) {
@@ -475,6 +479,12 @@ TagOrders tagOrders(const QString& dbf) {
                                     t.asString("NEV") + '|' + t.asString("FOTOKSZ") + '|' + t.asString("AZONOSITO"));
     }
     return out;
+}
+
+TagOrders tagOrders(const QString& dbf) {
+    Table t;
+    t.open(dbf, OpenMode::Shared, indexTags(), false);
+    return tagOrdersOf(t);
 }
 
 // The tags as the records make them: the table copied without its index file.
@@ -734,6 +744,325 @@ TEST(MdxReadOnly, ATableThatCannotBeWrittenIsReadAndSoughtFromItsRecords) {
         EXPECT_EQ(seen.toStdString(), want.join(u'\n').toStdString());
         EXPECT_TRUE(folderBytes(dir.path()) == before) << "a table that cannot be written is left as it was";
     }
+}
+
+// ---- an index file is read only when it fits the table file as it is now ----------------------
+
+// What the engine answers: each tag's order and, for each name asked, the record findKey on the
+// NEV tag lands on (0: none) and whether keyExists finds it.
+struct Answers {
+    TagOrders orders;
+    std::vector<std::pair<Bookmark, bool>> seeks;
+};
+
+Answers answersOf(Table& t, const QStringList& names) {
+    Answers a;
+    a.orders = tagOrdersOf(t);
+    t.selectTag("NEV");
+    for (const QString& n : names) {
+        const bool found = t.findKey(n);
+        a.seeks.emplace_back(found ? t.recNo() : 0, t.keyExists("NEV", n));
+    }
+    return a;
+}
+
+// Compares the answers of the open table with those of the same table files without the index
+// file (tags built from the records): every tag's order, and the seeks of every name the records
+// hold and of `extra` names.
+void expectAsFromTheRecords(Table& t, const QStringList& extra = {}) {
+    lx::test::TempDir copy;
+    const TableFiles files = resolveTableFiles(t.path());
+    ASSERT_TRUE(QFile::copy(files.dbf, copy.file("Album.dbf")));
+    ASSERT_TRUE(QFile::copy(files.dbt, copy.file("Album.dbt")));
+    Table rebuilt;
+    rebuilt.open(copy.file("Album.dbf"), OpenMode::Shared, indexTags(), false);
+    QStringList names = extra;
+    for (rebuilt.first(); !rebuilt.eof(); rebuilt.next()) names << rebuilt.asString("NEV");
+    names.removeDuplicates();
+    const Answers want = answersOf(rebuilt, names);
+    const Answers got = answersOf(t, names);
+    expectSameOrders(got.orders, want.orders);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(got.seeks[size_t(i)], want.seeks[size_t(i)]) << "findKey / keyExists: " << names[i].toStdString();
+    }
+}
+
+// An album table of 130 records with the tags of indexTags(), made by the engine and closed: its
+// index file is current. (Beyond 128 records not every key of a tag is compared with its record
+// at open, so a fault found only by such a check would not show.)
+QString albumWithIndex(const lx::test::TempDir& dir) {
+    const QString dbf = dir.file("Album.dbf");
+    createTable(dbf, albumStructure());
+    Table t;
+    t.open(dbf, OpenMode::Shared, indexTags());
+    for (int i = 0; i < 130; ++i) addIndexedRow(t, i);
+    return dbf;
+}
+
+// The records in the order of the NEV tag.
+std::vector<Bookmark> nevOrder(const QString& dbf) {
+    Table t;
+    t.open(dbf, OpenMode::Shared, indexTags());
+    t.selectTag("NEV");
+    std::vector<Bookmark> out;
+    for (t.first(); !t.eof(); t.next()) out.push_back(t.recNo());
+    return out;
+}
+
+// Where record `rec` lies in the table file.
+qint64 recordOffset(const QString& dbf, Bookmark rec) {
+    const QByteArray head = bytesOf(dbf).left(12);
+    return qint64(u16(head, 8)) + qint64(rec - 1) * u16(head, 10);
+}
+
+// A record's bytes as the table file holds them.
+QByteArray recordBytes(const QString& dbf, Bookmark rec) {
+    return bytesOf(dbf).mid(recordOffset(dbf, rec), u16(bytesOf(dbf).left(12), 10));
+}
+
+// A record's NEV field (offset 1, 25 bytes) written into the table file directly, as a dBASE
+// program that knows nothing of our stamps and index file writes it.
+QByteArray nevBytes(const QString& name) { return QByteArray::fromStdString(padded(name, 25)); }
+
+// Posts a new NEV into a record through the engine.
+void postName(const QString& dbf, Bookmark rec, const QString& name) {
+    Table t;
+    t.open(dbf, OpenMode::Shared, indexTags());
+    ASSERT_TRUE(t.gotoBookmark(rec));
+    t.edit();
+    t.setString("NEV", name);
+    t.post();
+}
+
+TEST(MdxCurrent, AnotherProgramsWriteIsSeenByTheNextOpen) {
+    using Change = std::function<void(const QString& dbf, const std::vector<Bookmark>& order)>;
+    const std::vector<std::pair<const char*, Change>> cases{
+        {"a name changed in place, second in its order",
+         [](const QString& dbf, const std::vector<Bookmark>& order) {
+             putBytes(dbf, nevBytes("ZZZZ"), recordOffset(dbf, order[1]) + 1);
+         }},
+        {"the last record packed away and another appended",
+         [](const QString& dbf, const std::vector<Bookmark>&) {
+             QByteArray other = recordBytes(dbf, 3);
+             other.replace(1, 25, nevBytes("Aaa utolsó"));
+             putBytes(dbf, other, recordOffset(dbf, 130));
+         }},
+        {"two records swapped",
+         [](const QString& dbf, const std::vector<Bookmark>& order) {
+             const QByteArray a = recordBytes(dbf, order[1]), b = recordBytes(dbf, order[71]);
+             putBytes(dbf, b, recordOffset(dbf, order[1]));
+             putBytes(dbf, a, recordOffset(dbf, order[71]));
+         }},
+    };
+    for (const auto& [what, change] : cases) {
+        SCOPED_TRACE(what);
+        lx::test::TempDir dir;
+        const QString dbf = albumWithIndex(dir);
+        const std::vector<Bookmark> order = nevOrder(dbf);
+        change(dbf, order);
+        const QStringList extra{"ZZZZ", "Aaa utolsó"};
+        {
+            Table t;
+            t.open(dbf, OpenMode::Shared, indexTags());
+            expectAsFromTheRecords(t, extra);
+        }
+        // An ordinary post and close afterwards write the index file from sound tags.
+        postName(dbf, order[4], QStringLiteral("Közben"));
+        Table t;
+        t.open(dbf, OpenMode::Shared, indexTags());
+        expectAsFromTheRecords(t, extra);
+    }
+}
+
+TEST(MdxCurrent, ASiblingTablesIndexFileIsNotTaken) {
+    // An album folder copied, then each copy changed by one post of its own: both tables now carry
+    // the same change stamps and record count.
+    lx::test::TempDir dir, sibling;
+    const QString dbf = albumWithIndex(dir);
+    const QString other = sibling.file("Album.dbf");
+    for (const char* f : {"Album.dbf", "Album.dbt", "Album.MDX"})
+        ASSERT_TRUE(QFile::copy(dir.file(f), sibling.file(f)));
+    const std::vector<Bookmark> order = nevOrder(dbf);
+    postName(dbf, order[1], QStringLiteral("Zzz egyik"));
+    postName(other, order[3], QStringLiteral("Zzz másik"));
+    ASSERT_EQ(bytesOf(dbf).mid(4, 24), bytesOf(other).mid(4, 24));
+    ASSERT_TRUE(QFile::remove(dir.file("Album.MDX")));
+    ASSERT_TRUE(QFile::copy(sibling.file("Album.MDX"), dir.file("Album.MDX")));
+    Table t;
+    t.open(dbf, OpenMode::Shared, indexTags());
+    expectAsFromTheRecords(t, {"Zzz egyik", "Zzz másik"});
+}
+
+// Runs the helper process's action on the table with a fault at its k-th write (see
+// poster_main.cpp); true when the process got through the action and closed the table.
+bool withFault(const QString& dbf, const char* fault, int k, const char* action) {
+    QProcess p;
+    p.start(lx::test::builtFile(DBASE_POSTER), {dbf, "--fault", fault, QString::number(k), action});
+    EXPECT_TRUE(p.waitForStarted(10000));
+    EXPECT_TRUE(p.waitForFinished(60000));
+    const bool done = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    EXPECT_TRUE(done || p.exitStatus() == QProcess::CrashExit) << p.readAllStandardError().toStdString();
+    return done && p.readAllStandardOutput().contains("done");
+}
+
+TEST(MdxCurrent, APostKilledBetweenItsWritesIsSeenByTheNextOpenAndByOtherOpeners) {
+    const QStringList posted{"Zzz átírt", "Aaa új", "Zzz köteg", "Bbb másik"};
+    for (const char* action : {"edit", "append", "batch", "exclusive"}) {
+        const bool shared = std::strcmp(action, "exclusive") != 0;
+        for (int k = 1;; ++k) {
+            SCOPED_TRACE(std::string(action) + ", killed before write " + std::to_string(k));
+            lx::test::TempDir dir;
+            const QString dbf = albumWithIndex(dir);
+            // Another opener follows the table while the writer works.
+            std::optional<Table> follower;
+            if (shared) {
+                follower.emplace();
+                follower->open(dbf, OpenMode::Shared, indexTags());
+            }
+            const bool done = withFault(dbf, "kill", k, action);
+            if (follower) {
+                follower->refresh();
+                expectAsFromTheRecords(*follower, posted);
+                // Its own post and close write the index file from its tags.
+                follower->append();
+                follower->setString("NEV", QStringLiteral("Bbb másik"));
+                follower->post();
+                follower->close();
+            }
+            Table t;
+            t.open(dbf, OpenMode::Shared, indexTags());
+            expectAsFromTheRecords(t, posted);
+            if (done || k == 100 || ::testing::Test::HasFailure()) break;
+        }
+    }
+}
+
+TEST(MdxCurrent, AnotherOpenerTakesAPostWholeWhileItIsBeingWritten) {
+    for (int k = 1;; ++k) {
+        SCOPED_TRACE("paused before write " + std::to_string(k));
+        lx::test::TempDir dir;
+        const QString dbf = albumWithIndex(dir);
+        Table follower;
+        follower.open(dbf, OpenMode::Shared, indexTags());
+        QProcess writer;
+        writer.start(lx::test::builtFile(DBASE_POSTER), {dbf, "--fault", "pause", QString::number(k), "edit"});
+        ASSERT_TRUE(writer.waitForStarted(10000));
+        QByteArray out;
+        while (!out.contains("paused") && !out.contains("done") && writer.waitForReadyRead(60000))
+            out += writer.readAllStandardOutput();
+        const bool paused = out.contains("paused");
+        if (paused) {
+            // The other opener looks at the table while the writer stands between two writes.
+            std::atomic<bool> refreshed{false};
+            std::thread looking([&] {
+                follower.refresh();
+                refreshed = true;
+            });
+            for (int i = 0; i < 100 && !refreshed; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            writer.write("\n");
+            writer.waitForBytesWritten(60000);
+            looking.join();
+        }
+        ASSERT_TRUE(writer.waitForFinished(60000));
+        EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+        follower.refresh();
+        expectAsFromTheRecords(follower, {"Zzz átírt"});
+        if (!paused || k == 100 || ::testing::Test::HasFailure()) break;
+    }
+}
+
+TEST(MdxCurrent, AnInterruptedWriteIsTakenUpAgainAndOneThatWritesNothingFails) {
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE("write " + std::to_string(k) + " interrupted");
+        lx::test::TempDir dir;
+        const QString dbf = albumWithIndex(dir);
+        EXPECT_TRUE(withFault(dbf, "eintr", k, "edit"));
+        Table t;
+        t.open(dbf, OpenMode::Shared, indexTags());
+        t.selectTag("NEV");
+        EXPECT_TRUE(t.findKey("Zzz átírt"));
+        expectAsFromTheRecords(t);
+    }
+    // A write that takes no byte and reports no error fails the post; it is not tried for ever.
+    lx::test::TempDir dir;
+    const QString dbf = albumWithIndex(dir);
+    QProcess p;
+    p.start(lx::test::builtFile(DBASE_POSTER), {dbf, "--fault", "zero", "1", "edit"});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    const bool ended = p.waitForFinished(60000);
+    if (!ended) {
+        ::kill(pid_t(p.processId()), SIGKILL);
+        p.waitForFinished(10000);
+    }
+    ASSERT_TRUE(ended) << "the writer kept trying";
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardError()).contains(QStringLiteral("írási hiba")));
+}
+
+TEST(MdxCurrent, ADamagedIndexFileNamesNoTags) {
+    lx::test::TempDir dir;
+    const QString dbf = albumWithIndex(dir);
+    const QString mdx = dir.file("Album.MDX");
+    QStringList asked;
+    for (const TagDef& tag : indexTags()) asked << tag.name;
+    {
+        Table t;
+        t.open(dbf);
+        EXPECT_EQ(t.tagNames(), asked) << "a sound file names its tags";
+    }
+    // A tag name in the tag table damaged: "NEV" becomes "NEVq".
+    const QByteArray bytes = bytesOf(mdx);
+    qint64 entry = -1;
+    for (int i = 0; i < u16(bytes, 28); ++i)
+        if (bytes.mid(544 + 32 * i + 4, 4) == QByteArray("NEV\0", 4)) entry = 544 + 32 * i;
+    ASSERT_GE(entry, 0);
+    putBytes(mdx, "q", entry + 4 + 3);
+    {
+        Table t;
+        t.open(dbf);
+        EXPECT_EQ(t.tagNames(), QStringList()) << "nothing is taken from a damaged file";
+    }
+    {
+        Table t;
+        t.open(dbf, OpenMode::Shared, indexTags());
+        EXPECT_EQ(t.tagNames(), asked);
+        expectAsFromTheRecords(t);
+    }
+    QStringList inFile;
+    for (const IxTag& tag : readIx(mdx).tags) inFile << QString::fromStdString(tag.name);
+    EXPECT_EQ(inFile, asked);
+    Table t;
+    t.open(dbf);
+    EXPECT_EQ(t.tagNames(), asked);
+}
+
+TEST(MdxCurrent, AnIndexFileNoNewerThanItsTableFileIsBuiltAgain) {
+    lx::test::TempDir dir;
+    const QString dbf = albumWithIndex(dir);
+    const QString mdx = dir.file("Album.MDX");
+    // As on a file system whose clock ticks in whole seconds, the index file was written in the
+    // tick of the table file's last write: a later write in that tick would not show in the times.
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(dbf).constData(), &st), 0);
+    const struct timespec times[2] = {st.st_mtim, st.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(mdx).constData(), times, 0), 0);
+    const ino_t before = inodeOf(mdx);
+    {
+        Table t;
+        t.open(dbf, OpenMode::Shared, indexTags());
+        expectAsFromTheRecords(t);
+    }
+    EXPECT_NE(inodeOf(mdx), before) << "built again";
+    // The file written anew is read as it stands: the records are not read for the tags (the
+    // first one is read, made current).
+    const ino_t written = inodeOf(mdx);
+    const uint64_t reads = detail::DbfFile::singleReads();
+    {
+        Table t;
+        t.open(dbf, OpenMode::Shared, indexTags());
+    }
+    EXPECT_LE(detail::DbfFile::singleReads() - reads, 1u);
+    EXPECT_EQ(inodeOf(mdx), written);
 }
 
 }  // namespace
