@@ -130,6 +130,7 @@ void fuzzIndex(const uint8_t* data, size_t size) {
     using namespace lx::dbase;
     const IndexTable& it = indexTable();
     writeFile(it.mdx, data, size);
+    fuzz::fitIndexFileToTable(it.mdx, it.dbf);
     volatile uint64_t sink = readIndexFile(it.mdx);
     (void)sink;
     Order sortedLive = it.live;

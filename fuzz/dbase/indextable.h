@@ -2,11 +2,19 @@
 // The table that fuzz_dbase reads its index-file inputs with, made by the engine the same way in the
 // target and in make_index_seed, so that an index file written for one is current for the other.
 
+#include "platform/dbase/mdxfile.h"
 #include "platform/dbase/table.h"
 
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QtEndian>
+
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace lx::dbase::fuzz {
 
@@ -43,6 +51,35 @@ inline QString makeIndexTable(const QString& dir) {
 // Opens the table as the target does: one tag asked for by name, the others named by the index file.
 inline void openIndexTable(Table& t, const QString& path) {
     t.open(path, OpenMode::Exclusive, {QStringLiteral("NEV")});
+}
+
+// An index file names the table file it was written for (which file, its length and times), and
+// the table made here is another file each time: the index file at `mdx` is made to name the table
+// file at `dbf` as it is now, and to be newer than it, so that an input is read as it stands and
+// not set aside before its bytes are read. A file without that block is left alone.
+inline void fitIndexFileToTable(const QString& mdx, const QString& dbf) {
+    const int table = ::open(QFile::encodeName(dbf).constData(), O_RDONLY | O_CLOEXEC);
+    if (table < 0) return;
+    detail::MdxTableFile now;
+    const bool known = detail::mdxTableFileOf(table, now);
+    ::close(table);
+    const int fd = ::open(QFile::encodeName(mdx).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return;
+    unsigned char block[44];
+    if (known && ::pread(fd, block, sizeof block, 80) == ssize_t(sizeof block) && std::memcmp(block, "LXTF", 4) == 0) {
+        qToLittleEndian<quint64>(now.device, block + 4);
+        qToLittleEndian<quint64>(now.inode, block + 12);
+        qToLittleEndian<quint64>(now.size, block + 20);
+        qToLittleEndian<qint64>(now.modified, block + 28);
+        qToLittleEndian<qint64>(now.changed, block + 36);
+        if (::pwrite(fd, block, sizeof block, 80) == ssize_t(sizeof block)) {
+            const int64_t later = now.modified + 1000000000;  // a second after the table file's last write
+            const struct timespec times[2] = {{later / 1000000000, later % 1000000000},
+                                              {later / 1000000000, later % 1000000000}};
+            ::futimens(fd, times);
+        }
+    }
+    ::close(fd);
 }
 
 }  // namespace lx::dbase::fuzz

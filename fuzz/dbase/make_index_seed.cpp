@@ -48,12 +48,14 @@ bool isCurrent(const QString& dir, const QByteArray& seed) {
     const QString mdx = resolveTableFiles(dbf).mdx;
     const QByteArray file = seed.mid(int(std::strlen(kMark)));
     if (!writeFile(mdx, file)) return false;
+    fuzz::fitIndexFileToTable(mdx, dbf);
+    const QByteArray fitted = readFile(mdx);
     const ino_t before = inodeOf(mdx);
     Table t;
     fuzz::openIndexTable(t, dbf);
     const int tags = int(t.tagNames().size());
     t.close();
-    if (tags != int(fuzz::indexTableTags().size()) || inodeOf(mdx) != before || readFile(mdx) != file) {
+    if (tags != int(fuzz::indexTableTags().size()) || inodeOf(mdx) != before || readFile(mdx) != fitted) {
         std::fprintf(stderr, "the seed is not current: the table builds its tags again (%d tags)\n", tags);
         return false;
     }
