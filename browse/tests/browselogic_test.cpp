@@ -2,9 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include "browse/gallerypages.h"
+#include "browse/maparea.h"
 #include "browse/mappage.h"
 #include "common/ui/msgbox.h"
 #include "platform/dataset/errors.h"
@@ -169,6 +171,33 @@ TEST_F(MapPageTest, BranchesWithTheConnectionCheckAndGeocoderInjected) {
     EXPECT_EQ(out.kind, MapOutcome::NoPlace);
     EXPECT_EQ(messages, QStringList{"Figyelem:|Térkép nem jeleníthető meg !!!"});
     EXPECT_EQ(geocoded, 2);
+}
+
+// This program has no browser library beside it, as a program whose library is missing or cannot be
+// loaded: the map area says that the map cannot be shown, until the next clearing.
+TEST_F(MapPageTest, WithoutTheBrowserTheAreaSaysTheMapCannotBeShown) {
+    lx::browse::MapArea area;
+    area.map().connected = [] { return true; };
+    area.show();
+    area.reset(dir.path());
+    const auto notice = [&] {
+        const QList<QLabel*> shown = area.WebBrowser1->findChildren<QLabel*>();
+        for (QLabel* l : shown)
+            if (l->isVisible()) return l->text();
+        return QString();
+    };
+    EXPECT_EQ(notice(), "");
+    area.showMap({"47 Degrees 30 Minutes 15 Seconds", "N", "19 Degrees 2 Minutes 30 Seconds", "E", ""}, dir.path());
+    EXPECT_EQ(area.view(), nullptr);
+    EXPECT_EQ(notice(), QString("Térkép nem jeleníthető meg !!!"));
+    EXPECT_EQ(area.Label61->text(), "Internet kapcsolat: RENDBEN.");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+
+    area.clear(dir.path());
+    EXPECT_EQ(notice(), "");
+    area.showMap({"", "", "", "", ""}, dir.path());  // nothing to show: the message box only
+    EXPECT_EQ(notice(), "");
+    EXPECT_EQ(messages, QStringList{"Figyelem:|Térkép nem jeleníthető meg !!!"});
 }
 
 // A city holding quotes and a closing script tag stays inside its string literal.
