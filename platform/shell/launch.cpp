@@ -23,10 +23,15 @@ bool fail(const OpenFailed& failed) {
     return false;
 }
 
+// xdg-open's exit status when the program it started ended with an error (closed abnormally, say):
+// the target was handed to a program, which may well have shown it. Its other error statuses say
+// that no program could be started for the target (none for the type, the file unreadable).
+constexpr int kStartedProgramFailed = 4;
+
 // Hands `target` (a path or an address) to the desktop's launcher, xdg-open from the search path. It
-// runs as a child whose exit status tells whether the target was opened; nobody waits for it, and it
-// outlives the program (it may run as long as the program it opened). Without xdg-open, Qt's own
-// search for a launcher or browser takes over; it can only tell a failure at once.
+// runs as a child whose exit status tells whether a program could be started for the target; nobody
+// waits for it, and it outlives the program (it may run as long as the program it opened). Without
+// xdg-open, Qt's own search for a launcher or browser takes over; it can only tell a failure at once.
 bool launch(const QString& target, const QUrl& url, const OpenFailed& failed) {
     const QString launcher = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (launcher.isEmpty()) return QDesktopServices::openUrl(url) || fail(failed);
@@ -34,7 +39,7 @@ bool launch(const QString& target, const QUrl& url, const OpenFailed& failed) {
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     QObject::connect(process, &QProcess::finished, process, [process, failed](int code, QProcess::ExitStatus status) {
         process->deleteLater();
-        if (status == QProcess::NormalExit && code != 0 && failed) failed();
+        if (status == QProcess::NormalExit && code != 0 && code != kStartedProgramFailed && failed) failed();
     });
     process->start(launcher, {target});
     if (!process->waitForStarted(-1)) {

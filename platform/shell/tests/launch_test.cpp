@@ -55,7 +55,9 @@ TEST(Launch, AMissingOrNonExecutableProgramIsReportedAsNotStarted) {
 }
 
 // Every failure of an open is told to the caller once: at once when nothing could be asked to open
-// the target, later when the launcher ends with an error; a launcher that succeeds tells nothing.
+// the target, later when the launcher ends without having started a program (3: no program for the
+// type, 5: the file cannot be read). A launcher that succeeds tells nothing, nor one whose program
+// was started and then ended with an error or was closed abnormally (4): the target was shown.
 TEST(Launch, EachFailedOpenIsToldOnceAtOnceOrWhenTheLauncherEnds) {
     lx::test::TempDir dir;
     const QString photo = dir.file(QStringLiteral("Fotó 'régi' $x.jpg"));
@@ -79,7 +81,11 @@ TEST(Launch, EachFailedOpenIsToldOnceAtOnceOrWhenTheLauncherEnds) {
         {"missing document", false, dir.file(QStringLiteral("Leírás.pdf")), 0, {}, true, 1},
         {"a folder", false, dir.path(), 0, {}, true, 1},
         {"no program for the type", false, photo, 3, photo, false, 1},
-        {"mail program failed", true, QStringLiteral("mailto:anna@example.hu"), 4,
+        {"unreadable for the launcher", false, photo, 5, photo, false, 1},
+        {"viewer closed abnormally", false, photo, 4, photo, false, 0},
+        {"mail program ended with an error", true, QStringLiteral("mailto:anna@example.hu"), 4,
+         QStringLiteral("mailto:anna@example.hu"), false, 0},
+        {"no program for the address", true, QStringLiteral("mailto:anna@example.hu"), 3,
          QStringLiteral("mailto:anna@example.hu"), false, 1},
     };
     std::vector<int> failures(std::size(cases), 0);
