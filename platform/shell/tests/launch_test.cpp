@@ -4,10 +4,14 @@
 
 #include "tests/support/testsupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +46,38 @@ TEST(Launch, ArgumentsWithBlanksQuotesAndShellSignsArriveUnchanged) {
     ASSERT_TRUE(lx::shell::startProgram(program, args, dir.path()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(out); }, 20000));
     EXPECT_EQ(linesOf(out), args + QStringList{dir.path()});
+}
+
+// The processes whose parent is this one and that have ended without being reaped.
+int unreapedChildren() {
+    int count = 0;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        // pid (name) state ppid ...: the name may hold blanks and parentheses, so read after its last ")".
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[0] == "Z" && fields[1].toLongLong() == ::getpid()) ++count;
+    }
+    return count;
+}
+
+// A started program that has ended leaves no defunct process behind, also where this program is the
+// one that takes in the orphans of its children (the first process of a container, as run.sh's exec
+// can make Lumidex), where a program started to outlive its parent would be handed back to it.
+TEST(Launch, AStartedProgramThatEndsIsReaped) {
+    struct TakeInOrphans {
+        TakeInOrphans() { EXPECT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0); }
+        ~TakeInOrphans() { ::prctl(PR_SET_CHILD_SUBREAPER, 0); }
+    } orphans;
+    lx::test::TempDir dir;
+    const QString out = dir.file(QStringLiteral("args.txt"));
+    for (int show = 0; show < 3; ++show) {
+        QFile::remove(out);
+        ASSERT_TRUE(lx::shell::startProgram(argumentWriter(dir, out), {QString::number(show)}, dir.path()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(out); }, 20000));
+    }
+    EXPECT_TRUE(QTest::qWaitFor([] { return unreapedChildren() == 0; }, 20000)) << unreapedChildren();
 }
 
 TEST(Launch, AMissingOrNonExecutableProgramIsReportedAsNotStarted) {
