@@ -8,8 +8,9 @@ class QWidget;
 namespace lx::browse {
 
 // What the browser engine needs of a program before its application object exists, as Qt documents
-// it: OpenGL contexts that share (Qt makes the shared one with the application), and, where the
-// engine's sandbox would refuse to start and end the whole program (run as root), no sandbox.
+// it: OpenGL contexts that share (the shared one is made at the first map, so that the program's start
+// does not wait for OpenGL), and, where the engine's sandbox would refuse to start and end the whole
+// program (run as root), no sandbox.
 void prepareMapEngine();
 
 // A new browser view (a QWebEngineView: navigate it through its "url" property) under `parent`, which

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QOpenGLContext>
 #include <QSignalSpy>
@@ -41,6 +42,8 @@ TEST(MapViewLoadedLater, TheFirstMapLoadsTheBrowserAndItsPage) {
     ASSERT_NE(area.view(), nullptr);
     EXPECT_STREQ(area.view()->metaObject()->className(), "QWebEngineView");
     EXPECT_TRUE(engineLoaded());
+    // The shared context, put in place before the application, is made for the screen of the views.
+    EXPECT_EQ(QOpenGLContext::globalShareContext()->screen(), QGuiApplication::primaryScreen());
     QSignalSpy loaded(area.view(), SIGNAL(loadFinished(bool)));
     ASSERT_TRUE(loaded.wait(20000));
     EXPECT_TRUE(loaded.first().first().toBool());
