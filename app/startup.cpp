@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "app/exceptionhandler.h"
 #include "app/mainwindow.h"
+#include "browse/mapweb.h"
 #include "browse/windows.h"
 #include "catalog/windows.h"
 #include "common/ui/msgbox.h"
@@ -102,13 +103,15 @@ int guardedStart(const std::function<int()>& body) {
     return 1;
 }
 
-int runLumidex(int argc, char** argv) {
+int runLumidex(int argc, char** argv, const std::function<void(Program&)>& started) {
+    lx::browse::prepareMapEngine();
     Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumidex"));
     lx::installQtHungarian();
-    return guardedStart([&app] {
+    return guardedStart([&app, &started] {
         Program program(QDir::currentPath());
         program.mainWindow().show();
+        if (started) started(program);
         return app.exec();
     });
 }

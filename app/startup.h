@@ -58,7 +58,8 @@ private:
 // error with the table layer's text) and gives exit code 1, never a silent end.
 int guardedStart(const std::function<int()>& body);
 
-// main(): the application, the program in the current directory, the message loop.
-int runLumidex(int argc, char** argv);
+// main(): the application, the program in the current directory, the message loop. `started`, when
+// given, runs once the main window is shown, before the loop (a test drives the program from there).
+int runLumidex(int argc, char** argv, const std::function<void(Program&)>& started = {});
 
 }  // namespace lx::app

@@ -34,6 +34,12 @@ MapArea::MapArea(QWidget* parent) : QWidget(parent) {
     WebBrowser1->setFixedSize(470, 226);
     new QVBoxLayout(WebBrowser1);
     WebBrowser1->layout()->setContentsMargins(0, 0, 0, 0);
+    noEngine_ =
+        lx::forms::makeLabel(WebBrowser1, QStringLiteral("NoMap"), QStringLiteral("Térkép nem jeleníthető meg !!!"));
+    noEngine_->setStyleSheet(QStringLiteral("color: #c00; font-weight: bold;"));
+    noEngine_->setAlignment(Qt::AlignCenter);
+    noEngine_->hide();
+    WebBrowser1->layout()->addWidget(noEngine_);
     layout->addWidget(WebBrowser1);
 }
 
@@ -56,6 +62,7 @@ bool MapArea::eventFilter(QObject* o, QEvent* e) {
 
 void MapArea::blank() {
     if (view_) view_->setProperty("url", QUrl(QStringLiteral("about:blank")));
+    noEngine_->hide();
 }
 
 void MapArea::reset(const QString& dataDir) {
@@ -81,7 +88,10 @@ MapOutcome MapArea::showMap(const MapInputs& in, const QString& dataDir) {
     Label70->show();
     if (!view_) {
         view_ = createMapWebView(WebBrowser1);
-        if (!view_) return out;
+        if (!view_) {
+            noEngine_->show();
+            return out;
+        }
         view_->setObjectName(QStringLiteral("WebView"));
         view_->installEventFilter(this);
         for (QWidget* child : view_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))

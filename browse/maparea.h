@@ -2,7 +2,8 @@
 // The map area of the photo views: the link label "Térkép - Klikk ide." (Label20), the connection
 // label (Label61), the basis label (Label70) and the web view (WebBrowser1). The web view's browser
 // engine is loaded and started only at the first page shown (browse/mapweb.h); it refuses pop-ups
-// and permission requests. Escape typed while the map has the keyboard goes to the window, which
+// and permission requests. When the engine cannot be started, the area says that the map cannot be
+// shown in the view's place. Escape typed while the map has the keyboard goes to the window, which
 // the browser would keep to itself.
 
 #include <QWidget>
@@ -44,6 +45,7 @@ private:
     void blank();
     MapPage map_;
     QWidget* view_ = nullptr;
+    QLabel* noEngine_ = nullptr;  // in the view's place when the browser engine cannot be started
 };
 
 }  // namespace lx::browse

@@ -115,9 +115,11 @@ bool IsInternetConnected() {
     return false;
 }
 
-std::optional<QPointF> nominatimGeocode(const QString& city) {
+QUrl nominatimService() { return QUrl(QStringLiteral("https://nominatim.openstreetmap.org/search")); }
+
+GeocodeResult nominatimGeocode(const QString& city, const QUrl& service) {
     QNetworkAccessManager nam;
-    QUrl url(QStringLiteral("https://nominatim.openstreetmap.org/search"));
+    QUrl url(service);
     QUrlQuery q;
     q.addQueryItem(QStringLiteral("q"), city);
     q.addQueryItem(QStringLiteral("format"), QStringLiteral("json"));
@@ -131,15 +133,18 @@ std::optional<QPointF> nominatimGeocode(const QString& city) {
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
     reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) return std::nullopt;
+    // Errors below the content errors (refused, no host, timeout, proxy) mean no service was reached;
+    // an error status of the service is an answer without a place.
+    if (reply->error() != QNetworkReply::NoError)
+        return GeocodeResult(std::nullopt, reply->error() >= QNetworkReply::ContentAccessDenied);
     const QJsonArray hits = QJsonDocument::fromJson(reply->readAll()).array();
-    if (hits.isEmpty()) return std::nullopt;
+    if (hits.isEmpty()) return GeocodeResult();
     const QJsonObject hit = hits.first().toObject();
     bool okLat = false, okLon = false;
     const double lat = hit.value(QStringLiteral("lat")).toString().toDouble(&okLat);
     const double lon = hit.value(QStringLiteral("lon")).toString().toDouble(&okLon);
-    if (!okLat || !okLon) return std::nullopt;
-    return QPointF(lat, lon);
+    if (!okLat || !okLon) return GeocodeResult();
+    return GeocodeResult(QPointF(lat, lon));
 }
 
 QString MapPage::pageFile(const QString& dataDir) { return QDir(dataDir).filePath(QStringLiteral("GPS.html")); }
@@ -185,16 +190,18 @@ MapOutcome MapPage::show(const MapInputs& in, const QString& dataDir) const {
     }
     const QString city = in.city.trimmed();
     if (!city.isEmpty()) {
-        const std::optional<QPointF> place = geocode ? geocode(city) : std::nullopt;
-        if (!place) {
+        const GeocodeResult found = geocode ? geocode(city) : GeocodeResult();
+        if (!found.place) {
+            // The label says whether the geocoder reached its service, as it follows the map's tiles.
             out.kind = MapOutcome::CityNotFound;
+            out.label61 = connectionText(found.reached);
             MessageService::show(MsgKind::Warning, QStringLiteral("Figyelem:"), city + QStringLiteral(" not found"),
                                  MsgButtons::Ok);
             return out;
         }
         out.pagePath = pageFile(dataDir);
-        writePage(out.pagePath,
-                  mapPageHtml(degreesText(place->x()), degreesText(place->y()), false, city, leaflet, tiles));
+        writePage(out.pagePath, mapPageHtml(degreesText(found.place->x()), degreesText(found.place->y()), false, city,
+                                            leaflet, tiles));
         out.kind = MapOutcome::CityPage;
         out.label70 = QStringLiteral("Település");
         return out;

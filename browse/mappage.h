@@ -9,6 +9,7 @@
 
 #include <QPointF>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -45,10 +46,19 @@ QString jsonString(const QString& text);
 // interface that is up, running and not loopback with an address.
 bool IsInternetConnected();
 
-// The place of a city, or nothing when the geocoder does not find it (or cannot be reached).
-using Geocoder = std::function<std::optional<QPointF>(const QString& city)>;  // x: lat, y: lon
-// OpenStreetMap's Nominatim, one request per call, with a User-Agent naming Lumidex.
-std::optional<QPointF> nominatimGeocode(const QString& city);
+// What a geocoder answers: the place of a city (x: lat, y: lon), or nothing when it does not find
+// it; `reached` is false when its service could not be reached at all (no connection).
+struct GeocodeResult {
+    GeocodeResult(std::optional<QPointF> where = std::nullopt, bool serviceReached = true)
+        : place(where), reached(serviceReached) {}
+    std::optional<QPointF> place;
+    bool reached = true;
+};
+using Geocoder = std::function<GeocodeResult(const QString& city)>;
+// The search address of OpenStreetMap's Nominatim.
+QUrl nominatimService();
+// Nominatim at `service`, one request per call, with a User-Agent naming Lumidex.
+GeocodeResult nominatimGeocode(const QString& city, const QUrl& service = nominatimService());
 
 struct MapInputs {
     QString gpssz, gpsszelr, gpsh, gpshr, city;
@@ -66,7 +76,7 @@ struct MapOutcome {
 class MapPage {
 public:
     std::function<bool()> connected = IsInternetConnected;
-    Geocoder geocode = nominatimGeocode;
+    Geocoder geocode = [](const QString& city) { return nominatimGeocode(city); };
     QString leaflet = leafletDir();
     QString tiles = osmTiles();
 

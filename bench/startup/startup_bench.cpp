@@ -7,6 +7,9 @@
 //   bench_startup [runs] [work directory]
 //
 // Lumidex starts in a new data directory (the shipped tables only); Slidora on the sample photos.
+// Every run that fails (a window that never shows, a question that never comes, a program that does
+// not end within a minute) is printed with what waited and counted; the figures are the medians of
+// the runs that went through, and the exit status is 1 when any run failed.
 
 #include "bench/support/benchfigure.h"
 #include "common/launch_token.h"
@@ -22,6 +25,7 @@
 #include <xcb/xcb.h>
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -98,7 +102,64 @@ public:
     // xdotool, whose keys come from the input extension as a user's do.
     static bool pressReturn() { return QProcess::execute(QStringLiteral("xdotool"), {"key", "Return"}) == 0; }
 
+    // Return typed into the question `w` once it has the keyboard, as a person answers what they see:
+    // a window is mapped a moment before its program gives it the keyboard, and a key typed in between
+    // goes elsewhere and the question stays. False when the program ended first, after `timeoutMs`, or
+    // when xdotool failed.
+    bool answer(xcb_window_t w, const std::function<bool()>& running, int timeoutMs = 60000) {
+        return waitUntil([&] { return focus() == w; }, running, timeoutMs) && pressReturn();
+    }
+
+    // Waits until `w` is no longer shown.
+    bool waitGone(xcb_window_t w, const std::function<bool()>& running, int timeoutMs = 60000) {
+        return waitUntil(
+            [&] {
+                xcb_get_window_attributes_reply_t* a =
+                    xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr);
+                const bool shown = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+                std::free(a);
+                return !shown;
+            },
+            running, timeoutMs);
+    }
+
+    // What a person would see: the titles of the windows shown and of the one with the keyboard.
+    QString describe() {
+        QStringList shown;
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr);
+        if (tree) {
+            const xcb_window_t* children = xcb_query_tree_children(tree);
+            for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+                xcb_get_window_attributes_reply_t* a =
+                    xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, children[i]), nullptr);
+                if (a && a->map_state == XCB_MAP_STATE_VIEWABLE && !a->override_redirect)
+                    shown << QString("\"%1\"").arg(title(children[i]));
+                std::free(a);
+            }
+            std::free(tree);
+        }
+        return QString("windows shown: %1; keyboard: \"%2\"").arg(shown.join(", "), title(focus()));
+    }
+
 private:
+    xcb_window_t focus() {
+        xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+        const xcb_window_t w = f ? f->focus : xcb_window_t(XCB_NONE);
+        std::free(f);
+        return w;
+    }
+
+    static bool waitUntil(const std::function<bool()>& done, const std::function<bool()>& running, int timeoutMs) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < timeoutMs) {
+            if (done()) return true;
+            if (!running()) return false;
+            ::usleep(2000);
+        }
+        return false;
+    }
+
     xcb_atom_t atom(const char* name) {
         xcb_intern_atom_reply_t* r =
             xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(std::strlen(name)), name), nullptr);
@@ -130,6 +191,7 @@ private:
 struct Run {
     double shown = -1;  // process start to the window mapped
     double exit = -1;   // the exit asked (or answered) to the end of the process
+    QString failure;    // what waited, when the run did not go through
 };
 
 // A program the build wrote, from its path relative to this benchmark's folder.
@@ -138,8 +200,8 @@ QString besideBench(const char* relativePath) {
 }
 
 // One run of a program: started in `dir`, its window titled `title` awaited, then closed. With
-// `confirm` (Lumidex) the notice it shows over its new window is answered first, and then the
-// exit question, both with Return.
+// `confirm` (Lumidex) the notice it shows over its new window (a new data directory has no task due
+// today) is answered first, and then the exit question, both with Return.
 Run runOnce(Display& x, const QString& program, const QStringList& args, const QString& dir, const QString& title,
             bool confirm) {
     Run r;
@@ -152,30 +214,35 @@ Run runOnce(Display& x, const QString& program, const QStringList& args, const Q
     QElapsedTimer t;
     t.start();
     p.start(program, args);
-    if (!p.waitForStarted(10000)) return r;
+    if (!p.waitForStarted(10000)) {
+        r.failure = "did not start";
+        return r;
+    }
     const auto running = [&] { return p.state() != QProcess::NotRunning && !p.waitForFinished(0); };
     const auto other = [&](const QString& s) { return s != title; };
-    const auto fail = [&] {
+    const auto fail = [&](const QString& what) {
+        r.failure = what + (running() ? " (" + x.describe() + ")" : QString(" (the program ended)"));
         p.kill();
         p.waitForFinished();
         return r;
     };
     const xcb_window_t w = x.waitMapped([&](const QString& s) { return s == title; }, running);
-    if (!w) return fail();
+    if (!w) return fail("its window did not show");
     r.shown = t.nsecsElapsed() / 1e9;
     if (confirm) {
-        if (x.waitMapped(other, running, 5000) && !Display::pressReturn()) return fail();
+        const xcb_window_t notice = x.waitMapped(other, running);
+        if (!notice) return fail("the notice over its window did not show");
+        if (!x.answer(notice, running)) return fail("the notice was not answered");
+        if (!x.waitGone(notice, running)) return fail("the notice stayed after its answer");
         x.close(w);
-        if (!x.waitMapped(other, running) || !Display::pressReturn()) return fail();
+        const xcb_window_t question = x.waitMapped(other, running);
+        if (!question) return fail("the exit question did not show");
+        if (!x.answer(question, running)) return fail("the exit question was not answered");
     } else {
         x.close(w);
     }
     t.restart();
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
+    if (!p.waitForFinished(60000)) return fail("did not end within 60 s of the close");
     r.exit = t.nsecsElapsed() / 1e9;
     return r;
 }
@@ -197,23 +264,32 @@ int main(int argc, char** argv) {
     lx::data::makeDataDirectory(dir);
 
     std::vector<double> lumidex, slidora, lumidexExit, slidoraExit;
+    int failed = 0;
     for (int i = 0; i < runs; ++i) {
         const Run l = runOnce(x, besideBench(LUMIDEX_PROGRAM), {}, dir, "Lumidex", true);
         const Run s = runOnce(x, besideBench(SLIDORA_PROGRAM), {LUMIDEX_FIXTURES_DIR "/photos", lx::kLaunchToken}, dir,
                               QString::fromUtf8("Vexo - Orvanta:"), false);
-        if (l.shown < 0 || s.shown < 0) {
-            std::printf("a program did not show its window (Lumidex %.3f, Slidora %.3f)\n", l.shown, s.shown);
-            return 1;
+        for (const auto& [name, run] : {std::pair{"Lumidex", &l}, std::pair{"Slidora", &s}}) {
+            if (run->failure.isEmpty()) continue;
+            ++failed;
+            std::printf("run %d of %d: %s %s\n", i + 1, runs, name, qPrintable(run->failure));
+            std::fflush(stdout);
         }
-        lumidex.push_back(l.shown);
-        slidora.push_back(s.shown);
-        if (l.exit >= 0) lumidexExit.push_back(l.exit);
-        if (s.exit >= 0) slidoraExit.push_back(s.exit);
+        if (l.failure.isEmpty()) {
+            lumidex.push_back(l.shown);
+            lumidexExit.push_back(l.exit);
+        }
+        if (s.failure.isEmpty()) {
+            slidora.push_back(s.shown);
+            slidoraExit.push_back(s.exit);
+        }
     }
     const QString note = QString("median of %1 runs taken in turns").arg(runs);
     lx::bench::figure("Lumidex start to the main window", median(lumidex), "s", "peer", median(slidora),
                       "Slidora's first window; " + note);
     lx::bench::figure("Lumidex exit", median(lumidexExit), "s", "aim", 0.5, "from the answer to the exit question");
     lx::bench::figure("Slidora exit", median(slidoraExit), "s", "aim", 0.5, "from the close request");
-    return 0;
+    lx::bench::figure("start-and-quit runs failed", failed, "runs", "aim", 0,
+                      QString("of %1 runs of each program, each printed above").arg(runs));
+    return failed == 0 ? 0 : 1;
 }

@@ -2,9 +2,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include "browse/gallerypages.h"
+#include "browse/maparea.h"
 #include "browse/mappage.h"
 #include "common/ui/msgbox.h"
 #include "platform/dataset/errors.h"
@@ -169,6 +173,110 @@ TEST_F(MapPageTest, BranchesWithTheConnectionCheckAndGeocoderInjected) {
     EXPECT_EQ(out.kind, MapOutcome::NoPlace);
     EXPECT_EQ(messages, QStringList{"Figyelem:|Térkép nem jeleníthető meg !!!"});
     EXPECT_EQ(geocoded, 2);
+}
+
+// Offline with a working interface: the check says there is a connection, but the geocoder cannot
+// reach its service. The city is not found (the page's own alert) and the connection label says
+// what the geocoder found; a service that answers without a place leaves the label as it was.
+TEST_F(MapPageTest, TheConnectionLabelFollowsTheGeocoder) {
+    using lx::browse::GeocodeResult;
+    using lx::browse::MapOutcome;
+    struct Case {
+        const char* name;
+        GeocodeResult answer;
+        MapOutcome::Kind kind;
+        QString label;
+    };
+    const Case cases[] = {
+        {"service not reached", {std::nullopt, false}, MapOutcome::CityNotFound, "Internet kapcsolat: NINCS."},
+        {"city unknown to the service", {std::nullopt, true}, MapOutcome::CityNotFound, "Internet kapcsolat: RENDBEN."},
+        {"city found", {QPointF(47.9, 20.4), true}, MapOutcome::CityPage, "Internet kapcsolat: RENDBEN."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        lx::browse::MapPage map;
+        map.connected = [] { return true; };
+        map.geocode = [&](const QString&) { return c.answer; };
+        const MapOutcome out = map.show({"", "", "", "", "Eger"}, dir.path());
+        EXPECT_EQ(out.kind, c.kind);
+        EXPECT_EQ(out.label61, c.label);
+        EXPECT_EQ(messages,
+                  c.kind == MapOutcome::CityNotFound ? QStringList{"Figyelem:|Eger not found"} : QStringList{});
+
+        lx::browse::MapArea area;
+        area.map() = map;
+        area.reset(dir.path());
+        EXPECT_EQ(area.Label61->text(), "Internet kapcsolat: RENDBEN.");
+        area.showMap({"", "", "", "", "Eger"}, dir.path());
+        EXPECT_EQ(area.Label61->text(), c.label);
+    }
+}
+
+// The geocoder against a service on this machine: a refused connection is a service not reached;
+// an answer without a hit, or an error status of a service that answered, is a city not found.
+TEST(NominatimGeocode, AServiceNotReachedIsToldApartFromACityNotFound) {
+    struct Case {
+        const char* name;
+        const char* status;  // null: nothing listens
+        QByteArray body;
+        bool reached;
+        std::optional<QPointF> place;
+    };
+    const Case cases[] = {
+        {"refused", nullptr, "", false, std::nullopt},
+        {"no hit", "200 OK", "[]", true, std::nullopt},
+        {"hit", "200 OK", R"([{"lat":"47.9025","lon":"20.3772"}])", true, QPointF(47.9025, 20.3772)},
+        {"refused by the service", "403 Forbidden", "", true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTcpServer server;
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+        const quint16 port = server.serverPort();
+        const QByteArray reply = QByteArray("HTTP/1.1 ") + c.status + "\r\nContent-Type: application/json\r\n"
+                                 + "Content-Length: " + QByteArray::number(c.body.size()) + "\r\n\r\n" + c.body;
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
+            QTcpSocket* socket = server.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, reply] {
+                socket->readAll();
+                socket->write(reply);
+                socket->disconnectFromHost();
+            });
+        });
+        if (!c.status) server.close();
+        const lx::browse::GeocodeResult r =
+            lx::browse::nominatimGeocode("Eger", QUrl(QString("http://127.0.0.1:%1/search").arg(port)));
+        EXPECT_EQ(r.reached, c.reached);
+        EXPECT_EQ(r.place, c.place);
+    }
+}
+
+// This program has no browser library beside it, as a program whose library is missing or cannot be
+// loaded: the map area says that the map cannot be shown, until the next clearing.
+TEST_F(MapPageTest, WithoutTheBrowserTheAreaSaysTheMapCannotBeShown) {
+    lx::browse::MapArea area;
+    area.map().connected = [] { return true; };
+    area.show();
+    area.reset(dir.path());
+    const auto notice = [&] {
+        const QList<QLabel*> shown = area.WebBrowser1->findChildren<QLabel*>();
+        for (QLabel* l : shown)
+            if (l->isVisible()) return l->text();
+        return QString();
+    };
+    EXPECT_EQ(notice(), "");
+    area.showMap({"47 Degrees 30 Minutes 15 Seconds", "N", "19 Degrees 2 Minutes 30 Seconds", "E", ""}, dir.path());
+    EXPECT_EQ(area.view(), nullptr);
+    EXPECT_EQ(notice(), QString("Térkép nem jeleníthető meg !!!"));
+    EXPECT_EQ(area.Label61->text(), "Internet kapcsolat: RENDBEN.");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+
+    area.clear(dir.path());
+    EXPECT_EQ(notice(), "");
+    area.showMap({"", "", "", "", ""}, dir.path());  // nothing to show: the message box only
+    EXPECT_EQ(notice(), "");
+    EXPECT_EQ(messages, QStringList{"Figyelem:|Térkép nem jeleníthető meg !!!"});
 }
 
 // A city holding quotes and a closing script tag stays inside its string literal.

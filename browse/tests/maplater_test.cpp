@@ -1,11 +1,12 @@
 // The map page as the program shows it: this program, like Lumidex, links no browser engine and
-// tells the application nothing about OpenGL before it starts. The first map shown loads the
-// browser view's library from the program's folder, after making the OpenGL contexts share, and
-// the page loads in it. Every host name fails to resolve: the map tiles stay off the network.
+// prepares the application for it as Lumidex does. The first map shown loads the browser view's
+// library from the program's folder, and the page loads in it. Every host name fails to resolve:
+// the map tiles stay off the network.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QOpenGLContext>
 #include <QSignalSpy>
@@ -14,13 +15,23 @@
 
 #include "browse/maparea.h"
 #include "browse/mappage.h"
+#include "browse/mapweb.h"
 #include "common/ui/msgbox.h"
+
+#include <dlfcn.h>
 
 namespace {
 
+bool engineLoaded() {
+    void* engine = ::dlopen("libQt6WebEngineCore.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (engine) ::dlclose(engine);
+    return engine != nullptr;
+}
+
 TEST(MapViewLoadedLater, TheFirstMapLoadsTheBrowserAndItsPage) {
-    EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
-    EXPECT_EQ(QOpenGLContext::globalShareContext(), nullptr);
+    EXPECT_FALSE(engineLoaded());
+    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+    EXPECT_NE(QOpenGLContext::globalShareContext(), nullptr);
     QTemporaryDir dir;
     lx::browse::MapArea area;
     area.map().connected = [] { return true; };
@@ -30,8 +41,9 @@ TEST(MapViewLoadedLater, TheFirstMapLoadsTheBrowserAndItsPage) {
     ASSERT_FALSE(out.pagePath.isEmpty());
     ASSERT_NE(area.view(), nullptr);
     EXPECT_STREQ(area.view()->metaObject()->className(), "QWebEngineView");
-    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
-    EXPECT_NE(QOpenGLContext::globalShareContext(), nullptr);
+    EXPECT_TRUE(engineLoaded());
+    // The shared context, put in place before the application, is made for the screen of the views.
+    EXPECT_EQ(QOpenGLContext::globalShareContext()->screen(), QGuiApplication::primaryScreen());
     QSignalSpy loaded(area.view(), SIGNAL(loadFinished(bool)));
     ASSERT_TRUE(loaded.wait(20000));
     EXPECT_TRUE(loaded.first().first().toBool());
@@ -47,7 +59,8 @@ TEST(MapViewLoadedLater, TheFirstMapLoadsTheBrowserAndItsPage) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --host-resolver-rules=\"MAP * ~NOTFOUND\"");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--host-resolver-rules=\"MAP * ~NOTFOUND\"");
+    lx::browse::prepareMapEngine();
     QApplication app(argc, argv);
     lx::MessageService::setHandler([](const lx::MsgRecord& r) {
         ADD_FAILURE() << "unexpected message box: " << r.text.toStdString();

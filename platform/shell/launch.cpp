@@ -18,30 +18,47 @@ OpenHandler& openHandler() {
     return h;
 }
 
+// Starts `program` as a child of this program, with its output on ours and nothing on its input; null
+// when it could not be started. Nobody waits for it: the process object goes when the child ends, and Qt reaps the child
+// then. (A program started detached would be handed to whoever takes in orphans, which may be this
+// program itself, the first process of a container, that would then never reap it.) A child that
+// outlives this program runs on.
+QProcess* startChild(const QString& program, const QStringList& args, const QString& workDir = {}) {
+    auto* process = new QProcess;
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    if (!workDir.isEmpty()) process->setWorkingDirectory(workDir);
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    process->start(program, args);
+    if (!process->waitForStarted(-1)) {
+        delete process;
+        return nullptr;
+    }
+    process->closeWriteChannel();
+    return process;
+}
+
 bool fail(const OpenFailed& failed) {
     if (failed) failed();
     return false;
 }
 
+// xdg-open's exit status when the program it started ended with an error (closed abnormally, say):
+// the target was handed to a program, which may well have shown it. Its other error statuses say
+// that no program could be started for the target (none for the type, the file unreadable).
+constexpr int kStartedProgramFailed = 4;
+
 // Hands `target` (a path or an address) to the desktop's launcher, xdg-open from the search path. It
-// runs as a child whose exit status tells whether the target was opened; nobody waits for it, and it
-// outlives the program (it may run as long as the program it opened). Without xdg-open, Qt's own
-// search for a launcher or browser takes over; it can only tell a failure at once.
+// runs as a child whose exit status tells whether a program could be started for the target; nobody
+// waits for it, and it outlives the program (it may run as long as the program it opened). Without
+// xdg-open, Qt's own search for a launcher or browser takes over; it can only tell a failure at once.
 bool launch(const QString& target, const QUrl& url, const OpenFailed& failed) {
     const QString launcher = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (launcher.isEmpty()) return QDesktopServices::openUrl(url) || fail(failed);
-    auto* process = new QProcess;
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
-    QObject::connect(process, &QProcess::finished, process, [process, failed](int code, QProcess::ExitStatus status) {
-        process->deleteLater();
-        if (status == QProcess::NormalExit && code != 0 && failed) failed();
+    QProcess* process = startChild(launcher, {target});
+    if (!process) return fail(failed);
+    QObject::connect(process, &QProcess::finished, process, [failed](int code, QProcess::ExitStatus status) {
+        if (status == QProcess::NormalExit && code != 0 && code != kStartedProgramFailed && failed) failed();
     });
-    process->start(launcher, {target});
-    if (!process->waitForStarted(-1)) {
-        delete process;
-        return fail(failed);
-    }
-    process->closeWriteChannel();
     return true;
 }
 
@@ -52,7 +69,7 @@ bool startProgram(const QString& program, const QStringList& args, const QString
     if (startHandler()) return startHandler()(program, args, workDir);
     const QFileInfo info(program);
     if (!info.isFile() || !info.isExecutable()) return false;
-    return QProcess::startDetached(program, args, workDir);
+    return startChild(program, args, workDir) != nullptr;
 }
 
 bool openDocument(const QString& path, const OpenFailed& failed) {

@@ -17,7 +17,8 @@ bool startProgram(const QString& program, const QStringList& args, const QString
 
 // What the caller does when a document or address could not be opened. It is called once for each
 // failure: at once, when nothing could be asked to open it, or later, when the desktop's launcher
-// ends with an error (no program for the type, or that program failed).
+// ends without having started a program for it (none for the type, the file unreadable). A program
+// that was started and then failed or was closed abnormally is no failure to open.
 using OpenFailed = std::function<void()>;
 
 // Opens a local file with the desktop's default program for its type. False (after `failed`) when

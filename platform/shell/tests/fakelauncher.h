@@ -2,7 +2,7 @@
 
 // A desktop launcher of our own for as long as it lives: an `xdg-open` put first on the search path
 // that notes each target it is given and ends with a chosen exit status (3 is the real launcher's
-// "no program for this type").
+// "no program for this type", 4 its "the program started ended with an error").
 
 #include <QString>
 #include <QStringList>

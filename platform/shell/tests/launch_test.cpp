@@ -4,10 +4,14 @@
 
 #include "tests/support/testsupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -44,6 +48,38 @@ TEST(Launch, ArgumentsWithBlanksQuotesAndShellSignsArriveUnchanged) {
     EXPECT_EQ(linesOf(out), args + QStringList{dir.path()});
 }
 
+// The processes whose parent is this one and that have ended without being reaped.
+int unreapedChildren() {
+    int count = 0;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        // pid (name) state ppid ...: the name may hold blanks and parentheses, so read after its last ")".
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[0] == "Z" && fields[1].toLongLong() == ::getpid()) ++count;
+    }
+    return count;
+}
+
+// A started program that has ended leaves no defunct process behind, also where this program is the
+// one that takes in the orphans of its children (the first process of a container, as run.sh's exec
+// can make Lumidex), where a program started to outlive its parent would be handed back to it.
+TEST(Launch, AStartedProgramThatEndsIsReaped) {
+    struct TakeInOrphans {
+        TakeInOrphans() { EXPECT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0); }
+        ~TakeInOrphans() { ::prctl(PR_SET_CHILD_SUBREAPER, 0); }
+    } orphans;
+    lx::test::TempDir dir;
+    const QString out = dir.file(QStringLiteral("args.txt"));
+    for (int show = 0; show < 3; ++show) {
+        QFile::remove(out);
+        ASSERT_TRUE(lx::shell::startProgram(argumentWriter(dir, out), {QString::number(show)}, dir.path()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(out); }, 20000));
+    }
+    EXPECT_TRUE(QTest::qWaitFor([] { return unreapedChildren() == 0; }, 20000)) << unreapedChildren();
+}
+
 TEST(Launch, AMissingOrNonExecutableProgramIsReportedAsNotStarted) {
     lx::test::TempDir dir;
     EXPECT_FALSE(lx::shell::startProgram(dir.file(QStringLiteral("nincs")), {}));
@@ -55,7 +91,9 @@ TEST(Launch, AMissingOrNonExecutableProgramIsReportedAsNotStarted) {
 }
 
 // Every failure of an open is told to the caller once: at once when nothing could be asked to open
-// the target, later when the launcher ends with an error; a launcher that succeeds tells nothing.
+// the target, later when the launcher ends without having started a program (3: no program for the
+// type, 5: the file cannot be read). A launcher that succeeds tells nothing, nor one whose program
+// was started and then ended with an error or was closed abnormally (4): the target was shown.
 TEST(Launch, EachFailedOpenIsToldOnceAtOnceOrWhenTheLauncherEnds) {
     lx::test::TempDir dir;
     const QString photo = dir.file(QStringLiteral("Fotó 'régi' $x.jpg"));
@@ -79,7 +117,11 @@ TEST(Launch, EachFailedOpenIsToldOnceAtOnceOrWhenTheLauncherEnds) {
         {"missing document", false, dir.file(QStringLiteral("Leírás.pdf")), 0, {}, true, 1},
         {"a folder", false, dir.path(), 0, {}, true, 1},
         {"no program for the type", false, photo, 3, photo, false, 1},
-        {"mail program failed", true, QStringLiteral("mailto:anna@example.hu"), 4,
+        {"unreadable for the launcher", false, photo, 5, photo, false, 1},
+        {"viewer closed abnormally", false, photo, 4, photo, false, 0},
+        {"mail program ended with an error", true, QStringLiteral("mailto:anna@example.hu"), 4,
+         QStringLiteral("mailto:anna@example.hu"), false, 0},
+        {"no program for the address", true, QStringLiteral("mailto:anna@example.hu"), 3,
          QStringLiteral("mailto:anna@example.hu"), false, 1},
     };
     std::vector<int> failures(std::size(cases), 0);
