@@ -58,6 +58,12 @@ public:
     // empty (DbCode::TableReadOnly).
     bool writable() const;
 
+    // A check of the fields the table file declares, asked by every open() once the header is
+    // read and before anything else of the table is read or written. An answer that is not empty
+    // refuses the open: DbError naming the table, with that answer as its problem (DbCode::Corrupt),
+    // and the files stay as they are. Kept across close() and open(); none by default.
+    void setFieldsCheck(FieldsCheck check);
+
     // ---- structure ---------------------------------------------------------------------------
     const QList<FieldDef>& fields() const;
     int fieldIndex(const QString& name) const;  // -1 when the table has no such field
