@@ -99,6 +99,8 @@ TDataModule2::TDataModule2(const QString& dataDir, QObject* parent)
         Q_ASSERT(t);
         t->setIndexDefs(s.tags);
         t->setIndexName(s.designTag());
+        // Whoever opens it, a table whose fields no longer fit the catalogue's is refused as it is.
+        t->setFieldsCheck(catalogueFieldsCheck(s));
         if (s.kind == TableKind::Album && s.component != lx::names::tbl_Foto) {
             t->setMasterSource(dsr_Foto);
             t->setMasterFields(QStringLiteral("CIM"));

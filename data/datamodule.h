@@ -52,8 +52,11 @@ public:
     // Opens the 37 fixed tables of `dataDir` with their design-time tags; a scratch table that
     // cannot be written there (a read-only catalogue) is made afresh in a private folder of the
     // module's life and used from there. A table that cannot be opened raises its
-    // lx::dbase::DbError (the tables opened so far are closed again). The new module becomes the
-    // global DataModule2.
+    // lx::dbase::DbError (the tables opened so far are closed again). Every table object of the
+    // module, album tables included, refuses to open a table file whose fields no longer fit the
+    // catalogue's (tableFitsCatalogue): "Cimtar: a tábla szerkezete nem megfelelő: …", the file left
+    // as it is; that is a table that cannot be opened. The new module becomes the global
+    // DataModule2.
     explicit TDataModule2(const QString& dataDir, QObject* parent = nullptr);
     ~TDataModule2() override;
 

@@ -1,5 +1,8 @@
 #include "data/schema.h"
+#include "data/albumwalk.h"
 #include "data/names.h"
+
+#include <algorithm>
 
 namespace lx::data {
 
@@ -315,6 +318,19 @@ QList<TableSchema> buildTables() {
     return t;
 }
 
+// The kind of value a field holds, as the catalogue compares them: N and F are both numbers.
+QString kindOf(FieldType type) {
+    switch (type) {
+    case FieldType::Char: return QStringLiteral("szöveg");
+    case FieldType::Numeric:
+    case FieldType::Float: return QStringLiteral("szám");
+    case FieldType::Logical: return QStringLiteral("logikai");
+    case FieldType::Memo: return QStringLiteral("memó");
+    case FieldType::Picture: return QStringLiteral("kép");
+    }
+    return QString();
+}
+
 }  // namespace
 
 bool TableSchema::hasBlobs() const {
@@ -346,6 +362,43 @@ const TableSchema* findTable(const QString& component) {
     for (const TableSchema& s : catalogTables())
         if (s.component == component) return &s;
     return nullptr;
+}
+
+const TableSchema* tableOfFile(const QString& fileName) {
+    for (const TableSchema& s : catalogTables()) {
+        if (s.kind == TableKind::Fixed) {
+            if (fileName.compare(s.fileName, Qt::CaseInsensitive) == 0) return &s;
+        } else if (fileName.endsWith(s.fileName, Qt::CaseInsensitive)
+                   && isAlbumIdentifier(fileName.chopped(s.fileName.size()))) {
+            return &s;
+        }
+    }
+    return nullptr;
+}
+
+QString tableFitsCatalogue(const TableSchema& schema, const QList<FieldDef>& fields) {
+    const QString prefix = QStringLiteral("a tábla szerkezete nem megfelelő: ");
+    for (const FieldDef& want : schema.fields) {
+        const auto have = std::find_if(fields.begin(), fields.end(), [&](const FieldDef& f) {
+            return f.name.compare(want.name, Qt::CaseInsensitive) == 0;
+        });
+        if (have == fields.end()) return prefix + QStringLiteral("hiányzik a(z) %1 mező").arg(want.name);
+        if (kindOf(have->type) != kindOf(want.type))
+            return prefix
+                   + QStringLiteral("a(z) %1 mező típusa %2 (%3 helyett)")
+                         .arg(want.name, kindOf(have->type), kindOf(want.type));
+        if (want.type == FieldType::Char && have->width < want.width)
+            return prefix
+                   + QStringLiteral("a(z) %1 mező szélessége %2 (%3 helyett)")
+                         .arg(want.name)
+                         .arg(have->width)
+                         .arg(want.width);
+    }
+    return QString();
+}
+
+lx::dbase::FieldsCheck catalogueFieldsCheck(const TableSchema& schema) {
+    return [schema](const QList<FieldDef>& fields) { return tableFitsCatalogue(schema, fields); };
 }
 
 }  // namespace lx::data

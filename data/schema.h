@@ -46,6 +46,24 @@ QList<const TableSchema*> albumTables();
 // By component name ("tbl_Foto"); null when unknown.
 const TableSchema* findTable(const QString& component);
 
+// The catalogue table a data file stands for, by its file name without regard to letter case: a
+// fixed table by its own file name ("cimtar.dbf"), an album table by an album identifier followed
+// by its suffix ("0042_Foto_kateg.DBF"). Null for any other name.
+const TableSchema* tableOfFile(const QString& fileName);
+
+// Does this table fit the catalogue: the fields a table file declares against the fields `schema`
+// gives. Every field of the catalogue must be there (names without regard to letter case), of the
+// same kind (text, number, logical, memo, picture; N and F are both numbers) and, when text, at
+// least as wide. Numbers of another width or decimals fit (a value too wide for the field is
+// refused where it is stored), and fields the catalogue does not know are left alone. Returns why
+// the table does not fit, naming the first field of the catalogue's order that does not
+// ("a tábla szerkezete nem megfelelő: a(z) LEIRAS mező típusa szöveg (memó helyett)"); empty when
+// it fits.
+QString tableFitsCatalogue(const TableSchema& schema, const QList<lx::dbase::FieldDef>& fields);
+// tableFitsCatalogue for `schema` as the check a table asks when it opens (setFieldsCheck): a
+// table that does not fit is refused with that text and left as it is.
+lx::dbase::FieldsCheck catalogueFieldsCheck(const TableSchema& schema);
+
 constexpr int kFixedTableCount = 37;
 constexpr int kAlbumTableCount = 9;
 

@@ -4,6 +4,7 @@
 #include "common/ui/msgbox.h"
 #include "data/albumwalk.h"
 #include "data/datamodule.h"
+#include "data/schema.h"
 #include "platform/dataset/table.h"
 #include "platform/dbase/dberror.h"
 #include "platform/dbase/table.h"
@@ -143,8 +144,10 @@ QString onlySkippedText(const QList<lx::zip::Entry>& entries) {
            + named.join(QStringLiteral(", ")) + QStringLiteral(" !!!");
 }
 
-QString restoreResult(int files, bool failed) {
+// The log row's result of a restore; `error` (a table that did not open again) is told first.
+QString restoreResult(int files, bool failed, const QString& error = {}) {
     const QString result = QStringLiteral("Visszaállítva ") + QString::number(files) + QStringLiteral(" állomány !");
+    if (!error.isEmpty()) return error + QStringLiteral(" !!! ") + result;
     return failed ? QStringLiteral("Hiba lépett fel kicsomagolás közben !!! ") + result : result;
 }
 
@@ -161,7 +164,7 @@ int extractAndSwap(const QString& archive, const QString& target, const QByteArr
         return -1;
     }
     if (tables) {
-        // Every table must open before any file is replaced.
+        // Every table must open, and a catalogue table fit the catalogue, before any file is replaced.
         for (const QString& name : QDir(scratch.path()).entryList(QDir::Files)) {
             if (!name.endsWith(QStringLiteral(".dbf"), Qt::CaseInsensitive)) continue;
             // A table restored without its memo file keeps the one in the data directory: it is
@@ -175,6 +178,8 @@ int extractAndSwap(const QString& archive, const QString& target, const QByteArr
                 QFile::copy(QDir(target).filePath(inTarget.value(memo.toLower())), lent);
             }
             lx::dbase::Table t;
+            if (const lx::data::TableSchema* schema = lx::data::tableOfFile(name))
+                t.setFieldsCheck(lx::data::catalogueFieldsCheck(*schema));
             try {
                 t.open(QDir(scratch.path()).filePath(name), lx::dbase::OpenMode::Exclusive);
                 t.close();
@@ -428,7 +433,7 @@ void DataTablesPause::close() {
     closed_ = true;
 }
 
-void DataTablesPause::reopen() {
+QStringList DataTablesPause::reopen() {
     closed_ = false;
     QStringList failures;
     for (const char* name : kCloseOrder) {
@@ -453,6 +458,7 @@ void DataTablesPause::reopen() {
         }
     }
     for (const QString& f : failures) box(kError, f + QStringLiteral(" !!!"));
+    return failures;
 }
 
 // ---- backup -----------------------------------------------------------------------------------------
@@ -595,7 +601,9 @@ RunOutcome runRestore(lx::data::TDataModule2& data, const RunOptions& o) {
         box(kDone, QStringLiteral("Visszaállítva ") + QString::number(count) + QStringLiteral(" adatállomány !"),
             lx::MsgKind::Information);
     }
-    pause.reopen();
+    // A table that does not open again fails the run.
+    const QStringList reopenFailures = pause.reopen();
+    if (!reopenFailures.isEmpty()) out.failed = true;
 
     for (const QString& id : albumIds(*data.tbl_Album)) {
         const QString path = albumArchivePath(o.archive, id);
@@ -631,7 +639,7 @@ RunOutcome runRestore(lx::data::TDataModule2& data, const RunOptions& o) {
     }
 
     writeLogRow(data, QStringLiteral("Mentés visszaállítása"), o.archive, out.totalSize, o.protect,
-                restoreResult(out.files, out.failed));
+                restoreResult(out.files, out.failed, reopenFailures.value(0)));
     out.completed = true;
     if (!out.failed)
         box(kDone,

@@ -5,7 +5,8 @@
 // bare names) while the data tables are closed and each table file is held exclusively, so no other
 // program can be half-way through a record; then one picture archive per album beside it. A restore
 // extracts into a scratch folder inside the data directory, checks every entry and that every table
-// opens, and only then swaps the files in, keeping the old ones aside until all new ones are in:
+// opens and, when it is one of the catalogue's, fits the catalogue (lx::data::tableFitsCatalogue),
+// and only then swaps the files in, keeping the old ones aside until all new ones are in:
 // a wrong password, a damaged archive or a full disk leaves every data file as it was. The
 // configuration and log tables are never archived nor restored. Passwords live only in memory.
 
@@ -49,13 +50,14 @@ bool swapInFiles(const QString& from, const QString& to, QString* failed);
 // ---- closing and reopening the data tables ------------------------------------------------------
 // CloseAllDataTables / ReopenAllDataTables: every table but Config and M_naplo is closed, the album
 // tables' file names kept; reopen opens them again (album tables only when bound). Reopening tries
-// every table and reports each that fails; it may be called more than once.
+// every table, shows each that fails and returns their messages ("Hinapl: …"; empty when every
+// table opened); it may be called more than once.
 class DataTablesPause {
 public:
     explicit DataTablesPause(lx::data::TDataModule2& data);
     ~DataTablesPause();  // reopens when still closed
     void close();
-    void reopen();
+    QStringList reopen();
     bool closed() const { return closed_; }
 
 private:
@@ -83,7 +85,8 @@ struct RunOutcome {
 // The backup run, with its messages. Refuses (nothing written, no log row) on password faults and
 // while a table file is held by another program.
 RunOutcome runBackup(lx::data::TDataModule2& data, const RunOptions& options);
-// The restore run, with its messages.
+// The restore run, with its messages. A table that does not open again after the swap makes the run
+// a failed one: no success is shown and the log row starts with that table's error.
 RunOutcome runRestore(lx::data::TDataModule2& data, const RunOptions& options);
 
 // The password as the archives carry it: the trimmed text in Windows-1250 bytes.

@@ -147,6 +147,31 @@ TEST(CatalogSchema, PhotoTableHasItsSixtyNineFields) {
     EXPECT_EQ(fieldOf("tbl_Album", "FOTOKSZ")->width, 11);
 }
 
+// A restored file is checked against the table its name stands for: the detail tables and their
+// staging twins must not be taken for one another or for the photo table.
+TEST(CatalogSchema, DataFileNamesStandForTheirTables) {
+    const struct {
+        const char* file;
+        const char* component;  // "" for none
+    } cases[] = {
+        {"Album.dbf", "tbl_Album"},
+        {"ALBUM.DBF", "tbl_Album"},
+        {"Hinapl.DBF", "tbl_Hinaplo"},
+        {"0042_Foto.DBF", "tbl_Foto"},
+        {"0042_foto_kateg.dbf", "tbl_Foto_kateg"},
+        {"Foto_kateg_tmp.DBF", "tbl_Foto_kateg_tmp"},
+        {"_Foto.DBF", ""},
+        {"42_Foto.DBF", ""},
+        {"abcd_Foto.DBF", ""},
+        {"Cimtar.DBT", ""},
+        {"Config2.DBF", ""},
+    };
+    for (const auto& c : cases) {
+        const TableSchema* s = lx::data::tableOfFile(QString::fromLatin1(c.file));
+        EXPECT_EQ(s ? s->component : QString(), QString::fromLatin1(c.component)) << c.file;
+    }
+}
+
 TEST(AlbumFiles, NamesFollowTheAlbumIdentifier) {
     EXPECT_EQ(
         lx::data::albumTemplateNames(),

@@ -5,6 +5,7 @@
 
 #include "data/datamodule.h"
 #include "platform/dataset/table.h"
+#include "platform/dbase/structure.h"
 #include "tests/support/catalogfixture.h"
 
 #include <QCryptographicHash>
@@ -374,6 +375,18 @@ TEST_F(BackupTest, ARestoreThatCannotCompleteChangesNoDataFile) {
             zip_file_add(z, n.constData(), zip_source_buffer(z, body, sizeof body - 1, 0), ZIP_FL_ENC_RAW);
         ASSERT_EQ(zip_close(z), 0);
     };
+    // A sound dBASE table, but of another layout than the catalogue's table of its name.
+    auto withTable = [&](const QString& name, const QList<lx::dbase::FieldDef>& fields) {
+        lx::test::TempDir src;
+        const QString table = src.path() + "/" + name;
+        lx::dbase::createTable(table, {fields});
+        int err = 0;
+        zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        ASSERT_NE(z, nullptr);
+        zip_file_add(z, name.toUtf8().constData(), zip_source_file(z, QFile::encodeName(table).constData(), 0, -1),
+                     ZIP_FL_ENC_UTF_8);
+        ASSERT_EQ(zip_close(z), 0);
+    };
     QByteArray flipped = whole;
     flipped[whole.size() / 3] = char(flipped[whole.size() / 3] ^ 0x04);
     struct Case {
@@ -402,6 +415,17 @@ TEST_F(BackupTest, ARestoreThatCannotCompleteChangesNoDataFile) {
          "", "nem visszaállítható"},
         {"log", [&] { withEntries(archive, {"m_naplo.dbf"}); }, "", "nem visszaállítható"},
         {"not a table", [&] { withEntries(archive, {"T_Tip.dbf"}); }, "", "hibás adatállományt"},
+        {"album list of another layout",
+         [&] {
+             withTable("Album.dbf", {lx::dbase::FieldDef::text("CIM", 40), lx::dbase::FieldDef::integer("DB")});
+         },
+         "", "hibás adatállományt tartalmaz (Album.dbf) !!!"},
+        {"album table with a narrower text",
+         [&] {
+             withTable("0042_Foto_kateg.DBF",
+                       {lx::dbase::FieldDef::text("CIM", 60), lx::dbase::FieldDef::text("KAT", 20)});
+         },
+         "", "hibás adatállományt tartalmaz (0042_Foto_kateg.DBF) !!!"},
     };
     {
         // Files the open tables still have to write are written now.
@@ -538,6 +562,38 @@ TEST_F(BackupTest, BackupAndRestoreRefuseWhileAnotherProgramHoldsATable) {
     }
     EXPECT_EQ(dataHashes(), before);
     EXPECT_EQ(logRows(), 1);
+}
+
+// A table that cannot be opened again after the files were swapped in (here another program took it
+// meanwhile) makes the run a failed one: the error is shown, no success is, and the log row says it.
+TEST_F(BackupTest, ATableThatDoesNotReopenAfterARestoreFailsTheRun) {
+    data();
+    const QString source = archiveDir.path() + "/src";
+    QDir().mkpath(source);
+    QFile::copy(tableFile("T_Kamera"), source + "/T_Kamera.DBF");
+    QFile::copy(QFileInfo(tableFile("T_Kamera")).path() + "/T_Kamera.DBT", source + "/T_Kamera.DBT");
+    ASSERT_EQ(QProcess::execute("zip", {"-q", "-j", archive, source + "/T_Kamera.DBF", source + "/T_Kamera.DBT"}), 0);
+
+    std::unique_ptr<HeldByOtherProcess> held;
+    RunOptions o = opts();
+    o.progress.item = [&](const QString&, qint64, int) {
+        if (!held) held = std::make_unique<HeldByOtherProcess>(tableFile("Hinaplo"));
+    };
+    const QString error = QStringLiteral("Hinapl: a táblát más kizárólagosan használja !!!");
+    {
+        lx::test::ScriptedMessages msgs;
+        msgs.expect(lx::MsgKind::Information, "Visszaállítva 2 adatállomány")
+            .expect(lx::MsgKind::Error, error)
+            .expect(lx::MsgKind::Information, "Nem található a nézőkép");
+        const RunOutcome r = runRestore(data(), o);
+        EXPECT_TRUE(r.completed);
+        EXPECT_TRUE(r.failed);
+    }
+    EXPECT_FALSE(data().tbl_Hinaplo->active());
+    lx::Table& log = *data().tbl_M_naplo;
+    log.refresh();
+    log.last();
+    EXPECT_EQ(log.fieldByName("EREDM").asString(), error + QStringLiteral(" Visszaállítva 2 állomány !"));
 }
 
 }  // namespace

@@ -243,6 +243,8 @@ Field Table::fieldByName(const QString& name) {
     return Field(this, engine_->field(name).name);
 }
 
+void Table::setFieldsCheck(dbase::FieldsCheck check) { engine_->setFieldsCheck(std::move(check)); }
+
 void Table::setIndexDefs(const QList<dbase::TagDef>& defs) {
     if (active())
         throw DbError(tableName_, QStringLiteral("Nyitott tábla indexei nem változtathatók"), DbCode::WrongState);

@@ -93,6 +93,10 @@ public:
     bool editing() const { return state_ == DataSetState::Edit || state_ == DataSetState::Insert; }
     bool modified() const { return modified_; }
 
+    // The check of the table file's fields that every open() asks (dbase::Table::setFieldsCheck):
+    // a table it refuses does not open and its files stay as they are.
+    void setFieldsCheck(dbase::FieldsCheck check);
+
     // ---- structure -----------------------------------------------------------------------------
     QList<dbase::FieldDef> fieldDefs() const;
     bool hasField(const QString& name) const;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace lx::dbase {
 
 enum class FieldType : char {
@@ -52,6 +54,10 @@ struct TagDef {
 struct TableStructure {
     QList<FieldDef> fields;
 };
+
+// A check of the fields a table file declares, asked when the table opens: it answers why the
+// table is refused, or nothing when it is taken (see Table::setFieldsCheck).
+using FieldsCheck = std::function<QString(const QList<FieldDef>&)>;
 
 // The three files of a table, found without regard to letter case. dbf is always set (it may not
 // exist yet); dbt and mdx are empty when no such file exists.

@@ -58,6 +58,14 @@ public:
     // empty (DbCode::TableReadOnly).
     bool writable() const;
 
+    // A check of the fields the table file declares, asked by every open() as soon as the header
+    // is read: before any record or the index file is read and before the open writes anything
+    // (only a replacement cut short, which every open finishes first, comes before it). An answer
+    // that is not empty refuses the open: DbError naming the table, with that answer as its
+    // problem (DbCode::Corrupt), and the files stay as they are. Kept across close() and open();
+    // none by default.
+    void setFieldsCheck(FieldsCheck check);
+
     // ---- structure ---------------------------------------------------------------------------
     const QList<FieldDef>& fields() const;
     int fieldIndex(const QString& name) const;  // -1 when the table has no such field

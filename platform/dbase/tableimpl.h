@@ -55,6 +55,7 @@ struct Table::Impl {
     // when the tag is built (see TagDef).
     std::vector<TagDef> askedTags;
     QString currentTagName;
+    FieldsCheck fieldsCheck;
 
     std::shared_ptr<const FilterProgram> program;
     bool showDeleted = false;

@@ -315,6 +315,9 @@ void Table::open(const QString& dbfPath, OpenMode mode, const QList<TagDef>& tag
     const std::vector<TagDef> askedBefore = d->askedTags;
     const QString currentBefore = d->currentTagName;
     try {
+        if (d->fieldsCheck)
+            if (const QString refused = d->fieldsCheck(d->file.fields()); !refused.isEmpty())
+                d->fail(refused, DbCode::Corrupt);
         d->mode = mode;
         d->fieldIdx.clear();
         for (int i = 0; i < int(d->file.layout().size()); ++i)
@@ -414,6 +417,8 @@ void Table::open(const QString& dbfPath, OpenMode mode, const QList<TagDef>& tag
         throw;
     }
 }
+
+void Table::setFieldsCheck(FieldsCheck check) { d->fieldsCheck = std::move(check); }
 
 void Table::close() {
     if (d->file.isOpen() && d->mdxDirty) d->quietly([&] { d->updateIndexFile(); });

@@ -106,6 +106,8 @@ void CatalogTest::makeAlbum(const QString& id, const QString& name, const QList<
     }
 }
 
+QString CatalogTest::tableFile(const QString& table) const { return fileOf(dir, table); }
+
 QStringList CatalogTest::fileValues(const QString& table, const QString& field) const {
     QStringList r;
     const QString path = fileOf(dir, table);

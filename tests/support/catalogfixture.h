@@ -34,6 +34,8 @@ protected:
     // Creates album `id` named `name`: its row in Album, its nine tables and its folder, and the
     // given photo records.
     void makeAlbum(const QString& id, const QString& name, const QList<Row>& photos = {});
+    // The .DBF of `table` (named as for addRows) in the copy; empty when there is none.
+    QString tableFile(const QString& table) const;
     // Every value of `field` in the records of `table` (named as for addRows), in record order,
     // read from the file (deleted records left out).
     QStringList fileValues(const QString& table, const QString& field) const;
