@@ -11,74 +11,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
-#include <fcntl.h>
-#include <functional>
-#include <future>
 #include <optional>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace lx::dbase;
 using namespace lx::dbase::test;
 
 namespace {
 
-// Another process holding a POSIX write lock on the whole of a file (0 to beyond its end), as
-// LibreOffice does, until release() or the end of the object.
-class ForeignLock {
-public:
-    explicit ForeignLock(const QString& path) {
-        const QByteArray native = QFile::encodeName(path);
-        int ready[2];
-        if (::pipe(ready) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            const int fd = ::open(native.constData(), O_RDWR);
-            struct flock fl {};
-            fl.l_type = F_WRLCK;
-            fl.l_whence = SEEK_SET;
-            fl.l_start = 0;
-            fl.l_len = 0;  // to the end of the file, however far it grows
-            const char ok = fd >= 0 && ::fcntl(fd, F_SETLK, &fl) == 0 ? 'y' : 'n';
-            if (::write(ready[1], &ok, 1) != 1) ::_exit(1);
-            for (;;) ::pause();
-        }
-        ::close(ready[1]);
-        char ok = 'n';
-        held_ = pid_ > 0 && ::read(ready[0], &ok, 1) == 1 && ok == 'y';
-        ::close(ready[0]);
-    }
-    ~ForeignLock() { release(); }
-    ForeignLock(const ForeignLock&) = delete;
-    ForeignLock& operator=(const ForeignLock&) = delete;
-
-    bool held() const { return held_; }
-    void release() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-        held_ = false;
-    }
-
-private:
-    pid_t pid_ = -1;
-    bool held_ = false;
-};
-
-// Whether `work` ends while the lock is held, given far more time than the engine's wait. When it
-// does not, the lock is given up so that the work ends and the test goes on. Its DbError, if any,
-// is passed on.
-bool endsWhileLocked(ForeignLock& lock, const std::function<void()>& work) {
-    const auto generous = detail::kLockWait * 3 + std::chrono::seconds(10);
-    std::future<void> done = std::async(std::launch::async, work);
-    const bool ended = done.wait_for(generous) == std::future_status::ready;
-    if (!ended) lock.release();
-    done.get();
-    return ended;
-}
+// Far more time than the engine waits for a lock, for a check that the work ends at all.
+constexpr auto kGenerous =
+    std::chrono::duration_cast<std::chrono::milliseconds>(detail::kLockWait * 3 + std::chrono::seconds(10));
 
 TEST(DbaseForeignLock, OpenReadAndPostEndAndTheFilesStayAsTheyWere) {
     lx::test::TempDir dir;
@@ -99,17 +41,17 @@ TEST(DbaseForeignLock, OpenReadAndPostEndAndTheFilesStayAsTheyWere) {
     QList<QByteArray> before;
     for (const QString& f : files) before << readAll(f);
 
-    ForeignLock lock(dbf);
+    lx::test::ForeignLock lock(dbf);
     ASSERT_TRUE(lock.held());
 
     Table t;
-    EXPECT_TRUE(endsWhileLocked(lock, [&] { t.open(dbf, OpenMode::Shared, indexTags()); }));
+    EXPECT_TRUE(lock.endsWithin(kGenerous, [&] { t.open(dbf, OpenMode::Shared, indexTags()); }));
     ASSERT_TRUE(t.isOpen());
     t.selectTag({});
     EXPECT_EQ(names(t).size(), 20);
 
     QString seen;
-    EXPECT_TRUE(endsWhileLocked(lock, [&] {
+    EXPECT_TRUE(lock.endsWithin(kGenerous, [&] {
         reader.refresh();
         reader.gotoBookmark(5);
         seen = reader.asString("NEV");
@@ -117,7 +59,7 @@ TEST(DbaseForeignLock, OpenReadAndPostEndAndTheFilesStayAsTheyWere) {
     EXPECT_EQ(seen, QStringLiteral("Őri Árpád"));
 
     std::optional<DbError> refused;
-    EXPECT_TRUE(endsWhileLocked(lock, [&] {
+    EXPECT_TRUE(lock.endsWithin(kGenerous, [&] {
         t.gotoBookmark(7);
         t.edit();
         t.setString("NEV", QStringLiteral("nem kerül be"));
@@ -132,7 +74,7 @@ TEST(DbaseForeignLock, OpenReadAndPostEndAndTheFilesStayAsTheyWere) {
     EXPECT_EQ(refused->code(), DbCode::Locked);
     EXPECT_EQ(refused->message(), QStringLiteral("Cimtar: a tábla nem írható: egy másik program zárolja"));
 
-    EXPECT_TRUE(endsWhileLocked(lock, [&] {
+    EXPECT_TRUE(lock.endsWithin(kGenerous, [&] {
         t.close();
         reader.close();
         writer.close();
