@@ -518,7 +518,9 @@ void DbfFile::requireWritable() const {
 }
 
 // Another program may hold the lock byte for as long as it likes (a lock on the whole file covers
-// it), so the lock is tried without waiting, again and again with short pauses, for kLockWait.
+// it), so the lock is tried without waiting, again and again with short pauses, for kLockWait. The
+// pauses stay short: other openers take and give up the lock many times a second, and a waiter
+// that looked again only now and then might find it taken each time.
 int DbfFile::setLock(short type) {
     using namespace std::chrono_literals;
     struct flock fl {};
@@ -527,14 +529,14 @@ int DbfFile::setLock(short type) {
     fl.l_start = kWriteLockOffset;
     fl.l_len = 1;
     const auto deadline = std::chrono::steady_clock::now() + kLockWait;
-    std::chrono::milliseconds pause = 1ms;
+    std::chrono::microseconds pause = 50us;
     while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
         if (errno == EINTR) continue;
         if (type == F_UNLCK || (errno != EAGAIN && errno != EACCES)) return errno;
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline) return EAGAIN;
         std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
-        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+        pause = std::min<std::chrono::microseconds>(pause * 2, 2ms);
     }
     return 0;
 }
