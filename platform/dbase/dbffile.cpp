@@ -218,11 +218,10 @@ uint32_t memoHeaderBlockSize(const unsigned char* head, size_t n) {
 }
 
 MemoFormat memoFormatOf(uint8_t version, uint32_t headerBlockSize, const unsigned char* block1) {
-    if (block1 && block1[0] == 0xFF && block1[1] == 0xFF && block1[2] == 0x08 && block1[3] == 0x00)
-        return MemoFormat::DbaseIV;
-    if (headerBlockSize != 0) return MemoFormat::DbaseIV;
-    if (block1) return MemoFormat::DbaseIII;
-    return version == 0x83 ? MemoFormat::DbaseIII : MemoFormat::DbaseIV;
+    const bool versionSaysIII = version == 0x83;
+    if (!block1) return versionSaysIII ? MemoFormat::DbaseIII : MemoFormat::DbaseIV;
+    if (block1[0] == 0xFF && block1[1] == 0xFF && block1[2] == 0x08 && block1[3] == 0x00) return MemoFormat::DbaseIV;
+    return headerBlockSize == 0 || versionSaysIII ? MemoFormat::DbaseIII : MemoFormat::DbaseIV;
 }
 
 uint32_t newPairToken() {

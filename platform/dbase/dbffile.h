@@ -46,10 +46,10 @@ enum class MemoFormat { DbaseIV, DbaseIII };
 uint32_t memoHeaderBlockSize(const unsigned char* head, size_t n);
 // The layout of a memo file, told from the file itself: `block1` is the first 4 bytes of its block 1
 // (at the block size its header states, else at 512), where its first value starts; null when the
-// file ends before (no value yet). A value headed by FF FF 08 00 there is dBASE IV's, another is
-// dBASE III's unless the header states a block size (then the block is taken for a damaged or freed
-// dBASE IV one, whose reading says so). A file without values goes by its header's block size, else
-// by the table's version byte (0x83: dBASE III, others dBASE IV).
+// file ends before (no value yet). A value headed by FF FF 08 00 there is dBASE IV's; another is
+// dBASE III's, unless both the header (a block size) and the table's version byte (not 0x83) say
+// dBASE IV: then the block is taken for a damaged or freed dBASE IV one, which its reading reports.
+// A file without values goes by the version byte (0x83: dBASE III, others dBASE IV).
 MemoFormat memoFormatOf(uint8_t version, uint32_t headerBlockSize, const unsigned char* block1);
 
 struct FieldLayout {

@@ -26,8 +26,8 @@ const QString kLongMemo = QStringLiteral("hosszú memó, két blokkon át; ").re
 // program that rewrites the table alone may leave 0x03 over the same memo file); each memo text
 // starts at a 512-byte block of the .DBT and ends with 0x1A 0x1A (the last with one 0x1A and the
 // file not filled up to a whole block, as some writers leave it); the .DBT header is the next free
-// block and nothing else.
-void writeDbaseThreeTable(const QString& dbf, const QString& dbt, uchar version = 0x83) {
+// block and nothing else (some writers add the block size at bytes 20-21, as dBASE IV has it).
+void writeDbaseThreeTable(const QString& dbf, const QString& dbt, uchar version = 0x83, bool blockSize = false) {
     const QStringList memos = {QStringLiteral("első memó"), kLongMemo, QStringLiteral("rövid")};
     QByteArray memo(512, '\0');
     QList<int> blocks;
@@ -37,6 +37,7 @@ void writeDbaseThreeTable(const QString& dbf, const QString& dbt, uchar version 
         if (i + 1 < memos.size()) memo.append(QByteArray((512 - memo.size() % 512) % 512, '\0'));
     }
     qToLittleEndian<quint32>(quint32((memo.size() + 511) / 512), memo.data());
+    if (blockSize) qToLittleEndian<quint16>(512, memo.data() + 20);
     writeAll(dbt, memo);
 
     QByteArray h(32, '\0');
@@ -143,12 +144,12 @@ TEST(DbaseMemo, DbaseThreeTableKeepsItsOwnMemoFormat) {
 // file's own layout.
 TEST(DbaseMemo, TheMemoFileTellsItsLayoutWhateverTheVersionByte) {
     const QByteArray ivHead("\xFF\xFF\x08\x00", 4);
-    for (const uchar version : {0x03, 0x8B}) {
+    for (const auto& [version, blockSize] : {std::pair{0x03, false}, {0x8B, false}, {0x83, true}}) {
         SCOPED_TRACE(version);
         lx::test::TempDir dir;
         const QString dbf = dir.file("REGI.DBF");
         const QString dbt = dir.file("REGI.DBT");
-        writeDbaseThreeTable(dbf, dbt, version);
+        writeDbaseThreeTable(dbf, dbt, uchar(version), blockSize);
         Table t;
         t.open(dbf);
         QStringList seen;
@@ -188,6 +189,37 @@ TEST(DbaseMemo, TheMemoFileTellsItsLayoutWhateverTheVersionByte) {
         t.post();
         EXPECT_EQ(readAll(dir.file("Album.dbt")).mid(3 * 512, 4), ivHead);
         EXPECT_EQ(t.memo("LEIRAS"), "új szöveg");
+    }
+
+    // A dBASE IV memo file whose first value is damaged stays one: that value is reported, the
+    // others read.
+    {
+        lx::test::TempDir dir;
+        const QString dbf = dir.file("Album.dbf");
+        createTable(dbf, albumStructure());
+        {
+            Table t;
+            t.open(dbf);
+            for (const char* text : {"egy", "kettő"}) {
+                t.append();
+                t.setMemo("LEIRAS", QString::fromUtf8(text));
+                t.post();
+            }
+        }
+        QByteArray memo = readAll(dir.file("Album.dbt"));
+        memo.replace(512, 4, QByteArray(4, '\0'));
+        writeAll(dir.file("Album.dbt"), memo);
+        Table t;
+        t.open(dbf);
+        t.gotoBookmark(2);
+        EXPECT_EQ(t.memo("LEIRAS"), "kettő");
+        t.gotoBookmark(1);
+        try {
+            t.memo("LEIRAS");
+            ADD_FAILURE() << "a damaged value was read";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), "Album: hibás memóblokk (1)");
+        }
     }
 
     // A memo file without values goes by the version byte: dBASE III under 0x83.
