@@ -181,6 +181,28 @@ TEST_F(DataModuleTest, AMissingFixedTableStopsTheCreation) {
     EXPECT_EQ(DataModule2, nullptr);
 }
 
+// Another program that keeps a table file locked whole (a spreadsheet with the table open) does not
+// stop the start: the module opens every table after a short wait and reads the locked one, whose
+// index file is missing and cannot be written meanwhile.
+TEST_F(DataModuleTest, ATableLockedByAnotherProgramDoesNotStopTheStart) {
+    ASSERT_TRUE(QFile::remove(dir + "/Config.MDX"));
+    QFile config(dir + "/Config.DBF");
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    const QByteArray before = config.readAll();
+    lx::test::ForeignLock lock(dir + "/Config.DBF");
+    ASSERT_TRUE(lock.held());
+    std::unique_ptr<TDataModule2> m;
+    // Far longer than the few seconds the engine waits for a lock.
+    EXPECT_TRUE(lock.endsWithin(std::chrono::seconds(60), [&] { m = makeModule(); }));
+    ASSERT_TRUE(m);
+    for (const lx::data::TableSchema* s : lx::data::fixedTables())
+        EXPECT_TRUE(m->table(s->component)->active()) << s->component.toStdString();
+    EXPECT_EQ(m->tbl_Config->indexName(), "A");
+    EXPECT_TRUE(config.seek(0));
+    EXPECT_EQ(config.readAll(), before);
+    EXPECT_FALSE(QFileInfo::exists(dir + "/Config.MDX"));
+}
+
 TEST_F(DataModuleTest, TwoAlbumsBindInTurnAndTheDetailTablesFollowThePhoto) {
     auto m = makeModule();
     ASSERT_TRUE(m->SwitchAlbum("0042", "Nyaralás"));

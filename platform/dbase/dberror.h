@@ -19,13 +19,14 @@ enum class DbCode : int {
     TableReadOnly = 0x2A0B,        // DBIERR_TABLEREADONLY: the table takes no writes
     // Further codes of our own (not tested by callers, but useful in logs).
     Corrupt = 0x3001,  // damaged or foreign file
-    Locked = 0x3002,   // opened exclusively elsewhere / cannot get exclusive use
+    Locked = 0x3002,   // opened exclusively elsewhere / cannot get exclusive use / write lock held elsewhere
     IoError = 0x3003,  // read or write failed
     NoSuchField = 0x3004,
     FilterSyntax = 0x3005,  // filter text refused
     NoSuchTag = 0x3006,
     WrongState = 0x3007,  // e.g. setting a field while not editing
     Conversion = 0x3008,  // a value that does not fit the field's kind
+    CodePage = 0x3009,    // a table whose text is in another code page than Windows-1250
 };
 
 class DbError : public std::exception {

@@ -1,6 +1,7 @@
 #include "platform/dbase/dbffile.h"
 
 #include "common/cp1250.h"
+#include "common/fileutil.h"
 #include "common/syserror.h"
 
 #include <QDateTime>
@@ -17,6 +18,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace lx::dbase::detail {
@@ -35,6 +37,15 @@ constexpr int kPairMarkOffset = 24;
 constexpr char kPairMark[4] = {'L', 'X', 'P', 'R'};
 
 bool validFieldChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+// The text of the code page file beside a table (<base>.cpg, any letter case); empty when none.
+QByteArray codePageFileText(const QString& dbfPath) {
+    const QFileInfo fi(dbfPath);
+    const auto cpg = lx::findFileNoCase(fi.absolutePath(), fi.completeBaseName() + QStringLiteral(".cpg"));
+    if (!cpg) return {};
+    QFile f(*cpg);
+    return f.open(QIODevice::ReadOnly) ? f.read(256) : QByteArray();
+}
 
 }  // namespace
 
@@ -152,6 +163,67 @@ QByteArray buildDbtHeader(const QString& baseName, uint32_t nextBlock, MemoForma
     return h;
 }
 
+namespace {
+
+// The code pages of the language drivers other programs write most, for messages.
+QString languageDriverCodePage(uint8_t id) {
+    switch (id) {
+    case 0x01: return QStringLiteral("CP437");
+    case 0x02: return QStringLiteral("CP850");
+    case 0x03:
+    case 0x57: return QStringLiteral("Windows-1252");
+    case 0x64: return QStringLiteral("CP852");
+    case 0x65: return QStringLiteral("CP866");
+    case 0xC9: return QStringLiteral("Windows-1251");
+    case 0xCA: return QStringLiteral("Windows-1254");
+    case 0xCB: return QStringLiteral("Windows-1253");
+    case 0xCC: return QStringLiteral("Windows-1257");
+    default: return QStringLiteral("ismeretlen kódlap");
+    }
+}
+
+// Whether a code page file's text names Windows-1250 ("1250", "CP1250", "Windows-1250", "ANSI 1250").
+bool namesWindows1250(const QByteArray& cpg) {
+    QByteArray name = cpg.trimmed().toUpper();
+    name.replace(' ', "").replace('-', "").replace('_', "");
+    for (const char* prefix : {"WINDOWS", "ANSI", "CP", "WIN"}) {
+        if (name.startsWith(prefix)) {
+            name.remove(0, qsizetype(std::strlen(prefix)));
+            break;
+        }
+    }
+    return name == "1250";
+}
+
+}  // namespace
+
+bool speaksWindows1250(uint8_t languageDriver, const QByteArray& cpg, QString* codePage) {
+    if (languageDriver != kLanguageDriver && languageDriver != 0) {
+        if (codePage)
+            *codePage = QStringLiteral("%1 (nyelvi meghajtó: 0x%2)")
+                            .arg(languageDriverCodePage(languageDriver))
+                            .arg(languageDriver, 2, 16, QLatin1Char('0'));
+        return false;
+    }
+    const QByteArray named = cpg.trimmed();
+    if (named.isEmpty() || namesWindows1250(named)) return true;
+    if (codePage) *codePage = QStringLiteral("%1 (a .cpg fájl szerint)").arg(QString::fromLatin1(named.left(40)));
+    return false;
+}
+
+uint32_t memoHeaderBlockSize(const unsigned char* head, size_t n) {
+    if (n < 22) return 0;
+    const uint16_t v = qFromLittleEndian<quint16>(head + 20);
+    return v >= 64 && v <= 32768 && (v % 64) == 0 ? v : 0;
+}
+
+MemoFormat memoFormatOf(uint8_t version, uint32_t headerBlockSize, const unsigned char* block1) {
+    const bool versionSaysIII = version == 0x83;
+    if (!block1) return versionSaysIII ? MemoFormat::DbaseIII : MemoFormat::DbaseIV;
+    if (block1[0] == 0xFF && block1[1] == 0xFF && block1[2] == 0x08 && block1[3] == 0x00) return MemoFormat::DbaseIV;
+    return headerBlockSize == 0 || versionSaysIII ? MemoFormat::DbaseIII : MemoFormat::DbaseIV;
+}
+
 uint32_t newPairToken() {
     uint32_t t = 0;
     while (t == 0) t = QRandomGenerator::system()->generate();
@@ -207,6 +279,7 @@ void parseDbfHeader(const QString& table, const unsigned char* data, size_t size
     info.changeStamp = qFromLittleEndian<quint32>(data + 16);
     info.editStamp = qFromLittleEndian<quint32>(data + 20);
     info.pairToken = qFromLittleEndian<quint32>(data + 24);
+    info.languageDriver = data[29];
     if (info.headerLength < 33 || info.headerLength > fileSize || info.headerLength > size)
         throw corrupt(QStringLiteral("fejléchossz"));
     if (info.recordLength < 1) throw corrupt(QStringLiteral("rekordhossz"));
@@ -319,6 +392,10 @@ void DbfFile::open(const QString& dbfPath, bool exclusive, bool readOnly) {
     exclusive_ = exclusive;
     try {
         refreshHeader();
+        QString codePage;
+        if (!speaksWindows1250(info_.languageDriver, codePageFileText(files.dbf), &codePage))
+            throw DbError(table_, QStringLiteral("a tábla kódlapja nem Windows-1250, hanem %1").arg(codePage),
+                          DbCode::CodePage);
         defs_.clear();
         hasBlobs_ = false;
         for (const FieldLayout& f : fields_) {
@@ -338,15 +415,16 @@ void DbfFile::open(const QString& dbfPath, bool exclusive, bool readOnly) {
                 throw DbError(table_, QStringLiteral("a memófájl nem nyitható meg: %1").arg(errnoText()),
                               DbCode::NoSuchTable);
             unsigned char h[kPairMarkOffset + 8] = {};
-            blockSize_ = kBlockSize;
-            memoFormat_ = memoFormatOf(info_.version);
             if (!preadAll(dbtFd_, h, 4, 0))
                 throw DbError(table_, QStringLiteral("sérült memófájl (fejléc)"), DbCode::Corrupt);
             preadAll(dbtFd_, h, sizeof h, 0);  // a short dBASE III header ends early
-            if (memoFormat_ == MemoFormat::DbaseIV) {
-                const uint16_t v = qFromLittleEndian<quint16>(h + 20);
-                if (v >= 64 && v <= 32768 && (v % 64) == 0) blockSize_ = v;
-            }
+            // The layout is told from the file: the head of its first value, where there is one.
+            const uint32_t headerBlockSize = memoHeaderBlockSize(h, sizeof h);
+            unsigned char first[4] = {};
+            const bool haveFirst =
+                preadAll(dbtFd_, first, sizeof first, headerBlockSize ? headerBlockSize : kBlockSize);
+            memoFormat_ = memoFormatOf(info_.version, headerBlockSize, haveFirst ? first : nullptr);
+            blockSize_ = memoFormat_ == MemoFormat::DbaseIV && headerBlockSize ? headerBlockSize : kBlockSize;
             // A table and a memo file written together share a token. Another memo file in its
             // place (the table's was replaced, or files were mixed up) would show other records'
             // memos, so it is refused. Files without the token (other programs) are not checked.
@@ -438,15 +516,28 @@ void DbfFile::requireWritable() const {
     if (!readOnly_.isEmpty()) throw DbError(table_, readOnly_, DbCode::TableReadOnly);
 }
 
-bool DbfFile::setLock(short type) {
+// Another program may hold the lock byte for as long as it likes (a lock on the whole file covers
+// it), so the lock is tried without waiting, again and again with short pauses, for kLockWait. The
+// pauses stay short: other openers take and give up the lock many times a second, and a waiter
+// that looked again only now and then might find it taken each time.
+int DbfFile::setLock(short type) {
+    using namespace std::chrono_literals;
     struct flock fl {};
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
     fl.l_start = kWriteLockOffset;
     fl.l_len = 1;
-    while (::fcntl(fd_, type == F_UNLCK ? F_OFD_SETLK : F_OFD_SETLKW, &fl) != 0)
-        if (errno != EINTR) return false;
-    return true;
+    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    std::chrono::microseconds pause = 50us;
+    while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
+        if (errno == EINTR) continue;
+        if (type == F_UNLCK || (errno != EAGAIN && errno != EACCES)) return errno;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) return EAGAIN;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+        pause = std::min<std::chrono::microseconds>(pause * 2, 2ms);
+    }
+    return 0;
 }
 
 void DbfFile::lockWrite() {
@@ -458,8 +549,11 @@ void DbfFile::lockWrite() {
     ++lockDepth_;
     headerFresh_ = false;
     if (exclusive_) return;  // nobody else can write
-    if (!setLock(F_WRLCK)) {
+    if (const int error = setLock(F_WRLCK)) {
         lockDepth_ = 0;
+        if (error == EAGAIN)
+            throw DbError(table_, QStringLiteral("a tábla nem írható: egy másik program zárolja"), DbCode::Locked);
+        errno = error;
         ioFail(QStringLiteral("a tábla írászára nem sikerült"));
     }
 }
@@ -473,7 +567,7 @@ void DbfFile::unlockWrite() {
 
 bool DbfFile::lockRead() {
     if (readLocked_ || lockDepth_ > 0 || exclusive_) return false;  // no other opener writes meanwhile
-    if (!setLock(F_RDLCK)) return false;
+    if (setLock(F_RDLCK) != 0) return false;
     readLocked_ = true;
     return true;
 }
@@ -570,6 +664,7 @@ void DbfFile::setProductionIndexFlag(bool on) {
     if (!preadAll(fd_, &now, 1, 28)) ioFail(QStringLiteral("olvasási hiba"));
     const unsigned char want = on ? 1 : 0;
     if (now == want) return;
+    WriteLock lock(*this);
     if (!pwriteAll(fd_, &want, 1, 28)) ioFail(QStringLiteral("írási hiba"));
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -21,11 +22,35 @@ constexpr int kMaxFields = 255;
 constexpr unsigned char kLanguageDriver = 0xC8;  // Windows-1250
 constexpr size_t kScanBytes = 256u << 10;        // bytes read at a time by a record scan
 
-// How a memo file stores its values. dBASE IV (version byte 0x8B, what this program creates): each
-// value is a block chain headed by FF FF 08 00 and its length. dBASE III (version 0x83): the text
-// starts at a 512-byte block and ends with 0x1A 0x1A, with no header of its own.
+// How long a lock of a table is waited for while another opener or another program holds it (a
+// program may keep a whole table file locked for as long as it has it open). A write that cannot
+// have the write lock by then is refused (DbCode::Locked); a read goes on without the read lock.
+constexpr std::chrono::milliseconds kLockWait{3000};
+
+// Whether a table's text is Windows-1250, the one code page the program reads and writes (it
+// converts none): its language driver (header byte 29) is 0xC8, or 0 (not stated, as many writers
+// leave it), and its code page file names no other. `cpg` is the text of the code page file beside
+// the table (<base>.cpg in any letter case; empty when there is none): "1250", "CP1250",
+// "WINDOWS-1250", "ANSI 1250" and the like, in any letter case and with blanks around, name
+// Windows-1250; an empty one names nothing. When the answer is no, `codePage` says which code page
+// the table states and where, for messages.
+bool speaksWindows1250(uint8_t languageDriver, const QByteArray& cpg, QString* codePage = nullptr);
+
+// How a memo file stores its values. dBASE IV (what this program creates, version byte 0x8B): each
+// value is a block chain headed by FF FF 08 00 and its length, and the file's header states its
+// block size at bytes 20-21 (and the table's base name at 8..15). dBASE III (version 0x83): the text
+// starts at a 512-byte block and ends with 0x1A 0x1A, with no header of its own, and the file's
+// header holds the next free block and nothing else.
 enum class MemoFormat { DbaseIV, DbaseIII };
-inline MemoFormat memoFormatOf(uint8_t version) { return version == 0x83 ? MemoFormat::DbaseIII : MemoFormat::DbaseIV; }
+// The block size a memo file's header states (`head`: its first n bytes), or 0 when it states none.
+uint32_t memoHeaderBlockSize(const unsigned char* head, size_t n);
+// The layout of a memo file, told from the file itself: `block1` is the first 4 bytes of its block 1
+// (at the block size its header states, else at 512), where its first value starts; null when the
+// file ends before (no value yet). A value headed by FF FF 08 00 there is dBASE IV's; another is
+// dBASE III's, unless both the header (a block size) and the table's version byte (not 0x83) say
+// dBASE IV: then the block is taken for a damaged or freed dBASE IV one, which its reading reports.
+// A file without values goes by the version byte (0x83: dBASE III, others dBASE IV).
+MemoFormat memoFormatOf(uint8_t version, uint32_t headerBlockSize, const unsigned char* block1);
 
 struct FieldLayout {
     FieldDef def;
@@ -37,9 +62,10 @@ struct DbfHeaderInfo {
     uint32_t recordCount = 0;
     uint16_t headerLength = 0;
     uint16_t recordLength = 0;
-    uint32_t changeStamp = 0;  // bumped by every write of any opener
-    uint32_t editStamp = 0;    // bumped by every in-place change (edit, delete, recall)
-    uint32_t pairToken = 0;    // shared with the memo file written together with it (0 = none)
+    uint32_t changeStamp = 0;    // bumped by every write of any opener
+    uint32_t editStamp = 0;      // bumped by every in-place change (edit, delete, recall)
+    uint32_t pairToken = 0;      // shared with the memo file written together with it (0 = none)
+    uint8_t languageDriver = 0;  // byte 29: the code page (0xC8 Windows-1250, 0 not stated)
 };
 
 // Parses a .DBF header and field list from bytes (the start of the file) and the file size.
@@ -69,6 +95,9 @@ public:
     DbfFile& operator=(const DbfFile&) = delete;
 
     // Opens the files; exclusive takes an exclusive lock, shared a shared one (non-blocking).
+    // Raises DbError for a missing or damaged table or memo file, a lock another opener holds
+    // (DbCode::Locked), and a table whose text is not Windows-1250 (speaksWindows1250;
+    // DbCode::CodePage). The memo file's layout is told from the file (memoFormatOf).
     void open(const QString& dbfPath, bool exclusive, bool readOnly = false);
     void close();
     bool isOpen() const { return fd_ >= 0; }
@@ -118,7 +147,8 @@ public:
     void writeRecord(uint32_t recno, const char* buf);
     // Writes one byte (the deletion flag) of a record.
     void writeDeleteFlag(uint32_t recno, char flag);
-    // Sets or clears the header's "production index file exists" byte (no change stamp).
+    // Sets or clears the header's "production index file exists" byte (no change stamp), under the
+    // write lock when it changes.
     void setProductionIndexFlag(bool on);
 
     // Memo / picture block chains.
@@ -140,20 +170,23 @@ public:
     void requireWritable() const;
 
     // Write lock held for a group of writes (re-entrant within one DbfFile); refuses a table that
-    // takes no writes.
+    // takes no writes, and a table whose lock another opener or program holds for longer than
+    // kLockWait ("a tábla nem írható: egy másik program zárolja", DbCode::Locked).
     void lockWrite();
     void unlockWrite();
     // Read lock, held where several reads must show one moment (the header and the index file at
     // open, the records other openers changed): other openers' writes wait for it, their reads do
     // not. A table that takes no writes takes it too. Not held across writes. False when none was
-    // taken (already held, this opener holds the write lock or the table alone, or the lock failed:
-    // the reading goes on without it).
+    // taken (already held, this opener holds the write lock or the table alone, or the lock failed
+    // or was held elsewhere for longer than kLockWait: the reading goes on without it).
     bool lockRead();
     void unlockRead();
 
 private:
     void bumpStamps(uint32_t newCount, bool inPlace);
-    bool setLock(short type);  // F_WRLCK, F_RDLCK (both waiting) or F_UNLCK on the lock byte
+    // F_WRLCK, F_RDLCK (both waiting at most kLockWait) or F_UNLCK on the lock byte: 0, or why not
+    // (EAGAIN: held elsewhere all that time).
+    int setLock(short type);
 
     QString path_;
     QString dbtPath_;

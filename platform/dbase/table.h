@@ -45,7 +45,12 @@ public:
     // against the records and written again when it is missing, stale or damaged; it is also
     // written on close after changes and by pack, empty and regenerateTags. A shared open fails while
     // another opener holds the table exclusively; an exclusive open fails while anyone else has it
-    // open (DbCode::Locked). The cursor is placed on the first visible record.
+    // open (DbCode::Locked). A table whose text is not Windows-1250 (its language driver byte or the
+    // .cpg file beside it names another code page) is refused and left as it is (DbCode::CodePage);
+    // the memo file's layout is told from the memo file. A lock held elsewhere (another program may
+    // keep the whole file locked) is waited for a few seconds at most: the open goes on without it,
+    // and an index file it would have written stays as it is. The cursor is placed on the first
+    // visible record.
     void open(const QString& dbfPath, OpenMode mode = OpenMode::Shared, const QList<TagDef>& tags = {},
               bool selectFirstTag = true);
     void close();  // cancels a pending edit; keeps filter settings
@@ -126,7 +131,9 @@ public:
     EditState state() const;
     void append();  // starts a new blank record (not yet in the file)
     void edit();    // starts editing the current record
-    void post();    // writes the record; it reaches the operating system before this returns
+    // Writes the record; it reaches the operating system before this returns. Refused while another
+    // opener or program holds the table's lock for more than a few seconds (DbCode::Locked).
+    void post();
     void cancel();  // drops the pending changes
     // Setters work only in Edit or Insert state. Text longer than the field is cut to its width;
     // characters Windows-1250 lacks become '?'.

@@ -15,6 +15,9 @@
 
 #include "common/ui/modal.h"
 
+#include <csignal>
+#include <fcntl.h>
+#include <future>
 #include <map>
 
 #include <sys/wait.h>
@@ -204,5 +207,45 @@ void runOnReadOnlyTree(const QString& root, const QString& filter) {
 }
 
 QString readOnlyTree() { return qEnvironmentVariable(kReadOnlyTree); }
+
+ForeignLock::ForeignLock(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        // Only calls that are safe in the copy of a process with threads.
+        ::close(ready[0]);
+        const int fd = ::open(native.constData(), O_RDWR);
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = 0;
+        fl.l_len = 0;  // to the end of the file, however far it grows
+        const char ok = fd >= 0 && ::fcntl(fd, F_SETLK, &fl) == 0 ? 'y' : 'n';
+        if (::write(ready[1], &ok, 1) != 1) ::_exit(1);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char ok = 'n';
+    held_ = pid_ > 0 && ::read(ready[0], &ok, 1) == 1 && ok == 'y';
+    ::close(ready[0]);
+}
+
+void ForeignLock::release() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+    held_ = false;
+}
+
+bool ForeignLock::endsWithin(std::chrono::milliseconds bound, const std::function<void()>& work) {
+    std::future<void> done = std::async(std::launch::async, work);
+    const bool ended = done.wait_for(bound) == std::future_status::ready;
+    if (!ended) release();
+    done.get();
+    return ended;
+}
 
 }  // namespace lx::test

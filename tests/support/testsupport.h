@@ -9,6 +9,7 @@ class QLineEdit;
 #include <QString>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <ostream>
@@ -53,6 +54,26 @@ QString asOrdinaryUser(const std::function<QString()>& fn);
 void runOnReadOnlyTree(const QString& root, const QString& filter);
 // The tree of runOnReadOnlyTree in its child tests; empty in any other run.
 QString readOnlyTree();
+
+// Another process holding a POSIX write lock on the whole of a file (from 0 to beyond its end, as
+// a spreadsheet keeps the file of an open document locked), until release() or the end of the object.
+class ForeignLock {
+public:
+    explicit ForeignLock(const QString& path);
+    ~ForeignLock() { release(); }
+    ForeignLock(const ForeignLock&) = delete;
+    ForeignLock& operator=(const ForeignLock&) = delete;
+
+    bool held() const { return held_; }
+    void release();
+    // Whether `work` ends within `bound` while the lock is held. When it does not, the lock is given
+    // up so that the work ends and the test goes on. An exception of the work is passed on.
+    bool endsWithin(std::chrono::milliseconds bound, const std::function<void()>& work);
+
+private:
+    int pid_ = -1;
+    bool held_ = false;
+};
 
 // A fresh directory removed at the end of the test.
 class TempDir {

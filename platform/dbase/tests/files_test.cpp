@@ -348,4 +348,74 @@ TEST(DbaseFiles, DbfreadReadsWhatWeWrite) {
               QStringLiteral("['Nyári képek – Őrség', 12, 99.5, True, 'Első sor\\r\\nMásodik: őű']"));
 }
 
+// A table in another code page than Windows-1250 is refused at open, whatever the language driver
+// byte or the .cpg file beside it says, and nothing is written to it; no code page stated, or
+// Windows-1250 stated either way, reads as always.
+TEST(DbaseFiles, OnlyATableInWindows1250IsOpened) {
+    struct Case {
+        uchar languageDriver;
+        const char* cpgName;  // none: no code page file
+        QByteArray cpg;
+        QString refusal;  // empty: accepted
+    };
+    const QString other = QStringLiteral("Cimtar: a tábla kódlapja nem Windows-1250, hanem ");
+    const Case cases[] = {
+        {0x64, nullptr, {}, other + "CP852 (nyelvi meghajtó: 0x64)"},
+        {0x5A, nullptr, {}, other + "ismeretlen kódlap (nyelvi meghajtó: 0x5a)"},
+        {0x00, "Cimtar.cpg", "UTF-8\n", other + "UTF-8 (a .cpg fájl szerint)"},
+        {0xC8, "CIMTAR.CPG", "UTF-8", other + "UTF-8 (a .cpg fájl szerint)"},
+        {0x64, "Cimtar.cpg", "1250", other + "CP852 (nyelvi meghajtó: 0x64)"},
+        {0x00, nullptr, {}, {}},
+        {0xC8, "Cimtar.cpg", "1250", {}},
+        {0x00, "cimtar.Cpg", " ANSI 1250\r\n", {}},
+        {0x00, "Cimtar.cpg", "windows-1250", {}},
+        {0xC8, "Cimtar.cpg", "CP1250", {}},
+        {0x00, "Cimtar.cpg", " \n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(
+            QStringLiteral("0x%1 %2").arg(c.languageDriver, 2, 16).arg(QString::fromLatin1(c.cpg)).toStdString());
+        lx::test::TempDir dir;
+        const QString dbf = dir.file("Cimtar.dbf");
+        createIndexedTable(dbf, 3);
+        {
+            Table t;
+            t.open(dbf);
+            t.gotoBookmark(2);
+            t.edit();
+            t.setString("NEV", QStringLiteral("Őri Árpád"));
+            t.post();
+        }
+        QByteArray bytes = readAll(dbf);
+        bytes[29] = char(c.languageDriver);
+        writeAll(dbf, bytes);
+        if (c.cpgName) writeAll(dir.file(c.cpgName), c.cpg);
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+        QList<QByteArray> before;
+        for (const QString& f : files) before << readAll(dir.file(f));
+
+        for (const OpenMode mode : {OpenMode::Shared, OpenMode::Exclusive}) {
+            Table t;
+            try {
+                t.open(dbf, mode);
+                t.gotoBookmark(2);
+                EXPECT_EQ(t.asString("NEV"), QStringLiteral("Őri Árpád"));
+                EXPECT_TRUE(c.refusal.isEmpty());
+                t.edit();
+                t.setString("AZONOSITO", QStringLiteral("ő"));
+                t.post();
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.message(), c.refusal);
+                EXPECT_EQ(e.code(), DbCode::CodePage);
+                EXPECT_FALSE(t.isOpen());
+            }
+        }
+        if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), files);
+            for (int i = 0; i < files.size(); ++i)
+                EXPECT_EQ(readAll(dir.file(files[i])), before[i]) << files[i].toStdString();
+        }
+    }
+}
+
 }  // namespace

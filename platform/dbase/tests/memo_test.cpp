@@ -22,11 +22,12 @@ quint32 nextFreeBlock(const QString& dbt) { return qFromLittleEndian<quint32>(re
 
 const QString kLongMemo = QStringLiteral("hosszú memó, két blokkon át; ").repeated(22);
 
-// A dBASE III table with a memo field as dBASE III writes it: version byte 0x83; each memo text
+// A dBASE III table with a memo field as dBASE III writes it: version byte 0x83 (or as given: a
+// program that rewrites the table alone may leave 0x03 over the same memo file); each memo text
 // starts at a 512-byte block of the .DBT and ends with 0x1A 0x1A (the last with one 0x1A and the
 // file not filled up to a whole block, as some writers leave it); the .DBT header is the next free
-// block and nothing else.
-void writeDbaseThreeTable(const QString& dbf, const QString& dbt) {
+// block and nothing else (some writers add the block size at bytes 20-21, as dBASE IV has it).
+void writeDbaseThreeTable(const QString& dbf, const QString& dbt, uchar version = 0x83, bool blockSize = false) {
     const QStringList memos = {QStringLiteral("első memó"), kLongMemo, QStringLiteral("rövid")};
     QByteArray memo(512, '\0');
     QList<int> blocks;
@@ -36,10 +37,11 @@ void writeDbaseThreeTable(const QString& dbf, const QString& dbt) {
         if (i + 1 < memos.size()) memo.append(QByteArray((512 - memo.size() % 512) % 512, '\0'));
     }
     qToLittleEndian<quint32>(quint32((memo.size() + 511) / 512), memo.data());
+    if (blockSize) qToLittleEndian<quint16>(512, memo.data() + 20);
     writeAll(dbt, memo);
 
     QByteArray h(32, '\0');
-    h[0] = char(0x83);
+    h[0] = char(version);
     h[1] = 95;
     h[2] = 6;
     h[3] = 1;
@@ -135,6 +137,108 @@ TEST(DbaseMemo, DbaseThreeTableKeepsItsOwnMemoFormat) {
     if (const auto packed = dbfreadMemos(dbf, "LEIR")) {
         EXPECT_EQ(*packed, QStringList({"új szöveg", "rövid", "ötödik memó"}).join('\n'));
     }
+}
+
+// The memo file's layout is told from the file, not from the table's version byte, which other
+// programs set as they please: reading gives the texts whole and a new value is written in the
+// file's own layout.
+TEST(DbaseMemo, TheMemoFileTellsItsLayoutWhateverTheVersionByte) {
+    const QByteArray ivHead("\xFF\xFF\x08\x00", 4);
+    for (const auto& [version, blockSize] : {std::pair{0x03, false}, {0x8B, false}, {0x83, true}}) {
+        SCOPED_TRACE(version);
+        lx::test::TempDir dir;
+        const QString dbf = dir.file("REGI.DBF");
+        const QString dbt = dir.file("REGI.DBT");
+        writeDbaseThreeTable(dbf, dbt, uchar(version), blockSize);
+        Table t;
+        t.open(dbf);
+        QStringList seen;
+        for (t.first(); !t.eof(); t.next()) seen << t.memo("LEIR");
+        EXPECT_EQ(seen, (QStringList{"első memó", kLongMemo, "rövid"}));
+        t.last();
+        t.edit();
+        t.setMemo("LEIR", "új szöveg");
+        t.post();
+        const QByteArray memo = readAll(dbt);
+        EXPECT_EQ(memo.mid(5 * 512), lx::toCp1250Bytes("új szöveg") + "\x1A\x1A" + QByteArray(512 - 11, '\0'));
+        EXPECT_FALSE(memo.contains(ivHead));
+        EXPECT_EQ(t.memo("LEIR"), "új szöveg");
+    }
+
+    // A dBASE IV memo file under a version byte that says dBASE III or no memo.
+    for (const uchar version : {0x83, 0x03}) {
+        SCOPED_TRACE(version);
+        lx::test::TempDir dir;
+        const QString dbf = dir.file("Album.dbf");
+        createTable(dbf, albumStructure());
+        {
+            Table t;
+            t.open(dbf);
+            t.append();
+            t.setMemo("LEIRAS", kLongMemo);
+            t.post();
+        }
+        QByteArray bytes = readAll(dbf);
+        bytes[0] = char(version);
+        writeAll(dbf, bytes);
+        Table t;
+        t.open(dbf);
+        EXPECT_EQ(t.memo("LEIRAS"), kLongMemo);
+        t.edit();
+        t.setMemo("LEIRAS", "új szöveg");
+        t.post();
+        EXPECT_EQ(readAll(dir.file("Album.dbt")).mid(3 * 512, 4), ivHead);
+        EXPECT_EQ(t.memo("LEIRAS"), "új szöveg");
+    }
+
+    // A dBASE IV memo file whose first value is damaged stays one: that value is reported, the
+    // others read.
+    {
+        lx::test::TempDir dir;
+        const QString dbf = dir.file("Album.dbf");
+        createTable(dbf, albumStructure());
+        {
+            Table t;
+            t.open(dbf);
+            for (const char* text : {"egy", "kettő"}) {
+                t.append();
+                t.setMemo("LEIRAS", QString::fromUtf8(text));
+                t.post();
+            }
+        }
+        QByteArray memo = readAll(dir.file("Album.dbt"));
+        memo.replace(512, 4, QByteArray(4, '\0'));
+        writeAll(dir.file("Album.dbt"), memo);
+        Table t;
+        t.open(dbf);
+        t.gotoBookmark(2);
+        EXPECT_EQ(t.memo("LEIRAS"), "kettő");
+        t.gotoBookmark(1);
+        try {
+            t.memo("LEIRAS");
+            ADD_FAILURE() << "a damaged value was read";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), "Album: hibás memóblokk (1)");
+        }
+    }
+
+    // A memo file without values goes by the version byte: dBASE III under 0x83.
+    lx::test::TempDir dir;
+    const QString dbf = dir.file("Ures.dbf");
+    createTable(dbf, TableStructure{{FieldDef::text("NEV", 10), FieldDef::memo("LEIR")}});
+    QByteArray bytes = readAll(dbf);
+    bytes[0] = char(0x83);
+    writeAll(dbf, bytes);
+    QByteArray bare(512, '\0');
+    bare[0] = 1;
+    writeAll(dir.file("Ures.dbt"), bare);
+    Table t;
+    t.open(dbf);
+    t.append();
+    t.setMemo("LEIR", "első");
+    t.post();
+    EXPECT_EQ(readAll(dir.file("Ures.dbt")).mid(512, 6), lx::toCp1250Bytes("első") + "\x1A\x1A");
+    EXPECT_EQ(t.memo("LEIR"), "első");
 }
 
 TEST(DbaseMemo, ValuesOfEveryLengthAroundTheBlockEdgesReadBackWhole) {
