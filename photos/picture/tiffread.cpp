@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include <tiffio.h>
 
@@ -28,6 +29,23 @@ TIFF* openQuietly(const QString& name) {
     TIFF* tif = TIFFOpenExt(QFile::encodeName(name).constData(), "r", opts);
     TIFFOpenOptionsFree(opts);
     return tif;
+}
+
+// Whether at least one strip or tile of the first picture decodes. Only the first row of each is
+// decoded, up to the first that gives it: a healthy file costs one row, and the full read that
+// follows decodes every strip afresh.
+bool anyDataDecodes(TIFF* tif) {
+    const bool tiled = TIFFIsTiled(tif);
+    const uint32_t count = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    const tmsize_t row = tiled ? TIFFVTileSize(tif, 1) : TIFFVStripSize(tif, 1);
+    if (row <= 0) return false;
+    std::vector<uchar> buffer(static_cast<size_t>(row));
+    for (uint32_t i = 0; i < count; ++i) {
+        const tmsize_t got =
+            tiled ? TIFFReadEncodedTile(tif, i, buffer.data(), row) : TIFFReadEncodedStrip(tif, i, buffer.data(), row);
+        if (got > 0) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -56,6 +74,8 @@ QImage ReadTiffIntoBitmap(const QString& name) {
     if (image.isNull() || image.bytesPerLine() != qsizetype(width) * 4)
         throw PictureError(QStringLiteral("Unable to create TBitmap buffer"));
     image.fill(0);
+    if (!anyDataDecodes(tif.get()))
+        throw PictureError(QStringLiteral("Unable to decode TIFF image data of '") + name + QStringLiteral("'"));
 
     // Top-left origin because QImage rows lie top row first.
     const int ok = TIFFReadRGBAImageOriented(tif.get(), width, height, reinterpret_cast<uint32_t*>(image.bits()),
