@@ -66,6 +66,8 @@ QImage ReadTiffIntoBitmap(const QString& name) {
     TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
     const QString sizeError = lx::jpeg::checkSize(width, height);
     if (!sizeError.isEmpty()) throw PictureError(sizeError);
+    if (!anyDataDecodes(tif.get()))
+        throw PictureError(QStringLiteral("Unable to decode TIFF image data of '") + name + QStringLiteral("'"));
 
     // libtiff's RGBA pixels are R, G, B, A bytes in memory; after the swap below they are the
     // B, G, R, A bytes of a 32-bit picture on little-endian machines.
@@ -74,8 +76,6 @@ QImage ReadTiffIntoBitmap(const QString& name) {
     if (image.isNull() || image.bytesPerLine() != qsizetype(width) * 4)
         throw PictureError(QStringLiteral("Unable to create TBitmap buffer"));
     image.fill(0);
-    if (!anyDataDecodes(tif.get()))
-        throw PictureError(QStringLiteral("Unable to decode TIFF image data of '") + name + QStringLiteral("'"));
 
     // Top-left origin because QImage rows lie top row first.
     const int ok = TIFFReadRGBAImageOriented(tif.get(), width, height, reinterpret_cast<uint32_t*>(image.bits()),
