@@ -2,6 +2,7 @@
 #include "data/photojournal.h"
 
 #include "common/fileutil.h"
+#include "common/syserror.h"
 #include "common/ui/msgbox.h"
 #include "data/album.h"
 #include "data/names.h"
@@ -10,6 +11,7 @@
 #include "platform/dbase/dberror.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include <QApplication>
 #include <QDir>
@@ -155,7 +157,16 @@ TDataModule2::~TDataModule2() {
 QString TDataModule2::resolvedDataFile(const QString& fileName) const { return lx::resolveNoCase(dataDir_, fileName); }
 
 QString TDataModule2::privateScratchTable(const TableSchema& s) {
-    if (!scratchDir_) scratchDir_ = std::make_unique<QTemporaryDir>();
+    if (!scratchDir_) {
+        scratchDir_ = std::make_unique<QTemporaryDir>();
+        // Said once, at start, while the cause is known: the scratch tables stay read-only.
+        if (!scratchDir_->isValid()) {
+            const int cause = errno;
+            lx::msg::warning(QStringLiteral("A munkatáblák ideiglenes mappája nem hozható létre: %1 (%2), így a "
+                                            "munkatáblák csak olvashatók !!!")
+                                 .arg(QDir::toNativeSeparators(QDir::tempPath()), lx::systemErrorText(cause)));
+        }
+    }
     if (!scratchDir_->isValid()) return {};
     const QString path = scratchDir_->filePath(s.fileName);
     try {

@@ -51,12 +51,13 @@ class TDataModule2 : public QObject {
 public:
     // Opens the 37 fixed tables of `dataDir` with their design-time tags; a scratch table that
     // cannot be written there (a read-only catalogue) is made afresh in a private folder of the
-    // module's life and used from there. A table that cannot be opened raises its
-    // lx::dbase::DbError (the tables opened so far are closed again). Every table object of the
-    // module, album tables included, refuses to open a table file whose fields no longer fit the
-    // catalogue's (tableFitsCatalogue): "Cimtar: a tábla szerkezete nem megfelelő: …", the file left
-    // as it is; that is a table that cannot be opened. The new module becomes the global
-    // DataModule2.
+    // module's life and used from there. When that folder cannot be made, a warning says so once,
+    // with the temporary folder and the reason, and the scratch tables are read where they are. A
+    // table that cannot be opened raises its lx::dbase::DbError (the tables opened so far are closed
+    // again). Every table object of the module, album tables included, refuses to open a table file
+    // whose fields no longer fit the catalogue's (tableFitsCatalogue): "Cimtar: a tábla szerkezete
+    // nem megfelelő: …", the file left as it is; that is a table that cannot be opened. The new
+    // module becomes the global DataModule2.
     explicit TDataModule2(const QString& dataDir, QObject* parent = nullptr);
     ~TDataModule2() override;
 
@@ -120,7 +121,8 @@ private:
     void bindAlbum(const QString& albumId);
     void closeAlbumTables();
     QString resolvedDataFile(const QString& fileName) const;
-    // A scratch table made afresh, empty, in a private folder of the run; empty when none can be made.
+    // A scratch table made afresh, empty, in a private folder of the run; empty when none can be made
+    // (a folder that cannot be made is told once, with its reason).
     QString privateScratchTable(const TableSchema& s);
 
     QString dataDir_;

@@ -86,7 +86,8 @@ TForm53::TForm53(lx::data::TDataModule2& data, QWidget* parent)
     OpenDialog1 = lx::picture::createPhotoOpenDialog(this, data.dataDir());
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     // The IPTC item names of the data directory's "transIn.Txt", for every file read from now on.
-    lx::TIptcReader::LoadItemCaptionsFromDataDir(data.dataDir());
+    if (const QString why = lx::TIptcReader::LoadItemCaptionsFromDataDir(data.dataDir()); !why.isEmpty())
+        lx::msg::error(why);
 
     handle(SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
     handle(SpeedButton4, &QToolButton::clicked, [this] { SpeedButton4Click(); });

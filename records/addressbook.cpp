@@ -58,6 +58,12 @@ QString keyText(const QString& s) {
     while (n > 0 && s.at(n - 1) == u' ') --n;
     return s.left(n);
 }
+
+// A typed postal code or settlement names a row of the table without regard to letter case, accented
+// letters included ("újbarok" = "Újbarok"); the seek on the index does not, as the index orders by case.
+bool typedNames(const QString& typed, const QString& stored) {
+    return keyText(typed).compare(keyText(stored), Qt::CaseInsensitive) == 0;
+}
 }  // namespace
 
 std::optional<PostalRow> lookUpPostalCode(lx::Table& postalCodes, PostalKey key, const QString& text) {
@@ -82,15 +88,14 @@ QString keyOf(const PostalRow& row, PostalKey key) {
 std::optional<PostalRow> lookUpPair(lx::Table& postalCodes, PostalKey key, const QString& text, const QString& other,
                                     const std::function<void(PostalRow&)>& otherwise = {}) {
     std::optional<PostalRow> first = lookUpPostalCode(postalCodes, key, text);
-    const QString wanted = keyText(other);
-    if (!first || wanted.trimmed().isEmpty()) return first;
+    if (!first || other.trimmed().isEmpty()) return first;
     const PostalKey otherKey = key == PostalKey::PostalCode ? PostalKey::Settlement : PostalKey::PostalCode;
     try {
         const lx::Bookmark start = postalCodes.bookmark();
         for (; !postalCodes.eof(); postalCodes.next()) {
             const PostalRow row = currentPostalRow(postalCodes);
             if (keyOf(row, key) != keyOf(*first, key)) break;
-            if (keyOf(row, otherKey) == wanted) return row;
+            if (typedNames(other, keyOf(row, otherKey))) return row;
         }
         postalCodes.gotoBookmark(start);
         if (otherwise) otherwise(*first);

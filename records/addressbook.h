@@ -64,8 +64,9 @@ std::optional<PostalRow> lookUpPostalCode(lx::Table& postalCodes, PostalKey key,
 std::optional<PostalRow> lookUpSettlement(lx::Table& postalCodes, const QString& settlement, const QString& postalCode);
 
 // The postal-code look-up of the address windows: the row of `postalCode` (as above) whose settlement is
-// `settlement` when that is one of the settlements sharing the code, else the code's first row.
-// Nothing when the code is not found.
+// `settlement` when that is one of the settlements sharing the code (in any letter case, accented
+// letters included: the row gives the table's spelling), else the code's first row. Nothing when the
+// code is not found.
 std::optional<PostalRow> lookUpPostalCode(lx::Table& postalCodes, const QString& postalCode, const QString& settlement);
 
 // ---- storing a new address -----------------------------------------------------------------------------------

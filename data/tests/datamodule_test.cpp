@@ -550,3 +550,32 @@ TEST(ReadOnlyCatalogueChild, ReadsTheCatalogueAndWritesOnlyItsScratchTables) {
     ASSERT_TRUE(stat->post());
     EXPECT_EQ(values(stat, "TAR"), QStringList{"2"});
 }
+
+// When the private folder of the scratch tables cannot be made either (the temporary folder is the
+// catalogue's own, which its user cannot write), the start says so once, with the folder and the
+// reason; the scratch tables are then read as they are.
+TEST(ReadOnlyCatalogueChild, AScratchFolderThatCannotBeMadeIsToldAtStart) {
+    const QString dir = lx::test::readOnlyTree();
+    if (dir.isEmpty()) GTEST_SKIP() << "run by ACatalogueThatCannotBeWrittenIsReadAndItsScratchTablesWork only";
+    const bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(dir));
+    std::unique_ptr<TDataModule2> m;
+    {
+        lx::test::ScriptedMessages boxes;
+        boxes.expect(lx::MsgKind::Warning,
+                     "A munkatáblák ideiglenes mappája nem hozható létre: " + QDir::toNativeSeparators(QDir::tempPath())
+                         + " (hozzáférés megtagadva), így a munkatáblák csak olvashatók !!!");
+        m = std::make_unique<TDataModule2>(dir);
+    }
+    if (hadTemp)
+        qputenv("TMPDIR", oldTemp);
+    else
+        qunsetenv("TMPDIR");
+    for (const lx::data::TableSchema* s : lx::data::fixedTables()) {
+        SCOPED_TRACE(s->component.toStdString());
+        lx::Table* t = m->table(s->component);
+        ASSERT_TRUE(t->active());
+        EXPECT_FALSE(t->engine().writable());
+    }
+}

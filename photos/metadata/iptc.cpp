@@ -5,6 +5,7 @@
 #include "photos/metadata/exiftags.h"
 #include "photos/metadata/photometa.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cstring>
@@ -276,10 +277,16 @@ bool TIptcReader::ReadFromFile(const QString& fileName) {
     return HasItems();
 }
 
-void TIptcReader::LoadItemCaptions(const QString& fileName) {
+QString TIptcReader::LoadItemCaptions(const QString& fileName) {
+    RestoreDefaultCaptions();
     QFile f(fileName);
-    if (!f.exists() || !f.open(QIODevice::ReadOnly)) return;
-    const QString text = fromCp1250(f.readAll());
+    if (!f.exists()) return {};
+    const QString unreadable =
+        QStringLiteral("Az IPTC elemnevek állománya nem olvasható: %1 !!!").arg(QDir::toNativeSeparators(fileName));
+    if (!f.open(QIODevice::ReadOnly)) return unreadable;
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) return unreadable;
+    const QString text = fromCp1250(bytes);
     QStringList lines = text.split(u'\n');
     for (QString& l : lines)
         if (l.endsWith(u'\r')) l.chop(1);
@@ -293,10 +300,13 @@ void TIptcReader::LoadItemCaptions(const QString& fileName) {
             break;  // the first such line counts
         }
     }
+    return {};
 }
 
-void TIptcReader::LoadItemCaptionsFromDataDir(const QString& dataDir) {
-    if (const auto path = findFileNoCase(dataDir, QStringLiteral("transIn.Txt"))) LoadItemCaptions(*path);
+QString TIptcReader::LoadItemCaptionsFromDataDir(const QString& dataDir) {
+    if (const auto path = findFileNoCase(dataDir, QStringLiteral("transIn.Txt"))) return LoadItemCaptions(*path);
+    RestoreDefaultCaptions();
+    return {};
 }
 
 void TIptcReader::RestoreDefaultCaptions() {

@@ -49,11 +49,13 @@ public:
     bool ReadFromFile(const QString& fileName);
 
     // Reads the item-name file (name=caption lines, Windows-1250): a line whose name equals a
-    // dataset's name (any letter case) gives that dataset its caption for the rest of the run.
-    // A missing file changes nothing.
-    static void LoadItemCaptions(const QString& fileName);
+    // dataset's name (any letter case) gives that dataset its caption until the next load. Every
+    // load starts from the built-in captions, so a line no longer in the file no longer counts; a
+    // missing file leaves them built-in. A file that exists but cannot be read leaves them built-in
+    // too and gives the message naming it (Hungarian); otherwise the answer is empty.
+    static QString LoadItemCaptions(const QString& fileName);
     // The same for "transIn.Txt" in the data directory (the name's letter case does not matter).
-    static void LoadItemCaptionsFromDataDir(const QString& dataDir);
+    static QString LoadItemCaptionsFromDataDir(const QString& dataDir);
     // Puts back the built-in captions.
     static void RestoreDefaultCaptions();
 

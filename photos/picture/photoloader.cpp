@@ -32,10 +32,11 @@ QImage toOpaqueRgb32(QImage img) {
 // A bitmap is taken only whole: Qt's reader hands back a picture also when the pixel data end early
 // or the run-length codes break off, with the rest left as whatever memory held before. Run-length
 // pixels are decoded here (Qt leaves the pixels the codes skip undefined); Qt gives the colours.
+// A file that cannot be opened is not damaged: it gives no picture and no error, as a TIFF does.
 QImage readBitmap(const QString& path, QString& error) {
     QFile file(path);
-    const std::optional<BitmapLayout> layout =
-        file.open(QIODevice::ReadOnly) ? readBitmapLayout(file.peek(kBitmapHeadBytes)) : std::nullopt;
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const std::optional<BitmapLayout> layout = readBitmapLayout(file.peek(kBitmapHeadBytes));
     if (layout) {
         error = lx::jpeg::checkSize(layout->width, layout->height);
         if (!error.isEmpty()) return {};

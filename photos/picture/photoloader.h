@@ -68,7 +68,8 @@ RawShootingFacts formatRawFacts(const lx::raw::RawInfo& info);
 
 struct PhotoLoadResult {
     PhotoKind kind = PhotoKind::Raw;
-    // Empty when the file gave no picture.
+    // Empty when the file gave no picture. A bitmap or TIFF file that cannot be opened or decoded
+    // gives none and no error: the windows then say that the file cannot be loaded.
     PhotoPictures pictures;
     // Set when the RAW information call succeeded.
     std::optional<RawShootingFacts> rawFacts;

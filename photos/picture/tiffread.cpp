@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include <tiffio.h>
 
@@ -30,6 +31,23 @@ TIFF* openQuietly(const QString& name) {
     return tif;
 }
 
+// Whether at least one strip or tile of the first picture decodes. Only the first row of each is
+// decoded, up to the first that gives it: a healthy file costs one row, and the full read that
+// follows decodes every strip afresh.
+bool anyDataDecodes(TIFF* tif) {
+    const bool tiled = TIFFIsTiled(tif);
+    const uint32_t count = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    const tmsize_t row = tiled ? TIFFVTileSize(tif, 1) : TIFFVStripSize(tif, 1);
+    if (row <= 0) return false;
+    std::vector<uchar> buffer(static_cast<size_t>(row));
+    for (uint32_t i = 0; i < count; ++i) {
+        const tmsize_t got =
+            tiled ? TIFFReadEncodedTile(tif, i, buffer.data(), row) : TIFFReadEncodedStrip(tif, i, buffer.data(), row);
+        if (got > 0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void SwapRedBlue(int width, int height, uchar* firstPixel) {
@@ -48,6 +66,8 @@ QImage ReadTiffIntoBitmap(const QString& name) {
     TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
     const QString sizeError = lx::jpeg::checkSize(width, height);
     if (!sizeError.isEmpty()) throw PictureError(sizeError);
+    if (!anyDataDecodes(tif.get()))
+        throw PictureError(QStringLiteral("Unable to decode TIFF image data of '") + name + QStringLiteral("'"));
 
     // libtiff's RGBA pixels are R, G, B, A bytes in memory; after the swap below they are the
     // B, G, R, A bytes of a 32-bit picture on little-endian machines.

@@ -289,6 +289,34 @@ TEST_F(BothPathsTest, EachRecordingWindowTakesTheItemNamesOfTransInTxtWhenItIsMa
     }
 }
 
+// A "transIn.Txt" that is there but cannot be read (a folder in its place) is named when each
+// recording window is made, and the built-in item names hold.
+TEST_F(BothPathsTest, EachRecordingWindowNamesATransInTxtItCannotRead) {
+    struct Defaults {
+        ~Defaults() { lx::TIptcReader::RestoreDefaultCaptions(); }
+    } defaults;
+    QFile names(QDir(dir).filePath("transIn.Txt"));
+    ASSERT_TRUE(names.open(QIODevice::WriteOnly));
+    names.write("City=Telep\r\n");
+    names.close();
+    lx::TIptcReader::LoadItemCaptionsFromDataDir(dir);
+    ASSERT_TRUE(names.remove());
+    ASSERT_TRUE(QDir(dir).mkdir("transIn.Txt"));
+    const QString text = S("Az IPTC elemnevek állománya nem olvasható: ") + QDir(dir).filePath("transIn.Txt");
+    {
+        lx::test::ScriptedMessages boxes;
+        boxes.expect(lx::MsgKind::Error, text);
+        TForm53 form(data());
+    }
+    {
+        lx::test::ScriptedMessages boxes;
+        boxes.expect(lx::MsgKind::Error, text);
+        TForm54 form(data());
+    }
+    const auto& table = lx::IptcTagTable();
+    EXPECT_EQ(table[size_t(lx::TableIndexOfName("City"))].TagCaption, "City");
+}
+
 // What an entry of the single window shows is what the group run stores: each entry of a photo
 // field takes as many characters as the field holds (a number field: its digits), no fewer.
 TEST_F(BothPathsTest, EachEntryOfTheSingleWindowTakesWhatItsFieldHolds) {

@@ -8,6 +8,7 @@
 #include "forms/photopages.h"
 #include "photos/picture/pictureholder.h"
 #include "photos/picture/tests/bmpbuilder.h"
+#include "photos/picture/tests/tiffbuilder.h"
 #include "platform/dataset/dbcontrols.h"
 #include "platform/dataset/maskedit.h"
 #include "tests/support/catalogfixture.h"
@@ -198,6 +199,32 @@ TEST_F(Form53Test, ADamagedBitmapIsRefusedWithTheBadBitmapMessage) {
         EXPECT_TRUE(form->Image1->isEmpty());
         EXPECT_EQ(c<QLineEdit>("Edit55")->text(), "");
     }
+}
+
+// A TIFF of which nothing decodes (its compression scheme has no decoder) is refused as a file that
+// cannot be loaded, not stored with a blank picture.
+TEST_F(Form53Test, ATiffOfWhichNothingDecodesIsRefusedAsNotLoadable) {
+    using namespace lx::test;
+    const QString path = QDir(dir).filePath("tomoritett.tif");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(greyTiff(16, 8, TiffUndecodable));
+    f.close();
+    {
+        ScriptedModals modals;
+        modals.then(choose(path));
+        ScriptedMessages boxes;
+        boxes.expect(lx::MsgKind::Error, S("A fotó állomány nem tölthető be !!!"));
+        form->SpeedButton1->click();
+    }
+    EXPECT_TRUE(form->Image1->isEmpty());
+    EXPECT_EQ(c<QLineEdit>("Edit55")->text(), "");
+    {
+        ScriptedMessages boxes;
+        boxes.expect("");
+        form->BitBtn2->click();
+    }
+    EXPECT_TRUE(fileValues("0042_Foto", "CIM").isEmpty());
 }
 
 using Form53Screenshot = lx::test::ScreenshotRun<Form53Test>;

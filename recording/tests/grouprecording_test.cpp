@@ -6,6 +6,7 @@
 #include "data/album.h"
 #include "data/photofiles.h"
 #include "photos/picture/tests/bmpbuilder.h"
+#include "photos/picture/tests/tiffbuilder.h"
 #include "platform/dbase/dberror.h"
 #include "tests/support/catalogfixture.h"
 
@@ -137,6 +138,27 @@ TEST_F(GroupRecordingTest, AnUnstorablePathOrADamagedBitmapIsAnErrorAndTheRunGoe
     const QString bad = S("A fotó állomány nem tölthető be !!! -> ");
     EXPECT_EQ(run.errorLines(), (QStringList{refused + files[1], refused + files[2], bad + files[3], bad + files[4]}));
     EXPECT_EQ(fileValues("0042_Foto", "EFNEV"), (QStringList{"egy.jpg", "whole.bmp"}));
+}
+
+// A TIFF of which nothing decodes is an error of its own file, not a photo stored with a blank
+// picture; the run goes on.
+TEST_F(GroupRecordingTest, ATiffOfWhichNothingDecodesIsAnErrorAndTheRunGoesOn) {
+    const QString tiff = QDir(dir).filePath("tomoritett.tif");
+    {
+        QFile f(tiff);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(lx::test::greyTiff(16, 8, lx::test::TiffUndecodable));
+    }
+    const QStringList files{tiff, copy("no_exif.jpg", "egy.jpg")};
+    PhotoRecorder recorder(data(), 9);
+    GroupRecording run(recorder);
+    run.run(files);
+    EXPECT_EQ(run.processed(), 2);
+    EXPECT_EQ(run.counters().TiffCount, 1);
+    EXPECT_EQ(run.counters().StoredCount, 1);
+    EXPECT_EQ(run.counters().FailedCount, 1);
+    EXPECT_EQ(run.errorLines(), QStringList{S("A fotó állomány nem tölthető be !!! -> ") + tiff});
+    EXPECT_EQ(fileValues("0042_Foto", "EFNEV"), QStringList{"egy.jpg"});
 }
 
 TEST_F(GroupRecordingTest, AFailedWriteEndsTheRunWithTheFilesBeforeItStored) {

@@ -114,10 +114,7 @@ protected:
     }
     // Types `text` into `entry` and leaves it for `next`, as a user does.
     static void typeAndLeave(QLineEdit* entry, const QString& text, QWidget* next) {
-        entry->setFocus();
-        entry->selectAll();
-        QTest::keyClick(entry, Qt::Key_Delete);
-        QTest::keyClicks(entry, text);
+        lx::test::typeInto(entry, text);
         next->setFocus();
     }
     lx::Table& book() { return *data().tbl_Cimtar; }
@@ -204,6 +201,11 @@ TEST_F(AddressBookTest, AddWindowLooksUpPostalCodesAndSettlements) {
         {w->Edit2, "2066", "2066", "Újbarok", "123-4567", "(62) - "},
         {w->Edit3, "Eger", "3300", "Eger", "123-4567", "(36) - "},
         {w->Edit2, "2066", "2066", "Szár", "123-4567", "(36) - "},
+        // The settlement typed is matched against the code's own without regard to letter case,
+        // accented letters too, and takes the code's spelling; the seek of the settlement itself
+        // follows the case-sensitive index and finds nothing.
+        {w->Edit3, "újbarok", "2066", "újbarok", "123-4567", "(36) - "},
+        {w->Edit2, "2066", "2066", "Újbarok", "123-4567", "(36) - "},
         // A code without an area code leaves the numbers alone.
         {w->Edit2, "2011", "2011", "Budakalász", "123-4567", "(36) - "},
         {w->Edit3, "Nincsilyen", "2011", "Nincsilyen", "123-4567", "(36) - "},
@@ -354,6 +356,10 @@ TEST_F(AddressBookTest, ModifyLookUpChangesPostalCodeAndSettlementOnlyAndIsStore
     EXPECT_EQ(book().fieldByName(QStringLiteral("TELEP")).asString(), QString());
     // A settlement that shares its code with another, typed before the code, is kept.
     typeAndLeave(m->edit("TELEP"), S("Újbarok"), m->edit("IRSZ"));
+    typeAndLeave(m->edit("IRSZ"), QStringLiteral("2066"), m->edit("UTCA"));
+    EXPECT_EQ(book().fieldByName(QStringLiteral("TELEP")).asString(), S("Újbarok"));
+    // In any letter case, stored in the code's spelling.
+    typeAndLeave(m->edit("TELEP"), S("ÚJBAROK"), m->edit("IRSZ"));
     typeAndLeave(m->edit("IRSZ"), QStringLiteral("2066"), m->edit("UTCA"));
     EXPECT_EQ(book().fieldByName(QStringLiteral("TELEP")).asString(), S("Újbarok"));
     m->DBNavigator1->btnClick(lx::NavButton::Cancel);

@@ -4,9 +4,9 @@
 //   metadump [--maker] [--data-dir DIR] FILE...
 //
 // --maker also lists the maker-note items (as "[maker] caption = value"); --data-dir reads the
-// item-name file transIn.Txt from DIR first. A file that yields no item is named on stderr with the
-// reason (missing, unreadable, no EXIF block, a TIFF directory outside the part read), and the exit
-// status is 1.
+// item-name file transIn.Txt from DIR first (one it cannot read is named on stderr). A file that
+// yields no item is named on stderr with the reason (missing, unreadable, no EXIF block, a TIFF
+// directory outside the part read), and the exit status is 1.
 
 #include "photos/metadata/iptc.h"
 #include "photos/metadata/photometa.h"
@@ -108,7 +108,8 @@ int main(int argc, char** argv) {
         if (args[i] == u"--maker") {
             maker = true;
         } else if (args[i] == u"--data-dir" && i + 1 < args.size()) {
-            lx::TIptcReader::LoadItemCaptionsFromDataDir(args[++i]);
+            const QString why = lx::TIptcReader::LoadItemCaptionsFromDataDir(args[++i]);
+            if (!why.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(why));
         } else if (args[i] == u"-h" || args[i] == u"--help") {
             std::fputs("usage: metadump [--maker] [--data-dir DIR] FILE...\n", stdout);
             return 0;

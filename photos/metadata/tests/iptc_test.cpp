@@ -6,6 +6,7 @@
 #include "photos/metadata/tests/testprint.h"
 #include "tests/support/testsupport.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -207,9 +208,7 @@ TEST_F(Iptc, ItemNamesFromTheDataDirectory) {
                           "Keywords=Kulcsszavak=ez is\r\n"
                           "objectname =not the name\n"));
     f.close();
-    TIptcReader::LoadItemCaptionsFromDataDir(dir.path());
-    TIptcReader::LoadItemCaptionsFromDataDir(dir.file("nothing-here"));
-    TIptcReader::LoadItemCaptions(dir.file("missing.txt"));
+    EXPECT_EQ(TIptcReader::LoadItemCaptionsFromDataDir(dir.path()), "");
 
     QByteArray iim = dataset(2, 90, "Tihany") + dataset(2, 80, toCp1250Bytes("Kovács"))
                      + dataset(2, 25, toCp1250Bytes("tó")) + dataset(2, 5, "T");
@@ -218,4 +217,39 @@ TEST_F(Iptc, ItemNamesFromTheDataDirectory) {
               QStringList({"Település: Tihany", "ByLine: Kovács", "Kulcsszavak=ez is: tó", "Object name: T"}));
     TIptcReader::RestoreDefaultCaptions();
     EXPECT_EQ(IptcTagTable()[size_t(TableIndexOfName("City"))].TagCaption, "City");
+}
+
+// Every load starts from the built-in captions: a line taken out of the file, the file removed or a
+// file that cannot be read (named in the answer) leaves no caption of an earlier load behind.
+TEST_F(Iptc, EachLoadOfItemNamesStartsFromTheBuiltInCaptions) {
+    test::TempDir dir;
+    const auto caption = [](const char* name) { return IptcTagTable()[size_t(TableIndexOfName(name))].TagCaption; };
+    const QString names = dir.file("transIn.Txt");
+    const auto write = [&](const char* text) {
+        QFile f(names);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(toCp1250Bytes(text));
+    };
+    write("City=Település\r\nByLine=Szerző\r\n");
+    EXPECT_EQ(TIptcReader::LoadItemCaptionsFromDataDir(dir.path()), "");
+    EXPECT_EQ(caption("City"), "Település");
+    EXPECT_EQ(caption("ByLine"), "Szerző");
+
+    write("ByLine=Fotós\r\n");
+    EXPECT_EQ(TIptcReader::LoadItemCaptionsFromDataDir(dir.path()), "");
+    EXPECT_EQ(caption("City"), "City");
+    EXPECT_EQ(caption("ByLine"), "Fotós");
+
+    ASSERT_TRUE(QFile::remove(names));
+    EXPECT_EQ(TIptcReader::LoadItemCaptionsFromDataDir(dir.path()), "");
+    EXPECT_EQ(caption("ByLine"), "ByLine");
+
+    write("ByLine=Fotós\r\n");
+    EXPECT_EQ(TIptcReader::LoadItemCaptions(names), "");
+    // A folder in the file's place cannot be read, not even by root.
+    ASSERT_TRUE(QFile::remove(names));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("TRANSIN.TXT"));
+    EXPECT_EQ(TIptcReader::LoadItemCaptionsFromDataDir(dir.path()),
+              "Az IPTC elemnevek állománya nem olvasható: " + dir.file("TRANSIN.TXT") + " !!!");
+    EXPECT_EQ(caption("ByLine"), "ByLine");
 }

@@ -7,6 +7,7 @@
 #include "platform/raw/tests/dngwriter.h"
 #include "tests/support/testsupport.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -177,6 +178,26 @@ TEST(PhotoLoader, ABitmapThatCannotBeReadWholeIsRefused) {
             EXPECT_TRUE(r.pictures.full.isNull());
         }
     }
+}
+
+// A bitmap that cannot be opened (missing, a folder, no read permission) is not called damaged: it
+// gives no pictures and no reader error, so that the windows say the file cannot be loaded.
+TEST(PhotoLoader, ABitmapThatCannotBeOpenedIsNotCalledDamaged) {
+    lx::test::TempDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("mappa.bmp"));
+    const QString locked = dir.file("zart.bmp");
+    writeBytes(locked, lx::test::bmpFile(4, 2, 24, lx::test::BmpRgb, lx::test::bmpRows(4, 2, 24)));
+    // Only the owner may write the file, and nobody may read it; the folder is open to everyone.
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::WriteOwner));
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                      | QFile::ReadOther | QFile::ExeOther));
+    auto outcome = [](const QString& path) {
+        PhotoLoader loader;
+        const PhotoLoadResult r = loader.load(path);
+        return QStringLiteral("%1|%2").arg(r.error, r.pictures.isEmpty() ? "no picture" : "picture");
+    };
+    for (const char* name : {"nincs.bmp", "mappa.bmp"}) EXPECT_EQ(outcome(dir.file(name)), "|no picture") << name;
+    EXPECT_EQ(lx::test::asOrdinaryUser([&] { return outcome(locked); }), "|no picture");
 }
 
 // A whole bitmap gives its own pixels and nothing else: pixels that run-length codes skip (by the

@@ -1,5 +1,6 @@
 #include "photos/picture/tiffread.h"
 
+#include "photos/picture/tests/tiffbuilder.h"
 #include "tests/support/testsupport.h"
 
 #include <QFile>
@@ -53,43 +54,6 @@ std::vector<uint8_t> rgbRow(int w, int y, int h) {
 std::array<int, 4> bytesAt(const QImage& img, int x, int y) {
     const uchar* p = img.constScanLine(y) + 4 * x;
     return {p[0], p[1], p[2], p[3]};
-}
-
-// A grey TIFF written by hand with its directory before the image rows (one row per strip), so
-// that cutting the file loses rows but keeps the directory. Top half 200, bottom half 50.
-QByteArray greyTiffDirectoryFirst(int w, int h) {
-    QByteArray out;
-    auto u16 = [&](int v) { out.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
-    auto u32 = [&](quint32 v) {
-        u16(int(v & 0xFFFF));
-        u16(int(v >> 16));
-    };
-    const int entries = 9;
-    const quint32 ifdSize = 2 + entries * 12 + 4;
-    const quint32 offsetsAt = 8 + ifdSize, countsAt = offsetsAt + 4 * h, dataAt = countsAt + 4 * h;
-    out.append("II*\0", 4);
-    u32(8);
-    u16(entries);
-    auto entry = [&](int tag, int type, quint32 count, quint32 value) {
-        u16(tag);
-        u16(type);
-        u32(count);
-        u32(value);
-    };
-    entry(256, 4, 1, quint32(w));
-    entry(257, 4, 1, quint32(h));
-    entry(258, 3, 1, 8);
-    entry(259, 3, 1, 1);
-    entry(262, 3, 1, 1);
-    entry(273, 4, quint32(h), offsetsAt);
-    entry(277, 3, 1, 1);
-    entry(278, 4, 1, 1);
-    entry(279, 4, quint32(h), countsAt);
-    u32(0);
-    for (int y = 0; y < h; ++y) u32(dataAt + quint32(y * w));
-    for (int y = 0; y < h; ++y) u32(quint32(w));
-    for (int y = 0; y < h; ++y) out.append(QByteArray(w, char(y < h / 2 ? 200 : 50)));
-    return out;
 }
 
 }  // namespace
@@ -167,7 +131,7 @@ TEST(TiffRead, SamplePhotosLoad) {
 TEST(TiffRead, TruncatedFilesLoadWhatTheyHoldOrNothing) {
     lx::test::TempDir dir;
     const int w = 16, h = 16;
-    const QByteArray whole = greyTiffDirectoryFirst(w, h);
+    const QByteArray whole = lx::test::greyTiff(w, h);
 
     // Cut in the middle of the rows: the rows that are there are read; libtiff fills the missing ones.
     const QString cutPath = dir.file("cut.tif");
@@ -188,6 +152,48 @@ TEST(TiffRead, TruncatedFilesLoadWhatTheyHoldOrNothing) {
     QImage holder(5, 5, QImage::Format_RGB32);
     LoadTiffIntoImage(dir.file("head.tif"), holder);
     EXPECT_TRUE(holder.isNull());
+}
+
+// A TIFF of which no strip decodes (a compression scheme libtiff has no decoder for, or data that
+// every strip's decoder refuses) is refused, not handed back blank; one whose first strip alone is
+// damaged keeps the rows that decode.
+TEST(TiffRead, ATiffOfWhichNoRowDecodesIsRefused) {
+    lx::test::TempDir dir;
+    const int w = 16, h = 8;
+    for (const quint16 compression : {lx::test::TiffUndecodable, lx::test::TiffDeflate}) {
+        SCOPED_TRACE(compression);
+        const QString path = dir.file(QStringLiteral("c%1.tif").arg(compression));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(lx::test::greyTiff(w, h, compression));
+        f.close();
+        EXPECT_THROW(ReadTiffIntoBitmap(path), PictureError);
+        QImage holder(5, 5, QImage::Format_RGB32);
+        LoadTiffIntoImage(path, holder);
+        EXPECT_TRUE(holder.isNull());
+    }
+
+    const QString firstBad = dir.file("firstbad.tif");
+    writeTiff(
+        firstBad, w, h, 3, 8, [](TIFF* t) { TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE); },
+        [&](int y) { return rgbRow(w, y, h); });
+    uint64_t firstStrip = 0;
+    {
+        TIFF* t = TIFFOpen(QFile::encodeName(firstBad).constData(), "r");
+        ASSERT_NE(t, nullptr);
+        uint64_t* offsets = nullptr;
+        ASSERT_TRUE(TIFFGetField(t, TIFFTAG_STRIPOFFSETS, &offsets));
+        firstStrip = offsets[0];
+        TIFFClose(t);
+    }
+    QFile damage(firstBad);
+    ASSERT_TRUE(damage.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(damage.seek(qint64(firstStrip)));
+    damage.write(QByteArray(4, char(0xFF)));
+    damage.close();
+    const QImage img = ReadTiffIntoBitmap(firstBad);
+    ASSERT_EQ(img.size(), QSize(w, h));
+    EXPECT_EQ(bytesAt(img, w - 1, h - 1), (std::array<int, 4>{230, 10, 0, 255}));
 }
 
 TEST(TiffRead, FailuresRaiseATextAndEmptyTheHolder) {
