@@ -435,9 +435,6 @@ void Table::close() {
 bool Table::isOpen() const { return d->file.isOpen(); }
 OpenMode Table::openMode() const { return d->mode; }
 QString Table::path() const { return d->file.path(); }
-QString Table::tableName() const {
-    return d->file.isOpen() ? d->file.tableName() : QFileInfo(d->file.path()).completeBaseName();
-}
 
 // ---- tags --------------------------------------------------------------------------------------
 
@@ -572,7 +569,5 @@ void Table::cancelRange() {
     d->hasRange = false;
     if (d->file.isOpen() && d->state == EditState::Browse && d->cur == 0) d->goFirst();
 }
-
-bool Table::hasRange() const { return d->hasRange; }
 
 }  // namespace lx::dbase
