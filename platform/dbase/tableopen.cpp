@@ -482,12 +482,16 @@ void Table::regenerateTags() {
     d->writeIndexFile();
 }
 
+const TagIndex& Table::Impl::searchTag() {
+    requireOpen();
+    requireBrowse();
+    if (curTag < 0) fail(QStringLiteral("nincs kiválasztott index a kereséshez"), DbCode::NoSuchTag);
+    syncFile();
+    return *tags[size_t(curTag)];
+}
+
 bool Table::findKey(const QString& key) {
-    d->requireOpen();
-    d->requireBrowse();
-    if (d->curTag < 0) d->fail(QStringLiteral("nincs kiválasztott index a kereséshez"), DbCode::NoSuchTag);
-    d->syncFile();
-    const TagIndex& t = *d->tags[size_t(d->curTag)];
+    const TagIndex& t = d->searchTag();
     KeyProbe k;
     if (!t.expression().searchProbe(key, k)) return false;
     if (d->outsideRange(t, k)) return false;
@@ -504,11 +508,7 @@ bool Table::findKey(const QString& key) {
 }
 
 bool Table::findNearest(const QString& key) {
-    d->requireOpen();
-    d->requireBrowse();
-    if (d->curTag < 0) d->fail(QStringLiteral("nincs kiválasztott index a kereséshez"), DbCode::NoSuchTag);
-    d->syncFile();
-    const TagIndex& t = *d->tags[size_t(d->curTag)];
+    const TagIndex& t = d->searchTag();
     KeyProbe k;
     if (!t.expression().searchProbe(key, k))
         d->fail(QStringLiteral("a keresett érték nem szám: \"%1\"").arg(key), DbCode::Conversion);
