@@ -76,13 +76,15 @@ QByteArray toCp1250Bytes(const QString& text) {
 
 bool cp1250Holds(const QString& text) { return fromCp1250(toCp1250(text)) == text; }
 
+bool isControl(QChar c) {
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F);
+}
+
 QString enteredText(const QString& text, bool multiLine) {
     QString out = text;
-    for (QChar& c : out) {
-        const char16_t u = c.unicode();
-        const bool control = u < 0x20 || (u >= 0x7F && u <= 0x9F);
-        if (control && !(multiLine && (u == u'\n' || u == u'\r' || u == u'\t'))) c = u'?';
-    }
+    for (QChar& c : out)
+        if (isControl(c) && !(multiLine && (c == u'\n' || c == u'\r' || c == u'\t'))) c = u'?';
     return out;
 }
 

@@ -24,8 +24,11 @@ QByteArray toCp1250Bytes(const QString& text);
 // unchanged; false when one would be written as "?".
 bool cp1250Holds(const QString& text);
 
+// A control character: U+0000 ... U+001F and U+007F ... U+009F (the C0 and C1 controls and DEL).
+bool isControl(QChar c);
+
 // Text that enters the catalogue from outside (EXIF and IPTC texts, file and folder names, typed or
-// pasted text) with each control character (U+0000 ... U+001F, U+007F ... U+009F) replaced by '?',
+// pasted text) with each control character (isControl) replaced by '?',
 // so that the catalogue never writes the five undefined bytes, nor other control bytes, itself. A
 // multi-line text (a memo) keeps its line breaks and tabs.
 QString enteredText(const QString& text, bool multiLine = false);

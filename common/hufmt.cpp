@@ -176,8 +176,6 @@ double roundHalfAway(double value, int decimals) {
     return std::stod(text);
 }
 
-QString fixed(double value, int decimals) { return fixedText(value, decimals, false); }
-
 QString format(const QString& fmt, std::initializer_list<FmtArg> argList) {
     const std::vector<FmtArg> args(argList);
     QString out;

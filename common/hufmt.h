@@ -49,9 +49,6 @@ QString format(const QString& fmt, std::initializer_list<FmtArg> args);
 // separator, ',' for thousands grouping, quoted literals and E+/E- exponents.
 QString formatFloat(const QString& pattern, double value);
 
-// A number with the given decimals, decimal comma, halves away from zero ("%.*f").
-QString fixed(double value, int decimals);
-
 // Rounds to the given decimals, halves away from zero, on the number's 15-digit decimal form.
 double roundHalfAway(double value, int decimals);
 

@@ -98,21 +98,23 @@ RenameResult RenameWithUniqueCheckWindow::rename() {
     }
     if (params_.beforePost && !params_.beforePost(t, value)) return RenameResult::Stopped;
     const QString oldValue = t.fieldByName(params_.keyField).asString();
-    t.edit();
-    try {
-        if (params_.write)
-            params_.write(t, value, key);
-        else
-            t.fieldByName(params_.keyField).setAsString(value);
-        if (!t.post()) {
-            t.cancel();
-            if (params_.afterFailure) params_.afterFailure(t);
-            return RenameResult::Stopped;
+    if (params_.store) {
+        if (!params_.store(t, value)) return RenameResult::Stopped;
+    } else {
+        t.edit();
+        try {
+            if (params_.write)
+                params_.write(t, value, key);
+            else
+                t.fieldByName(params_.keyField).setAsString(value);
+            if (!t.post()) {
+                t.cancel();
+                return RenameResult::Stopped;
+            }
+        } catch (...) {
+            if (t.editing()) t.cancel();
+            throw;
         }
-    } catch (...) {
-        if (t.editing()) t.cancel();
-        if (params_.afterFailure) params_.afterFailure(t);
-        throw;
     }
     if (params_.keepNewValue) savedKey_ = t.fieldByName(params_.keyField).asString();
     if (params_.afterPost) params_.afterPost(t, oldValue, value);

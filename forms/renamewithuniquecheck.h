@@ -2,7 +2,7 @@
 // Renaming a key field after checking that the new value is not taken. One window class serves
 // every rename window of the catalogue (album name, equipment maker and type, photo title); each
 // TFormN fills a RenameParams with its table, tag, key field, messages and the extra steps it runs
-// before the record is posted.
+// before and after the record is posted (or the change that stores it).
 //
 // The window renames the record that was current when it was shown (kept by bookmark), also after
 // a refused rename; the uniqueness probe sees every record whatever filter is set and never moves
@@ -57,11 +57,13 @@ struct RenameParams {
     // Writes the new value into the record being edited; default: keyField := value. An equipment
     // rename also writes the probed key into its key field.
     std::function<void(lx::Table& table, const QString& value, const QString& key)> write;
+    // Stores the new value in place of the window's own edit, write and post, for a rename that
+    // carries the value into other tables as one change (the photo title): run on the record being
+    // renamed (current, browsing); true when the record was posted, false when its before-post
+    // event refused it; on false or an error it has taken back everything it wrote.
+    std::function<bool(lx::Table& table, const QString& value)> store;
     // Extra steps after the record was posted.
     std::function<void(lx::Table& table, const QString& oldValue, const QString& value)> afterPost;
-    // Run when the record could not be posted after beforePost ran (the edit already cancelled), so
-    // that the extra steps can be taken back.
-    std::function<void(lx::Table& table)> afterFailure;
 };
 
 enum class RenameResult { Renamed, Empty, Taken, Failed, Gone, Stopped };

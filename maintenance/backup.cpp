@@ -26,9 +26,7 @@ namespace {
 const QString kError = QStringLiteral("Hiba történt:");
 const QString kDone = QStringLiteral("Eljárás végrehajtása:");
 
-void box(const QString& caption, const QString& text, lx::MsgKind kind = lx::MsgKind::Error) {
-    lx::MessageService::show(kind, caption, text, lx::MsgButtons::Ok);
-}
+using lx::msg::box;
 
 // The existing files of a folder by lower-case name.
 QHash<QString, QString> filesByLowerName(const QString& dir) {

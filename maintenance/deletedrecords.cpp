@@ -22,9 +22,7 @@ namespace {
 const QString kPurgeCaption = QStringLiteral("Törlés véglegesítés:");
 const QString kUndeleteCaption = QStringLiteral("Törlés visszaállítás:");
 
-void box(const QString& caption, const QString& text, lx::MsgKind kind = lx::MsgKind::Error) {
-    lx::MessageService::show(kind, caption, text, lx::MsgButtons::Ok);
-}
+using lx::msg::box;
 
 QString baseName(const lx::Table& t) { return QFileInfo(t.tableName()).completeBaseName(); }
 

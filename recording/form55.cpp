@@ -2,7 +2,6 @@
 
 #include "common/sourcetext.h"
 #include "common/ui/msgbox.h"
-#include "data/album.h"
 #include "data/datamodule.h"
 #include "data/names.h"
 #include "forms/photopages.h"
@@ -11,9 +10,9 @@
 #include "platform/dataset/dbcontrols.h"
 #include "platform/dataset/dbnavigator.h"
 #include "platform/dataset/table.h"
+#include "recording/currentthumbnail.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -130,8 +129,7 @@ TForm55::TForm55(lx::data::TDataModule2& data, QWidget* parent)
     handle(SpeedButton1, &QPushButton::clicked, [this] { SpeedButton1Click(); });
     handle(SpeedButton2, &QPushButton::clicked, [this] { SpeedButton2Click(); });
     handle(SpeedButton4, &QToolButton::clicked, [this] { SpeedButton4Click(); });
-    connect(&data, &lx::data::TDataModule2::thumbnailChanged, this,
-            [this](const QString& w, const QImage& p) { lx::forms::safely(this, [&] { showThumbnail(w, p); }); });
+    lx::recording::followCurrentThumbnail(this, thumbnail, data);
     data.registerWindow(lx::names::TForm55, this);
     resize(937, 660);
 }
@@ -146,20 +144,6 @@ void TForm55::FormShow() {
     pages_->clear();
     // The thumbnail of the photo the window opens on.
     if (foto.active()) data_.tbl_FotoAfterScroll(foto);
-}
-
-void TForm55::showThumbnail(const QString& window, const QImage& picture) {
-    if (window != objectName()) return;
-    Image1->setPicture(picture);
-    Label83->setVisible(picture.isNull());
-    if (!picture.isNull()) return;
-    // A thumbnail that is there but cannot be decoded is a JPEG error of this window.
-    lx::Table& foto = *data_.tbl_Foto;
-    if (!foto.active() || foto.isEmpty()) return;
-    const QString id = foto.fieldByName(QStringLiteral("FOTOAZ")).asString().trimmed();
-    if (id.isEmpty()) return;
-    if (QFileInfo(lx::data::ThumbnailFile(data_.state().DataDir, data_.state().CurrentAlbumId, id)).isFile())
-        throw std::runtime_error("JPEG error: the thumbnail cannot be decoded");
 }
 
 std::optional<QString> TForm55::modifyRefusal() {

@@ -61,8 +61,6 @@ protected:
     void FormShow() override;
 
 private:
-    void showThumbnail(const QString& window, const QImage& picture);
-
     lx::forms::PhotoPageSet* pages_ = nullptr;
     lx::forms::EditStateGuard guard_;
 };

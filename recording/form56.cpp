@@ -1,7 +1,6 @@
 #include "recording/form56.h"
 
 #include "common/sourcetext.h"
-#include "common/ui/waitcursor.h"
 #include "data/names.h"
 
 using lx::S;
@@ -19,17 +18,11 @@ lx::forms::RenameParams titleParams(lx::recording::PhotoChange& change) {
     p.emptyMessage = S("A fotó címének megadása kötelező !!!");
     p.errorCaption = S("Fotó címadat módosítás:");
     p.takenMessage = S("Már szerepel ilyen című fotó az albumban !!!");
-    p.beforePost = [&change](lx::Table&, const QString& value) {
-        lx::WaitCursor busy;
-        change.renameDetails(value);
-        return true;
-    };
-    p.afterPost = [&change](lx::Table& photos, const QString&, const QString&) {
-        change.finished();
+    p.store = [&change](lx::Table&, const QString& value) { return change.retitle(value); };
+    p.afterPost = [](lx::Table& photos, const QString&, const QString&) {
         // The photo table stays on the title order after a new title, whatever order was chosen.
         photos.setIndexName(QStringLiteral("CIM"));
     };
-    p.afterFailure = [&change](lx::Table&) { change.failed(); };
     return p;
 }
 }  // namespace

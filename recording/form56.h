@@ -1,7 +1,7 @@
 #pragma once
 // TForm56 "Fotó címének módosítása:": the rename window of the catalogue on the photo title; the
 // new title is carried into the photo's detail rows before the photo record is posted, whole or
-// nothing (PhotoChange).
+// nothing (PhotoChange::retitle).
 
 #include "forms/renamewithuniquecheck.h"
 #include "recording/photochange.h"

@@ -2,7 +2,6 @@
 
 #include "common/sourcetext.h"
 #include "common/ui/msgbox.h"
-#include "data/album.h"
 #include "data/datamodule.h"
 #include "data/names.h"
 #include "forms/photopages.h"
@@ -10,16 +9,14 @@
 #include "platform/dataset/datasource.h"
 #include "platform/dataset/dbnavigator.h"
 #include "platform/dataset/table.h"
+#include "recording/currentthumbnail.h"
 
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-#include <stdexcept>
 
 using lx::forms::handle;
 
@@ -60,8 +57,7 @@ TForm58::TForm58(lx::data::TDataModule2& data, QWidget* parent)
 
     handle(BitBtn2, &QPushButton::clicked, [this] { BitBtn2Click(); });
     handle(BitBtn1, &QPushButton::clicked, [this] { close(); });
-    connect(&data, &lx::data::TDataModule2::thumbnailChanged, this,
-            [this](const QString& w, const QImage& p) { lx::forms::safely(this, [&] { showThumbnail(w, p); }); });
+    lx::recording::followCurrentThumbnail(this, thumbnail, data);
     connect(data.dsr_Foto, &lx::DataSource::dataChange, this, lx::forms::guarded(this, [this] { updateState(); }));
     data.registerWindow(lx::names::TForm58, this);
     resize(937, 660);
@@ -82,19 +78,6 @@ void TForm58::updateState() {
     // Nothing can be deleted while the table shows no photo.
     lx::Table& foto = *data_.tbl_Foto;
     BitBtn2->setEnabled(foto.active() && !foto.isEmpty());
-}
-
-void TForm58::showThumbnail(const QString& window, const QImage& picture) {
-    if (window != objectName()) return;
-    Image1->setPicture(picture);
-    Label83->setVisible(picture.isNull());
-    if (!picture.isNull()) return;
-    lx::Table& foto = *data_.tbl_Foto;
-    if (!foto.active() || foto.isEmpty()) return;
-    const QString id = foto.fieldByName(QStringLiteral("FOTOAZ")).asString().trimmed();
-    if (id.isEmpty()) return;
-    if (QFileInfo(lx::data::ThumbnailFile(data_.state().DataDir, data_.state().CurrentAlbumId, id)).isFile())
-        throw std::runtime_error("JPEG error: the thumbnail cannot be decoded");
 }
 
 void TForm58::BitBtn2Click() {

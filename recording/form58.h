@@ -46,7 +46,6 @@ protected:
     void FormShow() override;
 
 private:
-    void showThumbnail(const QString& window, const QImage& picture);
     void updateState();
 
     lx::forms::PhotoPageSet* pages_ = nullptr;

@@ -116,20 +116,23 @@ void PhotoChange::undo() {
     } catch (...) {}
 }
 
-void PhotoChange::retitle(const QString& newTitle) {
+bool PhotoChange::retitle(const QString& newTitle) {
     lx::WaitCursor busy;
     renameDetails(newTitle);
     lx::Table& foto = *data_.tbl_Foto;
     try {
         foto.edit();
         foto.fieldByName(kCim).setAsString(newTitle);
-        if (!foto.post())
-            throw lx::dbase::DbError(QStringLiteral("Foto"), QStringLiteral("A fotó címadata nem módosítható !!!"));
+        if (!foto.post()) {
+            failed();
+            return false;
+        }
     } catch (...) {
         failed();
         throw;
     }
     finished();
+    return true;
 }
 
 bool PhotoChange::deleteCurrentPhoto() {

@@ -28,17 +28,12 @@ public:
     // tests raise faults or end the process here.
     std::function<void(int written)> faultHook;
 
-    // The retitle of the current photo in two halves around the post of the photo record: first the
-    // journal and the detail rows, then, after the photo record was posted, finished(); when the
-    // photo record cannot be posted, failed() takes the detail rows back. An error in the first
-    // half takes back what it wrote and is raised again.
-    void renameDetails(const QString& newTitle);
-    void finished();
-    void failed();
-
-    // The whole retitle of the current photo (details, then the photo record); the uniqueness of
-    // the title is the caller's check. Raises the error after taking everything back.
-    void retitle(const QString& newTitle);
+    // The retitle of the current photo (browsing) under the hourglass: the journal, the photo's rows
+    // of the detail tables in photoDetailTables() order, then the photo record, which is left posted
+    // and current; the uniqueness of the title is the caller's check. False when the photo table's
+    // before-post event refused the record; an error is raised again. Either way everything written
+    // is taken back first.
+    bool retitle(const QString& newTitle);
 
     // Deletes the current photo: its two picture files (each one that cannot be deleted is
     // reported and the rest goes on), its detail rows, its record and one from the album's photo
@@ -47,6 +42,12 @@ public:
     bool deleteCurrentPhoto();
 
 private:
+    // The halves of a retitle around the post of the photo record: the journal and the detail rows
+    // (an error takes back what they wrote and is raised again), then finished() after the post or
+    // failed() when the record was not posted.
+    void renameDetails(const QString& newTitle);
+    void finished();
+    void failed();
     void undo();
 
     lx::data::TDataModule2& data_;

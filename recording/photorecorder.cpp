@@ -198,8 +198,7 @@ PathParts splitPath(const QString& path) {
 }
 
 bool storablePath(const QString& path) {
-    return lx::cp1250Holds(path)
-           && std::none_of(path.begin(), path.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    return lx::cp1250Holds(path) && std::none_of(path.begin(), path.end(), lx::isControl);
 }
 
 QString unstorablePathText(const QString& path) {

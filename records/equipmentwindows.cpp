@@ -20,6 +20,7 @@
 #include <functional>
 
 #include "common/numtext.h"
+#include "common/sourcetext.h"
 #include "common/ui/msgbox.h"
 #include "data/datamodule.h"
 #include "forms/emptytablelock.h"
@@ -40,6 +41,7 @@ using lx::forms::headerRow;
 using lx::forms::kCloseHint;
 using lx::forms::kNavigatorHints;
 
+using lx::S;
 using lx::forms::handle;
 using lx::forms::makeButton;
 
@@ -48,8 +50,6 @@ namespace {
 const QString kPictureHint = QStringLiteral("Jobb klikk: Fotó karbantartása !");
 constexpr int kPictureSide = 169;
 constexpr int kRowsPerColumn = 15;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 // The picture pop-up: "Betöltés fájlból", "Beolvasás szkennerről", -, the two fit items, -, "Törlés".
 struct PictureItems {
@@ -76,7 +76,7 @@ PictureItems addPictureItems(lx::picture::PictureFitPopup* fit) {
 
 // The buttons beside the maker and the type entry that open the kind's rename windows.
 OpenerButton renameButton(const QString& name, const QString& hint, const char* window) {
-    return {name, QStringLiteral("..."), QStringLiteral("edit-rename"), hint, u(window)};
+    return {name, QStringLiteral("..."), QStringLiteral("edit-rename"), hint, S(window)};
 }
 
 }  // namespace
@@ -154,12 +154,10 @@ void EquipmentWindow::layOut(const QList<QPair<QString, QWidget*>>& fields, QLab
     if (bottom) layout->addLayout(bottom);
 }
 
-namespace {}  // namespace
-
 // ---- add -------------------------------------------------------------------------------------------------
 
 EquipmentAddWindow::EquipmentAddWindow(lx::data::TDataModule2& data, QWidget* parent, const EquipmentKind& kind)
-    : EquipmentWindow(data, parent, kind, u(kind.addWindow), u(kind.addCaption)) {
+    : EquipmentWindow(data, parent, kind, S(kind.addWindow), S(kind.addCaption)) {
     BitBtn2 = makeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("Tárol"),
                          QStringLiteral("Tárol|Megadott adatok tárolása !"));
     BitBtn3 = makeButton(this, QStringLiteral("BitBtn3"), QStringLiteral("Elvet"),
@@ -193,14 +191,14 @@ EquipmentAddWindow::EquipmentAddWindow(lx::data::TDataModule2& data, QWidget* pa
             break;
         }
         case EntryKind::Logical: {
-            auto* box = new QCheckBox(u(e.label), this);
+            auto* box = new QCheckBox(S(e.label), this);
             box->setObjectName(QStringLiteral("CheckBox%1").arg(++boxes));
             w = box;
             break;
         }
         }
         entries_.insert(field, w);
-        fields.append({u(e.label), w});
+        fields.append({S(e.label), w});
     }
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -218,7 +216,7 @@ EquipmentAddWindow::EquipmentAddWindow(lx::data::TDataModule2& data, QWidget* pa
     ClearItem = items.clear;
     OpenPictureDialog1 = createEquipmentPictureDialog(this, data.dataDir());
 
-    layOut(fields, newLabel(u(kind.descriptionLabel)), Memo1, newLabel(QStringLiteral("Fotó")), Image1,
+    layOut(fields, newLabel(S(kind.descriptionLabel)), Memo1, newLabel(QStringLiteral("Fotó")), Image1,
            headerRow({BitBtn2, BitBtn3}, Label1, Label2, BitBtn1), nullptr);
 
     handle(BitBtn2, &QPushButton::clicked, [this] { BitBtn2Click(); });
@@ -273,13 +271,13 @@ bool EquipmentAddWindow::store() {
     lx::Table& t = table();
     t.setIndexName(QString::fromLatin1(kKeyTag));
     // A key that cannot be looked up is not taken as free: the store stops with the error.
-    switch (lx::forms::probeKey(t, keyTag, key, u(kind_.seekErrorCaption))) {
+    switch (lx::forms::probeKey(t, keyTag, key, S(kind_.seekErrorCaption))) {
     case lx::forms::KeyProbe::Failed: return false;
-    case lx::forms::KeyProbe::Taken: lx::msg::warning(u(kind_.duplicateMessage)); return false;
+    case lx::forms::KeyProbe::Taken: lx::msg::warning(S(kind_.duplicateMessage)); return false;
     case lx::forms::KeyProbe::Free: break;
     }
     if (const EquipmentEntry* bad = firstBadNumber()) {
-        lx::msg::warning(u(bad->addMessage));
+        lx::msg::warning(S(bad->addMessage));
         return false;
     }
     writeRecord(maker, type, key);
@@ -353,7 +351,7 @@ void EquipmentAddWindow::ScanItemClick() {
 
 void EquipmentAddWindow::ClearItemClick() { Image1->clear(); }
 
-// ---- modify -----------------------------------------------------------------------------------------------
+// ---- modify and delete ------------------------------------------------------------------------------------
 
 namespace {
 
@@ -368,7 +366,7 @@ QList<QPair<QString, QWidget*>> boundControls(EquipmentWindow* w, const Equipmen
         const QString name = modifyControlName(kind, e);
         QWidget* control = nullptr;
         if (entryKind(kind, e) == EntryKind::Logical) {
-            auto* box = new lx::DBCheckBox(u(e.label), w);
+            auto* box = new lx::DBCheckBox(S(e.label), w);
             box->setDataSource(source);
             box->setDataField(field);
             box->setReadOnly(readOnly);
@@ -386,51 +384,67 @@ QList<QPair<QString, QWidget*>> boundControls(EquipmentWindow* w, const Equipmen
         }
         control->setObjectName(name);
         entries.insert(field, control);
-        fields.append({u(e.label), control});
+        fields.append({S(e.label), control});
     }
     return fields;
 }
 }  // namespace
 
-EquipmentModifyWindow::EquipmentModifyWindow(lx::data::TDataModule2& data, QWidget* parent, const EquipmentKind& kind)
-    : EquipmentWindow(data, parent, kind, u(kind.modifyWindow), u(kind.modifyCaption)) {
-    lx::DataSource* source = data.dataSource(kind.dataSource());
-    QList<QPair<QString, QWidget*>> fields =
-        boundControls(this, kind, source, false, entries_, [this](int n) { return entryWidth(n); });
+EquipmentRecordWindow::EquipmentRecordWindow(lx::data::TDataModule2& data, QWidget* parent, const EquipmentKind& kind,
+                                             const QString& name, const QString& caption, bool readOnly)
+    : EquipmentWindow(data, parent, kind, name, caption), source_(data.dataSource(kind.dataSource())) {
+    fields_ = boundControls(this, kind, source_, readOnly, entries_, [this](int n) { return entryWidth(n); });
 
     DBMemo1 = new lx::DBMemo(this);
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
-    DBMemo1->setDataSource(source);
+    DBMemo1->setDataSource(source_);
     DBMemo1->setDataField(QStringLiteral("LEIRAS"));
+    DBMemo1->setReadOnly(readOnly);
     DBMemo1->setMinimumHeight(kPictureSide);
     entries_.insert(QStringLiteral("LEIRAS"), DBMemo1);
 
     DBImage1 = new lx::DBImage(this);
     DBImage1->setObjectName(QStringLiteral("DBImage1"));
-    DBImage1->setDataSource(source);
+    DBImage1->setDataSource(source_);
     DBImage1->setDataField(QStringLiteral("FOTO"));
     DBImage1->setFixedSize(kPictureSide, kPictureSide);
     DBImage1->setFrameShape(QFrame::StyledPanel);
-    DBImage1->setToolTip(kPictureHint);
     PictureFit = new lx::picture::PictureFitPopup(
         DBImage1, [this](bool on) { DBImage1->setCenter(on); }, [this](bool on) { DBImage1->setStretch(on); });
+
+    DBNavigator1 = new lx::DBNavigator(this);
+    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    DBNavigator1->setDataSource(source_);
+    QList<lx::NavButton> buttons{lx::NavButton::First, lx::NavButton::Prior, lx::NavButton::Next, lx::NavButton::Last};
+    if (readOnly)
+        buttons << lx::NavButton::Delete;
+    else
+        buttons << lx::NavButton::Post << lx::NavButton::Cancel;
+    DBNavigator1->setVisibleButtons(buttons);
+    DBNavigator1->setHints(kNavigatorHints);
+    BitBtn1 = makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Befejezés"), kCloseHint);
+    handle(BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
+}
+
+void EquipmentRecordWindow::layOutRecord() {
+    layOut(fields_, newLabel(S(kind_.descriptionLabel)), DBMemo1, newLabel(QStringLiteral("Fotó")), DBImage1,
+           headerRow({DBNavigator1}, Label1, Label2, BitBtn1), nullptr);
+}
+
+void EquipmentRecordWindow::BitBtn1Click() { close(); }
+
+EquipmentModifyWindow::EquipmentModifyWindow(lx::data::TDataModule2& data, QWidget* parent, const EquipmentKind& kind)
+    : EquipmentRecordWindow(data, parent, kind, S(kind.modifyWindow), S(kind.modifyCaption), false) {
+    DBImage1->setToolTip(kPictureHint);
     const PictureItems items = addPictureItems(PictureFit);
     LoadItem = items.load;
     ScanItem = items.scan;
     ClearItem = items.clear;
     OpenPictureDialog1 = createEquipmentPictureDialog(this, data.dataDir());
-
-    DBNavigator1 = new lx::DBNavigator(this);
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-    DBNavigator1->setDataSource(source);
-    DBNavigator1->setVisibleButtons({lx::NavButton::First, lx::NavButton::Prior, lx::NavButton::Next,
-                                     lx::NavButton::Last, lx::NavButton::Post, lx::NavButton::Cancel});
-    DBNavigator1->setHints(kNavigatorHints);
     SpeedButton1 = modify_.addOpener(renameButton(
         QStringLiteral("SpeedButton1"), QStringLiteral("Gyártó módosítása|Gyártó módosítása !"), kind.makerWindow));
     SpeedButton2 = modify_.addOpener(renameButton(
         QStringLiteral("SpeedButton2"), QStringLiteral("Típus módosítása|Típus módosítása !"), kind.typeWindow));
-    BitBtn1 = makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Befejezés"), kCloseHint);
 
     // The rename buttons sit beside the maker and type entries.
     for (auto [field, button] :
@@ -443,21 +457,18 @@ EquipmentModifyWindow::EquipmentModifyWindow(lx::data::TDataModule2& data, QWidg
         edit->setParent(holder);
         row->addWidget(edit);
         row->addWidget(button);
-        for (auto& f : fields)
+        for (auto& f : fields_)
             if (f.second == edit) f.second = holder;
     }
-
-    layOut(fields, newLabel(u(kind.descriptionLabel)), DBMemo1, newLabel(QStringLiteral("Fotó")), DBImage1,
-           headerRow({DBNavigator1}, Label1, Label2, BitBtn1), nullptr);
+    layOutRecord();
 
     QList<QWidget*> writers;
     for (QWidget* w : std::as_const(entries_)) writers << w;
     writers << DBImage1;
-    modify_.guard(source, DBNavigator1, writers, true);
+    modify_.guard(source_, DBNavigator1, writers, true);
 
     handle(SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
     handle(SpeedButton2, &QToolButton::clicked, [this] { SpeedButton2Click(); });
-    handle(BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
     handle(LoadItem, &QAction::triggered, [this] { LoadItemClick(); });
     handle(ScanItem, &QAction::triggered, [this] { ScanItemClick(); });
     handle(ClearItem, &QAction::triggered, [this] { ClearItemClick(); });
@@ -474,8 +485,6 @@ void EquipmentModifyWindow::FormShow() {
 void EquipmentModifyWindow::SpeedButton1Click() { modify_.open(SpeedButton1); }
 
 void EquipmentModifyWindow::SpeedButton2Click() { modify_.open(SpeedButton2); }
-
-void EquipmentModifyWindow::BitBtn1Click() { close(); }
 
 void EquipmentModifyWindow::LoadItemClick() {
     if (locked()) return;
@@ -496,42 +505,11 @@ void EquipmentModifyWindow::ClearItemClick() {
 // ---- delete ----------------------------------------------------------------------------------------------
 
 EquipmentDeleteWindow::EquipmentDeleteWindow(lx::data::TDataModule2& data, QWidget* parent, const EquipmentKind& kind)
-    : EquipmentWindow(data, parent, kind, u(kind.deleteWindow), u(kind.deleteCaption)) {
-    lx::DataSource* source = data.dataSource(kind.dataSource());
-    QList<QPair<QString, QWidget*>> fields =
-        boundControls(this, kind, source, true, entries_, [this](int n) { return entryWidth(n); });
-    DBMemo1 = new lx::DBMemo(this);
-    DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
-    DBMemo1->setDataSource(source);
-    DBMemo1->setDataField(QStringLiteral("LEIRAS"));
-    DBMemo1->setReadOnly(true);
-    DBMemo1->setMinimumHeight(kPictureSide);
-    entries_.insert(QStringLiteral("LEIRAS"), DBMemo1);
-
-    DBImage1 = new lx::DBImage(this);
-    DBImage1->setObjectName(QStringLiteral("DBImage1"));
-    DBImage1->setDataSource(source);
-    DBImage1->setDataField(QStringLiteral("FOTO"));
-    DBImage1->setFixedSize(kPictureSide, kPictureSide);
-    DBImage1->setFrameShape(QFrame::StyledPanel);
-    PictureFit = new lx::picture::PictureFitPopup(
-        DBImage1, [this](bool on) { DBImage1->setCenter(on); }, [this](bool on) { DBImage1->setStretch(on); });
-
-    DBNavigator1 = new lx::DBNavigator(this);
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-    DBNavigator1->setDataSource(source);
-    DBNavigator1->setVisibleButtons(
-        {lx::NavButton::First, lx::NavButton::Prior, lx::NavButton::Next, lx::NavButton::Last, lx::NavButton::Delete});
-    DBNavigator1->setHints(kNavigatorHints);
-    BitBtn1 = makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Befejezés"), kCloseHint);
-
-    layOut(fields, newLabel(u(kind.descriptionLabel)), DBMemo1, newLabel(QStringLiteral("Fotó")), DBImage1,
-           headerRow({DBNavigator1}, Label1, Label2, BitBtn1), nullptr);
-
+    : EquipmentRecordWindow(data, parent, kind, S(kind.deleteWindow), S(kind.deleteCaption), true) {
+    layOutRecord();
     // Nothing is deleted while the table shows no record.
-    lock_ = new lx::forms::EmptyTableLock(source, {}, this);
+    lock_ = new lx::forms::EmptyTableLock(source_, {}, this);
     lock_->attach(DBNavigator1);
-    handle(BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
     fixSize();
 }
 
@@ -541,19 +519,17 @@ void EquipmentDeleteWindow::FormShow() {
     lock_->update();
 }
 
-void EquipmentDeleteWindow::BitBtn1Click() { close(); }
-
 // ---- rename ----------------------------------------------------------------------------------------------
 
 lx::forms::RenameParams equipmentRenameParams(const EquipmentKind& kind, RenamePart part) {
     const bool maker = part == RenamePart::Maker;
     lx::forms::RenameParams p;
-    p.name = u(maker ? kind.makerWindow : kind.typeWindow);
+    p.name = S(maker ? kind.makerWindow : kind.typeWindow);
     p.caption = maker ? QStringLiteral("Gyártó módosítása:") : QStringLiteral("Típus módosítása:");
     p.source = kind.dataSource();
     p.tag = QString::fromLatin1(kKeyTag);
     p.keyField = maker ? QStringLiteral("GYARTO") : QStringLiteral("NEV");
-    p.entryCaption = u(maker ? kind.makerLabel : kind.typeLabel);
+    p.entryCaption = S(maker ? kind.makerLabel : kind.typeLabel);
     p.entryMaxLength = 30;
     p.setHint = maker ? QStringLiteral("Beállít|Gyártó megnevezés módosításának végrehajtása !")
                       : QStringLiteral("Beállít|Típus megnevezés módosításának végrehajtása !");
@@ -561,8 +537,8 @@ lx::forms::RenameParams equipmentRenameParams(const EquipmentKind& kind, RenameP
                        : QStringLiteral("Elvet|Módosított típus megnevezés elvetése !");
     p.emptyMessage =
         maker ? QStringLiteral("Gyártó megadása kötelező !!!") : QStringLiteral("Típus megadása kötelező !!!");
-    p.errorCaption = u(kind.renameErrorCaption);
-    p.takenMessage = u(maker ? kind.makerTakenMessage : kind.typeTakenMessage);
+    p.errorCaption = S(kind.renameErrorCaption);
+    p.takenMessage = S(maker ? kind.makerTakenMessage : kind.typeTakenMessage);
     // The key of the record being renamed with the new maker (type) in place of its own.
     p.keyOf = [maker](lx::Table& t, const QString& value) {
         return maker ? value + t.fieldByName(QStringLiteral("NEV")).asString()

@@ -32,6 +32,7 @@ namespace lx {
 class DBEdit;
 class DBImage;
 class DBMemo;
+class DataSource;
 class DBNavigator;
 class MaskEdit;
 class Table;
@@ -114,28 +115,47 @@ private:
     void writeRecord(const QString& maker, const QString& type, const QString& key);
 };
 
-// ---- modify ------------------------------------------------------------------------------------------
+// ---- modify and delete ---------------------------------------------------------------------------------
 
-class EquipmentModifyWindow : public EquipmentWindow {
+// What the modify and the delete window of a kind share: the data-aware controls of the fields, the
+// description, the picture, the navigator and "Befejezés"; read-only (the navigator deleting) in the
+// delete window, editable (the navigator posting and cancelling) in the modify window.
+class EquipmentRecordWindow : public EquipmentWindow {
+    Q_OBJECT
+public:
+    lx::DBMemo* DBMemo1 = nullptr;
+    lx::DBImage* DBImage1 = nullptr;
+    lx::picture::PictureFitPopup* PictureFit = nullptr;
+    lx::DBNavigator* DBNavigator1 = nullptr;
+    QPushButton* BitBtn1 = nullptr;  // "Befejezés"
+
+    void BitBtn1Click();
+
+protected:
+    EquipmentRecordWindow(lx::data::TDataModule2& data, QWidget* parent, const EquipmentKind& kind, const QString& name,
+                          const QString& caption, bool readOnly);
+    // Lays out fields_, the description and the picture under the navigator's row.
+    void layOutRecord();
+
+    lx::DataSource* source_ = nullptr;
+    // The caption and control of each field, in the order they are laid out.
+    QList<QPair<QString, QWidget*>> fields_;
+};
+
+class EquipmentModifyWindow : public EquipmentRecordWindow {
     Q_OBJECT
 public:
     EquipmentModifyWindow(lx::data::TDataModule2& data, QWidget* parent, const EquipmentKind& kind);
 
-    lx::DBMemo* DBMemo1 = nullptr;
-    lx::DBImage* DBImage1 = nullptr;
-    lx::picture::PictureFitPopup* PictureFit = nullptr;
     QAction* LoadItem = nullptr;
     QAction* ScanItem = nullptr;
     QAction* ClearItem = nullptr;
-    lx::DBNavigator* DBNavigator1 = nullptr;
     QToolButton* SpeedButton1 = nullptr;  // maker rename
     QToolButton* SpeedButton2 = nullptr;  // type rename
-    QPushButton* BitBtn1 = nullptr;       // "Befejezés"
     QFileDialog* OpenPictureDialog1 = nullptr;
 
     void SpeedButton1Click();
     void SpeedButton2Click();
-    void BitBtn1Click();
     void LoadItemClick();
     void ScanItemClick();
     void ClearItemClick();
@@ -148,20 +168,10 @@ private:
     ModifyControls modify_{this};
 };
 
-// ---- delete ------------------------------------------------------------------------------------------
-
-class EquipmentDeleteWindow : public EquipmentWindow {
+class EquipmentDeleteWindow : public EquipmentRecordWindow {
     Q_OBJECT
 public:
     EquipmentDeleteWindow(lx::data::TDataModule2& data, QWidget* parent, const EquipmentKind& kind);
-
-    lx::DBMemo* DBMemo1 = nullptr;
-    lx::DBImage* DBImage1 = nullptr;
-    lx::picture::PictureFitPopup* PictureFit = nullptr;
-    lx::DBNavigator* DBNavigator1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-
-    void BitBtn1Click();
 
 protected:
     void FormShow() override;

@@ -58,6 +58,9 @@ MsgAnswer MessageService::show(MsgKind kind, const QString& caption, const QStri
 }
 
 namespace msg {
+void box(const QString& caption, const QString& text, MsgKind kind) {
+    MessageService::show(kind, caption, text, MsgButtons::Ok);
+}
 void warning(const QString& text) {
     MessageService::show(MsgKind::Warning, MessageService::captionFor(MsgKind::Warning), text, MsgButtons::Ok);
 }

@@ -37,6 +37,8 @@ public:
 };
 
 namespace msg {
+// An OK box of `kind` under its own caption.
+void box(const QString& caption, const QString& text, MsgKind kind = MsgKind::Error);
 void warning(const QString& text);
 void error(const QString& text);
 void info(const QString& text);

@@ -25,8 +25,6 @@ class TIptcReader {
 public:
     explicit TIptcReader(TPhotoMeta* owner) : owner_(owner) {}
 
-    TPhotoMeta* Owner() const { return owner_; }
-
     // Parses the owner's IPTC segment.
     void ReadFromImage();
     // Parses the datasets of one APP13 segment's data (starting with its two length bytes).

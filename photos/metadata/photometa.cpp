@@ -79,8 +79,6 @@ double TImageInfo::ItemNumber(const QString& name) const {
 
 qint64 TImageInfo::ItemInteger(const QString& name) const { return RoundToInteger(ItemNumber(name)); }
 
-int TImageInfo::AppendItem(const TTagEntry& item) { return AppendItem(TTagEntry(item)); }
-
 int TImageInfo::AppendItem(TTagEntry&& item) {
     if (item.TagNumber != 0) {
         if (items_.size() >= kMaxItems) throw MetaError("Too many items");

@@ -48,7 +48,6 @@ class TImageInfo : public tEndInd {
 public:
     TImageInfo(TPhotoMeta* owner, int collectMode);
 
-    TPhotoMeta* Owner() const { return owner_; }
     int CollectMode = 255;
     bool FromTiff = false;
 
@@ -70,8 +69,7 @@ public:
     QString ItemText(const QString& name) const;
     double ItemNumber(const QString& name) const;
     qint64 ItemInteger(const QString& name) const;
-    // Appends a copy unless its tag number is 0; returns count - 1.
-    int AppendItem(const TTagEntry& item);
+    // Appends the item unless its tag number is 0; returns count - 1.
     int AppendItem(TTagEntry&& item);
     // A maker item made by a setting decoder: kind 1, name and caption `name`, ASCII value `text`.
     void AppendMakerSubItem(const QString& name, const QString& text, quint16 tag);
@@ -125,16 +123,12 @@ public:
     int CollectMode() const { return collectMode_; }
     bool FromTiff() const { return fromTiff_; }
     int SegmentCount() const { return segmentCount_; }
-    const tSection& Segment(int i) const { return segments_[size_t(i)]; }
-    // Segment data of the first APP13 segment, the last COM and the last APP0 segment; empty when none.
+    // Segment data of the first APP13 segment and of the last COM segment; empty when none.
     QByteArray IptcBlockData() const {
         return iptcSlot_ >= 0 ? segments_[size_t(iptcSlot_)].SegmentData : QByteArray();
     }
     QByteArray CommentBlockData() const {
         return commentSlot_ >= 0 ? segments_[size_t(commentSlot_)].SegmentData : QByteArray();
-    }
-    QByteArray JfifBlockData() const {
-        return jfifSlot_ >= 0 ? segments_[size_t(jfifSlot_)].SegmentData : QByteArray();
     }
 
     static constexpr int kMaxSegments = 20;

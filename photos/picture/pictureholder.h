@@ -30,7 +30,6 @@ public:
     bool stretch() const { return stretch_; }
     // With auto size on, the control takes the size of its picture.
     void setAutoSize(bool on);
-    bool autoSize() const { return autoSize_; }
 
     QSize sizeHint() const override;
 

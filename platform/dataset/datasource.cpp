@@ -82,11 +82,6 @@ void DataLink::setDataSource(DataSource* ds) {
     activeChanged();
 }
 
-bool DataLink::active() const {
-    Table* t = dataSet();
-    return t && t->active();
-}
-
 bool DataLink::editing() const {
     Table* t = dataSet();
     return t && t->editing();

@@ -73,7 +73,6 @@ public:
     void detach();
     DataSource* dataSource() const { return source_; }
     Table* dataSet() const { return source_ ? source_->dataSet() : nullptr; }
-    bool active() const;
     bool editing() const;
     // Puts the table into edit state when the source allows it; true when the table is editing.
     bool edit();

@@ -22,7 +22,6 @@ class FieldLink : public DataLink {
 public:
     explicit FieldLink(std::function<void()> reload) : reload_(std::move(reload)) {}
     void setFieldName(const QString& name);
-    QString fieldName() const { return field_; }
     // The bound field when the table is open and has it.
     bool hasField() const;
     Field field() const;
@@ -59,7 +58,6 @@ public:
     void setDataSource(DataSource* ds);
     DataSource* dataSource() const { return link_.dataSource(); }
     void setDataField(const QString& field);
-    QString dataField() const { return link_.fieldName(); }
     void setReadOnly(bool on);
     bool isReadOnly() const { return readOnly_; }
     // True while the entry holds typed text that has not reached the record.
@@ -94,7 +92,6 @@ public:
     void setDataSource(DataSource* ds);
     DataSource* dataSource() const { return link_.dataSource(); }
     void setDataField(const QString& field);
-    QString dataField() const { return link_.fieldName(); }
     void setReadOnly(bool on);
     bool isReadOnly() const { return readOnly_; }
     bool isModified() const { return modified_; }
@@ -127,7 +124,6 @@ public:
     void setDataSource(DataSource* ds);
     DataSource* dataSource() const { return link_.dataSource(); }
     void setDataField(const QString& field);
-    QString dataField() const { return link_.fieldName(); }
     void setReadOnly(bool on) { readOnly_ = on; }
     bool isReadOnly() const { return readOnly_; }
 
@@ -149,7 +145,6 @@ public:
     void setDataSource(DataSource* ds);
     DataSource* dataSource() const { return link_.dataSource(); }
     void setDataField(const QString& field);
-    QString dataField() const { return link_.fieldName(); }
 
 private:
     void reload();
@@ -165,7 +160,6 @@ public:
     void setDataSource(DataSource* ds);
     DataSource* dataSource() const { return link_.dataSource(); }
     void setDataField(const QString& field);
-    QString dataField() const { return link_.fieldName(); }
 
     void setStretch(bool on);
     bool stretch() const { return stretch_; }
@@ -204,13 +198,10 @@ public:
     void setDataSource(DataSource* ds);
     DataSource* dataSource() const { return link_.dataSource(); }
     void setDataField(const QString& field);
-    QString dataField() const { return link_.fieldName(); }
     void setListSource(DataSource* ds);
-    DataSource* listSource() const { return listLink_.dataSource(); }
     void setKeyField(const QString& field);
     QString keyField() const { return keyField_; }
     void setListField(const QString& field);
-    QString listField() const { return listField_; }
     void setReadOnly(bool on) { readOnly_ = on; }
     bool isReadOnly() const { return readOnly_; }
 

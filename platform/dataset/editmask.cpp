@@ -27,7 +27,7 @@ bool fitsPicture(QChar ch, QChar picture) {
 }
 }  // namespace
 
-EditMask::EditMask(const QString& mask) : source_(mask) {
+EditMask::EditMask(const QString& mask) {
     // Split off the two option parts at unescaped ';'.
     QList<int> seps;
     for (int i = 0; i < mask.size(); ++i) {

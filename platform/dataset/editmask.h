@@ -28,13 +28,10 @@ public:
     explicit EditMask(const QString& mask);
 
     bool isNull() const { return positions_.isEmpty(); }
-    QString source() const { return source_; }
     bool saveLiterals() const { return saveLiterals_; }
     QChar blank() const { return blank_; }
     // Number of positions of the entry (fixed and free).
     int length() const { return positions_.size(); }
-    bool isLiteral(int pos) const { return positions_[pos].literal; }
-    QChar literalAt(int pos) const { return positions_[pos].ch; }
 
     // The same mask in QLineEdit's input-mask language, with the mask's blank character.
     QString qtInputMask() const;
@@ -70,7 +67,6 @@ private:
         QChar ch;  // fixed character, or the picture character of a free position
         bool required = false;
     };
-    QString source_;
     QVector<Pos> positions_;
     QString qtMask_;
     bool saveLiterals_ = true;

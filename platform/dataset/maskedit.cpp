@@ -25,8 +25,6 @@ bool MaskEdit::isEmpty() const {
     return mask_.isEmptyDisplay(displayText());
 }
 
-bool MaskEdit::isComplete() const { return mask_.isNull() || mask_.isCompleteDisplay(displayText()); }
-
 void MaskEdit::clear() { QLineEdit::clear(); }
 
 void MaskEdit::keyPressEvent(QKeyEvent* e) {

@@ -16,19 +16,14 @@ public:
     explicit MaskEdit(const QString& mask, QWidget* parent = nullptr);
 
     void setEditMask(const QString& mask);
-    QString editMask() const { return mask_.source(); }
     const EditMask& mask() const { return mask_; }
 
     // The entry's text (hides QLineEdit::text, which drops unfilled positions).
     QString text() const;
     // Puts a text into the entry through the mask.
     void setText(const QString& text);
-    // What the entry shows, blank characters included.
-    QString editText() const { return displayText(); }
     // True when the entry holds only its fixed characters (or nothing).
     bool isEmpty() const;
-    // True when every required position of the mask is filled.
-    bool isComplete() const;
     // Back to the blank mask.
     void clear();
 

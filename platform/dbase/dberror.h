@@ -39,7 +39,6 @@ public:
     QString table() const { return table_; }
     QString problem() const { return problem_; }
     DbCode code() const { return code_; }
-    int codeValue() const { return static_cast<int>(code_); }
 
 private:
     QString table_;

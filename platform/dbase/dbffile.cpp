@@ -496,19 +496,22 @@ std::atomic<uint64_t> singleReadCount{0};
 
 uint64_t DbfFile::singleReads() { return singleReadCount.load(std::memory_order_relaxed); }
 
+off_t DbfFile::recordOffset(uint32_t recno) const {
+    return off_t(info_.headerLength) + off_t(recno - 1) * info_.recordLength;
+}
+
 bool DbfFile::readRecord(uint32_t recno, char* buf) const {
     if (recno == 0 || recno > info_.recordCount) return false;
     singleReadCount.fetch_add(1, std::memory_order_relaxed);
-    const off_t off = off_t(info_.headerLength) + off_t(recno - 1) * info_.recordLength;
-    if (!preadAll(fd_, buf, size_t(info_.recordLength), off)) ioFail(QStringLiteral("olvasási hiba"));
+    if (!preadAll(fd_, buf, size_t(info_.recordLength), recordOffset(recno))) ioFail(QStringLiteral("olvasási hiba"));
     return true;
 }
 
 uint32_t DbfFile::readRecords(uint32_t first, uint32_t count, char* buf) const {
     if (first == 0 || first > info_.recordCount) return 0;
     count = std::min(count, info_.recordCount - first + 1);
-    const off_t off = off_t(info_.headerLength) + off_t(first - 1) * info_.recordLength;
-    if (!preadAll(fd_, buf, size_t(count) * info_.recordLength, off)) ioFail(QStringLiteral("olvasási hiba"));
+    if (!preadAll(fd_, buf, size_t(count) * info_.recordLength, recordOffset(first)))
+        ioFail(QStringLiteral("olvasási hiba"));
     return count;
 }
 
@@ -627,7 +630,7 @@ uint32_t DbfFile::appendRecord(const char* buf) {
     if (!headerFresh_) refreshHeader();
     const uint32_t n = info_.recordCount;
     if (n == 0xFFFFFFFEu) throw DbError(table_, QStringLiteral("a tábla megtelt"), DbCode::IoError);
-    const off_t off = off_t(info_.headerLength) + off_t(n) * info_.recordLength;
+    const off_t off = recordOffset(n + 1);
     // Record and end marker first, then the count: a crash in between leaves the old count,
     // so the table stays readable and the half-written record is simply not there.
     writeBuf_.assign(buf, size_t(info_.recordLength));
@@ -638,23 +641,23 @@ uint32_t DbfFile::appendRecord(const char* buf) {
     return n + 1;
 }
 
-void DbfFile::writeRecord(uint32_t recno, const char* buf) {
-    WriteLock lock(*this);
+off_t DbfFile::inPlaceOffset(uint32_t recno) {
     if (!headerFresh_) refreshHeader();
     if (recno == 0 || recno > info_.recordCount)
         throw DbError(table_, QStringLiteral("a rekord nem létezik (%1)").arg(recno), DbCode::InvalidParam);
-    const off_t off = off_t(info_.headerLength) + off_t(recno - 1) * info_.recordLength;
     bumpStamps(info_.recordCount, true);  // announced first (see bumpStamps)
+    return recordOffset(recno);
+}
+
+void DbfFile::writeRecord(uint32_t recno, const char* buf) {
+    WriteLock lock(*this);
+    const off_t off = inPlaceOffset(recno);
     if (!pwriteAll(fd_, buf, size_t(info_.recordLength), off)) ioFail(QStringLiteral("írási hiba"));
 }
 
 void DbfFile::writeDeleteFlag(uint32_t recno, char flag) {
     WriteLock lock(*this);
-    if (!headerFresh_) refreshHeader();
-    if (recno == 0 || recno > info_.recordCount)
-        throw DbError(table_, QStringLiteral("a rekord nem létezik (%1)").arg(recno), DbCode::InvalidParam);
-    const off_t off = off_t(info_.headerLength) + off_t(recno - 1) * info_.recordLength;
-    bumpStamps(info_.recordCount, true);  // announced first (see bumpStamps)
+    const off_t off = inPlaceOffset(recno);
     if (!pwriteAll(fd_, &flag, 1, off)) ioFail(QStringLiteral("írási hiba"));
 }
 

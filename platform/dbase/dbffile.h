@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 namespace lx::dbase::detail {
 
 constexpr int kBlockSize = 512;
@@ -184,6 +186,12 @@ public:
 
 private:
     void bumpStamps(uint32_t newCount, bool inPlace);
+    // The byte offset of record `recno` (1-based; recordCount + 1 is where the next one goes).
+    off_t recordOffset(uint32_t recno) const;
+    // Under the write lock, before record `recno` is written in place: the header read again, the
+    // record checked to be in the file (DbCode::InvalidParam otherwise) and the write announced
+    // (bumpStamps). Returns the record's offset.
+    off_t inPlaceOffset(uint32_t recno);
     // F_WRLCK, F_RDLCK (both waiting at most kLockWait) or F_UNLCK on the lock byte: 0, or why not
     // (EAGAIN: held elsewhere all that time).
     int setLock(short type);

@@ -56,8 +56,7 @@ public:
     void close();  // cancels a pending edit; keeps filter settings
     bool isOpen() const;
     OpenMode openMode() const;
-    QString path() const;       // the resolved .DBF path
-    QString tableName() const;  // file base name, for messages
+    QString path() const;  // the resolved .DBF path
     // False when the open table takes no writes (its file, memo file or folder cannot be written,
     // or its file system is read-only): it reads as any other and refuses every write, pack and
     // empty (DbCode::TableReadOnly).
@@ -128,7 +127,6 @@ public:
     QByteArray picture(const QString& field) const;  // BMP bytes (empty when none); DbError if not a BMP
 
     // ---- editing -------------------------------------------------------------------------------
-    EditState state() const;
     void append();  // starts a new blank record (not yet in the file)
     void edit();    // starts editing the current record
     // Writes the record; it reaches the operating system before this returns. Refused while another
@@ -152,7 +150,6 @@ public:
     void recall();
     // When on, deleted records are visible again (for recall); off by default, not kept by close.
     void setShowDeleted(bool on);
-    bool showDeleted() const;
     // Removes deleted records (needs exclusive open, else DbCode::NeedExclusiveAccess) and
     // regenerates the tags; the file is rebuilt beside the old one and renamed into place.
     void pack();
@@ -192,7 +189,6 @@ public:
     // the cursor goes to the first record of the range.
     void setRange(const QString& from, const QString& to);
     void cancelRange();
-    bool hasRange() const;
 
     // ---- filter ----------------------------------------------------------------------------------
     // Parses the expression at once; a text the parser refuses raises DbCode::FilterSyntax and the
@@ -203,8 +199,6 @@ public:
     bool filtered() const;
     void setFilterCaseInsensitive(bool on);
     bool filterCaseInsensitive() const;
-    // Checks a filter text against this table's fields without setting it.
-    void checkFilter(const QString& expression) const;
 
     // ---- sharing -------------------------------------------------------------------------------
     // Every move that starts from the file (first, last, gotoBookmark, searches, post) first brings

@@ -509,9 +509,4 @@ void Table::setFilterCaseInsensitive(bool on) {
 
 bool Table::filterCaseInsensitive() const { return d->caseInsensitive; }
 
-void Table::checkFilter(const QString& expression) const {
-    d->requireOpen();
-    FilterProgram::compile(d->name(), expression, d->file.layout());
-}
-
 }  // namespace lx::dbase

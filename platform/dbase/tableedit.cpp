@@ -46,8 +46,6 @@ void Table::Impl::writeNumber(const FieldLayout& f, double v) {
 
 // ---- editing -----------------------------------------------------------------------------------
 
-EditState Table::state() const { return d->state; }
-
 void Table::append() {
     d->requireOpen();
     d->requireBrowse();
@@ -321,8 +319,6 @@ void Table::setShowDeleted(bool on) {
         if (!d->visible(d->cur, tmp)) d->goFirst();
     }
 }
-
-bool Table::showDeleted() const { return d->showDeleted; }
 
 void Table::Impl::reopenAfterReplace(bool exclusive, const std::vector<uint32_t>& newNumber) {
     const QString p = file.path();

@@ -191,6 +191,9 @@ struct Table::Impl {
     // changed in place are learnt from the change log and re-read one by one, appended ones are
     // read from the old count on; when the log cannot tell, the tags are built from the file.
     bool syncFile();
+    // The current tag for a search, brought up to date with other openers' writes (syncFile); the
+    // table must be open and browsing and a tag chosen (DbCode::NoSuchTag otherwise).
+    const TagIndex& searchTag();
 
     // Notes in the change log, under the write lock and before the write, that the next in-place
     // write changes record r. Not needed while nobody else can have the table open.

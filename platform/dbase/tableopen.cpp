@@ -440,9 +440,6 @@ void Table::close() {
 bool Table::isOpen() const { return d->file.isOpen(); }
 OpenMode Table::openMode() const { return d->mode; }
 QString Table::path() const { return d->file.path(); }
-QString Table::tableName() const {
-    return d->file.isOpen() ? d->file.tableName() : QFileInfo(d->file.path()).completeBaseName();
-}
 
 // ---- tags --------------------------------------------------------------------------------------
 
@@ -490,12 +487,16 @@ void Table::regenerateTags() {
     d->writeIndexFile();
 }
 
+const TagIndex& Table::Impl::searchTag() {
+    requireOpen();
+    requireBrowse();
+    if (curTag < 0) fail(QStringLiteral("nincs kiválasztott index a kereséshez"), DbCode::NoSuchTag);
+    syncFile();
+    return *tags[size_t(curTag)];
+}
+
 bool Table::findKey(const QString& key) {
-    d->requireOpen();
-    d->requireBrowse();
-    if (d->curTag < 0) d->fail(QStringLiteral("nincs kiválasztott index a kereséshez"), DbCode::NoSuchTag);
-    d->syncFile();
-    const TagIndex& t = *d->tags[size_t(d->curTag)];
+    const TagIndex& t = d->searchTag();
     KeyProbe k;
     if (!t.expression().searchProbe(key, k)) return false;
     if (d->outsideRange(t, k)) return false;
@@ -512,11 +513,7 @@ bool Table::findKey(const QString& key) {
 }
 
 bool Table::findNearest(const QString& key) {
-    d->requireOpen();
-    d->requireBrowse();
-    if (d->curTag < 0) d->fail(QStringLiteral("nincs kiválasztott index a kereséshez"), DbCode::NoSuchTag);
-    d->syncFile();
-    const TagIndex& t = *d->tags[size_t(d->curTag)];
+    const TagIndex& t = d->searchTag();
     KeyProbe k;
     if (!t.expression().searchProbe(key, k))
         d->fail(QStringLiteral("a keresett érték nem szám: \"%1\"").arg(key), DbCode::Conversion);
@@ -577,7 +574,5 @@ void Table::cancelRange() {
     d->hasRange = false;
     if (d->file.isOpen() && d->state == EditState::Browse && d->cur == 0) d->goFirst();
 }
-
-bool Table::hasRange() const { return d->hasRange; }
 
 }  // namespace lx::dbase

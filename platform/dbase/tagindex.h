@@ -169,7 +169,6 @@ public:
         return expr_.sameKey(p, keyOf(rec)) || compare(p, rec) == 0;
     }
     size_t size() const { return size_; }
-    size_t keyBytes() const { return arena_.bytes(); }
 
     // Whether a record's key was replaced or the tag built again since markBase(): the index file
     // then cannot be brought up to date by adding the keys of new records alone.

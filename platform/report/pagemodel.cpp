@@ -201,11 +201,6 @@ void Document::renderPage(QPainter& painter, int index, double dpiX, double dpiY
     painter.restore();
 }
 
-void Document::renderPage(QPainter& painter, int index) const {
-    QPaintDevice* d = painter.device();
-    renderPage(painter, index, d ? d->logicalDpiX() : 96, d ? d->logicalDpiY() : 96);
-}
-
 QImage Document::pageImage(int index, double dpi) const {
     const QSize size(qRound(paperSize.width() * dpi / 25.4), qRound(paperSize.height() * dpi / 25.4));
     QImage img(size, QImage::Format_ARGB32_Premultiplied);

@@ -206,8 +206,6 @@ public:
     // Draws one page on a painter whose device origin is the paper's top-left corner, with dpiX/dpiY
     // device pixels per inch.
     void renderPage(QPainter& painter, int index, double dpiX, double dpiY) const;
-    // The same on the painter's own device resolution.
-    void renderPage(QPainter& painter, int index) const;
     // One page as an image of the given resolution (white paper).
     QImage pageImage(int index, double dpi) const;
 };

@@ -337,13 +337,6 @@ Memo* Band::addMemo(const QString& name, const QRectF& r, const ReportFont& font
     return adopt(std::move(e));
 }
 
-Memo* Band::addMemo(const QString& name, const QRectF& r, lx::Table* table, const QString& field,
-                    const ReportFont& font) {
-    auto e = std::make_unique<Memo>(name, r, table, field);
-    e->setFont(font);
-    return adopt(std::move(e));
-}
-
 RichText* Band::addRichText(const QString& name, const QRectF& r, const ReportFont& font) {
     auto e = std::make_unique<RichText>(name, r);
     e->setFont(font);

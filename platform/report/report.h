@@ -203,8 +203,6 @@ public:
     SysData* addSysData(const QString& name, const QRectF& rectMm, SysDataKind kind, const ReportFont& font,
                         Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop);
     Memo* addMemo(const QString& name, const QRectF& rectMm, const ReportFont& font);
-    Memo* addMemo(const QString& name, const QRectF& rectMm, lx::Table* table, const QString& field,
-                  const ReportFont& font);
     RichText* addRichText(const QString& name, const QRectF& rectMm, const ReportFont& font);
     RichText* addRichText(const QString& name, const QRectF& rectMm, lx::Table* table, const QString& field,
                           const ReportFont& font);

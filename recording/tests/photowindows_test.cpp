@@ -324,6 +324,60 @@ TEST_F(PhotoWindowsTest, RetitleRefusesTheSameAndATakenTitleAndKeepsTheGridRows)
     f->close();
 }
 
+// "Beállít" runs the whole-or-nothing retitle: a fault among the detail rows and a photo record that
+// cannot be posted leave every table and the album folder as they were; an error is told, a refusal
+// of the photo table's before-post event is not.
+TEST_F(PhotoWindowsTest, ARetitleThatFailsInTheWindowLeavesEveryTableAsItWas) {
+    auto* w = qobject_cast<TForm56*>(lx::forms::WindowRegistry::instance().window("TForm56"));
+    ASSERT_NE(w, nullptr);
+    const auto files = [&] {
+        QStringList out;
+        for (const char* t : {"0042_Foto", "0042_Foto_kateg", "0042_Foto_kszo"})
+            out << fileValues(QLatin1String(t), "CIM");
+        return out + QDir(lx::data::AlbumFolder(dir, kAlbum)).entryList(QDir::Files);
+    };
+    const QStringList before = files();
+    struct Case {
+        const char* name;
+        int faultAfterRow;    // 0: none
+        int photoPost;        // 0: posts, 1: refused, 2: raises
+        const char* message;  // empty: nothing is said
+    };
+    const Case cases[] = {
+        {"a fault after the second detail row", 2, 0, "Lemez megtelt !!!"},
+        {"the photo record raises", 0, 2, "Lemez megtelt !!!"},
+        {"the photo record is refused", 0, 1, ""},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        w->show();
+        w->change().faultHook = [&cs](int written) {
+            if (written == cs.faultAfterRow) throw lx::dbase::DbError("Foto_kszo", S("Lemez megtelt !!!"));
+        };
+        data().tbl_Foto->setBeforePost([&cs](lx::Table&) -> bool {
+            if (cs.photoPost == 2) throw lx::dbase::DbError("Foto", S("Lemez megtelt !!!"));
+            return cs.photoPost == 0;
+        });
+        lx::test::typeInto(w->Edit1, S("Cseresznye"));
+        {
+            lx::test::ScriptedMessages boxes;
+            if (*cs.message) {
+                boxes.expect(lx::MsgKind::Error, S(cs.message));
+                lx::test::click(w->BitBtn2);
+            } else {
+                EXPECT_EQ(w->rename(), lx::forms::RenameResult::Stopped);
+            }
+        }
+        data().tbl_Foto->setBeforePost({});
+        w->change().faultHook = {};
+        EXPECT_EQ(files(), before);
+        EXPECT_EQ(cim(), S("Alma"));
+        EXPECT_FALSE(data().tbl_Foto->editing());
+        EXPECT_EQ(data().tbl_Foto_kszo->recordCount(), 3);
+        w->close();
+    }
+}
+
 // ---- TForm57 and TForm59 -------------------------------------------------------------------------
 
 TEST_F(PhotoWindowsTest, AMissingFolderAndFileAskAndYesStoresTheFolderInEditState) {

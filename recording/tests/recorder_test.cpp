@@ -556,10 +556,7 @@ TEST_F(RecorderTest, ControlCharactersOfAFilesTextsAndNameEnterAsQuestionMarks) 
     EXPECT_TRUE(stagingValues("Foto_eexifiptc_tmp", "ERTEK").contains(exif + S("Á")));
     EXPECT_TRUE(stagingValues("Foto_eexifiptc_tmp", "ERTEK").contains(iptc + S("Á")));
     // No text of the record or of a staging row holds a control character.
-    auto controls = [](const QString& s) {
-        return std::any_of(s.begin(), s.end(),
-                           [](QChar c) { return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F); });
-    };
+    auto controls = [](const QString& s) { return std::any_of(s.begin(), s.end(), lx::isControl); };
     for (auto it = r.values.begin(); it != r.values.end(); ++it)
         EXPECT_FALSE(controls(it.value())) << it.key().toStdString();
     for (const char* field : {"AZON", "ERTEK"})

@@ -36,7 +36,6 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     bool Empty() const { return width_ <= 0 || height_ <= 0; }
-    TRect BoundsRect() const { return {0, 0, width_, height_}; }
 
     // Resizes; the contents become `fill`. A size with a zero or negative side makes an empty bitmap.
     void SetSize(int width, int height, std::uint32_t fill = 0);

@@ -36,8 +36,6 @@ public:
         seed_ = NextSeed(seed_);
         return RangeFromSeed(seed_, n);
     }
-    std::uint32_t Seed() const { return seed_; }
-    void SetSeed(std::uint32_t s) { seed_ = s; }
 
 private:
     std::uint32_t seed_;

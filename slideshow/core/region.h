@@ -87,7 +87,6 @@ public:
         int Begin;  // the band's spans are spans_[Begin, End)
         int End;
     };
-    const std::vector<Band>& Bands() const { return bands_; }
     std::span<const int> BandSpans(const Band& b) const {
         return {spans_.data() + b.Begin, static_cast<size_t>(b.End - b.Begin)};
     }
