@@ -457,6 +457,24 @@ void DataTablesPause::reopen() {
 
 // ---- backup -----------------------------------------------------------------------------------------
 
+namespace {
+
+// The sentence a run adds for an archive the zip layer wrote anew, its old entries not opening with
+// this run's password (or without one).
+QString rewrittenText(const QString& archive, bool protect) {
+    return QStringLiteral("A meglévő tömörítvény (") + QFileInfo(archive).fileName()
+           + (protect ? QStringLiteral(") bejegyzései nem nyithatók meg ezzel a jelszóval")
+                      : QStringLiteral(") jelszóval védett bejegyzéseket tartalmazott"))
+           + QStringLiteral(", ezért újonnan készült !");
+}
+
+QString addedText(const lx::zip::Result& r, const QString& archive, bool protect) {
+    const QString added = QString::number(r.count) + QStringLiteral(" állomány tömörítve !");
+    return r.rewritten ? added + u' ' + rewrittenText(archive, protect) : added;
+}
+
+}  // namespace
+
 RunOutcome runBackup(lx::data::TDataModule2& data, const RunOptions& o) {
     RunOutcome out;
     QByteArray password;
@@ -492,9 +510,8 @@ RunOutcome runBackup(lx::data::TDataModule2& data, const RunOptions& o) {
         } else {
             out.files = r.count;
             out.totalSize += fileSize(o.archive);
-            box(kDone,
-                QStringLiteral("Adatállományok tömörítése megtörtént !!! ") + QString::number(r.count)
-                    + QStringLiteral(" állomány tömörítve !"),
+            out.rewritten += r.rewritten ? 1 : 0;
+            box(kDone, QStringLiteral("Adatállományok tömörítése megtörtént !!! ") + addedText(r, o.archive, o.protect),
                 lx::MsgKind::Information);
         }
     }
@@ -514,13 +531,16 @@ RunOutcome runBackup(lx::data::TDataModule2& data, const RunOptions& o) {
         }
         out.files += r.count;
         out.totalSize += fileSize(path);
+        out.rewritten += r.rewritten ? 1 : 0;
         box(kDone,
-            id + QStringLiteral(" album nézőképeinek tömörítése megtörtént !!! ") + QString::number(r.count)
-                + QStringLiteral(" állomány tömörítve !"),
+            id + QStringLiteral(" album nézőképeinek tömörítése megtörtént !!! ") + addedText(r, path, o.protect),
             lx::MsgKind::Information);
     }
 
-    QString result = QString::number(out.files) + QStringLiteral(" állomány tömörítve !");
+    const QString anew = out.rewritten == 0 ? QString()
+                                            : u' ' + QString::number(out.rewritten)
+                                                  + QStringLiteral(" tömörítvény újonnan készült a jelszó miatt !");
+    QString result = QString::number(out.files) + QStringLiteral(" állomány tömörítve !") + anew;
     if (out.failed) result = QStringLiteral("Hiba lépett fel tömörítés közben !!! ") + result;
     writeLogRow(data, QStringLiteral("Mentés készítése"), o.archive, out.totalSize, o.protect, result);
     out.completed = true;
@@ -528,7 +548,7 @@ RunOutcome runBackup(lx::data::TDataModule2& data, const RunOptions& o) {
         box(kDone,
             QStringLiteral("Adatállományok és nézőképek tömörítése megtörtént !!! ") + QString::number(out.files)
                 + QStringLiteral(" állomány tömörítve összesen ! Létrehozott archív állományok mérete összesen: ")
-                + QString::number(out.totalSize) + QStringLiteral(" byte !"),
+                + QString::number(out.totalSize) + QStringLiteral(" byte !") + anew,
             lx::MsgKind::Information);
     return out;
 }

@@ -78,10 +78,13 @@ struct RunOutcome {
     bool failed = false;     // some archive could not be written or extracted
     int files = 0;
     qint64 totalSize = 0;
+    int rewritten = 0;  // backup: archives written anew, an entry there not opening with this password
 };
 
 // The backup run, with its messages. Refuses (nothing written, no log row) on password faults and
-// while a table file is held by another program.
+// while a table file is held by another program. It adds to existing archives; one that holds an
+// entry this run's password (or its lack) cannot open is written anew (lx::zip::addFiles), and the
+// archive's message, the closing message and the log row say so.
 RunOutcome runBackup(lx::data::TDataModule2& data, const RunOptions& options);
 // The restore run, with its messages.
 RunOutcome runRestore(lx::data::TDataModule2& data, const RunOptions& options);

@@ -3,8 +3,10 @@
 // a table held by another program).
 #include "maintenance/backup.h"
 
+#include "common/fileutil.h"
 #include "data/datamodule.h"
 #include "platform/dataset/table.h"
+#include "platform/dbase/table.h"
 #include "tests/support/catalogfixture.h"
 
 #include <QCryptographicHash>
@@ -482,6 +484,87 @@ TEST_F(BackupTest, AnArchiveOfOnlyFoldersAndLinksNamesThemAndLogsAFailure) {
     }
     EXPECT_EQ(logRows(), 3);
     EXPECT_TRUE(lastResult().startsWith(QStringLiteral("Hiba lépett fel kicsomagolás közben !!!")));
+}
+
+// A backup onto an archive of another password (or of one, with none now): the entries it does not
+// write again, the pictures of a photo deleted since, would not open with this run's password, so
+// that archive is written anew and the run says so; the restore with the new password brings
+// everything back.
+TEST_F(BackupTest, ABackupOntoAnArchiveOfAnotherPasswordIsWrittenAnewAndRestores) {
+    struct Case {
+        const char* what;
+        QString before, now;
+        QString photo;  // deleted between the two backups
+    };
+    const Case cases[] = {{"another password", "elso", "masodik", "0000002"}, {"no password", "elso", "", "0000003"}};
+    for (const Case& c : cases) {
+        addRows("0042_Foto", {{{"CIM", "Hegy " + c.photo}, {"FOTOAZ", c.photo}}});
+        writeFile(dir + "/0042/" + c.photo + ".jpg", QByteArray(3000, 'h'));
+        writeFile(dir + "/0042/" + c.photo + "_s.jpg", QByteArray(700, 'k'));
+    }
+    data();
+    for (const Case& c : cases) {
+        archive = out + "/" + c.photo + ".zip";
+        {
+            lx::test::ScriptedMessages msgs;
+            msgs.expect("").expect("").expect("");
+            ASSERT_TRUE(runBackup(data(), opts(true, c.before)).completed) << c.what;
+        }
+        {
+            lx::dbase::Table photos;
+            photos.open(lx::resolveNoCase(dir, "0042_Foto.DBF"), lx::dbase::OpenMode::Shared, {}, false);
+            ASSERT_TRUE(photos.locate("FOTOAZ", c.photo));
+            photos.deleteRecord();
+        }
+        QFile::remove(dir + "/0042/" + c.photo + ".jpg");
+        QFile::remove(dir + "/0042/" + c.photo + "_s.jpg");
+        {
+            lx::test::ScriptedMessages msgs;
+            msgs.expect(lx::MsgKind::Information, "Adatállományok tömörítése megtörtént")
+                .expect(lx::MsgKind::Information, "0042 album nézőképeinek tömörítése megtörtént !!! ")
+                .expect(lx::MsgKind::Information, "tömörítvény újonnan készült a jelszó miatt !");
+            const RunOutcome r = runBackup(data(), opts(!c.now.isEmpty(), c.now));
+            ASSERT_TRUE(r.completed) << c.what;
+            EXPECT_FALSE(r.failed) << c.what;
+            EXPECT_EQ(r.rewritten, 1) << c.what;  // the pictures; every table of the main archive is written again
+            ASSERT_EQ(msgs.shown().size(), 3u);
+            EXPECT_TRUE(msgs.shown()[1].text.contains("A meglévő tömörítvény (" + c.photo + "_0042.zip)")) << c.what;
+            lx::Table& log = *data().tbl_M_naplo;
+            log.refresh();
+            log.last();
+            EXPECT_TRUE(log.fieldByName("EREDM").asString().endsWith("1 tömörítvény újonnan készült a jelszó miatt !"))
+                << log.fieldByName("EREDM").asString().toStdString();
+        }
+        {
+            DataTablesPause flush(data());
+            flush.close();
+        }
+        // Index files are written anew for restored tables; the rest must come back byte for byte.
+        auto withoutIndexFiles = [&] {
+            QMap<QString, QString> h = dataHashes();
+            for (auto it = h.begin(); it != h.end();)
+                it = it.key().endsWith(".mdx", Qt::CaseInsensitive) ? h.erase(it) : std::next(it);
+            return h;
+        };
+        const QMap<QString, QString> backedUp = withoutIndexFiles();
+        addRows("T_Kamera", {{{"GYARTO", "Canon"}, {"NEV", c.what}}});
+        writeFile(dir + "/0042/0000001.jpg", "mas");
+        {
+            lx::test::ScriptedMessages msgs;
+            msgs.expect(lx::MsgKind::Information, "Visszaállítva")
+                .expect(lx::MsgKind::Information, "Album: 0042.")
+                .expect(lx::MsgKind::Information, "visszaállítása megtörtént");
+            const RunOutcome r = runRestore(data(), opts(!c.now.isEmpty(), c.now));
+            ASSERT_TRUE(r.completed) << c.what;
+            EXPECT_FALSE(r.failed) << c.what;
+        }
+        {
+            DataTablesPause flush(data());
+            flush.close();
+        }
+        EXPECT_EQ(withoutIndexFiles(), backedUp) << c.what;
+    }
+    EXPECT_EQ(fileValues("T_Kamera", "NEV"), QStringList({"D70"}));
 }
 
 // A table file locked by another process (flock(1) holding it exclusively).
