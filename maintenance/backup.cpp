@@ -4,6 +4,7 @@
 #include "common/ui/msgbox.h"
 #include "data/albumwalk.h"
 #include "data/datamodule.h"
+#include "maintenance/restoreswap.h"
 #include "platform/dataset/table.h"
 #include "platform/dbase/dberror.h"
 #include "platform/dbase/table.h"
@@ -148,9 +149,9 @@ QString restoreResult(int files, bool failed) {
     return failed ? QStringLiteral("Hiba lépett fel kicsomagolás közben !!! ") + result : result;
 }
 
-int extractAndSwap(const QString& archive, const QString& target, const QByteArray& password,
+int extractAndSwap(const QString& archive, const QString& target, const QString& dataDir, const QByteArray& password,
                    const lx::zip::Progress& progress, bool tables) {
-    QTemporaryDir scratch(QDir(target).filePath(QStringLiteral(".visszaallitas-XXXXXX")));
+    QTemporaryDir scratch(swapStagingTemplate(target));
     if (!scratch.isValid()) {
         box(kError, QStringLiteral("Hiba lépett fel kicsomagolás közben (") + target + QStringLiteral(") !!!"));
         return -1;
@@ -188,7 +189,7 @@ int extractAndSwap(const QString& archive, const QString& target, const QByteArr
         }
     }
     QString failed;
-    if (!swapInFiles(scratch.path(), target, &failed)) {
+    if (!swapInFiles(scratch.path(), target, dataDir, &failed)) {
         box(kError, QStringLiteral("Hiba lépett fel kicsomagolás közben (") + failed + QStringLiteral(") !!!"));
         return -1;
     }
@@ -331,45 +332,6 @@ QStringList backupFileList(const QString& dataDir, const QStringList& albumIds) 
         if (it != existing.constEnd()) out << QDir(dataDir).filePath(it.value());
     }
     return out;
-}
-
-bool swapInFiles(const QString& from, const QString& to, QString* failed) {
-    QTemporaryDir aside(QDir(to).filePath(QStringLiteral(".regi-XXXXXX")));
-    if (!aside.isValid()) {
-        *failed = to;
-        return false;
-    }
-    const QHash<QString, QString> existing = filesByLowerName(to);
-    struct Move {
-        QString oldName;  // moved aside (empty when there was none)
-        QString newName;
-    };
-    QList<Move> done;
-    auto rollback = [&]() {
-        for (auto it = done.crbegin(); it != done.crend(); ++it) {
-            QFile::remove(QDir(to).filePath(it->newName));
-            if (!it->oldName.isEmpty())
-                QFile::rename(QDir(aside.path()).filePath(it->oldName), QDir(to).filePath(it->oldName));
-        }
-    };
-    for (const QString& name : QDir(from).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        Move m{existing.value(name.toLower()), name};
-        if (!m.oldName.isEmpty()
-            && !QFile::rename(QDir(to).filePath(m.oldName), QDir(aside.path()).filePath(m.oldName))) {
-            *failed = name;
-            rollback();
-            return false;
-        }
-        if (!QFile::rename(QDir(from).filePath(name), QDir(to).filePath(name))) {
-            if (!m.oldName.isEmpty())
-                QFile::rename(QDir(aside.path()).filePath(m.oldName), QDir(to).filePath(m.oldName));
-            *failed = name;
-            rollback();
-            return false;
-        }
-        done << m;
-    }
-    return true;  // the aside folder and the old files go with `aside`
 }
 
 QByteArray archivePassword(const QString& typed) { return lx::toCp1250Bytes(typed.trimmed()); }
@@ -608,7 +570,7 @@ RunOutcome runRestore(lx::data::TDataModule2& data, const RunOptions& o) {
             return out;
         }
         hold.release();
-        const int count = extractAndSwap(o.archive, dataDir, password, o.progress, true);
+        const int count = extractAndSwap(o.archive, dataDir, dataDir, password, o.progress, true);
         if (count < 0) return out;
         out.files = count;
         out.totalSize = fileSize(o.archive);
@@ -637,7 +599,7 @@ RunOutcome runRestore(lx::data::TDataModule2& data, const RunOptions& o) {
         }
         const QString folder = QDir(dataDir).filePath(id);
         QDir().mkpath(folder);
-        const int count = extractAndSwap(path, folder, password, o.progress, false);
+        const int count = extractAndSwap(path, folder, dataDir, password, o.progress, false);
         if (count < 0) {
             out.failed = true;
             continue;

@@ -6,7 +6,8 @@
 // program can be half-way through a record; then one picture archive per album beside it. A restore
 // extracts into a scratch folder inside the data directory, checks every entry and that every table
 // opens, and only then swaps the files in, keeping the old ones aside until all new ones are in:
-// a wrong password, a damaged archive or a full disk leaves every data file as it was. The
+// a wrong password, a damaged archive or a full disk leaves every data file as it was. The swap is
+// journalled (maintenance/restoreswap.h): one cut short is settled at the next start. The
 // configuration and log tables are never archived nor restored. Passwords live only in memory.
 
 #include <QList>
@@ -40,11 +41,6 @@ const QStringList& fixedArchiveNames();
 bool isProtectedDataFile(const QString& name);
 // The files of the main archive that exist in dataDir (letter case of the file system), in order.
 QStringList backupFileList(const QString& dataDir, const QStringList& albumIds);
-
-// Moves every file of `from` into `to`, replacing a file of the same name whatever its letter case.
-// The replaced files are moved aside first and deleted only when every new file is in; when a move
-// fails everything is put back and the failing name is returned in *failed.
-bool swapInFiles(const QString& from, const QString& to, QString* failed);
 
 // ---- closing and reopening the data tables ------------------------------------------------------
 // CloseAllDataTables / ReopenAllDataTables: every table but Config and M_naplo is closed, the album
