@@ -332,12 +332,10 @@ SwapRecovery recoverInterruptedSwap(const QString& dataDir) {
     removeJournal(dataDir);
 
     const QString subject = swapSubject(dataDir, target);
-    lx::MessageService::show(lx::MsgKind::Warning, lx::MessageService::captionFor(lx::MsgKind::Warning),
-                             complete ? QStringLiteral("Egy megszakadt visszaállítás befejeződött: ") + subject
-                                            + QStringLiteral(" a mentésből valók !!!")
-                                      : QStringLiteral("Egy megszakadt visszaállítás visszavonva: ") + subject
-                                            + QStringLiteral(" a visszaállítás előttiek !!!"),
-                             lx::MsgButtons::Ok);
+    lx::msg::warning(complete ? QStringLiteral("Egy megszakadt visszaállítás befejeződött: ") + subject
+                                    + QStringLiteral(" a mentésből valók !!!")
+                              : QStringLiteral("Egy megszakadt visszaállítás visszavonva: ") + subject
+                                    + QStringLiteral(" a visszaállítás előttiek !!!"));
     return complete ? SwapRecovery::Finished : SwapRecovery::Undone;
 }
 
