@@ -14,6 +14,7 @@
 #include "data/datamodule.h"
 #include "data/names.h"
 #include "forms/windowregistry.h"
+#include "maintenance/restoreswap.h"
 #include "maintenance/windows.h"
 #include "platform/dataset/errors.h"
 #include "platform/dbase/dberror.h"
@@ -48,6 +49,8 @@ void registerAllWindows(lx::forms::WindowRegistry& registry) {
 }
 
 Program::Program(const QString& dataDir) {
+    // A restore cut short in its swap is finished or undone before any table is opened.
+    lx::maintenance::recoverInterruptedSwap(dataDir);
     data_ = std::make_unique<lx::data::TDataModule2>(dataDir);
     form1_ = std::make_unique<TForm1>(*data_);
     lx::MessageService::setParentWindow(form1_.get());

@@ -37,7 +37,8 @@ void registerAllWindows(lx::forms::WindowRegistry& registry);
 
 // What lives for the whole run: the data module on `dataDir` (its fixed tables open), the main
 // window holding the main-window state, the report layouts and the registry with every
-// folder's windows, made on first use. Throws the error of a table that cannot be opened.
+// folder's windows, made on first use. A restore whose swap was cut short is settled first, before
+// any table opens, and the user is told how. Throws the error of a table that cannot be opened.
 class Program {
 public:
     explicit Program(const QString& dataDir);

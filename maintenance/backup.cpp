@@ -5,6 +5,7 @@
 #include "data/albumwalk.h"
 #include "data/datamodule.h"
 #include "data/schema.h"
+#include "maintenance/restoreswap.h"
 #include "platform/dataset/table.h"
 #include "platform/dbase/dberror.h"
 #include "platform/dbase/table.h"
@@ -149,9 +150,9 @@ QString restoreResult(int files, bool failed, const QString& error = {}) {
     return failed ? QStringLiteral("Hiba lépett fel kicsomagolás közben !!! ") + result : result;
 }
 
-int extractAndSwap(const QString& archive, const QString& target, const QByteArray& password,
+int extractAndSwap(const QString& archive, const QString& target, const QString& dataDir, const QByteArray& password,
                    const lx::zip::Progress& progress, bool tables) {
-    QTemporaryDir scratch(QDir(target).filePath(QStringLiteral(".visszaallitas-XXXXXX")));
+    QTemporaryDir scratch(swapStagingTemplate(target));
     if (!scratch.isValid()) {
         box(kError, QStringLiteral("Hiba lépett fel kicsomagolás közben (") + target + QStringLiteral(") !!!"));
         return -1;
@@ -191,7 +192,7 @@ int extractAndSwap(const QString& archive, const QString& target, const QByteArr
         }
     }
     QString failed;
-    if (!swapInFiles(scratch.path(), target, &failed)) {
+    if (!swapInFiles(scratch.path(), target, dataDir, &failed)) {
         box(kError, QStringLiteral("Hiba lépett fel kicsomagolás közben (") + failed + QStringLiteral(") !!!"));
         return -1;
     }
@@ -336,45 +337,6 @@ QStringList backupFileList(const QString& dataDir, const QStringList& albumIds) 
     return out;
 }
 
-bool swapInFiles(const QString& from, const QString& to, QString* failed) {
-    QTemporaryDir aside(QDir(to).filePath(QStringLiteral(".regi-XXXXXX")));
-    if (!aside.isValid()) {
-        *failed = to;
-        return false;
-    }
-    const QHash<QString, QString> existing = filesByLowerName(to);
-    struct Move {
-        QString oldName;  // moved aside (empty when there was none)
-        QString newName;
-    };
-    QList<Move> done;
-    auto rollback = [&]() {
-        for (auto it = done.crbegin(); it != done.crend(); ++it) {
-            QFile::remove(QDir(to).filePath(it->newName));
-            if (!it->oldName.isEmpty())
-                QFile::rename(QDir(aside.path()).filePath(it->oldName), QDir(to).filePath(it->oldName));
-        }
-    };
-    for (const QString& name : QDir(from).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        Move m{existing.value(name.toLower()), name};
-        if (!m.oldName.isEmpty()
-            && !QFile::rename(QDir(to).filePath(m.oldName), QDir(aside.path()).filePath(m.oldName))) {
-            *failed = name;
-            rollback();
-            return false;
-        }
-        if (!QFile::rename(QDir(from).filePath(name), QDir(to).filePath(name))) {
-            if (!m.oldName.isEmpty())
-                QFile::rename(QDir(aside.path()).filePath(m.oldName), QDir(to).filePath(m.oldName));
-            *failed = name;
-            rollback();
-            return false;
-        }
-        done << m;
-    }
-    return true;  // the aside folder and the old files go with `aside`
-}
-
 QByteArray archivePassword(const QString& typed) { return lx::toCp1250Bytes(typed.trimmed()); }
 
 // ---- closing and reopening ---------------------------------------------------------------------------
@@ -461,6 +423,24 @@ QStringList DataTablesPause::reopen() {
 
 // ---- backup -----------------------------------------------------------------------------------------
 
+namespace {
+
+// The sentence a run adds for an archive the zip layer wrote anew, its old entries not opening with
+// this run's password (or without one).
+QString rewrittenText(const QString& archive, bool protect) {
+    return QStringLiteral("A meglévő tömörítvény (") + QFileInfo(archive).fileName()
+           + (protect ? QStringLiteral(") bejegyzései nem nyithatók meg ezzel a jelszóval")
+                      : QStringLiteral(") jelszóval védett bejegyzéseket tartalmazott"))
+           + QStringLiteral(", ezért újonnan készült !");
+}
+
+QString addedText(const lx::zip::Result& r, const QString& archive, bool protect) {
+    const QString added = QString::number(r.count) + QStringLiteral(" állomány tömörítve !");
+    return r.rewritten ? added + u' ' + rewrittenText(archive, protect) : added;
+}
+
+}  // namespace
+
 RunOutcome runBackup(lx::data::TDataModule2& data, const RunOptions& o) {
     RunOutcome out;
     QByteArray password;
@@ -496,9 +476,8 @@ RunOutcome runBackup(lx::data::TDataModule2& data, const RunOptions& o) {
         } else {
             out.files = r.count;
             out.totalSize += fileSize(o.archive);
-            box(kDone,
-                QStringLiteral("Adatállományok tömörítése megtörtént !!! ") + QString::number(r.count)
-                    + QStringLiteral(" állomány tömörítve !"),
+            out.rewritten += r.rewritten ? 1 : 0;
+            box(kDone, QStringLiteral("Adatállományok tömörítése megtörtént !!! ") + addedText(r, o.archive, o.protect),
                 lx::MsgKind::Information);
         }
     }
@@ -518,13 +497,16 @@ RunOutcome runBackup(lx::data::TDataModule2& data, const RunOptions& o) {
         }
         out.files += r.count;
         out.totalSize += fileSize(path);
+        out.rewritten += r.rewritten ? 1 : 0;
         box(kDone,
-            id + QStringLiteral(" album nézőképeinek tömörítése megtörtént !!! ") + QString::number(r.count)
-                + QStringLiteral(" állomány tömörítve !"),
+            id + QStringLiteral(" album nézőképeinek tömörítése megtörtént !!! ") + addedText(r, path, o.protect),
             lx::MsgKind::Information);
     }
 
-    QString result = QString::number(out.files) + QStringLiteral(" állomány tömörítve !");
+    const QString anew = out.rewritten == 0 ? QString()
+                                            : u' ' + QString::number(out.rewritten)
+                                                  + QStringLiteral(" tömörítvény újonnan készült a jelszó miatt !");
+    QString result = QString::number(out.files) + QStringLiteral(" állomány tömörítve !") + anew;
     if (out.failed) result = QStringLiteral("Hiba lépett fel tömörítés közben !!! ") + result;
     writeLogRow(data, QStringLiteral("Mentés készítése"), o.archive, out.totalSize, o.protect, result);
     out.completed = true;
@@ -532,7 +514,7 @@ RunOutcome runBackup(lx::data::TDataModule2& data, const RunOptions& o) {
         box(kDone,
             QStringLiteral("Adatállományok és nézőképek tömörítése megtörtént !!! ") + QString::number(out.files)
                 + QStringLiteral(" állomány tömörítve összesen ! Létrehozott archív állományok mérete összesen: ")
-                + QString::number(out.totalSize) + QStringLiteral(" byte !"),
+                + QString::number(out.totalSize) + QStringLiteral(" byte !") + anew,
             lx::MsgKind::Information);
     return out;
 }
@@ -592,7 +574,7 @@ RunOutcome runRestore(lx::data::TDataModule2& data, const RunOptions& o) {
             return out;
         }
         hold.release();
-        const int count = extractAndSwap(o.archive, dataDir, password, o.progress, true);
+        const int count = extractAndSwap(o.archive, dataDir, dataDir, password, o.progress, true);
         if (count < 0) return out;
         out.files = count;
         out.totalSize = fileSize(o.archive);
@@ -623,7 +605,7 @@ RunOutcome runRestore(lx::data::TDataModule2& data, const RunOptions& o) {
         }
         const QString folder = QDir(dataDir).filePath(id);
         QDir().mkpath(folder);
-        const int count = extractAndSwap(path, folder, password, o.progress, false);
+        const int count = extractAndSwap(path, folder, dataDir, password, o.progress, false);
         if (count < 0) {
             out.failed = true;
             continue;

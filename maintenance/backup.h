@@ -7,7 +7,8 @@
 // extracts into a scratch folder inside the data directory, checks every entry and that every table
 // opens and, when it is one of the catalogue's, fits the catalogue (lx::data::tableFitsCatalogue),
 // and only then swaps the files in, keeping the old ones aside until all new ones are in:
-// a wrong password, a damaged archive or a full disk leaves every data file as it was. The
+// a wrong password, a damaged archive or a full disk leaves every data file as it was. The swap is
+// journalled (maintenance/restoreswap.h): one cut short is settled at the next start. The
 // configuration and log tables are never archived nor restored. Passwords live only in memory.
 
 #include <QList>
@@ -42,11 +43,6 @@ bool isProtectedDataFile(const QString& name);
 // The files of the main archive that exist in dataDir (letter case of the file system), in order.
 QStringList backupFileList(const QString& dataDir, const QStringList& albumIds);
 
-// Moves every file of `from` into `to`, replacing a file of the same name whatever its letter case.
-// The replaced files are moved aside first and deleted only when every new file is in; when a move
-// fails everything is put back and the failing name is returned in *failed.
-bool swapInFiles(const QString& from, const QString& to, QString* failed);
-
 // ---- closing and reopening the data tables ------------------------------------------------------
 // CloseAllDataTables / ReopenAllDataTables: every table but Config and M_naplo is closed, the album
 // tables' file names kept; reopen opens them again (album tables only when bound). Reopening tries
@@ -80,10 +76,13 @@ struct RunOutcome {
     bool failed = false;     // some archive could not be written or extracted
     int files = 0;
     qint64 totalSize = 0;
+    int rewritten = 0;  // backup: archives written anew, an entry there not opening with this password
 };
 
 // The backup run, with its messages. Refuses (nothing written, no log row) on password faults and
-// while a table file is held by another program.
+// while a table file is held by another program. It adds to existing archives; one that holds an
+// entry this run's password (or its lack) cannot open is written anew (lx::zip::addFiles), and the
+// archive's message, the closing message and the log row say so.
 RunOutcome runBackup(lx::data::TDataModule2& data, const RunOptions& options);
 // The restore run, with its messages. A table that does not open again after the swap makes the run
 // a failed one: no success is shown and the log row starts with that table's error.

@@ -2,17 +2,29 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <cstdio>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <stdexcept>
 
 #include "app/startup.h"
 #include "catalog/albumwindows.h"
+#include "common/fileutil.h"
+#include "data/datamodule.h"
 #include "forms/windowregistry.h"
+#include "maintenance/restoreswap.h"
 #include "platform/dbase/dberror.h"
 #include "tests/support/catalogfixture.h"
 #include "tests/support/testsupport.h"
@@ -94,6 +106,47 @@ TEST_F(ProgramEntries, TextPastedIntoAWindowReachesTheTablesWithQuestionMarksFor
     lx::test::click(w.BitBtn2);
     EXPECT_EQ(fileValues(QStringLiteral("Album"), QStringLiteral("NEV")), QStringList{QStringLiteral("T?l?")});
     EXPECT_EQ(fileValues(QStringLiteral("Album"), QStringLiteral("LEIRAS")), QStringList{QStringLiteral("T?l?\r\n")});
+}
+
+// A restore whose swap was killed half-way (a table file moved aside, its new one not yet in) is
+// finished when the program starts, before the tables open, and the user is told so.
+class StartAfterACutSwap : public lx::test::CatalogTest {};
+
+bool renameUntilTheSecond(const QString& from, const QString& to) {
+    static int count = 0;
+    if (++count == 2) ::raise(SIGKILL);
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+TEST_F(StartAfterACutSwap, TheSwapIsFinishedBeforeTheTablesOpen) {
+    addRows(QStringLiteral("T_Kamera"), {{{"GYARTO", "Nikon"}, {"NEV", "D70"}}});
+    QTemporaryDir staging(lx::maintenance::swapStagingTemplate(dir));
+    staging.setAutoRemove(false);
+    for (const QString& name : QDir(dir).entryList({QStringLiteral("t_kamera.*")}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(dir + u'/' + name, staging.filePath(name)));
+    addRows(QStringLiteral("T_Kamera"), {{{"GYARTO", "Canon"}, {"NEV", "EOS"}}});
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        lx::maintenance::setSwapRename(&renameUntilTheSecond);
+        QString failed;
+        lx::maintenance::swapInFiles(staging.path(), dir, dir, &failed);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_FALSE(lx::findFileNoCase(dir, QStringLiteral("T_Kamera.DBF")));  // moved aside, the new one not in
+
+    lx::test::ScriptedMessages boxes;
+    boxes.expect(lx::MsgKind::Warning, QStringLiteral("Egy megszakadt visszaállítás befejeződött: az adatállományok"));
+    lx::app::Program program(dir);
+    EXPECT_TRUE(program.data().tbl_T_Kamera->active());
+    EXPECT_EQ(fileValues(QStringLiteral("T_Kamera"), QStringLiteral("NEV")), QStringList{QStringLiteral("D70")});
+    EXPECT_TRUE(
+        QDir(dir)
+            .entryList({QStringLiteral(".regi-*"), QStringLiteral(".visszaallitas-*")}, QDir::AllEntries | QDir::Hidden)
+            .isEmpty());
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 // a table held by another program).
 #include "maintenance/backup.h"
 
+#include "common/fileutil.h"
 #include "data/datamodule.h"
+#include "maintenance/restoreswap.h"
 #include "platform/dataset/table.h"
 #include "platform/dbase/structure.h"
+#include "platform/dbase/table.h"
 #include "tests/support/catalogfixture.h"
 
 #include <QCryptographicHash>
@@ -14,11 +17,17 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
+
+#include <csignal>
+#include <cstdio>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -506,6 +515,283 @@ TEST_F(BackupTest, AnArchiveOfOnlyFoldersAndLinksNamesThemAndLogsAFailure) {
     }
     EXPECT_EQ(logRows(), 3);
     EXPECT_TRUE(lastResult().startsWith(QStringLiteral("Hiba lépett fel kicsomagolás közben !!!")));
+}
+
+// A backup onto an archive of another password (or of one, with none now): the entries it does not
+// write again, the pictures of a photo deleted since, would not open with this run's password, so
+// that archive is written anew and the run says so; the restore with the new password brings
+// everything back.
+TEST_F(BackupTest, ABackupOntoAnArchiveOfAnotherPasswordIsWrittenAnewAndRestores) {
+    struct Case {
+        const char* what;
+        QString before, now;
+        QString photo;  // deleted between the two backups
+    };
+    const Case cases[] = {{"another password", "elso", "masodik", "0000002"}, {"no password", "elso", "", "0000003"}};
+    for (const Case& c : cases) {
+        addRows("0042_Foto", {{{"CIM", "Hegy " + c.photo}, {"FOTOAZ", c.photo}}});
+        writeFile(dir + "/0042/" + c.photo + ".jpg", QByteArray(3000, 'h'));
+        writeFile(dir + "/0042/" + c.photo + "_s.jpg", QByteArray(700, 'k'));
+    }
+    data();
+    for (const Case& c : cases) {
+        archive = out + "/" + c.photo + ".zip";
+        {
+            lx::test::ScriptedMessages msgs;
+            msgs.expect("").expect("").expect("");
+            ASSERT_TRUE(runBackup(data(), opts(true, c.before)).completed) << c.what;
+        }
+        {
+            lx::dbase::Table photos;
+            photos.open(lx::resolveNoCase(dir, "0042_Foto.DBF"), lx::dbase::OpenMode::Shared, {}, false);
+            ASSERT_TRUE(photos.locate("FOTOAZ", c.photo));
+            photos.deleteRecord();
+        }
+        QFile::remove(dir + "/0042/" + c.photo + ".jpg");
+        QFile::remove(dir + "/0042/" + c.photo + "_s.jpg");
+        {
+            lx::test::ScriptedMessages msgs;
+            msgs.expect(lx::MsgKind::Information, "Adatállományok tömörítése megtörtént")
+                .expect(lx::MsgKind::Information, "0042 album nézőképeinek tömörítése megtörtént !!! ")
+                .expect(lx::MsgKind::Information, "tömörítvény újonnan készült a jelszó miatt !");
+            const RunOutcome r = runBackup(data(), opts(!c.now.isEmpty(), c.now));
+            ASSERT_TRUE(r.completed) << c.what;
+            EXPECT_FALSE(r.failed) << c.what;
+            EXPECT_EQ(r.rewritten, 1) << c.what;  // the pictures; every table of the main archive is written again
+            ASSERT_EQ(msgs.shown().size(), 3u);
+            EXPECT_TRUE(msgs.shown()[1].text.contains("A meglévő tömörítvény (" + c.photo + "_0042.zip)")) << c.what;
+            lx::Table& log = *data().tbl_M_naplo;
+            log.refresh();
+            log.last();
+            EXPECT_TRUE(log.fieldByName("EREDM").asString().endsWith("1 tömörítvény újonnan készült a jelszó miatt !"))
+                << log.fieldByName("EREDM").asString().toStdString();
+        }
+        {
+            DataTablesPause flush(data());
+            flush.close();
+        }
+        // Index files are written anew for restored tables; the rest must come back byte for byte.
+        auto withoutIndexFiles = [&] {
+            QMap<QString, QString> h = dataHashes();
+            for (auto it = h.begin(); it != h.end();)
+                it = it.key().endsWith(".mdx", Qt::CaseInsensitive) ? h.erase(it) : std::next(it);
+            return h;
+        };
+        const QMap<QString, QString> backedUp = withoutIndexFiles();
+        addRows("T_Kamera", {{{"GYARTO", "Canon"}, {"NEV", c.what}}});
+        writeFile(dir + "/0042/0000001.jpg", "mas");
+        {
+            lx::test::ScriptedMessages msgs;
+            msgs.expect(lx::MsgKind::Information, "Visszaállítva")
+                .expect(lx::MsgKind::Information, "Album: 0042.")
+                .expect(lx::MsgKind::Information, "visszaállítása megtörtént");
+            const RunOutcome r = runRestore(data(), opts(!c.now.isEmpty(), c.now));
+            ASSERT_TRUE(r.completed) << c.what;
+            EXPECT_FALSE(r.failed) << c.what;
+        }
+        {
+            DataTablesPause flush(data());
+            flush.close();
+        }
+        EXPECT_EQ(withoutIndexFiles(), backedUp) << c.what;
+    }
+    EXPECT_EQ(fileValues("T_Kamera", "NEV"), QStringList({"D70"}));
+}
+
+// The rename of a swap in a restore that is to be killed at its k-th move.
+int killAtRename = 0;
+int renamesSoFar = 0;
+bool renameOrDie(const QString& from, const QString& to) {
+    if (++renamesSoFar == killAtRename) ::raise(SIGKILL);
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// The swap's folders anywhere under a data directory.
+QStringList swapFolders(const QString& root) {
+    QStringList found;
+    QDirIterator it(root, {".visszaallitas-*", ".regi-*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) found << QDir(root).relativeFilePath(it.next());
+    return found;
+}
+
+// Which set the named files of `folder` are: "old" when each is as in `oldFolder`, "new" when each is
+// as in `newFolder` (an index file from its second page on: it is written anew for a restored
+// table), otherwise the first name that is of neither.
+QString setOf(const QString& folder, const QString& oldFolder, const QString& newFolder, const QStringList& names) {
+    auto content = [](const QString& dir, const QString& name) {
+        const std::optional<QString> path = lx::findFileNoCase(dir, name);
+        const QByteArray bytes = path ? readAll(*path) : QByteArray("(nincs)");
+        return name.endsWith(".mdx", Qt::CaseInsensitive) ? bytes.mid(512) : bytes;
+    };
+    bool allOld = true, allNew = true;
+    for (const QString& n : names) {
+        const QByteArray now = content(folder, n);
+        allOld &= now == content(oldFolder, n);
+        allNew &= now == content(newFolder, n);
+        if (!allOld && !allNew) return "mixed at " + n;
+    }
+    return allNew ? "new" : "old";
+}
+
+// A restore killed before each move of its swaps (tables, then the album's pictures), then a start:
+// every file the archives name is whole and of one set, all as before the restore or all as
+// archived, the pictures too; the swap's folders and journal are gone, and the start said which it
+// did. When the staged files are lost as well, the start puts the old ones back instead.
+TEST_F(BackupTest, ARestoreKilledAtAnyMoveOfItsSwapIsFinishedOrUndoneAtTheNextStart) {
+    data();
+    {
+        lx::test::ScriptedMessages msgs;
+        msgs.expect("").expect("").expect("");
+        ASSERT_TRUE(runBackup(data(), opts()).completed);
+    }
+    // The data directory the restore starts from differs from the archive in a table with a memo
+    // file and in a picture.
+    addRows("T_Kamera", {{{"GYARTO", "Canon"}, {"NEV", "EOS"}}});
+    writeFile(dir + "/0042/0000001.jpg", "mas");
+    {
+        DataTablesPause flush(data());
+        flush.close();
+    }
+    lx::test::TempDir work;
+    const QString before = work.file("elotte"), tables = work.file("tablak"), pictures = work.file("kepek");
+    ASSERT_TRUE(lx::test::copyTree(dir, before));
+    QDir().mkpath(tables);
+    QDir().mkpath(pictures);
+    ASSERT_TRUE(lx::zip::extractAll(archive, tables, {}).ok());
+    ASSERT_TRUE(lx::zip::extractAll(out + "/ment_0042.zip", pictures, {}).ok());
+    // The restore takes a part of the backup (the album's photo table and one of its detail tables,
+    // the album and camera tables) and the album's pictures, which keeps the kills few.
+    QStringList part;
+    for (const QString& n : QDir(tables).entryList(QDir::Files)) {
+        if (n.startsWith("0042_Foto.") || n.startsWith("0042_Foto_eexifiptc.") || n.startsWith("Album.")
+            || n.startsWith("T_Kamera."))
+            part << tables + "/" + n;
+        else
+            QFile::remove(tables + "/" + n);
+    }
+    archive = out + "/resz.zip";
+    ASSERT_TRUE(lx::zip::addFiles(archive, part, {}).ok());
+    ASSERT_TRUE(QFile::copy(out + "/ment_0042.zip", out + "/resz_0042.zip"));
+    const QStringList tableNames = QDir(tables).entryList(QDir::Files),
+                      pictureNames = QDir(pictures).entryList(QDir::Files);
+    ASSERT_NE(setOf(before, before, tables, tableNames), "new");
+    ASSERT_NE(setOf(before + "/0042", before + "/0042", pictures, pictureNames), "new");
+
+    // Each run starts from the files a restore touches as they were before it.
+    const QString run = work.file("futas");
+    ASSERT_TRUE(lx::test::copyTree(before, run));
+    auto putBack = [&](const QString& folder, const QStringList& names) {
+        for (const QString& n : names) {
+            if (const std::optional<QString> now = lx::findFileNoCase(run + folder, n)) QFile::remove(*now);
+            const std::optional<QString> was = lx::findFileNoCase(before + folder, n);
+            ASSERT_TRUE(was && QFile::copy(*was, run + folder + "/" + QFileInfo(*was).fileName()));
+        }
+    };
+    for (const bool loseStaged : {false, true}) {
+        int k = 1;
+        for (;; ++k) {
+            putBack("", tableNames);
+            putBack("/0042", pictureNames);
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                killAtRename = k;
+                lx::maintenance::setSwapRename(&renameOrDie);
+                lx::MessageService::setHandler([](const lx::MsgRecord&) { return lx::MsgAnswer::Ok; });
+                {
+                    lx::data::TDataModule2 module(run);
+                    runRestore(module, opts());
+                }
+                ::_exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            if (!WIFSIGNALED(status)) {
+                // Past the last move: the restore ran to its end and left nothing to settle.
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                EXPECT_EQ(setOf(run, before, tables, tableNames), "new");
+                EXPECT_EQ(setOf(run + "/0042", before + "/0042", pictures, pictureNames), "new");
+                lx::test::ScriptedMessages none;
+                EXPECT_EQ(lx::maintenance::recoverInterruptedSwap(run), lx::maintenance::SwapRecovery::None);
+                break;
+            }
+            ASSERT_EQ(WTERMSIG(status), SIGKILL);
+            const QString at = QString("kill at move %1%2").arg(k).arg(loseStaged ? ", staged files lost" : "");
+            ASSERT_TRUE(QFile::exists(lx::maintenance::swapJournalPath(run))) << at.toStdString();
+            // The table swap comes first; its staging folder goes when it ends.
+            const bool tablesCut = !QDir(run).entryList({".visszaallitas-*"}, QDir::Dirs | QDir::Hidden).isEmpty();
+            // Lost staged files leave the new set incomplete: the start puts the old one back.
+            bool undo = false;
+            if (loseStaged)
+                for (const QString& f : swapFolders(run))
+                    if (f.contains(".visszaallitas-")) {
+                        undo |= !QDir(run + "/" + f).isEmpty(QDir::Files | QDir::Hidden);
+                        QDir(run + "/" + f).removeRecursively();
+                    }
+            {
+                lx::test::ScriptedMessages msgs;
+                msgs.expect(lx::MsgKind::Warning, QString(undo ? "Egy megszakadt visszaállítás visszavonva: "
+                                                               : "Egy megszakadt visszaállítás befejeződött: ")
+                                                      + (tablesCut ? "az adatállományok" : "a 0042 album nézőképei"));
+                EXPECT_EQ(lx::maintenance::recoverInterruptedSwap(run),
+                          undo ? lx::maintenance::SwapRecovery::Undone : lx::maintenance::SwapRecovery::Finished)
+                    << at.toStdString();
+            }
+            EXPECT_EQ(setOf(run, before, tables, tableNames), tablesCut && undo ? "old" : "new") << at.toStdString();
+            EXPECT_EQ(setOf(run + "/0042", before + "/0042", pictures, pictureNames), tablesCut || undo ? "old" : "new")
+                << at.toStdString();
+            EXPECT_TRUE(swapFolders(run).isEmpty())
+                << at.toStdString() << ": " << swapFolders(run).join(' ').toStdString();
+            EXPECT_FALSE(QFile::exists(lx::maintenance::swapJournalPath(run))) << at.toStdString();
+        }
+        // Two moves for each file replaced, and the journal marked after each swap.
+        EXPECT_EQ(k, 2 * (tableNames.size() + pictureNames.size()) + 2 + 1);
+    }
+}
+
+bool renameOrStop(const QString& from, const QString& to) {
+    if (++renamesSoFar == killAtRename) ::raise(SIGSTOP);
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// A swap that another program is still running (stopped between two moves) is left alone by a
+// start; once that program is killed, the next start finishes it.
+TEST(RestoreSwap, ASwapStillRunningInAnotherProgramIsLeftAlone) {
+    lx::test::TempDir data;
+    writeFile(data.file("A.DBF"), "regi A");
+    writeFile(data.file("B.DBF"), "regi B");
+    QTemporaryDir staging(lx::maintenance::swapStagingTemplate(data.path()));
+    staging.setAutoRemove(false);
+    writeFile(staging.filePath("A.DBF"), "uj A");
+    writeFile(staging.filePath("B.DBF"), "uj B");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        killAtRename = 3;
+        lx::maintenance::setSwapRename(&renameOrStop);
+        QString failed;
+        lx::maintenance::swapInFiles(staging.path(), data.path(), data.path(), &failed);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    const QMap<QString, QString> during = hashes(data.path());
+    {
+        lx::test::ScriptedMessages none;
+        EXPECT_EQ(lx::maintenance::recoverInterruptedSwap(data.path()), lx::maintenance::SwapRecovery::Busy);
+    }
+    EXPECT_EQ(hashes(data.path()), during);
+    ::kill(pid, SIGKILL);
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    lx::test::ScriptedMessages msgs;
+    msgs.expect(lx::MsgKind::Warning, "befejeződött");
+    EXPECT_EQ(lx::maintenance::recoverInterruptedSwap(data.path()), lx::maintenance::SwapRecovery::Finished);
+    EXPECT_EQ(readAll(data.file("A.DBF")), "uj A");
+    EXPECT_EQ(readAll(data.file("B.DBF")), "uj B");
+    EXPECT_EQ(QDir(data.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"A.DBF", "B.DBF"}));
 }
 
 // A table file locked by another process (flock(1) holding it exclusively).

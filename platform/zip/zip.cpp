@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <zip.h>
 
@@ -140,6 +141,38 @@ ArchivePtr openArchive(const QString& archive, int flags, Result* result) {
     return ArchivePtr(z);
 }
 
+// True when the entry reads whole with the password: an encrypted entry needs one, and is read to
+// its end so that a traditional password that passes its one-byte check still meets the CRC.
+bool entryReads(zip_t* z, zip_uint64_t index, const Entry& e, const QByteArray& password) {
+    if (!e.encrypted) return true;
+    if (password.isEmpty()) return false;
+    zip_file_t* zf = zip_fopen_index_encrypted(z, index, 0, password.constData());
+    if (!zf) return false;
+    std::vector<char> buf(1 << 16);
+    qint64 done = 0;
+    zip_int64_t n = 0;
+    while ((n = zip_fread(zf, buf.data(), buf.size())) > 0) done += n;
+    zip_fclose(zf);
+    return n == 0 && done == e.size;
+}
+
+// True when every file entry of an existing archive that no name of `replaced` replaces reads with
+// the password. An archive that is missing or cannot be read passes: opening it for the add tells.
+bool remainingEntriesRead(const QString& archive, const QSet<QString>& replaced, const QByteArray& password) {
+    if (!QFileInfo::exists(archive)) return true;
+    Result r;
+    const QList<Entry> entries = listEntries(archive, &r);
+    if (!r.ok()) return true;
+    ArchivePtr z = openArchive(archive, ZIP_RDONLY, &r);
+    if (!z) return true;
+    for (int i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        if (e.directory || replaced.contains(e.name)) continue;
+        if (!entryReads(z.get(), zip_uint64_t(i), e, password)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Result addFiles(const QString& archive, const QStringList& files, const QByteArray& password,
@@ -159,7 +192,10 @@ Result addFiles(const QString& archive, const QStringList& files, const QByteArr
         items.push_back({path, fi.fileName(), fi.size(), time_t(fi.lastModified().toSecsSinceEpoch())});
         state.totalSize += fi.size();
     }
-    ArchivePtr z = openArchive(archive, ZIP_CREATE, &result);
+    QSet<QString> names;
+    for (const Item& it : items) names.insert(it.name);
+    result.rewritten = !remainingEntriesRead(archive, names, password);
+    ArchivePtr z = openArchive(archive, result.rewritten ? ZIP_CREATE | ZIP_TRUNCATE : ZIP_CREATE, &result);
     if (!z) return result;
     for (const Item& it : items) {
         auto* fs = new FileSource;
@@ -184,13 +220,15 @@ Result addFiles(const QString& archive, const QStringList& files, const QByteArr
         }
         if (zip_set_file_compression(z.get(), zip_uint64_t(idx), ZIP_CM_DEFLATE, 9) < 0)
             return failure(Error::Io, it.path);
-        if (!password.isEmpty()) {
-            // libzip keeps its own copy of the password.
-            QByteArray pw = password;
-            int rc = zip_file_set_encryption(z.get(), zip_uint64_t(idx), ZIP_EM_AES_256, pw.constData());
-            pw.fill('\0');
-            if (rc < 0) return failure(Error::Io, it.path);
-        }
+        // An entry that replaces an encrypted one takes over its method unless told: without a
+        // password it is set to none, or the archive would not close.
+        // libzip keeps its own copy of the password.
+        QByteArray pw = password;
+        int rc = password.isEmpty()
+                     ? zip_file_set_encryption(z.get(), zip_uint64_t(idx), ZIP_EM_NONE, nullptr)
+                     : zip_file_set_encryption(z.get(), zip_uint64_t(idx), ZIP_EM_AES_256, pw.constData());
+        pw.fill('\0');
+        if (rc < 0) return failure(Error::Io, it.path);
     }
     zip_t* raw = z.release();
     if (zip_close(raw) < 0) {

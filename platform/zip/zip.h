@@ -23,8 +23,9 @@ enum class Error {
 
 struct Result {
     Error error = Error::None;
-    QString detail;  // the file or entry concerned
-    int count = 0;   // files added or extracted
+    QString detail;          // the file or entry concerned
+    int count = 0;           // files added or extracted
+    bool rewritten = false;  // addFiles: the existing archive was written anew (see there)
     bool ok() const { return error == Error::None; }
 };
 
@@ -48,6 +49,11 @@ struct Entry {
 // Adds the files (absolute paths) to the archive under their bare file names; creates the archive when
 // it does not exist, replaces entries of the same name. The archive is written beside and renamed into
 // place: on any failure it stays as it was and count is 0. An empty password adds without encryption.
+// An archive that extractAll() with this password would refuse is never left: when an entry of the
+// existing archive that no added file replaces cannot be read with this password (an encrypted entry
+// and no password, or one that fails its password, CRC or authentication check read with it), the
+// archive is written anew with the added files only, and `rewritten` says so. An existing file that is
+// not a zip archive is an error, as before.
 Result addFiles(const QString& archive, const QStringList& files, const QByteArray& password,
                 const Progress& progress = {});
 

@@ -145,6 +145,60 @@ TEST_F(ZipTest, ProtectedArchiveIsAes256OnEveryEntryAndOpensOnlyWithThePassword)
     EXPECT_EQ(readAll(out + "/T_Kamera.DBT"), readAll(src + "/T_Kamera.DBT"));
 }
 
+// Adding onto an archive written with another password (or none): what extractAll() with this run's
+// password would refuse is never left behind. Entries the add does not replace are kept while they
+// read with the new password; otherwise the archive is written anew with the added files alone.
+TEST_F(ZipTest, AddingWithAnotherPasswordNeverLeavesAnArchiveItsExtractRefuses) {
+    struct Case {
+        const char* what;
+        const char* before;  // password of the existing archive ("" none; "zip:" Info-ZIP's traditional)
+        const char* now;
+        bool replaceAll;  // the add names every entry of the existing archive
+        bool rewritten;
+    };
+    const Case cases[] = {
+        {"AES to another password", "A", "B", false, true},
+        {"AES to none", "A", "", false, true},
+        {"AES to none, every entry replaced", "A", "", true, false},
+        {"AES to the same password", "A", "A", false, false},
+        {"none to a password", "", "A", false, false},
+        {"traditional to the same password", "zip:regi", "regi", false, false},
+        {"traditional to another password", "zip:regi", "rossz", false, true},
+    };
+    for (const Case& c : cases) {
+        const QString target = tmp.file(QStringLiteral("case.zip"));
+        QFile::remove(target);
+        const QByteArray before(c.before);
+        if (before.startsWith("zip:"))
+            ASSERT_EQ(
+                run("zip", {"-q", "-j", "-P", QString::fromLatin1(before.mid(4)), target, files[0], files[1], files[2]})
+                    .exitCode,
+                0);
+        else
+            ASSERT_TRUE(addFiles(target, files, before).ok()) << c.what;
+        writeFile(src + "/T_Kamera.DBT", "uj");
+        const QStringList added = c.replaceAll ? files : QStringList{src + "/T_Kamera.DBT"};
+        const Result r = addFiles(target, added, c.now);
+        ASSERT_TRUE(r.ok()) << c.what << ": " << r.detail.toStdString();
+        EXPECT_EQ(r.rewritten, c.rewritten) << c.what;
+        QStringList names;
+        for (const Entry& e : listEntries(target)) names << e.name;
+        names.sort();
+        EXPECT_EQ(names,
+                  c.rewritten ? QStringList{"T_Kamera.DBT"} : QStringList({"Album.DBF", "T_Kamera.DBT", "empty.MDX"}))
+            << c.what;
+        QDir(out).removeRecursively();
+        QDir().mkpath(out);
+        const Result x = extractAll(target, out, c.now);
+        ASSERT_TRUE(x.ok()) << c.what << ": " << x.detail.toStdString();
+        EXPECT_EQ(readAll(out + "/T_Kamera.DBT"), QByteArray("uj")) << c.what;
+        if (!c.rewritten) {
+            EXPECT_EQ(readAll(out + "/Album.DBF"), readAll(src + "/Album.DBF")) << c.what;
+        }
+        writeFile(src + "/T_Kamera.DBT", noise(3000, 2));
+    }
+}
+
 TEST_F(ZipTest, ExtractsTraditionalPkwareArchivesOfInfoZip) {
     ASSERT_EQ(run("zip", {"-q", "-9", "-j", "-P", "regi", archive, files[0], files[1]}).exitCode, 0);
     for (const Entry& e : listEntries(archive)) EXPECT_EQ(e.encryptionMethod, ZIP_EM_TRAD_PKWARE);
