@@ -120,10 +120,7 @@ std::vector<bool> Table::Impl::loadTags(IndexFile& f) {
     const MdxInfo& info = f.info;
     std::vector<bool> loaded(tags.size(), false);
     const uint32_t count = file.recordCount();
-    // The file's times tell a later write of the table file only when the index file is newer.
-    if (!info.hasChecksum || !(info.stamp == stampNow()) || !mdxNewerThanTable(f.modified, info.stamp)
-        || info.collation != hungarianCollation().version() || uint64_t(info.pages) * 512 != f.size)
-        return loaded;
+    if (!mdxCurrent(info, f.size, f.modified, stampNow(), hungarianCollation().version())) return loaded;
     std::vector<const MdxTagInfo*> from(tags.size(), nullptr);
     for (size_t i = 0; i < tags.size(); ++i) {
         const KeyExpression& e = tags[i]->expression();
