@@ -318,6 +318,10 @@ void DbfFile::open(const QString& dbfPath, bool exclusive, bool readOnly) {
     }
     exclusive_ = exclusive;
     try {
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) ioFail(QStringLiteral("olvasási hiba"));
+        device_ = uint64_t(st.st_dev);
+        inode_ = uint64_t(st.st_ino);
         refreshHeader();
         defs_.clear();
         hasBlobs_ = false;
@@ -449,6 +453,20 @@ bool DbfFile::setLock(short type) {
     return true;
 }
 
+DbfFile::AtPath DbfFile::atPath() const {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path_).constData(), &st) != 0) return AtPath::Nothing;
+    return uint64_t(st.st_dev) == device_ && uint64_t(st.st_ino) == inode_ ? AtPath::OpenFile : AtPath::OtherFile;
+}
+
+void DbfFile::requireSameFile() const {
+    if (atPath() == AtPath::OpenFile) return;
+    throw DbError(
+        table_,
+        QStringLiteral("a táblát egy másik program lecserélte vagy törölte, a változás nem íródott ki (%1)").arg(path_),
+        DbCode::IoError);
+}
+
 void DbfFile::lockWrite() {
     if (lockDepth_ > 0) {
         ++lockDepth_;
@@ -457,10 +475,15 @@ void DbfFile::lockWrite() {
     requireWritable();
     ++lockDepth_;
     headerFresh_ = false;
-    if (exclusive_) return;  // nobody else can write
-    if (!setLock(F_WRLCK)) {
+    if (!exclusive_ && !setLock(F_WRLCK)) {  // an exclusive opener is the only one that writes
         lockDepth_ = 0;
         ioFail(QStringLiteral("a tábla írászára nem sikerült"));
+    }
+    try {
+        requireSameFile();
+    } catch (...) {
+        unlockWrite();
+        throw;
     }
 }
 
@@ -562,6 +585,11 @@ void DbfFile::writeDeleteFlag(uint32_t recno, char flag) {
     const off_t off = off_t(info_.headerLength) + off_t(recno - 1) * info_.recordLength;
     bumpStamps(info_.recordCount, true);  // announced first (see bumpStamps)
     if (!pwriteAll(fd_, &flag, 1, off)) ioFail(QStringLiteral("írási hiba"));
+}
+
+void DbfFile::markChanged() {
+    if (!headerFresh_) refreshHeader();
+    bumpStamps(info_.recordCount, true);
 }
 
 void DbfFile::setProductionIndexFlag(bool on) {

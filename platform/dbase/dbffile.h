@@ -120,6 +120,10 @@ public:
     void writeDeleteFlag(uint32_t recno, char flag);
     // Sets or clears the header's "production index file exists" byte (no change stamp).
     void setProductionIndexFlag(bool on);
+    // Under the write lock: bumps the stamps as an in-place change does, with no record written and
+    // no change-log note, so that every other opener reads its records again (another program
+    // changed records that no change log names).
+    void markChanged();
 
     // Memo / picture block chains.
     QByteArray readBlob(uint32_t block) const;
@@ -139,10 +143,19 @@ public:
     // Refuses a write with that reason (DbCode::TableReadOnly).
     void requireWritable() const;
 
+    // What the table's path names now: the open file; another file, put in its place by another
+    // program (renamed over it, or the table deleted and made again); or nothing (removed).
+    enum class AtPath { OpenFile, OtherFile, Nothing };
+    AtPath atPath() const;
+    // Refuses a write (DbCode::IoError, "a táblát egy másik program lecserélte vagy törölte …") when
+    // the path no longer names the open file: the write would go into a file nobody sees any more.
+    void requireSameFile() const;
+
     // Write lock held for a group of writes (re-entrant within one DbfFile); refuses a table that
-    // takes no writes.
+    // takes no writes, and one whose path names another file (requireSameFile).
     void lockWrite();
     void unlockWrite();
+    bool writeLocked() const { return lockDepth_ > 0; }
     // Read lock, held where several reads must show one moment (the header and the index file at
     // open, the records other openers changed): other openers' writes wait for it, their reads do
     // not. A table that takes no writes takes it too. Not held across writes. False when none was
@@ -156,6 +169,7 @@ private:
     bool setLock(short type);  // F_WRLCK, F_RDLCK (both waiting) or F_UNLCK on the lock byte
 
     QString path_;
+    uint64_t device_ = 0, inode_ = 0;  // the open file, as opened from path_
     QString dbtPath_;
     QString table_;
     int fd_ = -1;

@@ -222,7 +222,7 @@ MdxTagSource Table::Impl::sourceOf(const TagIndex& t) {
 void Table::Impl::writeIndexFile() {
     if (tags.empty()) return;
     WriteLock lock(file);
-    syncFile();
+    syncFile(true);
     const uint32_t count = file.recordCount();
     std::vector<MdxTagSource> sources;
     for (const auto& t : tags) {
@@ -234,6 +234,7 @@ void Table::Impl::writeIndexFile() {
     const bool hadFile = QFileInfo::exists(path);
     file.setProductionIndexFlag(true);  // the table file's last write before its stamps are taken
     const MdxStamp stamp = stampNow();
+    markFollowed(&stamp.file);  // that write is this opener's own
     mdxLayout = MdxLayout{};
     MdxLayout written;
     try {
@@ -276,6 +277,7 @@ bool Table::Impl::appendToIndexFile() {
     try {
         file.setProductionIndexFlag(true);  // the table file's last write before its stamps are taken
         const MdxStamp stamp = stampNow();
+        markFollowed(&stamp.file);  // that write is this opener's own
         done = appendToMdx(fd, name(), mdxLayout, sources, stamp);
         if (done) settleMdx(fd, stamp);
     } catch (...) {
@@ -295,7 +297,7 @@ bool Table::Impl::appendToIndexFile() {
 void Table::Impl::updateIndexFile() {
     if (tags.empty()) return;
     WriteLock lock(file);
-    syncFile();
+    syncFile(true);
     if (!appendToIndexFile()) writeIndexFile();
 }
 
@@ -384,7 +386,7 @@ void Table::open(const QString& dbfPath, OpenMode mode, const QList<TagDef>& tag
         lock.reset();
         const bool current = d->mdxLayout.known;
         if (!current) d->buildTags(loaded);
-        d->markSynced();
+        d->markFollowed();
         d->mdxDirty = false;
         if (d->tags.empty() && mdxPath.isEmpty()) {
             try {
@@ -399,6 +401,7 @@ void Table::open(const QString& dbfPath, OpenMode mode, const QList<TagDef>& tag
                 } catch (const DbError&) {}
             }
         }
+        d->markFollowed();  // the table file as the open leaves it
         d->curTag = d->currentTagName.isEmpty() ? -1 : d->tagIndexOf(d->currentTagName);
         d->goFirst();
     } catch (...) {
@@ -478,7 +481,7 @@ void Table::regenerateTags() {
     d->requireBrowse();
     d->file.refreshHeader();
     d->buildTags();
-    d->markSynced();
+    d->markFollowed();
     d->writeIndexFile();
 }
 
