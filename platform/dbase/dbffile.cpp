@@ -453,14 +453,24 @@ bool DbfFile::setLock(short type) {
     return true;
 }
 
-DbfFile::AtPath DbfFile::atPath() const {
+DbfFile::AtPath DbfFile::atPath(struct stat* seen) const {
     struct stat st {};
     if (::stat(QFile::encodeName(path_).constData(), &st) != 0) return AtPath::Nothing;
-    return uint64_t(st.st_dev) == device_ && uint64_t(st.st_ino) == inode_ ? AtPath::OpenFile : AtPath::OtherFile;
+    if (uint64_t(st.st_dev) != device_ || uint64_t(st.st_ino) != inode_) return AtPath::OtherFile;
+    if (seen) *seen = st;
+    return AtPath::OpenFile;
 }
 
-void DbfFile::requireSameFile() const {
-    if (atPath() == AtPath::OpenFile) return;
+const struct stat* DbfFile::lockedStat() const { return lockedStatFresh_ && lockDepth_ > 0 ? &lockedStat_ : nullptr; }
+
+bool DbfFile::writeTable(const void* data, size_t n, int64_t at) {
+    lockedStatFresh_ = false;
+    return pwriteAll(fd_, data, n, at);
+}
+
+void DbfFile::requireSameFile() {
+    lockedStatFresh_ = atPath(&lockedStat_) == AtPath::OpenFile;
+    if (lockedStatFresh_) return;
     throw DbError(
         table_,
         QStringLiteral("a táblát egy másik program lecserélte vagy törölte, a változás nem íródott ki (%1)").arg(path_),
@@ -544,7 +554,7 @@ void DbfFile::bumpStamps(uint32_t newCount, bool inPlace) {
     qToLittleEndian<quint32>(newCount, head + 4);
     qToLittleEndian<quint32>(qFromLittleEndian<quint32>(head + 16) + 1, head + 16);
     if (inPlace) qToLittleEndian<quint32>(qFromLittleEndian<quint32>(head + 20) + 1, head + 20);
-    if (!pwriteAll(fd_, head + 1, 23, 1)) ioFail(QStringLiteral("írási hiba"));
+    if (!writeTable(head + 1, 23, 1)) ioFail(QStringLiteral("írási hiba"));
     std::memcpy(head_, head, sizeof head);
     info_.recordCount = newCount;
     info_.changeStamp = qFromLittleEndian<quint32>(head + 16);
@@ -561,7 +571,7 @@ uint32_t DbfFile::appendRecord(const char* buf) {
     // so the table stays readable and the half-written record is simply not there.
     writeBuf_.assign(buf, size_t(info_.recordLength));
     writeBuf_.push_back('\x1A');
-    if (!pwriteAll(fd_, writeBuf_.data(), writeBuf_.size(), off)) ioFail(QStringLiteral("írási hiba"));
+    if (!writeTable(writeBuf_.data(), writeBuf_.size(), off)) ioFail(QStringLiteral("írási hiba"));
     knownSize_ = std::max<uint64_t>(knownSize_, uint64_t(off) + writeBuf_.size());
     bumpStamps(n + 1, false);
     return n + 1;
@@ -574,7 +584,7 @@ void DbfFile::writeRecord(uint32_t recno, const char* buf) {
         throw DbError(table_, QStringLiteral("a rekord nem létezik (%1)").arg(recno), DbCode::InvalidParam);
     const off_t off = off_t(info_.headerLength) + off_t(recno - 1) * info_.recordLength;
     bumpStamps(info_.recordCount, true);  // announced first (see bumpStamps)
-    if (!pwriteAll(fd_, buf, size_t(info_.recordLength), off)) ioFail(QStringLiteral("írási hiba"));
+    if (!writeTable(buf, size_t(info_.recordLength), off)) ioFail(QStringLiteral("írási hiba"));
 }
 
 void DbfFile::writeDeleteFlag(uint32_t recno, char flag) {
@@ -584,7 +594,7 @@ void DbfFile::writeDeleteFlag(uint32_t recno, char flag) {
         throw DbError(table_, QStringLiteral("a rekord nem létezik (%1)").arg(recno), DbCode::InvalidParam);
     const off_t off = off_t(info_.headerLength) + off_t(recno - 1) * info_.recordLength;
     bumpStamps(info_.recordCount, true);  // announced first (see bumpStamps)
-    if (!pwriteAll(fd_, &flag, 1, off)) ioFail(QStringLiteral("írási hiba"));
+    if (!writeTable(&flag, 1, off)) ioFail(QStringLiteral("írási hiba"));
 }
 
 void DbfFile::markChanged() {
@@ -598,7 +608,7 @@ void DbfFile::setProductionIndexFlag(bool on) {
     if (!preadAll(fd_, &now, 1, 28)) ioFail(QStringLiteral("olvasási hiba"));
     const unsigned char want = on ? 1 : 0;
     if (now == want) return;
-    if (!pwriteAll(fd_, &want, 1, 28)) ioFail(QStringLiteral("írási hiba"));
+    if (!writeTable(&want, 1, 28)) ioFail(QStringLiteral("írási hiba"));
 }
 
 uint64_t DbfFile::dbtSizeFor(uint64_t end) const {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace lx::dbase::detail {
@@ -146,10 +147,14 @@ public:
     // What the table's path names now: the open file; another file, put in its place by another
     // program (renamed over it, or the table deleted and made again); or nothing (removed).
     enum class AtPath { OpenFile, OtherFile, Nothing };
-    AtPath atPath() const;
+    // With `seen`, the open file's stat as the path shows it, when it names it.
+    AtPath atPath(struct stat* seen = nullptr) const;
     // Refuses a write (DbCode::IoError, "a táblát egy másik program lecserélte vagy törölte …") when
     // the path no longer names the open file: the write would go into a file nobody sees any more.
-    void requireSameFile() const;
+    void requireSameFile();
+    // Under the write lock: the table file's stat as requireSameFile saw it when the lock was taken,
+    // while nothing was written to it through this object since; null otherwise. Spares an fstat.
+    const struct stat* lockedStat() const;
 
     // Write lock held for a group of writes (re-entrant within one DbfFile); refuses a table that
     // takes no writes, and one whose path names another file (requireSameFile).
@@ -167,9 +172,13 @@ public:
 private:
     void bumpStamps(uint32_t newCount, bool inPlace);
     bool setLock(short type);  // F_WRLCK, F_RDLCK (both waiting) or F_UNLCK on the lock byte
+    // Every write of the table file goes here.
+    bool writeTable(const void* data, size_t n, int64_t at);
 
     QString path_;
     uint64_t device_ = 0, inode_ = 0;  // the open file, as opened from path_
+    struct stat lockedStat_ {};
+    bool lockedStatFresh_ = false;
     QString dbtPath_;
     QString table_;
     int fd_ = -1;

@@ -269,11 +269,15 @@ bool mdxNumberValue(const char* key, double& value) {
     return std::from_chars(text, text + n, value).ec == std::errc();
 }
 
+MdxTableFile mdxTableFileFrom(const struct stat& st) {
+    return MdxTableFile{uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size), nanos(st.st_mtim),
+                        nanos(st.st_ctim)};
+}
+
 bool mdxTableFileOf(int fd, MdxTableFile& out) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return false;
-    out = MdxTableFile{uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size), nanos(st.st_mtim),
-                       nanos(st.st_ctim)};
+    out = mdxTableFileFrom(st);
     return true;
 }
 

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 namespace lx::dbase::detail {
@@ -43,6 +44,8 @@ struct MdxTableFile {
 };
 // The table file open at fd as it is now; false when fstat fails.
 bool mdxTableFileOf(int fd, MdxTableFile& out);
+// The table file as a stat of it shows it.
+MdxTableFile mdxTableFileFrom(const struct stat& st);
 // The time of the last write of the file open at fd (nanoseconds); 0 when fstat fails.
 int64_t mdxModifiedOf(int fd);
 

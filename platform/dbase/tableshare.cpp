@@ -33,7 +33,9 @@ bool Table::Impl::syncFile(bool followFile) {
     MdxTableFile now;
     bool outside = false;
     if (followFile) {
-        const bool known = followed.known && mdxTableFileOf(file.fd(), now);
+        const struct stat* locked = file.lockedStat();
+        if (locked) now = mdxTableFileFrom(*locked);
+        const bool known = followed.known && (locked || mdxTableFileOf(file.fd(), now));
         outside = !known
                   || (!(now == followed.file) && i.changeStamp == followed.change && i.editStamp == followed.edit
                       && i.recordCount == followed.count);
