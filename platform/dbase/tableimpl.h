@@ -76,12 +76,16 @@ struct Table::Impl {
     // The table file as this opener last followed it (or left it after its own writes), with the
     // stamps it then showed; unknown when fstat failed. Another program writes no stamps: a table file
     // that moved while the stamps did not was written by one. Where the stamps moved too, other
-    // openers of this engine wrote, each having looked at the file before its write (see syncFile).
+    // openers of this engine wrote, each having looked at the file before its write (see syncFile)
+    // and noted in the change log how it left the file: a file that is not as the last of them left
+    // it was written by another program since.
     struct Followed {
         MdxTableFile file;
         uint32_t change = 0, edit = 0, count = 0;
         bool known = false;
+        bool operator==(const Followed&) const = default;
     } followed;
+    static ChangeLog::Left leftOf(const Followed& f);
     QHash<QString, int> fieldIdx;
     std::vector<char> scratch;
 
@@ -198,17 +202,19 @@ struct Table::Impl {
     // Notes the stamps as they are now: the tags follow the records up to here.
     void markSynced();
     // The same, and the table file as it is now (`now`, else one fstat): followed up to here, or left
-    // so by this opener's own write.
+    // so by this opener's own write. Under the write lock of a shared table, the change log is told
+    // how the file was left.
     void markFollowed(const MdxTableFile* now = nullptr);
 
     // Brings tags up to date with writes of other openers. True when the file changed. Records
     // changed in place are learnt from the change log and re-read one by one, appended ones are
     // read from the old count on; when the log cannot tell, the tags are built from the file.
     // With `followFile` (refresh, every write and every write of the index file; the moves leave it
-    // out), the table file itself is looked at too (one fstat): when it moved while the stamps did
-    // not, or cannot be looked at, another program wrote it, and the tags are built from the
-    // records; an opener that holds the write lock of a shared table then bumps the stamps without
-    // a change-log note, so that the other openers build theirs too.
+    // out), the table file itself is looked at too (one fstat, or the stat the write lock took):
+    // when it moved while the stamps did not, or moved otherwise than the other openers' writes left
+    // it (the change log's note), or cannot be looked at, another program wrote it, and the tags are
+    // built from the records; an opener that holds the write lock of a shared table then bumps the
+    // stamps without a change-log note, so that the other openers build theirs too.
     bool syncFile(bool followFile = false);
 
     // Notes in the change log, under the write lock and before the write, that the next in-place

@@ -16,11 +16,19 @@ void Table::Impl::markSynced() {
 
 void Table::Impl::markFollowed(const MdxTableFile* now) {
     markSynced();
+    const Followed before = followed;
     followed.known = now ? true : mdxTableFileOf(file.fd(), followed.file);
     if (now) followed.file = *now;
     followed.change = syncedChange;
     followed.edit = syncedEdit;
     followed.count = syncedCount;
+    // The other openers learn how this opener's writes left the file.
+    if (followed.known && file.writeLocked() && !file.exclusive() && !(followed == before))
+        changes.noteLeft(leftOf(followed));
+}
+
+ChangeLog::Left Table::Impl::leftOf(const Followed& f) {
+    return ChangeLog::Left{f.change, f.edit, f.count, f.file.size, f.file.modified, f.file.changed};
 }
 
 // Brings tags up to date with writes of other openers. True when the file changed. Records
@@ -36,15 +44,34 @@ bool Table::Impl::syncFile(bool followFile) {
         const struct stat* locked = file.lockedStat();
         if (locked) now = mdxTableFileFrom(*locked);
         const bool known = followed.known && (locked || mdxTableFileOf(file.fd(), now));
-        outside = !known
-                  || (!(now == followed.file) && i.changeStamp == followed.change && i.editStamp == followed.edit
-                      && i.recordCount == followed.count);
+        if (!known) {
+            outside = true;
+        } else if (!(now == followed.file)) {
+            // Moved with no stamp moved: another program. Moved with stamps: other openers of this
+            // engine wrote, and the last of them left the file as it is now, else another program
+            // wrote after it.
+            const Followed seen{now, i.changeStamp, i.editStamp, i.recordCount, true};
+            ChangeLog::Left left;
+            outside =
+                (i.changeStamp == followed.change && i.editStamp == followed.edit && i.recordCount == followed.count)
+                || !changes.lastLeft(left) || !(left == leftOf(seen));
+        }
         if (sameStamps && !outside) {
             markFollowed(&now);
             return false;
         }
     } else if (sameStamps) {
         return false;
+    }
+    // The tags are built again and the other openers told under the write lock, so that no write of
+    // theirs falls between.
+    if (outside && !file.writeLocked() && !file.exclusive() && file.readOnlyReason().isEmpty()) {
+        try {
+            WriteLock lock(file);
+            return syncFile(true);
+        } catch (const DbError&) {
+            // The lock cannot be had: the tags are built all the same, and nobody is told.
+        }
     }
     // A writer announces an in-place change by its stamps before it writes the record: its writes
     // are waited for, so that the records read here are those it left.

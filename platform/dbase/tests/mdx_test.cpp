@@ -964,6 +964,41 @@ TEST(MdxCurrent, AHolderFollowsAnotherProgramsWriteBeforeItWritesTheIndexFile) {
     }
 }
 
+// Two openers hold the table; one posts, then another program writes in place. The other opener
+// tells that write from the post by how the post left the file; each opener's seeks after refresh()
+// and every later open answer as the records do, whichever of the two closes last.
+TEST(MdxCurrent, AnOpenerTellsAnotherProgramsWriteFromAnotherOpenersPost) {
+    for (const bool holderLast : {true, false}) {
+        SCOPED_TRACE(holderLast ? "the holder closes last" : "the poster closes last");
+        lx::test::TempDir dir;
+        const QString dbf = albumWithIndex(dir);
+        const std::vector<Bookmark> order = nevOrder(dbf);
+        const QStringList extra{"ZZZZ", indexedName(int(order[1]) - 1)};
+        Table h, e;
+        h.open(dbf, OpenMode::Shared, indexTags());
+        e.open(dbf, OpenMode::Shared, indexTags());
+        ASSERT_TRUE(e.gotoBookmark(order[5]));
+        e.edit();
+        e.setString("LHDAT", QStringLiteral("2024.02.02"));
+        e.post();
+        h.first();  // follows the post by its stamps
+        otherProgramWrites(dbf, nevBytes("ZZZZ"), recordOffset(dbf, order[1]) + 1, false);
+        EXPECT_TRUE(h.refresh());
+        expectAsFromTheRecords(h, extra);
+        ASSERT_TRUE(h.gotoBookmark(order[7]));
+        h.edit();
+        h.setString("LHDAT", QStringLiteral("2024.03.03"));
+        h.post();
+        e.refresh();
+        expectAsFromTheRecords(e, extra);
+        (holderLast ? e : h).close();
+        (holderLast ? h : e).close();
+        Table next;
+        next.open(dbf, OpenMode::Shared, indexTags());
+        expectAsFromTheRecords(next, extra);
+    }
+}
+
 // Another program puts a new table file at the path of a held table: saved beside and renamed over
 // it (the old one kept as Album.old), or the old one deleted and the new one made. The holder's
 // writes are refused with the reason and reach neither file; after refresh() the holder reads the
