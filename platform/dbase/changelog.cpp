@@ -64,13 +64,14 @@ void ChangeLog::close() {
     ready_ = false;
 }
 
-bool ChangeLog::ready(bool forWriting) {
+bool ChangeLog::ready(bool forWriting, bool create) {
     if (path_.isEmpty() || ino_ == 0) return false;
     if (ready_ && (writable_ || !forWriting)) return true;
     if (fd_ >= 0 && forWriting && !writable_) close();
     const QByteArray native = QFile::encodeName(path_);
     if (fd_ < 0) {
-        fd_ = ::open(native.constData(), forWriting ? (O_RDWR | O_CREAT | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC), 0666);
+        fd_ = ::open(native.constData(),
+                     forWriting ? (O_RDWR | (create ? O_CREAT : 0) | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC), 0666);
         if (fd_ < 0) return false;
         writable_ = forWriting;
     }
@@ -106,7 +107,7 @@ void ChangeLog::note(uint32_t edit, uint32_t change, uint32_t rec) {
 }
 
 void ChangeLog::noteLeft(const Left& left) {
-    if (!ready(true)) return;
+    if (!ready(true, false)) return;
     unsigned char b[kLeftBytes] = {};
     std::memcpy(b, kLeftMagic, sizeof kLeftMagic);
     qToLittleEndian<quint32>(left.change, b + 4);
@@ -119,15 +120,15 @@ void ChangeLog::noteLeft(const Left& left) {
     if (!pwriteAll(fd_, b, sizeof b, off_t(kHeader) + off_t(kSlots) * kSlot)) ready_ = false;
 }
 
-bool ChangeLog::lastLeft(Left& left) {
+std::optional<ChangeLog::Left> ChangeLog::lastLeft() {
+    if (!ready(false)) return std::nullopt;
     unsigned char b[kLeftBytes];
-    if (!ready(false) || !preadAll(fd_, b, sizeof b, off_t(kHeader) + off_t(kSlots) * kSlot)
+    if (!preadAll(fd_, b, sizeof b, off_t(kHeader) + off_t(kSlots) * kSlot)
         || std::memcmp(b, kLeftMagic, sizeof kLeftMagic) != 0 || qFromLittleEndian<quint64>(b + 40) != leftCheck(b))
-        return false;
-    left =
-        Left{qFromLittleEndian<quint32>(b + 4),  qFromLittleEndian<quint32>(b + 8), qFromLittleEndian<quint32>(b + 12),
-             qFromLittleEndian<quint64>(b + 16), qFromLittleEndian<qint64>(b + 24), qFromLittleEndian<qint64>(b + 32)};
-    return true;
+        return Left{};
+    return Left{qFromLittleEndian<quint32>(b + 4),  qFromLittleEndian<quint32>(b + 8),
+                qFromLittleEndian<quint32>(b + 12), qFromLittleEndian<quint64>(b + 16),
+                qFromLittleEndian<qint64>(b + 24),  qFromLittleEndian<qint64>(b + 32)};
 }
 
 bool ChangeLog::changedSince(uint32_t edit0, uint32_t change0, uint32_t edit1, uint32_t change1,

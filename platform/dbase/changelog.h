@@ -21,6 +21,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace lx::dbase::detail {
@@ -54,17 +55,19 @@ public:
         int64_t modified = 0, changed = 0;
         bool operator==(const Left&) const = default;
     };
-    // Under the table's write lock, after a write of the table file: notes how it left the file. A
-    // log that cannot be written is skipped (the others then take the file as another program's).
+    // Under the table's write lock, after a write of the table file: notes how it left the file, in
+    // a log that is there already (the first in-place change makes it). A log that cannot be written
+    // is skipped.
     void noteLeft(const Left& left);
-    // How the last write noted left the table file; false when the log cannot tell.
-    bool lastLeft(Left& left);
+    // How the last write noted left the table file: nothing when there is no log of this table file
+    // (the caller goes by the stamps alone), a Left of zeros when the log holds no sound note.
+    std::optional<Left> lastLeft();
 
     // The log file of a table.
     static QString pathFor(const QString& dbfPath);
 
 private:
-    bool ready(bool forWriting);
+    bool ready(bool forWriting, bool create = true);
 
     QString path_;
     int fd_ = -1;

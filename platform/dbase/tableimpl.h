@@ -78,7 +78,8 @@ struct Table::Impl {
     // that moved while the stamps did not was written by one. Where the stamps moved too, other
     // openers of this engine wrote, each having looked at the file before its write (see syncFile)
     // and noted in the change log how it left the file: a file that is not as the last of them left
-    // it was written by another program since.
+    // it was written by another program since (a table without a change log, never changed in place
+    // while shared, is taken by its stamps).
     struct Followed {
         MdxTableFile file;
         uint32_t change = 0, edit = 0, count = 0;

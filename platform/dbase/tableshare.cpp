@@ -49,12 +49,14 @@ bool Table::Impl::syncFile(bool followFile) {
         } else if (!(now == followed.file)) {
             // Moved with no stamp moved: another program. Moved with stamps: other openers of this
             // engine wrote, and the last of them left the file as it is now, else another program
-            // wrote after it.
+            // wrote after it. A table nobody changed in place has no change log to tell: its
+            // stamps are taken at their word.
             const Followed seen{now, i.changeStamp, i.editStamp, i.recordCount, true};
-            ChangeLog::Left left;
-            outside =
-                (i.changeStamp == followed.change && i.editStamp == followed.edit && i.recordCount == followed.count)
-                || !changes.lastLeft(left) || !(left == leftOf(seen));
+            const std::optional<ChangeLog::Left> left =
+                i.changeStamp == followed.change && i.editStamp == followed.edit && i.recordCount == followed.count
+                    ? std::make_optional(ChangeLog::Left{})
+                    : changes.lastLeft();
+            outside = left && !(*left == leftOf(seen));
         }
         if (sameStamps && !outside) {
             markFollowed(&now);
