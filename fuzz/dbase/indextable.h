@@ -9,11 +9,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QtEndian>
 
-#include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lx::dbase::fuzz {
@@ -56,29 +53,16 @@ inline void openIndexTable(Table& t, const QString& path) {
 // An index file names the table file it was written for (which file, its length and times), and
 // the table made here is another file each time: the index file at `mdx` is made to name the table
 // file at `dbf` as it is now, and to be newer than it, so that an input is read as it stands and
-// not set aside before its bytes are read. A file without that block is left alone.
+// not set aside before its bytes are read. A file that names no table file is left alone.
 inline void fitIndexFileToTable(const QString& mdx, const QString& dbf) {
     const int table = ::open(QFile::encodeName(dbf).constData(), O_RDONLY | O_CLOEXEC);
     if (table < 0) return;
-    detail::MdxTableFile now;
-    const bool known = detail::mdxTableFileOf(table, now);
+    detail::MdxStamp now;
+    const bool known = detail::mdxTableFileOf(table, now.file);
     ::close(table);
     const int fd = ::open(QFile::encodeName(mdx).constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return;
-    unsigned char block[44];
-    if (known && ::pread(fd, block, sizeof block, 80) == ssize_t(sizeof block) && std::memcmp(block, "LXTF", 4) == 0) {
-        qToLittleEndian<quint64>(now.device, block + 4);
-        qToLittleEndian<quint64>(now.inode, block + 12);
-        qToLittleEndian<quint64>(now.size, block + 20);
-        qToLittleEndian<qint64>(now.modified, block + 28);
-        qToLittleEndian<qint64>(now.changed, block + 36);
-        if (::pwrite(fd, block, sizeof block, 80) == ssize_t(sizeof block)) {
-            const int64_t later = now.modified + 1000000000;  // a second after the table file's last write
-            const struct timespec times[2] = {{later / 1000000000, later % 1000000000},
-                                              {later / 1000000000, later % 1000000000}};
-            ::futimens(fd, times);
-        }
-    }
+    if (known && detail::restampMdx(fd, now.file)) detail::settleMdx(fd, now);
     ::close(fd);
 }
 

@@ -19,6 +19,15 @@ constexpr char kMagic[8] = {'L', 'X', 'C', 'H', 'G', 'L', 'O', 'G'};
 constexpr int kHeader = 32;
 constexpr int kSlot = 16;
 
+constexpr char kLeftMagic[4] = {'L', 'E', 'F', 'T'};
+constexpr int kLeftBytes = 48;
+
+uint64_t leftCheck(const unsigned char* b) {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < kLeftBytes - 8; ++i) h = (h ^ b[i]) * 0x100000001B3ull;
+    return h;
+}
+
 uint32_t checkOf(uint32_t edit, uint32_t change, uint32_t rec) {
     uint64_t h = 0x9E3779B97F4A7C15ull ^ edit;
     h = (h ^ change) * 0xBF58476D1CE4E5B9ull;
@@ -55,13 +64,14 @@ void ChangeLog::close() {
     ready_ = false;
 }
 
-bool ChangeLog::ready(bool forWriting) {
+bool ChangeLog::ready(bool forWriting, bool create) {
     if (path_.isEmpty() || ino_ == 0) return false;
     if (ready_ && (writable_ || !forWriting)) return true;
     if (fd_ >= 0 && forWriting && !writable_) close();
     const QByteArray native = QFile::encodeName(path_);
     if (fd_ < 0) {
-        fd_ = ::open(native.constData(), forWriting ? (O_RDWR | O_CREAT | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC), 0666);
+        fd_ = ::open(native.constData(),
+                     forWriting ? (O_RDWR | (create ? O_CREAT : 0) | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC), 0666);
         if (fd_ < 0) return false;
         writable_ = forWriting;
     }
@@ -80,7 +90,7 @@ bool ChangeLog::ready(bool forWriting) {
     qToLittleEndian<quint32>(kSlots, h + 8);
     qToLittleEndian<quint64>(dev_, h + 16);
     qToLittleEndian<quint64>(ino_, h + 24);
-    const std::vector<char> zeros(size_t(kSlots) * kSlot, '\0');
+    const std::vector<char> zeros(size_t(kSlots) * kSlot + kLeftBytes, '\0');
     if (!pwriteAll(fd_, zeros.data(), zeros.size(), kHeader) || !pwriteAll(fd_, h, sizeof h, 0)) return false;
     ready_ = true;
     return true;
@@ -94,6 +104,31 @@ void ChangeLog::note(uint32_t edit, uint32_t change, uint32_t rec) {
     qToLittleEndian<quint32>(rec, s + 8);
     qToLittleEndian<quint32>(checkOf(edit, change, rec), s + 12);
     if (!pwriteAll(fd_, s, sizeof s, off_t(kHeader) + off_t(edit % kSlots) * kSlot)) ready_ = false;
+}
+
+void ChangeLog::noteLeft(const Left& left) {
+    if (!ready(true, false)) return;
+    unsigned char b[kLeftBytes] = {};
+    std::memcpy(b, kLeftMagic, sizeof kLeftMagic);
+    qToLittleEndian<quint32>(left.change, b + 4);
+    qToLittleEndian<quint32>(left.edit, b + 8);
+    qToLittleEndian<quint32>(left.count, b + 12);
+    qToLittleEndian<quint64>(left.size, b + 16);
+    qToLittleEndian<qint64>(left.modified, b + 24);
+    qToLittleEndian<qint64>(left.changed, b + 32);
+    qToLittleEndian<quint64>(leftCheck(b), b + 40);
+    if (!pwriteAll(fd_, b, sizeof b, off_t(kHeader) + off_t(kSlots) * kSlot)) ready_ = false;
+}
+
+std::optional<ChangeLog::Left> ChangeLog::lastLeft() {
+    if (!ready(false)) return std::nullopt;
+    unsigned char b[kLeftBytes];
+    if (!preadAll(fd_, b, sizeof b, off_t(kHeader) + off_t(kSlots) * kSlot)
+        || std::memcmp(b, kLeftMagic, sizeof kLeftMagic) != 0 || qFromLittleEndian<quint64>(b + 40) != leftCheck(b))
+        return Left{};
+    return Left{qFromLittleEndian<quint32>(b + 4),  qFromLittleEndian<quint32>(b + 8),
+                qFromLittleEndian<quint32>(b + 12), qFromLittleEndian<quint64>(b + 16),
+                qFromLittleEndian<qint64>(b + 24),  qFromLittleEndian<qint64>(b + 32)};
 }
 
 bool ChangeLog::changedSince(uint32_t edit0, uint32_t change0, uint32_t edit1, uint32_t change1,

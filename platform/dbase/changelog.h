@@ -13,10 +13,15 @@
 // than kSlots changes, a writer without the log, a log of another file, a torn read) it cannot
 // tell and the caller rebuilds its tags from the file. dBASE readers never look at the file; it is
 // never needed after every opener has closed the table.
+//
+// After the slots, 48 bytes say how the last write of an opener of this engine left the table file
+// (its stamps, length and times, and a check): an opener that finds the file moved while other
+// openers' stamps moved too tells by it whether anything but their writes moved it.
 
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace lx::dbase::detail {
@@ -43,11 +48,26 @@ public:
     // after the header that showed the latter; false when the log cannot tell.
     bool changedSince(uint32_t edit0, uint32_t change0, uint32_t edit1, uint32_t change1, std::vector<uint32_t>& recs);
 
+    // The table file as an opener's write left it.
+    struct Left {
+        uint32_t change = 0, edit = 0, count = 0;
+        uint64_t size = 0;
+        int64_t modified = 0, changed = 0;
+        bool operator==(const Left&) const = default;
+    };
+    // Under the table's write lock, after a write of the table file: notes how it left the file, in
+    // a log that is there already (the first in-place change makes it). A log that cannot be written
+    // is skipped.
+    void noteLeft(const Left& left);
+    // How the last write noted left the table file: nothing when there is no log of this table file
+    // (the caller goes by the stamps alone), a Left of zeros when the log holds no sound note.
+    std::optional<Left> lastLeft();
+
     // The log file of a table.
     static QString pathFor(const QString& dbfPath);
 
 private:
-    bool ready(bool forWriting);
+    bool ready(bool forWriting, bool create = true);
 
     QString path_;
     int fd_ = -1;

@@ -391,6 +391,10 @@ void DbfFile::open(const QString& dbfPath, bool exclusive, bool readOnly) {
     }
     exclusive_ = exclusive;
     try {
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) ioFail(QStringLiteral("olvasási hiba"));
+        device_ = uint64_t(st.st_dev);
+        inode_ = uint64_t(st.st_ino);
         refreshHeader();
         QString codePage;
         if (!speaksWindows1250(info_.languageDriver, codePageFileText(files.dbf), &codePage))
@@ -543,6 +547,30 @@ int DbfFile::setLock(short type) {
     return 0;
 }
 
+DbfFile::AtPath DbfFile::atPath(struct stat* seen) const {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path_).constData(), &st) != 0) return AtPath::Nothing;
+    if (uint64_t(st.st_dev) != device_ || uint64_t(st.st_ino) != inode_) return AtPath::OtherFile;
+    if (seen) *seen = st;
+    return AtPath::OpenFile;
+}
+
+const struct stat* DbfFile::lockedStat() const { return lockedStatFresh_ && lockDepth_ > 0 ? &lockedStat_ : nullptr; }
+
+bool DbfFile::writeTable(const void* data, size_t n, int64_t at) {
+    lockedStatFresh_ = false;
+    return pwriteAll(fd_, data, n, at);
+}
+
+void DbfFile::requireSameFile() {
+    lockedStatFresh_ = atPath(&lockedStat_) == AtPath::OpenFile;
+    if (lockedStatFresh_) return;
+    throw DbError(
+        table_,
+        QStringLiteral("a táblát egy másik program lecserélte vagy törölte, a változás nem íródott ki (%1)").arg(path_),
+        DbCode::IoError);
+}
+
 void DbfFile::lockWrite() {
     if (lockDepth_ > 0) {
         ++lockDepth_;
@@ -551,13 +579,20 @@ void DbfFile::lockWrite() {
     requireWritable();
     ++lockDepth_;
     headerFresh_ = false;
-    if (exclusive_) return;  // nobody else can write
-    if (const int error = setLock(F_WRLCK)) {
-        lockDepth_ = 0;
-        if (error == EAGAIN)
-            throw DbError(table_, QStringLiteral("a tábla nem írható: egy másik program zárolja"), DbCode::Locked);
-        errno = error;
-        ioFail(QStringLiteral("a tábla írászára nem sikerült"));
+    if (!exclusive_) {  // an exclusive opener is the only one that writes
+        if (const int error = setLock(F_WRLCK)) {
+            lockDepth_ = 0;
+            if (error == EAGAIN)
+                throw DbError(table_, QStringLiteral("a tábla nem írható: egy másik program zárolja"), DbCode::Locked);
+            errno = error;
+            ioFail(QStringLiteral("a tábla írászára nem sikerült"));
+        }
+    }
+    try {
+        requireSameFile();
+    } catch (...) {
+        unlockWrite();
+        throw;
     }
 }
 
@@ -618,7 +653,7 @@ void DbfFile::bumpStamps(uint32_t newCount, bool inPlace) {
     qToLittleEndian<quint32>(newCount, head + 4);
     qToLittleEndian<quint32>(qFromLittleEndian<quint32>(head + 16) + 1, head + 16);
     if (inPlace) qToLittleEndian<quint32>(qFromLittleEndian<quint32>(head + 20) + 1, head + 20);
-    if (!pwriteAll(fd_, head + 1, 23, 1)) ioFail(QStringLiteral("írási hiba"));
+    if (!writeTable(head + 1, 23, 1)) ioFail(QStringLiteral("írási hiba"));
     std::memcpy(head_, head, sizeof head);
     info_.recordCount = newCount;
     info_.changeStamp = qFromLittleEndian<quint32>(head + 16);
@@ -635,7 +670,7 @@ uint32_t DbfFile::appendRecord(const char* buf) {
     // so the table stays readable and the half-written record is simply not there.
     writeBuf_.assign(buf, size_t(info_.recordLength));
     writeBuf_.push_back('\x1A');
-    if (!pwriteAll(fd_, writeBuf_.data(), writeBuf_.size(), off)) ioFail(QStringLiteral("írási hiba"));
+    if (!writeTable(writeBuf_.data(), writeBuf_.size(), off)) ioFail(QStringLiteral("írási hiba"));
     knownSize_ = std::max<uint64_t>(knownSize_, uint64_t(off) + writeBuf_.size());
     bumpStamps(n + 1, false);
     return n + 1;
@@ -652,13 +687,18 @@ off_t DbfFile::inPlaceOffset(uint32_t recno) {
 void DbfFile::writeRecord(uint32_t recno, const char* buf) {
     WriteLock lock(*this);
     const off_t off = inPlaceOffset(recno);
-    if (!pwriteAll(fd_, buf, size_t(info_.recordLength), off)) ioFail(QStringLiteral("írási hiba"));
+    if (!writeTable(buf, size_t(info_.recordLength), off)) ioFail(QStringLiteral("írási hiba"));
 }
 
 void DbfFile::writeDeleteFlag(uint32_t recno, char flag) {
     WriteLock lock(*this);
     const off_t off = inPlaceOffset(recno);
-    if (!pwriteAll(fd_, &flag, 1, off)) ioFail(QStringLiteral("írási hiba"));
+    if (!writeTable(&flag, 1, off)) ioFail(QStringLiteral("írási hiba"));
+}
+
+void DbfFile::markChanged() {
+    if (!headerFresh_) refreshHeader();
+    bumpStamps(info_.recordCount, true);
 }
 
 void DbfFile::setProductionIndexFlag(bool on) {
@@ -668,7 +708,7 @@ void DbfFile::setProductionIndexFlag(bool on) {
     const unsigned char want = on ? 1 : 0;
     if (now == want) return;
     WriteLock lock(*this);
-    if (!pwriteAll(fd_, &want, 1, 28)) ioFail(QStringLiteral("írási hiba"));
+    if (!writeTable(&want, 1, 28)) ioFail(QStringLiteral("írási hiba"));
 }
 
 uint64_t DbfFile::dbtSizeFor(uint64_t end) const {

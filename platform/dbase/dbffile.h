@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include <sys/types.h>
@@ -152,6 +153,10 @@ public:
     // Sets or clears the header's "production index file exists" byte (no change stamp), under the
     // write lock when it changes.
     void setProductionIndexFlag(bool on);
+    // Under the write lock: bumps the stamps as an in-place change does, with no record written and
+    // no change-log note, so that every other opener reads its records again (another program
+    // changed records that no change log names).
+    void markChanged();
 
     // Memo / picture block chains.
     QByteArray readBlob(uint32_t block) const;
@@ -171,11 +176,25 @@ public:
     // Refuses a write with that reason (DbCode::TableReadOnly).
     void requireWritable() const;
 
+    // What the table's path names now: the open file; another file, put in its place by another
+    // program (renamed over it, or the table deleted and made again); or nothing (removed).
+    enum class AtPath { OpenFile, OtherFile, Nothing };
+    // With `seen`, the open file's stat as the path shows it, when it names it.
+    AtPath atPath(struct stat* seen = nullptr) const;
+    // Refuses a write (DbCode::IoError, "a táblát egy másik program lecserélte vagy törölte …") when
+    // the path no longer names the open file: the write would go into a file nobody sees any more.
+    void requireSameFile();
+    // Under the write lock: the table file's stat as requireSameFile saw it when the lock was taken,
+    // while nothing was written to it through this object since; null otherwise. Spares an fstat.
+    const struct stat* lockedStat() const;
+
     // Write lock held for a group of writes (re-entrant within one DbfFile); refuses a table that
-    // takes no writes, and a table whose lock another opener or program holds for longer than
-    // kLockWait ("a tábla nem írható: egy másik program zárolja", DbCode::Locked).
+    // takes no writes, one whose path names another file (requireSameFile), and one whose lock
+    // another opener or program holds for longer than kLockWait ("a tábla nem írható: egy másik
+    // program zárolja", DbCode::Locked).
     void lockWrite();
     void unlockWrite();
+    bool writeLocked() const { return lockDepth_ > 0; }
     // Read lock, held where several reads must show one moment (the header and the index file at
     // open, the records other openers changed): other openers' writes wait for it, their reads do
     // not. A table that takes no writes takes it too. Not held across writes. False when none was
@@ -195,8 +214,13 @@ private:
     // F_WRLCK, F_RDLCK (both waiting at most kLockWait) or F_UNLCK on the lock byte: 0, or why not
     // (EAGAIN: held elsewhere all that time).
     int setLock(short type);
+    // Every write of the table file goes here.
+    bool writeTable(const void* data, size_t n, int64_t at);
 
     QString path_;
+    uint64_t device_ = 0, inode_ = 0;  // the open file, as opened from path_
+    struct stat lockedStat_ {};
+    bool lockedStatFresh_ = false;
     QString dbtPath_;
     QString table_;
     int fd_ = -1;

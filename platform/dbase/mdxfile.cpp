@@ -95,6 +95,16 @@ uint64_t blockSum(uint32_t page, const unsigned char* p) { return pageSum(page, 
                   DbCode::IoError);
 }
 
+// The table file the header names.
+void putTableFile(unsigned char* h, const MdxTableFile& file) {
+    std::memcpy(h + 80, kFileMagic, 4);
+    qToLittleEndian<quint64>(file.device, h + 84);
+    qToLittleEndian<quint64>(file.inode, h + 92);
+    qToLittleEndian<quint64>(file.size, h + 100);
+    qToLittleEndian<qint64>(file.modified, h + 108);
+    qToLittleEndian<qint64>(file.changed, h + 116);
+}
+
 // The header's fields that change whenever the file does: its length in pages, the dates, the
 // stamps and the checksum.
 void putHeaderState(unsigned char* h, uint32_t pages, const MdxStamp& stamp, uint64_t checksum) {
@@ -110,12 +120,7 @@ void putHeaderState(unsigned char* h, uint32_t pages, const MdxStamp& stamp, uin
     qToLittleEndian<quint32>(stamp.records, h + 60);
     std::memcpy(h + 64, kSumMagic, 4);
     qToLittleEndian<quint64>(checksum, h + 72);
-    std::memcpy(h + 80, kFileMagic, 4);
-    qToLittleEndian<quint64>(stamp.file.device, h + 84);
-    qToLittleEndian<quint64>(stamp.file.inode, h + 92);
-    qToLittleEndian<quint64>(stamp.file.size, h + 100);
-    qToLittleEndian<qint64>(stamp.file.modified, h + 108);
-    qToLittleEndian<qint64>(stamp.file.changed, h + 116);
+    putTableFile(h, stamp.file);
 }
 
 // The stamps the header carries (zero where it has none).
@@ -264,17 +269,30 @@ bool mdxNumberValue(const char* key, double& value) {
     return std::from_chars(text, text + n, value).ec == std::errc();
 }
 
+MdxTableFile mdxTableFileFrom(const struct stat& st) {
+    return MdxTableFile{uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size), nanos(st.st_mtim),
+                        nanos(st.st_ctim)};
+}
+
 bool mdxTableFileOf(int fd, MdxTableFile& out) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return false;
-    out = MdxTableFile{uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size), nanos(st.st_mtim),
-                       nanos(st.st_ctim)};
+    out = mdxTableFileFrom(st);
     return true;
 }
 
 int64_t mdxModifiedOf(int fd) {
     struct stat st {};
     return ::fstat(fd, &st) == 0 ? nanos(st.st_mtim) : 0;
+}
+
+bool restampMdx(int fd, const MdxTableFile& file) {
+    unsigned char h[kPage];
+    if (!preadAll(fd, h, sizeof h, 0) || std::memcmp(h + 48, kStampMagic, 4) != 0
+        || std::memcmp(h + 80, kFileMagic, 4) != 0)
+        return false;
+    putTableFile(h, file);
+    return pwriteAll(fd, h, sizeof h, 0);
 }
 
 void settleMdx(int fd, const MdxStamp& stamp) {
@@ -285,6 +303,11 @@ void settleMdx(int fd, const MdxStamp& stamp) {
         ::usleep(1000);
         ::futimens(fd, nullptr);
     }
+}
+
+bool mdxCurrent(const MdxInfo& info, uint64_t size, int64_t modified, const MdxStamp& table, uint32_t collation) {
+    return info.hasChecksum && info.stamp == table && mdxNewerThanTable(modified, info.stamp)
+           && info.collation == collation && uint64_t(info.pages) * kPage == size;
 }
 
 uint64_t mdxChecksum(const unsigned char* data, size_t size) {

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 namespace lx::dbase::detail {
@@ -43,6 +44,8 @@ struct MdxTableFile {
 };
 // The table file open at fd as it is now; false when fstat fails.
 bool mdxTableFileOf(int fd, MdxTableFile& out);
+// The table file as a stat of it shows it.
+MdxTableFile mdxTableFileFrom(const struct stat& st);
 // The time of the last write of the file open at fd (nanoseconds); 0 when fstat fails.
 int64_t mdxModifiedOf(int fd);
 
@@ -64,6 +67,11 @@ void settleMdx(int fd, const MdxStamp& stamp);
 // Whether an index file last written at `modified` is newer than the table file as it was written
 // for it.
 inline bool mdxNewerThanTable(int64_t modified, const MdxStamp& stamp) { return modified > stamp.file.modified; }
+// Makes the header of the index file at fd name `file` as the table file it was written for, every
+// other byte staying; false when its header names none or cannot be written. The engine stamps its
+// own files as it writes them; this carries a file written for one table file over to another file
+// of the same bytes (the fuzz target's inputs).
+bool restampMdx(int fd, const MdxTableFile& file);
 
 struct MdxTagInfo {
     QString name;        // upper-case, at most 10 characters
@@ -85,6 +93,14 @@ struct MdxInfo {
     uint32_t pages = 0;  // the file's length in pages, as its header says
     int blockBytes = 0;
 };
+
+// Whether an index file is current for the table as `table` shows it now (its change stamps, record
+// count and file): written by this program for exactly that, later than that table file's last
+// write (mdxNewerThanTable), its text keys ordered by the collation of version `collation`, and as
+// long as its header says. `info` is its parsed header, `size` its length and `modified` the time of
+// its last write. Its pages are not read here: one whose pages do not sum to the header's checksum
+// is not current either, which is known once they are read (MdxReader::checksum).
+bool mdxCurrent(const MdxInfo& info, uint64_t size, int64_t modified, const MdxStamp& table, uint32_t collation);
 
 // Bytes the header needs to be parsed: the header pages and a tag header for every tag.
 constexpr size_t kMdxHeadBytes = 2048 + size_t(kMdxMaxTags) * 1024;

@@ -201,12 +201,23 @@ public:
     bool filterCaseInsensitive() const;
 
     // ---- sharing -------------------------------------------------------------------------------
+    // Every write first checks, under the write lock, that the path still names the open file: a
+    // table another program replaced takes no write (DbError "a táblát egy másik program lecserélte
+    // vagy törölte …"; refresh() opens the new one). Every write, and every write of the index file,
+    // also looks at the table file itself as refresh() does, so that tags that missed another
+    // program's write are built again before anything is written, and never stamped current.
     // Every move that starts from the file (first, last, gotoBookmark, searches, post) first brings
     // the tags up to date with other openers' writes, at the cost of what changed: appended records
     // are read from the old count on, records changed in place are named by the table's change log
     // (changelog.h); only when the log cannot tell are the tags built again from the whole file.
     // Re-reads the file's header and the current record so that records posted by other openers
-    // are seen; tags are brought up to date. Returns true when the file changed since last time.
+    // are seen; tags are brought up to date. The table file itself is looked at too: when it was
+    // written while its stamps say nothing happened (another dBASE program writes none), the tags
+    // are built from the records. When the path names another file than the one open (another
+    // program saved the table anew over it, or deleted it and made it again), the table is opened
+    // again from the path, in the same mode, with the same tags, current tag, range (where its tag
+    // keeps its key), showDeleted and, where the new file shows it, current record number; nothing
+    // is written back into the replaced file. Returns true when the file changed since last time.
     bool refresh();
     // A number that changes whenever any opener posts, deletes, recalls, packs or empties.
     quint64 changeStamp();

@@ -68,7 +68,7 @@ void Table::post() {
     d->requireEditing();
     Impl& m = *d;
     WriteLock lock(m.file);
-    m.syncFile();
+    m.syncFile(true);
     for (auto& [idx, bytes] : m.pendingBlobs) {
         const FieldLayout& f = m.file.layout()[size_t(idx)];
         if (bytes.isEmpty()) {
@@ -92,7 +92,7 @@ void Table::post() {
         m.file.writeRecord(r, m.edit.data());
     }
     m.putTags(r, m.edit.data());
-    m.markSynced();
+    m.markFollowed();
     m.mdxDirty = true;
     m.rec = m.edit;
     m.cur = r;
@@ -214,10 +214,10 @@ void Table::deleteRecord() {
     if (d->cur == 0) d->fail(QStringLiteral("nincs törölhető rekord"), DbCode::WrongState);
     {
         WriteLock lock(d->file);
-        d->syncFile();
+        d->syncFile(true);
         d->noteInPlace(d->cur);
         d->file.writeDeleteFlag(d->cur, '*');
-        d->markSynced();
+        d->markFollowed();
         d->mdxDirty = true;
     }
     const uint32_t gone = d->cur;
@@ -246,10 +246,10 @@ void Table::recall() {
     d->requireBrowse();
     if (d->cur == 0) d->fail(QStringLiteral("nincs aktuális rekord"), DbCode::WrongState);
     WriteLock lock(d->file);
-    d->syncFile();
+    d->syncFile(true);
     d->noteInPlace(d->cur);
     d->file.writeDeleteFlag(d->cur, ' ');
-    d->markSynced();
+    d->markFollowed();
     d->mdxDirty = true;
     d->read(d->cur, d->rec);
     d->rereadPasses(d->cur);
@@ -259,7 +259,7 @@ void Table::recallAll() {
     d->requireOpen();
     d->requireBrowse();
     WriteLock lock(d->file);
-    d->syncFile();
+    d->syncFile(true);
     std::string tmp;
     for (uint32_t r = 1; r <= d->file.recordCount(); ++r)
         if (d->read(r, tmp) && tmp[0] == '*') {
@@ -267,7 +267,7 @@ void Table::recallAll() {
             d->file.writeDeleteFlag(r, ' ');
         }
     d->forgetFlags();
-    d->markSynced();
+    d->markFollowed();
     d->mdxDirty = true;
     if (d->cur != 0) d->read(d->cur, d->rec);
 }
@@ -286,7 +286,7 @@ qint64 Table::setTextOfRecords(const std::vector<Bookmark>& records, const QStri
     qint64 written = 0;
     {
         WriteLock lock(m.file);
-        m.syncFile();
+        m.syncFile(true);
         std::string tmp;
         try {
             for (const Bookmark r : records) {
@@ -301,11 +301,11 @@ qint64 Table::setTextOfRecords(const std::vector<Bookmark>& records, const QStri
             }
         } catch (...) {
             // What was written stays written and known to the tags.
-            m.markSynced();
+            m.markFollowed();
             m.keepCurrent();
             throw;
         }
-        m.markSynced();
+        m.markFollowed();
     }
     m.keepCurrent();
     return written;
@@ -330,12 +330,13 @@ void Table::Impl::reopenAfterReplace(bool exclusive, const std::vector<uint32_t>
     blank.assign(size_t(file.recordLength()), ' ');
     forgetFlags();
     for (auto& t : tags) t->renumber(newNumber, file.recordCount());
-    markSynced();
+    markFollowed();
     goFirst();
 }
 
 std::vector<uint32_t> Table::Impl::rebuildFiles(bool keepRecords) {
     file.requireWritable();
+    file.requireSameFile();
     const QString dbf = file.path();
     const QString dbt = file.dbtPath();
     const QString newDbf = dbf + QStringLiteral(".new");
@@ -412,7 +413,7 @@ void Table::pack() {
     if (d->state != EditState::Browse) cancel();
     if (!d->file.exclusive())
         d->fail(QStringLiteral("a tömörítéshez kizárólagos megnyitás kell"), DbCode::NeedExclusiveAccess);
-    d->syncFile();  // the tags follow the records being copied
+    d->syncFile(true);  // the tags follow the records being copied
     const std::vector<uint32_t> newNumber = d->rebuildFiles(true);
     d->reopenAfterReplace(true, newNumber);
     d->quietly([&] { d->writeIndexFile(); });

@@ -74,6 +74,20 @@ struct Table::Impl {
     std::map<int, QByteArray> pendingBlobs;
 
     uint32_t syncedChange = 0, syncedEdit = 0, syncedCount = 0;
+    // The table file as this opener last followed it (or left it after its own writes), with the
+    // stamps it then showed; unknown when fstat failed. Another program writes no stamps: a table file
+    // that moved while the stamps did not was written by one. Where the stamps moved too, other
+    // openers of this engine wrote, each having looked at the file before its write (see syncFile)
+    // and noted in the change log how it left the file: a file that is not as the last of them left
+    // it was written by another program since (a table without a change log, never changed in place
+    // while shared, is taken by its stamps).
+    struct Followed {
+        MdxTableFile file;
+        uint32_t change = 0, edit = 0, count = 0;
+        bool known = false;
+        bool operator==(const Followed&) const = default;
+    } followed;
+    static ChangeLog::Left leftOf(const Followed& f);
     QHash<QString, int> fieldIdx;
     std::vector<char> scratch;
 
@@ -176,6 +190,8 @@ struct Table::Impl {
     // Reads the current record again after the file changed; when it is no longer visible, the
     // next visible record (or the one before) becomes current.
     void keepCurrent();
+    // Opens the table again from its path, which another program gave a new file (refresh()).
+    void reopenFromPath();
 
     // The walk of Table::walkVisible. The record numbers ahead are taken from the order a run at a
     // time and read in runs of consecutive numbers; the next run starts after the last record
@@ -185,12 +201,23 @@ struct Table::Impl {
     // ---- file sync and tags ------------------------------------------------------------------
     // Builds the tags from the records, all of them or those not marked in `skip`.
     void buildTags(const std::vector<bool>& skip = {});
+    // Notes the stamps as they are now: the tags follow the records up to here.
     void markSynced();
+    // The same, and the table file as it is now (`now`, else one fstat): followed up to here, or left
+    // so by this opener's own write. Under the write lock of a shared table, the change log is told
+    // how the file was left.
+    void markFollowed(const MdxTableFile* now = nullptr);
 
     // Brings tags up to date with writes of other openers. True when the file changed. Records
     // changed in place are learnt from the change log and re-read one by one, appended ones are
     // read from the old count on; when the log cannot tell, the tags are built from the file.
-    bool syncFile();
+    // With `followFile` (refresh, every write and every write of the index file; the moves leave it
+    // out), the table file itself is looked at too (one fstat, or the stat the write lock took):
+    // when it moved while the stamps did not, or moved otherwise than the other openers' writes left
+    // it (the change log's note), or cannot be looked at, another program wrote it, and the tags are
+    // built from the records; an opener that holds the write lock of a shared table then bumps the
+    // stamps without a change-log note, so that the other openers build theirs too.
+    bool syncFile(bool followFile = false);
     // The current tag for a search, brought up to date with other openers' writes (syncFile); the
     // table must be open and browsing and a tag chosen (DbCode::NoSuchTag otherwise).
     const TagIndex& searchTag();
@@ -226,7 +253,9 @@ struct Table::Impl {
     // of new records gets them in place; otherwise, and after pack, empty and regenerate, it is
     // written whole. Between those points it carries the change stamps and the table file's
     // identity, length and times as of its own writing, so a file that fell behind (a crash, a write
-    // of another program, another table's file copied over it) is known and rebuilt.
+    // of another program, another table's file copied over it) is known and rebuilt. Before every
+    // write of it the table file is followed (syncFile(true)): tags that missed another program's
+    // write are built from the records first.
     bool mdxDirty = false;
     bool tagAdded = false;  // a tag was added since the index file was written or read
     MdxLayout mdxLayout;    // the index file as written or read here

@@ -120,10 +120,7 @@ std::vector<bool> Table::Impl::loadTags(IndexFile& f) {
     const MdxInfo& info = f.info;
     std::vector<bool> loaded(tags.size(), false);
     const uint32_t count = file.recordCount();
-    // The file's times tell a later write of the table file only when the index file is newer.
-    if (!info.hasChecksum || !(info.stamp == stampNow()) || !mdxNewerThanTable(f.modified, info.stamp)
-        || info.collation != hungarianCollation().version() || uint64_t(info.pages) * 512 != f.size)
-        return loaded;
+    if (!mdxCurrent(info, f.size, f.modified, stampNow(), hungarianCollation().version())) return loaded;
     std::vector<const MdxTagInfo*> from(tags.size(), nullptr);
     for (size_t i = 0; i < tags.size(); ++i) {
         const KeyExpression& e = tags[i]->expression();
@@ -225,7 +222,7 @@ MdxTagSource Table::Impl::sourceOf(const TagIndex& t) {
 void Table::Impl::writeIndexFile() {
     if (tags.empty()) return;
     WriteLock lock(file);
-    syncFile();
+    syncFile(true);
     const uint32_t count = file.recordCount();
     std::vector<MdxTagSource> sources;
     for (const auto& t : tags) {
@@ -237,6 +234,7 @@ void Table::Impl::writeIndexFile() {
     const bool hadFile = QFileInfo::exists(path);
     file.setProductionIndexFlag(true);  // the table file's last write before its stamps are taken
     const MdxStamp stamp = stampNow();
+    markFollowed(&stamp.file);  // that write is this opener's own
     mdxLayout = MdxLayout{};
     MdxLayout written;
     try {
@@ -279,6 +277,7 @@ bool Table::Impl::appendToIndexFile() {
     try {
         file.setProductionIndexFlag(true);  // the table file's last write before its stamps are taken
         const MdxStamp stamp = stampNow();
+        markFollowed(&stamp.file);  // that write is this opener's own
         done = appendToMdx(fd, name(), mdxLayout, sources, stamp);
         if (done) settleMdx(fd, stamp);
     } catch (...) {
@@ -298,7 +297,7 @@ bool Table::Impl::appendToIndexFile() {
 void Table::Impl::updateIndexFile() {
     if (tags.empty()) return;
     WriteLock lock(file);
-    syncFile();
+    syncFile(true);
     if (!appendToIndexFile()) writeIndexFile();
 }
 
@@ -390,7 +389,7 @@ void Table::open(const QString& dbfPath, OpenMode mode, const QList<TagDef>& tag
         lock.reset();
         const bool current = d->mdxLayout.known;
         if (!current) d->buildTags(loaded);
-        d->markSynced();
+        d->markFollowed();
         d->mdxDirty = false;
         if (d->tags.empty() && mdxPath.isEmpty()) {
             try {
@@ -405,6 +404,7 @@ void Table::open(const QString& dbfPath, OpenMode mode, const QList<TagDef>& tag
                 } catch (const DbError&) {}
             }
         }
+        d->markFollowed();  // the table file as the open leaves it
         d->curTag = d->currentTagName.isEmpty() ? -1 : d->tagIndexOf(d->currentTagName);
         d->goFirst();
     } catch (...) {
@@ -483,7 +483,7 @@ void Table::regenerateTags() {
     d->requireBrowse();
     d->file.refreshHeader();
     d->buildTags();
-    d->markSynced();
+    d->markFollowed();
     d->writeIndexFile();
 }
 

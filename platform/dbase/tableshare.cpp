@@ -1,6 +1,7 @@
 #include "platform/dbase/tableimpl.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace lx::dbase {
 
@@ -13,20 +14,74 @@ void Table::Impl::markSynced() {
     syncedCount = i.recordCount;
 }
 
+void Table::Impl::markFollowed(const MdxTableFile* now) {
+    markSynced();
+    const Followed before = followed;
+    followed.known = now ? true : mdxTableFileOf(file.fd(), followed.file);
+    if (now) followed.file = *now;
+    followed.change = syncedChange;
+    followed.edit = syncedEdit;
+    followed.count = syncedCount;
+    // The other openers learn how this opener's writes left the file.
+    if (followed.known && file.writeLocked() && !file.exclusive() && !(followed == before))
+        changes.noteLeft(leftOf(followed));
+}
+
+ChangeLog::Left Table::Impl::leftOf(const Followed& f) {
+    return ChangeLog::Left{f.change, f.edit, f.count, f.file.size, f.file.modified, f.file.changed};
+}
+
 // Brings tags up to date with writes of other openers. True when the file changed. Records
 // changed in place are learnt from the change log and re-read one by one, appended ones are
 // read from the old count on; when the log cannot tell, the tags are built from the file. Done
 // under the read lock: no writer is between its stamps and its records meanwhile.
-bool Table::Impl::syncFile() {
+bool Table::Impl::syncFile(bool followFile) {
     const DbfHeaderInfo& i = file.refreshHeader();
-    if (i.changeStamp == syncedChange && i.recordCount == syncedCount && i.editStamp == syncedEdit) return false;
+    const bool sameStamps = i.changeStamp == syncedChange && i.recordCount == syncedCount && i.editStamp == syncedEdit;
+    MdxTableFile now;
+    bool outside = false;
+    if (followFile) {
+        const struct stat* locked = file.lockedStat();
+        if (locked) now = mdxTableFileFrom(*locked);
+        const bool known = followed.known && (locked || mdxTableFileOf(file.fd(), now));
+        if (!known) {
+            outside = true;
+        } else if (!(now == followed.file)) {
+            // Moved with no stamp moved: another program. Moved with stamps: other openers of this
+            // engine wrote, and the last of them left the file as it is now, else another program
+            // wrote after it. A table nobody changed in place has no change log to tell: its
+            // stamps are taken at their word.
+            const Followed seen{now, i.changeStamp, i.editStamp, i.recordCount, true};
+            const std::optional<ChangeLog::Left> left =
+                i.changeStamp == followed.change && i.editStamp == followed.edit && i.recordCount == followed.count
+                    ? std::make_optional(ChangeLog::Left{})
+                    : changes.lastLeft();
+            outside = left && !(*left == leftOf(seen));
+        }
+        if (sameStamps && !outside) {
+            markFollowed(&now);
+            return false;
+        }
+    } else if (sameStamps) {
+        return false;
+    }
+    // The tags are built again and the other openers told under the write lock, so that no write of
+    // theirs falls between.
+    if (outside && !file.writeLocked() && !file.exclusive() && file.readOnlyReason().isEmpty()) {
+        try {
+            WriteLock lock(file);
+            return syncFile(true);
+        } catch (const DbError&) {
+            // The lock cannot be had: the tags are built all the same, and nobody is told.
+        }
+    }
     // A writer announces an in-place change by its stamps before it writes the record: its writes
     // are waited for, so that the records read here are those it left.
     const ReadLock lock(file);
     if (lock.taken()) file.refreshHeader();
     if (!tags.empty() || passesKnown || liveKnown) {
         std::vector<uint32_t> changed;
-        if (i.recordCount < syncedCount
+        if (outside || i.recordCount < syncedCount
             || !changes.changedSince(syncedEdit, syncedChange, i.editStamp, i.changeStamp, changed)) {
             buildTags();
         } else {
@@ -39,7 +94,11 @@ bool Table::Impl::syncFile() {
                 if (read(r, tmp)) putTags(r, tmp.data());
         }
     }
-    markSynced();
+    if (outside && file.writeLocked() && !file.exclusive()) file.markChanged();
+    if (followFile)
+        markFollowed();
+    else
+        markSynced();
     if (cur > file.recordCount()) setCurrent(0);
     return true;
 }
@@ -60,9 +119,48 @@ void Table::Impl::putTags(uint32_t r, const char* data) {
 
 bool Table::refresh() {
     d->requireOpen();
-    const bool changed = d->syncFile();
+    if (d->file.atPath() == DbfFile::AtPath::OtherFile) {
+        d->reopenFromPath();
+        return true;
+    }
+    const bool changed = d->syncFile(true);
     if (d->state == EditState::Browse) d->keepCurrent();
     return changed;
+}
+
+// Opens the table again from its path, which another program gave a new file: same mode, tags and
+// current tag, the range on it where the tag keeps its expression, showDeleted, and the current record
+// number where the new file shows it. What was changed here since the last write went into the
+// replaced file; the index file at the path is the new table's, so nothing is written back.
+void Table::Impl::reopenFromPath() {
+    const QString p = file.path();
+    const OpenMode m = mode;
+    const bool wasShowingDeleted = showDeleted;
+    const uint32_t was = state == EditState::Browse ? cur : 0;
+    // The range, with the key it was made for.
+    std::optional<KeyExpression> rangeKey;
+    const KeyProbe from = rangeFrom, to = rangeTo;
+    if (hasRange && curTag >= 0) rangeKey = tags[size_t(curTag)]->expression();
+    mdxDirty = false;
+    q->close();
+    q->open(p, m, {}, false);
+    showDeleted = wasShowingDeleted;
+    if (rangeKey && curTag >= 0) {
+        const KeyExpression& e = tags[size_t(curTag)]->expression();
+        if (e.text() == rangeKey->text() && e.storedType() == rangeKey->storedType()
+            && e.storedLength() == rangeKey->storedLength()) {
+            rangeFrom = from;
+            rangeTo = to;
+            hasRange = true;
+        }
+    }
+    std::string tmp;
+    if (was != 0 && visible(was, tmp)) {
+        setCurrentRead(was, tmp);
+        eof = bof = false;
+    } else {
+        goFirst();
+    }
 }
 
 void Table::Impl::keepCurrent() {

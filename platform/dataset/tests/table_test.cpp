@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -266,6 +267,28 @@ TEST_F(MasterDetailTest, DetailFollowsEveryMasterMove) {
     EXPECT_EQ(keywords(), (QStringList{"ho"}));
     EXPECT_TRUE(master.findKey("Nyar"));
     EXPECT_EQ(detail.recordCount(), 2);
+}
+
+// Another program saves the detail table anew over the open one: a refresh shows the new file's
+// rows, still only those of the current master, and a post goes into the new file.
+TEST_F(MasterDetailTest, ARefreshShowsTheDetailTableAnotherProgramPutInItsPlace) {
+    const QString path = detail.tableName();
+    const QString saved = t::makeTable(dir.file("uj.dbf"), {FieldDef::text("CIM", 60), FieldDef::text("KSZO", 30)},
+                                       {{"Tel", "ho"}, {"Nyar", "homok"}, {"Nyar", "strand"}});
+    ASSERT_EQ(::rename(QFile::encodeName(saved).constData(), QFile::encodeName(path).constData()), 0);
+    detail.refresh();
+    EXPECT_EQ(keywords(), (QStringList{"homok", "strand"}));
+    detail.insert();
+    detail.fieldByName("KSZO").setAsString("nap");
+    ASSERT_TRUE(detail.post());
+    master.last();
+    EXPECT_EQ(keywords(), (QStringList{"ho"}));
+    detail.close();
+    lx::dbase::Table onDisk;
+    onDisk.open(path);
+    QStringList all;
+    for (onDisk.first(); !onDisk.eof(); onDisk.next()) all << onDisk.asString("KSZO");
+    EXPECT_EQ(all, (QStringList{"ho", "homok", "strand", "nap"}));
 }
 
 TEST_F(MasterDetailTest, InsertedDetailTakesTheMasterKey) {

@@ -30,6 +30,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 using namespace lx::dbase;
 using namespace lx::dbase::test;
@@ -871,6 +872,181 @@ TEST(MdxCurrent, AnotherProgramsWriteIsSeenByTheNextOpen) {
         Table t;
         t.open(dbf, OpenMode::Shared, indexTags());
         expectAsFromTheRecords(t, extra);
+    }
+}
+
+// Another dBASE program writes `bytes` at `at` into the table file: a process of its own, with no
+// stamp and no index file, a moment after the last write (a file system keeps times in ticks of a
+// few milliseconds). With `timeBack` it sets the file's modification time back to what it was.
+void otherProgramWrites(const QString& dbf, const QByteArray& bytes, qint64 at, bool timeBack) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const QByteArray native = QFile::encodeName(dbf);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(native.constData(), O_RDWR);
+        struct stat st {};
+        bool ok = fd >= 0 && ::fstat(fd, &st) == 0
+                  && ::pwrite(fd, bytes.constData(), size_t(bytes.size()), off_t(at)) == ssize_t(bytes.size());
+        if (ok && timeBack) {
+            const struct timespec times[2] = {st.st_atim, st.st_mtim};
+            ok = ::futimens(fd, times) == 0;
+        }
+        ::_exit(ok ? 0 : 1);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A holder keeps the table open while another program changes a name in place; whatever the holder
+// then does (writes that write its index file back, or nothing), its own seeks after refresh()
+// and every later open answer as the records do, with and without the modification time set back.
+TEST(MdxCurrent, AHolderFollowsAnotherProgramsWriteBeforeItWritesTheIndexFile) {
+    struct Case {
+        const char* what;
+        bool exclusive;
+        bool refreshFirst;  // refresh() before acting: else the action itself must find the change
+        std::function<void(Table& h, const QString& dbf, const std::vector<Bookmark>& order)> act;
+    };
+    const std::vector<Case> cases{
+        {"edits another record", false, true,
+         [](Table& h, const QString&, const std::vector<Bookmark>& order) {
+             ASSERT_TRUE(h.gotoBookmark(order[6]));
+             h.edit();
+             h.setString("LHDAT", QStringLiteral("2024.01.01"));
+             h.post();
+         }},
+        {"edits a key and appends", false, false,
+         [](Table& h, const QString&, const std::vector<Bookmark>& order) {
+             ASSERT_TRUE(h.gotoBookmark(order[9]));
+             h.edit();
+             h.setString("NEV", QStringLiteral("Közben"));
+             h.post();
+             addIndexedRow(h, 131);
+         }},
+        {"adds a tag", false, false,
+         [](Table& h, const QString&, const std::vector<Bookmark>&) { h.addTag("AZONOSITO"); }},
+        {"packs as the exclusive opener", true, false,
+         [](Table& h, const QString&, const std::vector<Bookmark>&) { h.pack(); }},
+        {"appends one record after a third opener wrote a sound index file", false, false,
+         [](Table& h, const QString& dbf, const std::vector<Bookmark>&) {
+             {
+                 Table third;
+                 third.open(dbf, OpenMode::Shared, indexTags());
+             }
+             addIndexedRow(h, 140);
+         }},
+        {"writes nothing", false, true, [](Table&, const QString&, const std::vector<Bookmark>&) {}},
+    };
+    for (const bool timeBack : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (timeBack ? ", time set back" : ""));
+            lx::test::TempDir dir;
+            const QString dbf = albumWithIndex(dir);
+            const std::vector<Bookmark> order = nevOrder(dbf);
+            const QStringList extra{"ZZZZ", indexedName(int(order[1]) - 1)};
+            Table h;
+            h.open(dbf, c.exclusive ? OpenMode::Exclusive : OpenMode::Shared, indexTags());
+            otherProgramWrites(dbf, nevBytes("ZZZZ"), recordOffset(dbf, order[1]) + 1, timeBack);
+            if (c.refreshFirst) {
+                EXPECT_TRUE(h.refresh());
+                expectAsFromTheRecords(h, extra);
+            }
+            c.act(h, dbf, order);
+            h.refresh();
+            expectAsFromTheRecords(h, extra);
+            h.close();
+            Table next;
+            next.open(dbf, OpenMode::Shared, indexTags());
+            expectAsFromTheRecords(next, extra);
+        }
+    }
+}
+
+// Two openers hold the table; one posts, then another program writes in place. The other opener
+// tells that write from the post by how the post left the file; each opener's seeks after refresh()
+// and every later open answer as the records do, whichever of the two closes last.
+TEST(MdxCurrent, AnOpenerTellsAnotherProgramsWriteFromAnotherOpenersPost) {
+    for (const bool holderLast : {true, false}) {
+        SCOPED_TRACE(holderLast ? "the holder closes last" : "the poster closes last");
+        lx::test::TempDir dir;
+        const QString dbf = albumWithIndex(dir);
+        const std::vector<Bookmark> order = nevOrder(dbf);
+        const QStringList extra{"ZZZZ", indexedName(int(order[1]) - 1)};
+        Table h, e;
+        h.open(dbf, OpenMode::Shared, indexTags());
+        e.open(dbf, OpenMode::Shared, indexTags());
+        ASSERT_TRUE(e.gotoBookmark(order[5]));
+        e.edit();
+        e.setString("LHDAT", QStringLiteral("2024.02.02"));
+        e.post();
+        h.first();  // follows the post by its stamps
+        otherProgramWrites(dbf, nevBytes("ZZZZ"), recordOffset(dbf, order[1]) + 1, false);
+        EXPECT_TRUE(h.refresh());
+        expectAsFromTheRecords(h, extra);
+        ASSERT_TRUE(h.gotoBookmark(order[7]));
+        h.edit();
+        h.setString("LHDAT", QStringLiteral("2024.03.03"));
+        h.post();
+        e.refresh();
+        expectAsFromTheRecords(e, extra);
+        (holderLast ? e : h).close();
+        (holderLast ? h : e).close();
+        Table next;
+        next.open(dbf, OpenMode::Shared, indexTags());
+        expectAsFromTheRecords(next, extra);
+    }
+}
+
+// Another program puts a new table file at the path of a held table: saved beside and renamed over
+// it (the old one kept as Album.old), or the old one deleted and the new one made. The holder's
+// writes are refused with the reason and reach neither file; after refresh() the holder reads the
+// new file, with its tags, and its post lands there; the old file never changes.
+TEST(TableReplaced, AHolderWritesNothingIntoTheReplacedFileAndRefreshOpensTheNewOne) {
+    for (const bool rename : {true, false}) {
+        SCOPED_TRACE(rename ? "renamed over it" : "deleted and made again");
+        lx::test::TempDir dir;
+        const QString dbf = albumWithIndex(dir);
+        const std::vector<Bookmark> order = nevOrder(dbf);
+        Table h;
+        h.open(dbf, OpenMode::Shared, indexTags());
+        h.selectTag("NEV");
+        QByteArray replacement = bytesOf(dbf);
+        replacement.replace(int(recordOffset(dbf, order[1])) + 1, 25, nevBytes("ZZZZ"));
+        const QString old = dir.file("Album.old");
+        if (rename) {
+            ASSERT_TRUE(QFile::copy(dbf, old));
+            writeAll(dir.file("Album.new"), replacement);
+            ASSERT_EQ(
+                ::rename(QFile::encodeName(dir.file("Album.new")).constData(), QFile::encodeName(dbf).constData()), 0);
+        } else {
+            ASSERT_TRUE(QFile::remove(dbf));
+            writeAll(dbf, replacement);
+        }
+        const QByteArray oldBytes = rename ? bytesOf(old) : QByteArray();
+        auto rename5 = [&] {
+            ASSERT_TRUE(h.gotoBookmark(5));
+            h.edit();
+            h.setString("NEV", QStringLiteral("Aaa ötödik"));
+            h.post();
+        };
+        const QString refused = writeOutcome(h, rename5);
+        EXPECT_TRUE(refused.contains(QStringLiteral("a táblát egy másik program lecserélte"))) << refused.toStdString();
+        EXPECT_EQ(bytesOf(dbf), replacement);
+        EXPECT_TRUE(h.refresh());
+        expectAsFromTheRecords(h, {"ZZZZ"});
+        EXPECT_EQ(h.currentTag(), QStringLiteral("NEV"));
+        EXPECT_EQ(writeOutcome(h, rename5), QStringLiteral("written"));
+        h.close();
+        if (rename) {
+            EXPECT_EQ(bytesOf(old), oldBytes);
+        }
+        Table next;
+        next.open(dbf, OpenMode::Shared, indexTags());
+        ASSERT_TRUE(next.gotoBookmark(5));
+        EXPECT_EQ(next.asString("NEV"), QStringLiteral("Aaa ötödik"));
+        expectAsFromTheRecords(next, {"ZZZZ", "Aaa ötödik"});
     }
 }
 

@@ -519,23 +519,33 @@ TEST_F(TableTest, AnotherOpenersEditsReachTheTagsRecordByRecord) {
     ASSERT_EQ(names(t), (QStringList{"alma", "barack", "citrom", "dió"}));
     Table other;
     other.open(path, OpenMode::Shared, {"NEV"});
-    // Record 4 is overwritten behind every opener's back, with no change stamp: only a reader that
-    // reads the whole file again sees it.
-    {
+    // Record 4 (then 3) is overwritten behind every opener's back, with no change stamp: only a
+    // reader that reads the whole file again sees it.
+    auto overwrite = [&](int record, const char* nev) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         const QByteArray h = f.read(12);
         const int headerLength = uchar(h[8]) | (uchar(h[9]) << 8);
         const int recordLength = uchar(h[10]) | (uchar(h[11]) << 8);
-        ASSERT_TRUE(f.seek(headerLength + 3 * recordLength + 1));
-        f.write(QByteArray("aaa").leftJustified(25, ' '));
-    }
-    ASSERT_TRUE(other.findKey("barack"));
-    other.edit();
-    other.setString("NEV", "zab");
-    other.post();
+        ASSERT_TRUE(f.seek(headerLength + (record - 1) * recordLength + 1));
+        f.write(QByteArray(nev).leftJustified(25, ' '));
+    };
+    auto rename = [&](const QString& from, const QString& to) {
+        ASSERT_TRUE(other.findKey(from));
+        other.edit();
+        other.setString("NEV", to);
+        other.post();
+    };
+    rename("barack", "zab");
+    overwrite(4, "aaa");
     // The move reads again only the record the other opener changed: record 4 keeps its old key.
     EXPECT_EQ(names(t), (QStringList{"alma", "citrom", "aaa", "zab"}));
+    // An opener that finds the file written behind its back before its own write builds its tags
+    // again and tells the others so: they read the whole file.
+    overwrite(3, "bab");
+    rename("zab", "zabos");
+    EXPECT_EQ(names(t), (QStringList{"aaa", "alma", "bab", "zabos"}));
+    EXPECT_EQ(names(other), names(t));
 }
 
 TEST_F(TableTest, TagsFollowAnotherOpenerWithTheChangeLogAndWithout) {
