@@ -24,7 +24,8 @@
 
 namespace lx::dbase::detail {
 
-// The most the cache folder holds: the index files of about five catalogues of 1,000,000 photos.
+// The most the cache folder holds (2 GiB): the index files of about three albums of 1,000,000
+// photos (some 600 MB each: the photo table's four tags and the detail tables' title tags).
 constexpr uint64_t kIndexCacheBytes = uint64_t(2) << 30;
 
 // Where the index file built for the table at `dbfPath` is kept; empty when the user has no cache

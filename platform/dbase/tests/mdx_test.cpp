@@ -9,6 +9,7 @@
 #include "platform/dbase/tests/dbase_test_util.h"
 #include "tests/support/testsupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -933,6 +934,31 @@ TEST(MdxReadOnly, ACachedIndexFileIsTakenOnlyForTheTableFileAsItIsNow) {
         EXPECT_EQ(seen, want);
         EXPECT_NE(cachedState(dbf), stale) << "written anew";
     }
+}
+
+// The cache folder keeps the files written last within its limit, and always the one just written;
+// it removes scratch files of writes cut short once they are a day old, and nothing that is not its own.
+TEST(MdxReadOnly, TheCacheFolderKeepsTheNewestFilesWithinItsLimit) {
+    lx::test::TempDir dir;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const auto put = [&](const QString& name, int kib, int hoursAgo) {
+        QFile f(dir.file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(kib * 1024, 'x'));
+        ASSERT_TRUE(f.setFileTime(now.addSecs(-3600 * hoursAgo), QFileDevice::FileModificationTime));
+    };
+    const auto cached = [](char c) { return QString(32, QChar::fromLatin1(c)) + ".MDX"; };
+    put(cached('a'), 40, 100);  // the one just written, with an old time
+    put(cached('b'), 40, 1);
+    put(cached('c'), 40, 2);
+    put(cached('d'), 40, 3);
+    put(cached('e'), 40, 4);
+    put("." + cached('f') + ".Ab12Cd", 40, 30);  // a write cut short yesterday
+    put("." + cached('g') + ".Ef34Gh", 40, 0);   // a write going on
+    put("notes.txt", 40, 200);
+    detail::pruneIndexCache(dir.path(), 130 * 1024, dir.file(cached('a')));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({"." + cached('g') + ".Ef34Gh", cached('a'), cached('b'), cached('c'), "notes.txt"}));
 }
 
 // ---- an index file is read only when it fits the table file as it is now ----------------------
