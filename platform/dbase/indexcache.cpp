@@ -3,6 +3,7 @@
 #include "platform/dbase/dberror.h"
 #include "platform/dbase/tableimpl.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -28,6 +30,8 @@ bool isCachedName(const QString& name) { return name.size() == 32 + 4 && name.en
 }  // namespace
 
 QString cachedIndexPath(const QString& dbfPath) {
+    // A program without a name (no application object) would have the user's cache folder itself.
+    if (QCoreApplication::applicationName().isEmpty()) return {};
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     if (cache.isEmpty()) return {};
     const QByteArray hash =

@@ -29,7 +29,7 @@ namespace lx::dbase::detail {
 constexpr uint64_t kIndexCacheBytes = uint64_t(2) << 30;
 
 // Where the index file built for the table at `dbfPath` is kept; empty when the user has no cache
-// folder.
+// folder or the program no name (no application object) to keep it under.
 QString cachedIndexPath(const QString& dbfPath);
 
 // Writes the cached index file at `path` whole through `write` (given the new file's descriptor; it

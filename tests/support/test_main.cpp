@@ -1,5 +1,6 @@
 // main() of every test program: a QApplication on the offscreen platform, then GoogleTest.
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
