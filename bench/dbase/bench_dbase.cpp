@@ -12,7 +12,11 @@
 // waiting for the disk, as a posted record does. The shared-use case starts copies of this program
 // (bench_dbase --post ...) that post edits to the same table at once; the album case starts one
 // (bench_dbase --album ...) that opens an album's nine tables, browses them and tells its peak
-// memory.
+// memory. The album is then moved into a folder that cannot be written (its index files are stale
+// there, as those of a catalogue copied to read-only media are) and switched to by such a process
+// twice, with a cache folder of its own: the first open builds the tags and keeps their index files
+// in the cache, the later ones (the second process) take them from there. As root the read-only
+// switch runs as the user nobody, for whom the permissions hold.
 
 #include "bench/support/benchfigure.h"
 #include "common/cp1250.h"
@@ -369,7 +373,7 @@ void fillDetail(const QString& dir, const Detail& d, int photos) {
 
 // Child of the album case: opens the album's nine tables as switching to it does, browses the
 // photo table with each detail table following its photo, closes them, three times. Prints the
-// median time of the opens and of the browsing, and the peak memory.
+// median time of the opens and of the browsing, the peak memory and the time of the first open.
 int albumChild(const QString& dir) {
     std::vector<double> opens, browses;
     for (int round = 0; round < kRounds; ++round) {
@@ -402,8 +406,54 @@ int albumChild(const QString& dir) {
             }
         }));
     }
-    std::printf("%.6f %.6f %.1f\n", median(opens), median(browses), peakMb());
+    std::printf("%.6f %.6f %.1f %.6f\n", median(opens), median(browses), peakMb(), opens.front());
     return 0;
+}
+
+// Runs the album child on the album in `dir` in a process of its own; with `readOnly`, as the user
+// nobody when this is root. `cache` (when given) is its cache folder. Gives back its four figures
+// (empty when it failed).
+QStringList switchToAlbum(const QString& dir, const QString& cache, bool readOnly) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (!cache.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+        child.setProcessEnvironment(env);
+    }
+    if (readOnly && ::geteuid() == 0)
+        child.setChildProcessModifier([] {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        });
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--album"), dir});
+    child.waitForFinished(-1);
+    const QStringList parts = QString::fromLatin1(child.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+    return child.exitCode() == 0 && parts.size() == 4 ? parts : QStringList();
+}
+
+// Moves the album's files into the folder `readOnly` and takes the write permission of the folder
+// and the files away (which changes the table files, so that their index files are stale there), or
+// gives it back and moves them home.
+void setAlbumReadOnly(const QString& dir, const QString& readOnly, const QStringList& files, bool on) {
+    const auto r = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const auto w = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    const auto x = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    if (on) QDir().mkpath(readOnly);
+    QFile::setPermissions(readOnly, r | w | x);
+    for (const QString& f : files) {
+        const QString there = readOnly + "/" + QFileInfo(f).fileName();
+        if (on) {
+            QFile::rename(f, there);
+            QFile::setPermissions(there, r);
+        } else {
+            QFile::setPermissions(there, r | QFile::WriteOwner);
+            QFile::rename(there, f);
+        }
+    }
+    if (on)
+        QFile::setPermissions(readOnly, r | x);
+    else
+        QDir(dir).rmdir(QFileInfo(readOnly).fileName());
 }
 
 }  // namespace
@@ -646,21 +696,44 @@ int main(int argc, char** argv) {
             indexFiles << QFileInfo(f).absolutePath() + "/" + QFileInfo(f).completeBaseName() + ".MDX";
         const double cat = median({timed([&] { catFiles(indexFiles); }), timed([&] { catFiles(indexFiles); }),
                                    timed([&] { catFiles(indexFiles); })});
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--album"), dir});
-        child.waitForFinished(-1);
-        const QStringList parts = QString::fromLatin1(child.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
-        if (parts.size() != 3) {
+        const QStringList parts = switchToAlbum(dir, {}, false);
+        if (parts.isEmpty()) {
             std::fprintf(stderr, "album process failed\n");
             return 1;
         }
         qint64 rows = 0;
         for (const Detail& d : kDetails) rows += qint64(d.perPhoto) * n;
         std::printf("album of %d photos with %lld detail rows in 8 tables\n", n, (long long)rows);
-        figure("album switch: its 9 tables opened with tags", parts[0].toDouble(), "cat of their .MDX files", cat);
+        const double writable = parts[0].toDouble();
+        figure("album switch: its 9 tables opened with tags", writable, "cat of their .MDX files", cat);
         lx::bench::figure("album browsed, details following", parts[1].toDouble(), "s");
         lx::bench::figure("album opened and browsed, peak memory", parts[2].toDouble(), "MB");
+
+        // The same album in a folder that cannot be written, with a cache folder of its own.
+        QStringList albumFiles;
+        for (const QString& f : files) {
+            const QString base = QFileInfo(f).absolutePath() + "/" + QFileInfo(f).completeBaseName();
+            albumFiles << f << base + ".MDX";
+            if (QFileInfo::exists(base + ".DBT")) albumFiles << base + ".DBT";
+        }
+        const QString readOnly = dir + QStringLiteral("/album-readonly");
+        QTemporaryDir cache;
+        const auto all = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::WriteOwner | QFile::WriteGroup
+                         | QFile::WriteOther | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+        QFile::setPermissions(cache.path(), all);
+        setAlbumReadOnly(dir, readOnly, albumFiles, true);
+        const QStringList first = switchToAlbum(readOnly, cache.path(), true);
+        const QStringList later = first.isEmpty() ? QStringList() : switchToAlbum(readOnly, cache.path(), true);
+        setAlbumReadOnly(dir, readOnly, albumFiles, false);
+        if (later.isEmpty()) {
+            std::printf("read-only album switch not measured: the process could not read the album in %s\n",
+                        qPrintable(readOnly));
+        } else {
+            figure("album switch, read-only: first open, tags built and cached", first[3].toDouble(),
+                   "the writable album switch", writable);
+            figure("album switch, read-only: later opens, tags from the cache", later[0].toDouble(),
+                   "the writable album switch", writable);
+        }
     }
     return 0;
 }

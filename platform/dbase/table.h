@@ -43,7 +43,10 @@ public:
     // `selectFirstTag` is true. A tag asked for keeps its own expression whatever the index file
     // says; tags asked for are remembered across close() and open(). The index file is checked
     // against the records and written again when it is missing, stale or damaged; it is also
-    // written on close after changes and by pack, empty and regenerateTags. A shared open fails while
+    // written on close after changes and by pack, empty and regenerateTags. A table that takes no
+    // writes leaves its index file as it is; where that is not current, the index file built for it
+    // is kept in the user's cache folder instead and read from there while it is (indexcache.h),
+    // a cache folder that cannot be written costing nothing but time. A shared open fails while
     // another opener holds the table exclusively; an exclusive open fails while anyone else has it
     // open (DbCode::Locked). A table whose text is not Windows-1250 (its language driver byte or the
     // .cpg file beside it names another code page) is refused and left as it is (DbCode::CodePage);

@@ -294,6 +294,9 @@ struct Table::Impl {
 
     // The keys of a tag in order, as writing the index file takes them.
     static MdxTagSource sourceOf(const TagIndex& t);
+    // The keys of every tag, as writing the index file takes them; DbError (Corrupt) when a tag does
+    // not hold every record once.
+    std::vector<MdxTagSource> tagSources() const;
 
     // Writes the index file whole from the tags, brought up to date first. The stamps it carries
     // are taken after the last write of the table file.
@@ -310,16 +313,30 @@ struct Table::Impl {
 
     // Index files may be written as a side effect of open and close: a failure there leaves the
     // table usable from its records and the old file (known stale) in place. A table that takes no
-    // writes is not asked to: its tags live in memory only and its index file stays as it is.
+    // writes is not asked to: its index file stays as it is, and the one built for it is kept in the
+    // user's cache instead (keepIndexInCache).
     template <class Fn>
     void quietly(Fn&& write) {
-        if (!file.readOnlyReason().isEmpty()) return;
+        if (!file.readOnlyReason().isEmpty()) {
+            keepIndexInCache();
+            return;
+        }
         try {
             write();
         } catch (const DbError& e) {
             qWarning("%s", qPrintable(e.message()));
         }
     }
+
+    // ---- the index file kept in the user's cache (indexcache.h) -----------------------------
+    // For a table that takes no writes and whose own index file is not current: the tags are taken
+    // from the index file kept for it in the cache, where that is current by the rules of loadTags.
+    // Returns which tags were taken; `loaded` as it is when the cache holds no file for the table.
+    std::vector<bool> loadCachedTags(std::vector<bool> loaded);
+    // Keeps the index file of the tags, brought up to date first, in the cache: written as
+    // writeIndexFile writes the table's own, under the read lock. A failure (no cache folder, one
+    // that cannot be written, a read error) leaves the cache as it was and is not reported.
+    void keepIndexInCache();
 
     // ---- whole-file rebuilds ---------------------------------------------------------------
     // Writes the table's files anew, with the records that are not deleted (none unless

@@ -218,11 +218,8 @@ MdxTagSource Table::Impl::sourceOf(const TagIndex& t) {
                         [&t, &e](uint32_t rec, char* key) { e.storedKey(t.keyOf(rec), key); }};
 }
 
-// Writes the index file whole from the tags, brought up to date first.
-void Table::Impl::writeIndexFile() {
-    if (tags.empty()) return;
-    WriteLock lock(file);
-    syncFile(true);
+// The keys of every tag, as writing the index file takes them.
+std::vector<MdxTagSource> Table::Impl::tagSources() const {
     const uint32_t count = file.recordCount();
     std::vector<MdxTagSource> sources;
     for (const auto& t : tags) {
@@ -230,6 +227,15 @@ void Table::Impl::writeIndexFile() {
             fail(QStringLiteral("az index nem egyezik a táblával: %1").arg(t->name()), DbCode::Corrupt);
         sources.push_back(sourceOf(*t));
     }
+    return sources;
+}
+
+// Writes the index file whole from the tags, brought up to date first.
+void Table::Impl::writeIndexFile() {
+    if (tags.empty()) return;
+    WriteLock lock(file);
+    syncFile(true);
+    const std::vector<MdxTagSource> sources = tagSources();
     const QString path = indexFilePath(file.path());
     const bool hadFile = QFileInfo::exists(path);
     file.setProductionIndexFlag(true);  // the table file's last write before its stamps are taken
@@ -385,6 +391,14 @@ void Table::open(const QString& dbfPath, OpenMode mode, const QList<TagDef>& tag
         if (named && !Impl::indexFileSound(indexFile)) {
             makeTags(nullptr);
             loaded.clear();
+        }
+        // A table that takes no writes may have the index file built for it kept in the cache.
+        if (!d->mdxLayout.known && !d->file.readOnlyReason().isEmpty()) {
+            if (!lock) {
+                lock.emplace(d->file);
+                d->file.refreshHeader();
+            }
+            loaded = d->loadCachedTags(std::move(loaded));
         }
         lock.reset();
         const bool current = d->mdxLayout.known;

@@ -4,10 +4,12 @@
 
 #include "common/cp1250.h"
 #include "platform/dbase/dbffile.h"
+#include "platform/dbase/indexcache.h"
 #include "platform/dbase/table.h"
 #include "platform/dbase/tests/dbase_test_util.h"
 #include "tests/support/testsupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -745,6 +747,219 @@ TEST(MdxReadOnly, ATableThatCannotBeWrittenIsReadAndSoughtFromItsRecords) {
         EXPECT_EQ(seen.toStdString(), want.join(u'\n').toStdString());
         EXPECT_TRUE(folderBytes(dir.path()) == before) << "a table that cannot be written is left as it was";
     }
+}
+
+// ---- the index file kept in the cache for a table that cannot be written --------------------
+
+// A cache folder that the ordinary user can write (or not), named by XDG_CACHE_HOME while it lives.
+class CacheFolder {
+public:
+    explicit CacheFolder(bool writable = true) : previous_(qgetenv("XDG_CACHE_HOME")) {
+        const auto r = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        const auto w = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+        const auto x = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+        QFile::setPermissions(dir_.path(), writable ? r | w | x : r | x);
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(dir_.path()));
+    }
+    ~CacheFolder() { qputenv("XDG_CACHE_HOME", previous_); }
+    CacheFolder(const CacheFolder&) = delete;
+    CacheFolder& operator=(const CacheFolder&) = delete;
+
+private:
+    lx::test::TempDir dir_;
+    QByteArray previous_;
+};
+
+// The index file kept in the cache for a table: "none", or its inode (which a write replaces).
+QString cachedState(const QString& dbf) {
+    const QString path = detail::cachedIndexPath(dbf);
+    return QFileInfo::exists(path) ? QString::number(inodeOf(path)) : QStringLiteral("none");
+}
+
+// Runs `fn` as the ordinary user; gives back its lines with the warnings it gave added.
+QStringList readAsOrdinaryUser(const std::function<QStringList()>& fn) {
+    constexpr QChar kApart(0x1E);
+    return lx::test::asOrdinaryUser([&] {
+               static QStringList warnings;
+               warnings.clear();
+               const QtMessageHandler previous = qInstallMessageHandler(
+                   [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << "warning: " + text; });
+               QStringList out;
+               try {
+                   out = fn();
+               } catch (const DbError& e) {
+                   out << "error: " + e.message();
+               }
+               qInstallMessageHandler(previous);
+               return (out + warnings).join(kApart);
+           })
+        .split(kApart);
+}
+
+// Takes the write permission of a table's folder away, or gives it back. (The ordinary user cannot
+// write the files, which are root's; a change of their permissions would change the table file.)
+void setWritable(const QString& folder, bool writable) {
+    const auto r = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const auto w = writable ? QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther : QFile::Permissions();
+    const auto x = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    QFile::setPermissions(folder, r | w | x);
+}
+
+// What a fresh build from the records of a table answers (its files copied without the index file).
+QStringList freshReadings(const QString& dbf) {
+    lx::test::TempDir copy;
+    EXPECT_TRUE(QFile::copy(dbf, copy.file("Album.dbf")));
+    EXPECT_TRUE(QFile::copy(resolveTableFiles(dbf).dbt, copy.file("Album.dbt")));
+    return readings(copy.file("Album.dbf"));
+}
+
+// Another program changes the name of record `rec` in place: no stamps, and, when `timeBack`, the
+// table file's time of last write put back as it was.
+void changeNameInPlace(const QString& dbf, int rec, const char* name, bool timeBack) {
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(dbf).constData(), &before), 0);
+    const QByteArray head = bytesOf(dbf).left(32);
+    const int headerLength = uchar(head[8]) | (uchar(head[9]) << 8);
+    const int recordLength = uchar(head[10]) | (uchar(head[11]) << 8);
+    putBytes(dbf, QByteArray(name).leftJustified(25, ' '), headerLength + (rec - 1) * recordLength + 1);
+    if (timeBack) {
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(dbf).constData(), times, 0), 0);
+    }
+}
+
+// A table that cannot be written, whatever state its own index file is in, answers on its first and
+// on its second open as a fresh build from its records. Where its own index file is not current, the
+// first open keeps the index file it built in the cache and the second takes its tags from there
+// (the cached file is read, not written again); one that is current is read as it stands and nothing
+// is cached. A cache folder that cannot be written changes no answer. Nothing is written beside the
+// table and nothing is reported.
+TEST(MdxReadOnly, TheIndexBuiltForATableThatCannotBeWrittenIsKeptInTheCache) {
+    enum class Index { Current, Stale, Damaged, Missing };
+    struct Case {
+        const char* what;
+        Index index;
+        bool cacheWritable;
+        bool cached;  // a file is kept in the cache
+    };
+    const Case cases[] = {
+        {"current", Index::Current, true, false},
+        {"stale by another program's change", Index::Stale, true, true},
+        {"damaged", Index::Damaged, true, true},
+        {"missing", Index::Missing, true, true},
+        {"stale, cache folder that cannot be written", Index::Stale, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CacheFolder cache(c.cacheWritable);
+        lx::test::TempDir dir;
+        const QString dbf = dir.file("Album.dbf");
+        const QString mdx = dir.file("Album.MDX");
+        createIndexedTable(dbf, 128);
+        if (c.index == Index::Stale) {
+            changeNameInPlace(dbf, 7, "ZZZZ", true);
+        } else if (c.index == Index::Damaged) {
+            ASSERT_TRUE(QFile::resize(mdx, QFileInfo(mdx).size() - 512));
+        } else if (c.index == Index::Missing) {
+            ASSERT_TRUE(QFile::remove(mdx));
+        }
+        const QStringList want = freshReadings(dbf);
+
+        setWritable(dir.path(), false);
+        const auto before = folderBytes(dir.path());
+        const QStringList seen = readAsOrdinaryUser([&] {
+            QStringList out = readings(dbf);
+            const QString first = cachedState(dbf);
+            out << readings(dbf);
+            out << first << cachedState(dbf);
+            return out;
+        });
+        setWritable(dir.path(), true);
+        ASSERT_EQ(seen.size(), 2 * want.size() + 2) << seen.join(u'\n').toStdString();
+        EXPECT_EQ(seen.mid(0, want.size()), want) << "first open";
+        EXPECT_EQ(seen.mid(want.size(), want.size()), want) << "second open";
+        const QString first = seen[2 * want.size()];
+        const QString second = seen[2 * want.size() + 1];
+        EXPECT_EQ(first != "none", c.cached) << "kept in the cache";
+        EXPECT_EQ(second, first) << "the cached index file is read at the second open, not written again";
+        EXPECT_TRUE(folderBytes(dir.path()) == before) << "nothing is written beside the table";
+    }
+}
+
+// A cached index file that does not stand for the table file as it is now is not taken: one copied
+// from another table (a copy of the same records, one name changed and its time put back), one left
+// from before another program changed a record in place (with its time put back, or not). The open
+// answers as a fresh build from the records and keeps the file it built in the cache instead.
+TEST(MdxReadOnly, ACachedIndexFileIsTakenOnlyForTheTableFileAsItIsNow) {
+    struct Case {
+        const char* what;
+        bool copied;    // another table's cached file is put in place of this table's
+        bool timeBack;  // the table file's time of last write is put back after the change
+    };
+    const Case cases[] = {
+        {"copied from another table", true, true},
+        {"left from before another program's change", false, false},
+        {"left from before another program's change, time put back", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CacheFolder cache;
+        lx::test::TempDir dir, other;
+        const QString dbf = dir.file("Album.dbf");
+        createIndexedTable(dbf, 128);
+        ASSERT_TRUE(QFile::remove(dir.file("Album.MDX")));
+        const QString otherDbf = other.file("Album.dbf");
+        ASSERT_TRUE(QFile::copy(dbf, otherDbf));
+        ASSERT_TRUE(QFile::copy(dir.file("Album.dbt"), other.file("Album.dbt")));
+        const QString source = c.copied ? otherDbf : dbf;
+        setWritable(other.path(), false);
+        setWritable(dir.path(), false);
+        const QStringList kept = readAsOrdinaryUser([&] { return QStringList{cachedState(source), "opened"}; });
+        EXPECT_EQ(kept, QStringList({"none", "opened"}));
+        readAsOrdinaryUser([&] { return readings(source); });  // keeps its index file in the cache
+        ASSERT_TRUE(QFileInfo::exists(detail::cachedIndexPath(source)));
+
+        setWritable(dir.path(), true);
+        changeNameInPlace(dbf, 7, "ZZZZ", c.timeBack);
+        if (c.copied) {
+            QFile::remove(detail::cachedIndexPath(dbf));
+            ASSERT_TRUE(QFile::copy(detail::cachedIndexPath(source), detail::cachedIndexPath(dbf)));
+        }
+        const QString stale = cachedState(dbf);
+        const QStringList want = freshReadings(dbf);
+        ASSERT_TRUE(want.join(u'\n').contains("ZZZZ: 7 1"));
+        setWritable(dir.path(), false);
+        const QStringList seen = readAsOrdinaryUser([&] { return readings(dbf); });
+        setWritable(dir.path(), true);
+        setWritable(other.path(), true);
+        EXPECT_EQ(seen, want);
+        EXPECT_NE(cachedState(dbf), stale) << "written anew";
+    }
+}
+
+// The cache folder keeps the files written last within its limit, and always the one just written;
+// it removes scratch files of writes cut short once they are a day old, and nothing that is not its own.
+TEST(MdxReadOnly, TheCacheFolderKeepsTheNewestFilesWithinItsLimit) {
+    lx::test::TempDir dir;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const auto put = [&](const QString& name, int kib, int hoursAgo) {
+        QFile f(dir.file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(kib * 1024, 'x'));
+        ASSERT_TRUE(f.setFileTime(now.addSecs(-3600 * hoursAgo), QFileDevice::FileModificationTime));
+    };
+    const auto cached = [](char c) { return QString(32, QChar::fromLatin1(c)) + ".MDX"; };
+    put(cached('a'), 40, 100);  // the one just written, with an old time
+    put(cached('b'), 40, 1);
+    put(cached('c'), 40, 2);
+    put(cached('d'), 40, 3);
+    put(cached('e'), 40, 4);
+    put("." + cached('f') + ".Ab12Cd", 40, 30);  // a write cut short yesterday
+    put("." + cached('g') + ".Ef34Gh", 40, 0);   // a write going on
+    put("notes.txt", 40, 200);
+    detail::pruneIndexCache(dir.path(), 130 * 1024, dir.file(cached('a')));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({"." + cached('g') + ".Ef34Gh", cached('a'), cached('b'), cached('c'), "notes.txt"}));
 }
 
 // ---- an index file is read only when it fits the table file as it is now ----------------------
