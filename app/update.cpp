@@ -86,8 +86,7 @@ QString manualFile(const QString& programDir) { return QDir(programDir).filePath
 
 bool OpenManual(const QString& programDir) {
     return lx::shell::openDocument(manualFile(programDir), [] {
-        lx::msg::error(
-            QStringLiteral("Leírás.pdf állomány nem található vagy nincs telepítve Acrobat olvasó program !!!"));
+        lx::msg::error(QStringLiteral("Leírás.pdf állomány nem található vagy nincs telepítve PDF olvasó program !!!"));
     });
 }
 

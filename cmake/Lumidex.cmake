@@ -1,14 +1,15 @@
 # Helpers shared by every folder of the project.
 
-# lumidex_add_test(<target> SOURCES <files...> [LIBS <libs...>])
+# lumidex_add_test(<target> SOURCES <files...> [LIBS <libs...>] [BROWSER_ENGINE])
 # A GoogleTest executable linked with the test support library (its main() runs a QApplication on the
 # offscreen platform); every test case becomes a ctest test. With LUMIDEX_TESTS=OFF the program is
 # declared but left out of every build.
 # The program's own sources compile with -O1 in an optimised build: the libraries they drive keep the
 # build type's level, and on the code GoogleTest's macros generate -O3 spends a third of a test's
 # compile time for nothing.
+# BROWSER_ENGINE: the program loads Qt WebEngine (see lumidex_browser_engine_sanitizer_defaults).
 function(lumidex_add_test target)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "BROWSER_ENGINE" "" "SOURCES;LIBS" ${ARGN})
   if(NOT LUMIDEX_TESTS)
     add_executable(${target} EXCLUDE_FROM_ALL ${T_SOURCES})
     target_link_libraries(${target} PRIVATE lumidex_testsupport ${T_LIBS} GTest::gtest GTest::gmock)
@@ -16,11 +17,26 @@ function(lumidex_add_test target)
   endif()
   add_executable(${target} ${T_SOURCES})
   target_link_libraries(${target} PRIVATE lumidex_testsupport ${T_LIBS} GTest::gtest GTest::gmock)
+  if(T_BROWSER_ENGINE)
+    lumidex_browser_engine_sanitizer_defaults(${target})
+  endif()
   target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+endfunction()
+
+# lumidex_browser_engine_sanitizer_defaults(<target>)
+# <target> loads Qt WebEngine, whose own library deletes objects with another size than they were
+# made with and keeps allocations to the end of the process. In a build with AddressSanitizer the
+# program gets sanitizer defaults that let both pass (tests/support/browserengine_asan.cpp), from its
+# first moment on, the listing of its tests included; the environment's ASAN_OPTIONS still come on
+# top. Other builds are left as they are.
+function(lumidex_browser_engine_sanitizer_defaults target)
+  if(LUMIDEX_SANITIZE MATCHES "address")
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/browserengine_asan.cpp)
+  endif()
 endfunction()
 
 # lumidex_define_built_path(<target> <name> <file>)

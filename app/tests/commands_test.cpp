@@ -402,8 +402,8 @@ protected:
                                                 : QStringList{QStringLiteral("start:Slidora")};
         if (fn == QLatin1String("manual"))
             return QStringList{QStringLiteral("open:") + dir + QStringLiteral("/program/Leírás.pdf")}
-                   + say(QStringLiteral(
-                       "Leírás.pdf állomány nem található vagy nincs telepítve Acrobat olvasó program !!!"));
+                   + say(
+                       QStringLiteral("Leírás.pdf állomány nem található vagy nincs telepítve PDF olvasó program !!!"));
         if (fn == QLatin1String("update")) return say(QStringLiteral("Program könyvtár nem állítható be !!!"));
         if (fn == QLatin1String("exit"))
             return say(QStringLiteral("Biztosan be kívánja fejezni a program használatát ?"));

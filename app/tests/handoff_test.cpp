@@ -234,7 +234,7 @@ TEST_F(HandOffTest, TheManualOpensFromTheProgramDirectoryOrSaysItCannot) {
     const QString manual = programDir + QStringLiteral("/Leírás.pdf");
     EXPECT_EQ(lx::app::manualFile(programDir), manual);
     const QString cannot =
-        QStringLiteral("Leírás.pdf állomány nem található vagy nincs telepítve Acrobat olvasó program !!!");
+        QStringLiteral("Leírás.pdf állomány nem található vagy nincs telepítve PDF olvasó program !!!");
     lx::test::FakeLauncher launcher(3);  // no viewer for the type
     {
         lx::test::ScriptedMessages boxes;

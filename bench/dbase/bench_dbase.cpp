@@ -20,7 +20,10 @@
 
 #include "bench/support/benchfigure.h"
 #include "common/cp1250.h"
+#include "platform/dbase/collation.h"
+#include "platform/dbase/dbffile.h"
 #include "platform/dbase/table.h"
+#include "platform/dbase/tagindex.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -115,17 +118,31 @@ std::vector<std::string> photo(int i) {
     return v;
 }
 
-void putPhoto(Table& t, int i) {
+// The field values of photo i as the table takes them (empty ones left out).
+struct FieldText {
+    QString name, value;
+    bool memo;
+};
+using PhotoTexts = std::vector<FieldText>;
+PhotoTexts photoTexts(int i) {
     const std::vector<std::string> p = photo(i);
-    t.append();
+    PhotoTexts out;
     for (int f = 0; f < kFields; ++f) {
         const std::string& v = p[size_t(f)];
-        if (v.empty()) continue;
-        const QString name = QString::fromLatin1(kFoto[f].name);
-        if (kFoto[f].kind == 'M')
-            t.setMemo(name, QString::fromUtf8(v.data(), qsizetype(v.size())));
+        if (!v.empty())
+            out.push_back({QString::fromLatin1(kFoto[f].name), QString::fromUtf8(v.data(), qsizetype(v.size())),
+                           kFoto[f].kind == 'M'});
+    }
+    return out;
+}
+
+void putPhoto(Table& t, const PhotoTexts& p) {
+    t.append();
+    for (const FieldText& f : p) {
+        if (f.memo)
+            t.setMemo(f.name, f.value);
         else
-            t.setString(name, QString::fromUtf8(v.data(), qsizetype(v.size())));
+            t.setString(f.name, f.value);
     }
     t.post();
 }
@@ -200,8 +217,7 @@ sqlite3_stmt* prepareInsert(sqlite3* db) {
     return prepare(db, sql + ")");
 }
 
-void insertPhoto(sqlite3* db, sqlite3_stmt* st, int i) {
-    const std::vector<std::string> p = photo(i);
+void insertPhoto(sqlite3* db, sqlite3_stmt* st, const std::vector<std::string>& p) {
     for (int f = 0; f < kFields; ++f) {
         const std::string& v = p[size_t(f)];
         if (kFoto[f].kind == 'N')
@@ -487,7 +503,7 @@ int main(int argc, char** argv) {
     {
         Table t;
         t.open(dbf, OpenMode::Exclusive);
-        for (int i = 0; i < n; ++i) putPhoto(t, i);
+        for (int i = 0; i < n; ++i) putPhoto(t, photoTexts(i));
     }
     sqlite3* db = nullptr;
     std::remove(sqlitePath.c_str());
@@ -503,7 +519,7 @@ int main(int argc, char** argv) {
         exec(db, "PRAGMA journal_mode=WAL");  // kept by the database file
         exec(db, "BEGIN");
         sqlite3_stmt* ins = prepareInsert(db);
-        for (int i = 0; i < n; ++i) insertPhoto(db, ins, i);
+        for (int i = 0; i < n; ++i) insertPhoto(db, ins, photo(i));
         sqlite3_finalize(ins);
         exec(db, "COMMIT");
         for (const char* ix : {"CIM", "TIP", "TEMA", "ESEMENY"})
@@ -541,7 +557,8 @@ int main(int argc, char** argv) {
 
     // ---- exact key searches ----
     // A search makes the record found current, read from the file: SQLite reads the row too (all
-    // its columns). Finding the row number alone is the second figure.
+    // its columns). Finding the row number alone is the second figure: the tag's own search, without
+    // the record read, against SQLite reading its index alone.
     std::mt19937 rng(12345);
     {
         t.selectTag("CIM");
@@ -574,7 +591,28 @@ int main(int argc, char** argv) {
         };
         rounds("10,000 exact key searches, record read", ours, "SQLite, row read",
                sqlite("SELECT * FROM foto WHERE CIM = ? LIMIT 1"));
-        rounds("10,000 exact key searches (row number only)", ours, "SQLite, row number only",
+        // The CIM tag as the open table holds it, built over the same file: the record number of a key
+        // is found in the tag alone, where the table's search goes on to read the record.
+        detail::DbfFile file;
+        file.open(dbf, false, true);
+        detail::TagIndex tag("CIM", detail::KeyExpression::parse("foto", "CIM", file.layout()));
+        tag.build(file, file.recordCount(), detail::hungarianCollation());
+        const auto rowNumbers = [&](int r) {
+            std::vector<QString> texts;
+            for (int k : keys[size_t(r)]) texts.push_back(QString::fromStdString(title(k)));
+            return timed([&] {
+                for (const QString& k : texts) {
+                    detail::KeyProbe probe;
+                    if (!tag.expression().searchProbe(k, probe)) continue;
+                    for (auto it = tag.lowerBound(probe); it != tag.end() && tag.ordersWith(probe, *it); ++it)
+                        if (tag.expression().sameKey(probe, tag.keyOf(*it))) {
+                            ++found;
+                            break;
+                        }
+                }
+            });
+        };
+        rounds("10,000 exact key searches (row number only)", rowNumbers, "SQLite, row number only",
                sqlite("SELECT rowid FROM foto WHERE CIM = ? LIMIT 1"));
         if (found != 2 * kRounds * kBatch || foundSqlite != 2 * kRounds * kBatch)
             std::printf("  (found %d / %d)\n", found, foundSqlite);
@@ -603,19 +641,24 @@ int main(int argc, char** argv) {
     }
 
     // ---- appends, one post each ----
+    // The values are made before the clock starts: each side is timed on storing them alone.
     {
         sqlite3_stmt* ins = prepareInsert(db);
         rounds(
             "append 10,000 records, one post each",
             [&](int r) {
+                std::vector<PhotoTexts> values;
+                for (int i = n + r * kBatch; i < n + (r + 1) * kBatch; ++i) values.push_back(photoTexts(i));
                 return timed([&] {
-                    for (int i = n + r * kBatch; i < n + (r + 1) * kBatch; ++i) putPhoto(t, i);
+                    for (const PhotoTexts& v : values) putPhoto(t, v);
                 });
             },
             "SQLite",
             [&](int r) {
+                std::vector<std::vector<std::string>> values;
+                for (int i = n + r * kBatch; i < n + (r + 1) * kBatch; ++i) values.push_back(photo(i));
                 return timed([&] {
-                    for (int i = n + r * kBatch; i < n + (r + 1) * kBatch; ++i) insertPhoto(db, ins, i);
+                    for (const auto& v : values) insertPhoto(db, ins, v);
                 });
             });
         sqlite3_finalize(ins);

@@ -1,8 +1,9 @@
 // Start and exit of the programs on an X display, as a user sees them: from the start of the process
 // to the mapping of Lumidex's main window, against Slidora's first window in the same run (the
-// runs take turns), and from the answer to the exit question to the end of the process. Run it on
-// a display without a GPU (xvfb-run -a bench_startup): the programs draw with the platform's own
-// plug-in, as on such a machine.
+// runs take turns), and from the close request to the end of the process (Lumidex's exit question
+// answered on the way). Run it on a display without a GPU (xvfb-run -a bench_startup): the programs
+// draw with the platform's own plug-in, as on such a machine. Lumidex's questions are answered with
+// xdotool; without it Lumidex's runs are not made, and each says so.
 //
 //   bench_startup [runs] [work directory]
 //
@@ -20,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <xcb/xcb.h>
@@ -101,6 +103,7 @@ public:
     // Return typed on the keyboard (the default button of the question that has the focus): through
     // xdotool, whose keys come from the input extension as a user's do.
     static bool pressReturn() { return QProcess::execute(QStringLiteral("xdotool"), {"key", "Return"}) == 0; }
+    static bool canPress() { return !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(); }
 
     // Return typed into the question `w` once it has the keyboard, as a person answers what they see:
     // a window is mapped a moment before its program gives it the keyboard, and a key typed in between
@@ -205,6 +208,11 @@ QString besideBench(const char* relativePath) {
 Run runOnce(Display& x, const QString& program, const QStringList& args, const QString& dir, const QString& title,
             bool confirm) {
     Run r;
+    if (confirm && !Display::canPress()) {
+        r.failure = "not run: xdotool, which types the answers to its questions, is missing "
+                    "(scripts/install-deps.sh bench installs it)";
+        return r;
+    }
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "xcb");
@@ -234,14 +242,16 @@ Run runOnce(Display& x, const QString& program, const QStringList& args, const Q
         if (!notice) return fail("the notice over its window did not show");
         if (!x.answer(notice, running)) return fail("the notice was not answered");
         if (!x.waitGone(notice, running)) return fail("the notice stayed after its answer");
-        x.close(w);
+    }
+    // The exit is timed from the close request to the end of the process, the question on the way
+    // included: the helper that answers it returns only once the program has ended.
+    t.restart();
+    x.close(w);
+    if (confirm) {
         const xcb_window_t question = x.waitMapped(other, running);
         if (!question) return fail("the exit question did not show");
         if (!x.answer(question, running)) return fail("the exit question was not answered");
-    } else {
-        x.close(w);
     }
-    t.restart();
     if (!p.waitForFinished(60000)) return fail("did not end within 60 s of the close");
     r.exit = t.nsecsElapsed() / 1e9;
     return r;
@@ -287,7 +297,8 @@ int main(int argc, char** argv) {
     const QString note = QString("median of %1 runs taken in turns").arg(runs);
     lx::bench::figure("Lumidex start to the main window", median(lumidex), "s", "peer", median(slidora),
                       "Slidora's first window; " + note);
-    lx::bench::figure("Lumidex exit", median(lumidexExit), "s", "aim", 0.5, "from the answer to the exit question");
+    lx::bench::figure("Lumidex exit", median(lumidexExit), "s", "aim", 0.5,
+                      "from the close request, the exit question answered");
     lx::bench::figure("Slidora exit", median(slidoraExit), "s", "aim", 0.5, "from the close request");
     lx::bench::figure("start-and-quit runs failed", failed, "runs", "aim", 0,
                       QString("of %1 runs of each program, each printed above").arg(runs));

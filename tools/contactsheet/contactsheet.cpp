@@ -8,6 +8,7 @@
 // writes one PNG per family: OUTPUT-DIR/contactsheet-FAMILY.png (OUTPUT-DIR defaults to the current
 // directory). The pictures default to two of the shared sample photos and are scaled to the frame
 // size (default 240x180). Randomness is fixed, so the sheets come out the same on every run.
+// --help prints the usage and exits 0; a wrong argument prints it on stderr and exits 2.
 
 #include <cstdio>
 #include <cstdlib>
@@ -154,9 +155,15 @@ bool writePng(const QImage& img, const QString& path) {
     return true;
 }
 
+void printUsage(std::FILE* to) {
+    std::fputs("usage: slidora_contactsheet FAMILY [OUTPUT-DIR] [--size WxH] [--pictures OLD NEW]\n"
+               "  FAMILY: blocks, shapes, strips, pixels or all\n",
+               to);
+}
+
+// A wrong call: the usage on stderr, exit status 2.
 int usage() {
-    std::fprintf(stderr, "usage: slidora_contactsheet FAMILY [OUTPUT-DIR] [--size WxH] [--pictures OLD NEW]\n"
-                         "  FAMILY: blocks, shapes, strips, pixels or all\n");
+    printUsage(stderr);
     return 2;
 }
 
@@ -172,6 +179,10 @@ int main(int argc, char** argv) {
     QString newPath = QString(LUMIDEX_SAMPLE_PHOTOS) + "/olympus-c960.jpg";
     int W = 240, H = 180;
     QStringList positional;
+    if (args.contains("--help")) {
+        printUsage(stdout);
+        return 0;
+    }
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == "--size" && i + 1 < args.size()) {
             const QStringList wh = args[++i].split('x');

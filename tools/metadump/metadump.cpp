@@ -6,7 +6,8 @@
 // --maker also lists the maker-note items (as "[maker] caption = value"); --data-dir reads the
 // item-name file transIn.Txt from DIR first (one it cannot read is named on stderr). A file that
 // yields no item is named on stderr with the reason (missing, unreadable, no EXIF block, a TIFF
-// directory outside the part read), and the exit status is 1.
+// directory outside the part read), and the exit status is 1. --help prints the usage and exits 0;
+// an unknown option or no file prints it on stderr and exits 2.
 
 #include "photos/metadata/iptc.h"
 #include "photos/metadata/photometa.h"
@@ -21,6 +22,8 @@
 #include <cstdio>
 
 namespace {
+
+void usage(std::FILE* to) { std::fputs("usage: metadump [--maker] [--data-dir DIR] FILE...\n", to); }
 
 void print(const QString& line) {
     const QByteArray b = line.toUtf8();
@@ -111,14 +114,18 @@ int main(int argc, char** argv) {
             const QString why = lx::TIptcReader::LoadItemCaptionsFromDataDir(args[++i]);
             if (!why.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(why));
         } else if (args[i] == u"-h" || args[i] == u"--help") {
-            std::fputs("usage: metadump [--maker] [--data-dir DIR] FILE...\n", stdout);
+            usage(stdout);
             return 0;
+        } else if (args[i].startsWith(u"--")) {
+            std::fprintf(stderr, "metadump: unknown option %s\n", qPrintable(args[i]));
+            usage(stderr);
+            return 2;
         } else {
             files << args[i];
         }
     }
     if (files.isEmpty()) {
-        std::fputs("usage: metadump [--maker] [--data-dir DIR] FILE...\n", stderr);
+        usage(stderr);
         return 2;
     }
     lx::TPhotoMeta meta(255);
