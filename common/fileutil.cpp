@@ -1,7 +1,11 @@
 #include "common/fileutil.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace lx {
 
@@ -20,6 +24,15 @@ std::optional<QString> findFileNoCase(const QString& dir, const QString& name) {
 QString resolveNoCase(const QString& dir, const QString& name) {
     if (auto p = findFileNoCase(dir, name)) return *p;
     return QDir(dir).absoluteFilePath(name);
+}
+
+bool syncPath(const QString& path, bool folder) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 }  // namespace lx

@@ -38,14 +38,6 @@ bool systemRename(const QString& from, const QString& to) {
 
 RenameStep renameStep = &systemRename;
 
-bool syncPath(const QString& path, bool dir = false) {
-    const int fd = ::open(QFile::encodeName(path).constData(), (dir ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 // A descriptor closed with its owner (and with it the lock it holds).
 class FileHandle {
 public:
@@ -148,7 +140,7 @@ std::unique_ptr<FileHandle> writeJournal(const QString& dataDir, const Journal& 
     const QByteArray text = journalText(j);
     if (::flock(h->fd(), LOCK_EX | LOCK_NB) != 0
         || ::write(h->fd(), text.constData(), size_t(text.size())) != text.size() || ::fsync(h->fd()) != 0
-        || !systemRename(scratch, path) || !syncPath(dataDir, true)) {
+        || !systemRename(scratch, path) || !lx::syncPath(dataDir, true)) {
         QFile::remove(scratch);
         return nullptr;
     }
@@ -162,7 +154,7 @@ QString doneJournalPath(const QString& dataDir) {
 void removeJournal(const QString& dataDir) {
     QFile::remove(swapJournalPath(dataDir));
     QFile::remove(doneJournalPath(dataDir));
-    syncPath(dataDir, true);
+    lx::syncPath(dataDir, true);
 }
 
 QString inFolder(const QString& folder, const QString& name) { return folder + u'/' + name; }
@@ -204,14 +196,14 @@ bool swapInFiles(const QString& from, const QString& to, const QString& dataDir,
         if (old && !QFileInfo(*old).isFile()) old.reset();  // a folder of that name is no file to replace
         const QString path = inFolder(from, name);
         // The new files reach the disk before the journal that trusts them.
-        if (!syncPath(path)) {
+        if (!lx::syncPath(path)) {
             *failed = name;
             return false;
         }
         j.files << SwapFile{name, old ? QFileInfo(*old).fileName() : QString(), QFileInfo(path).size()};
     }
-    syncPath(from, true);
-    syncPath(to, true);
+    lx::syncPath(from, true);
+    lx::syncPath(to, true);
     const std::unique_ptr<FileHandle> held = writeJournal(dataDir, j);
     if (!held) {
         *failed = QString::fromLatin1(kJournalName);
@@ -226,7 +218,7 @@ bool swapInFiles(const QString& from, const QString& to, const QString& dataDir,
             whole &= renameStep(inFolder(to, f.newName), inFolder(from, f.newName));
             if (!f.oldName.isEmpty()) whole &= renameStep(inFolder(aside.path(), f.oldName), inFolder(to, f.oldName));
         }
-        syncPath(to, true);
+        lx::syncPath(to, true);
         // Where a file could not be put back, the journal stays for the next start to settle.
         if (!whole) aside.setAutoRemove(false);
         if (whole) {
@@ -248,13 +240,13 @@ bool swapInFiles(const QString& from, const QString& to, const QString& dataDir,
         }
         ++done;
     }
-    syncPath(to, true);
+    lx::syncPath(to, true);
     // Every file is in: the journal says so before the folders go, so that a start after a cut
     // while they are removed only ends the removal.
-    if (renameStep(swapJournalPath(dataDir), doneJournalPath(dataDir))) syncPath(dataDir, true);
+    if (renameStep(swapJournalPath(dataDir), doneJournalPath(dataDir))) lx::syncPath(dataDir, true);
     aside.remove();
     QDir().rmdir(from);
-    syncPath(to, true);
+    lx::syncPath(to, true);
     removeJournal(dataDir);
     return true;
 }
@@ -324,11 +316,11 @@ SwapRecovery recoverInterruptedSwap(const QString& dataDir) {
             }
         }
     }
-    syncPath(target, true);
+    lx::syncPath(target, true);
     QDir(aside).removeRecursively();
     QDir(staging).removeRecursively();
-    syncPath(target, true);
-    syncPath(dataDir, true);
+    lx::syncPath(target, true);
+    lx::syncPath(dataDir, true);
     removeJournal(dataDir);
 
     const QString subject = swapSubject(dataDir, target);

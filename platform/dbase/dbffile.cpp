@@ -817,14 +817,6 @@ namespace {
 
 QString journalPath(const QString& dbfPath) { return dbfPath + QStringLiteral(".replace"); }
 
-bool syncPath(const QString& path, bool dir = false) {
-    const int fd = ::open(QFile::encodeName(path).constData(), (dir ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 bool renameFile(const QString& from, const QString& to) {
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
@@ -893,7 +885,7 @@ void recoverReplacement(const QString& dbfPath) {
             }
         }
         QFile::remove(journal);
-        syncPath(folder, true);
+        lx::syncPath(folder, true);
     }
     // What is left of a replacement that never reached its journal, or of an index file write.
     for (const QString& f : scratch)
@@ -905,7 +897,8 @@ void replaceFiles(const QString& dbfPath, const QString& dbtPath, const QString&
     auto fail = [&](const QString& what) {
         throw DbError(table, QStringLiteral("%1: %2").arg(what, errnoText()), DbCode::IoError);
     };
-    if (!syncPath(newDbf) || (!newDbt.isEmpty() && !syncPath(newDbt))) fail(QStringLiteral("az új fájl nem írható ki"));
+    if (!lx::syncPath(newDbf) || (!newDbt.isEmpty() && !lx::syncPath(newDbt)))
+        fail(QStringLiteral("az új fájl nem írható ki"));
     // The journal holds file names only: all four files live in the table's folder.
     auto name = [](const QString& p) { return QFileInfo(p).fileName().toUtf8(); };
     QByteArray text;
@@ -922,12 +915,12 @@ void replaceFiles(const QString& dbfPath, const QString& dbtPath, const QString&
     }
     if (!renameFile(journalTmp, journal)) fail(QStringLiteral("a csere naplója nem írható"));
     const QString dir = QFileInfo(dbfPath).absolutePath();
-    syncPath(dir, true);
+    lx::syncPath(dir, true);
     if (!newDbt.isEmpty() && !renameFile(newDbt, dbtPath)) fail(QStringLiteral("a memófájl nem cserélhető"));
     if (!renameFile(newDbf, dbfPath)) fail(QStringLiteral("a táblafájl nem cserélhető"));
-    syncPath(dir, true);
+    lx::syncPath(dir, true);
     QFile::remove(journal);
-    syncPath(dir, true);
+    lx::syncPath(dir, true);
 }
 
 FileWriter::FileWriter(const QString& table, const QString& path) : table_(table), path_(path) {
