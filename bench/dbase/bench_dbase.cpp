@@ -44,7 +44,6 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -167,12 +166,6 @@ double median(std::vector<double> v) {
 size_t heapInUse() {
     const struct mallinfo2 m = mallinfo2();
     return m.uordblks + m.hblkhd;
-}
-
-double peakMb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
 }
 
 // Reads files to their end as `cat` does (128 KiB at a time), the floor of reading them.
@@ -422,7 +415,7 @@ int albumChild(const QString& dir) {
             }
         }));
     }
-    std::printf("%.6f %.6f %.1f %.6f\n", median(opens), median(browses), peakMb(), opens.front());
+    std::printf("%.6f %.6f %.1f %.6f\n", median(opens), median(browses), lx::bench::peakMb(), opens.front());
     return 0;
 }
 
@@ -449,13 +442,21 @@ QStringList switchToAlbum(const QString& dir, const QString& cache, bool readOnl
 
 // Moves the album's files into the folder `readOnly` and takes the write permission of the folder
 // and the files away (which changes the table files, so that their index files are stale there), or
-// gives it back and moves them home.
+// gives it back and moves them home. The folder `dir` is open to others to pass through meanwhile.
 void setAlbumReadOnly(const QString& dir, const QString& readOnly, const QStringList& files, bool on) {
     const auto r = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
     const auto w = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     const auto x = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
     if (on) QDir().mkpath(readOnly);
     QFile::setPermissions(readOnly, r | w | x);
+    // The user nobody must reach the folder through the benchmark's own, which its maker keeps to itself.
+    static QFileDevice::Permissions home;
+    if (on) {
+        home = QFile::permissions(dir);
+        QFile::setPermissions(dir, home | QFile::ExeGroup | QFile::ExeOther);
+    } else {
+        QFile::setPermissions(dir, home);
+    }
     for (const QString& f : files) {
         const QString there = readOnly + "/" + QFileInfo(f).fileName();
         if (on) {

@@ -1,6 +1,6 @@
 #pragma once
 // What the album benchmarks share: the album row that makes "0042" a catalogue album, thumbnails as
-// hard links to a few files, photo titles in one order, and the process's peak resident size.
+// hard links to a few files and photo titles in one order.
 
 #include <QDir>
 #include <QImage>
@@ -8,8 +8,7 @@
 
 #include <filesystem>
 
-#include <sys/resource.h>
-
+#include "bench/support/benchfigure.h"
 #include "platform/dbase/table.h"
 
 namespace lx::bench {
@@ -38,13 +37,6 @@ inline void linkThumbnails(const QString& dir, int photos, const QImage& thumb) 
         std::filesystem::create_hard_link(source.toStdString(),
                                           (dir + QString("/0042/%1_s.jpg").arg(i, 7, 10, QChar('0'))).toStdString());
     }
-}
-
-// The peak resident size of the process so far, in MB.
-inline double peakMb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024.0;  // kilobytes on Linux
 }
 
 }  // namespace lx::bench

@@ -9,7 +9,7 @@
 // (a fixed target); "-" stands for a missing reference and ratio. <ratio> is ours / reference.
 // Numbers use a decimal point. Names hold no "|".
 //
-// Beside it: the timing helpers and the floor of reading files whole (bench/support/benchscan.h has
+// Beside it: the timing helpers, the peak memory of the process and the floor of reading files whole (bench/support/benchscan.h has
 // the floor of a pass over a table).
 
 #include <QElapsedTimer>
@@ -25,6 +25,17 @@
 #include <unistd.h>
 
 namespace lx::bench {
+
+// The peak resident size of this program's own memory so far, in MB: the high-water mark of its
+// address space since it was started (VmHWM). Not getrusage's ru_maxrss, which for a process started
+// by another one also counts the copy of the parent it was forked from; -1 when it cannot be read.
+inline double peakMb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;  // kB
+    return -1;
+}
 
 // Prints one figure line. `reference` < 0 (or an empty kind) prints "-" for the reference and ratio.
 inline void figure(const QString& name, double ours, const char* unit, const char* kind = nullptr,

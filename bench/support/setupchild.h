@@ -1,6 +1,6 @@
 #pragma once
 // A benchmark makes its data in a child process of its own program, so that the peak memory it
-// prints (getrusage) is that of the work it measures, not of making the data:
+// prints (VmHWM, lx::bench::peakMb) is that of the work it measures, not of making the data:
 //
 //   if (lx::bench::isSetUpChild(argc, argv)) { make(argv[2], argv[3]...); return 0; }
 //   ...
