@@ -1114,6 +1114,25 @@ void otherProgramWrites(const QString& dbf, const QByteArray& bytes, qint64 at, 
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+// The next open of the table, by a process of its own, answers as the records do.
+void expectNextOpenInANewProcessAsFromTheRecords(const QString& dbf, const QStringList& extra) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        try {
+            Table next;
+            next.open(dbf, OpenMode::Shared, indexTags());
+            expectAsFromTheRecords(next, extra);
+        } catch (...) {
+            ::_exit(2);
+        }
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the next open in a new process answers otherwise";
+}
+
 // A holder keeps the table open while another program changes a name in place; whatever the holder
 // then does (writes that write its index file back, or nothing), its own seeks after refresh()
 // and every later open answer as the records do, with and without the modification time set back.
@@ -1172,6 +1191,7 @@ TEST(MdxCurrent, AHolderFollowsAnotherProgramsWriteBeforeItWritesTheIndexFile) {
             h.refresh();
             expectAsFromTheRecords(h, extra);
             h.close();
+            expectNextOpenInANewProcessAsFromTheRecords(dbf, extra);
             Table next;
             next.open(dbf, OpenMode::Shared, indexTags());
             expectAsFromTheRecords(next, extra);
