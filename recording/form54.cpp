@@ -2,11 +2,9 @@
 
 #include "common/sourcetext.h"
 #include "common/ui/modal.h"
-#include "common/ui/msgbox.h"
 #include "common/ui/waitcursor.h"
 #include "data/datamodule.h"
 #include "data/names.h"
-#include "photos/metadata/iptc.h"
 #include "photos/picture/loadphotofile.h"
 #include "platform/dataset/errors.h"
 #include "platform/dataset/table.h"
@@ -121,9 +119,6 @@ TForm54::TForm54(lx::data::TDataModule2& data, QWidget* parent)
 
     OpenDialog1 = lx::picture::createPhotoOpenDialog(this, data.dataDir());
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    // The IPTC item names of the data directory's "transIn.Txt", for every file read from now on.
-    if (const QString why = lx::TIptcReader::LoadItemCaptionsFromDataDir(data.dataDir()); !why.isEmpty())
-        lx::msg::error(why);
     OpenDialog1->setWindowTitle(S("Fotók beolvasása:"));
     OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
 

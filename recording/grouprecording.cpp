@@ -57,6 +57,7 @@ void GroupRecording::start(const QStringList& files) {
     running_ = true;
     ++generation_;
     recorder_.forgetPhotoIds();
+    recorder_.readItemNames();
     if (files_.isEmpty()) {
         running_ = false;
         emit finished({});

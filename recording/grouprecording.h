@@ -42,7 +42,8 @@ public:
     GroupRecording(PhotoRecorder& recorder, QObject* parent = nullptr);
     ~GroupRecording() override;
 
-    // Starts a run over `files` and returns at once; the run goes on through the event loop.
+    // Starts a run over `files` and returns at once; the run goes on through the event loop. The
+    // IPTC item names of "transIn.Txt" are read afresh for the run first.
     void start(const QStringList& files);
     bool running() const { return running_; }
     const GroupCounters& counters() const { return counters_; }
