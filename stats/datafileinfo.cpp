@@ -216,7 +216,7 @@ PhotoFileTotals photoFileTotals(lx::data::TDataModule2& data) {
     });
     // No later write may go into an album the user did not choose: the album current before the
     // walk is bound again, and none when none was (or it can no longer be bound).
-    if (!lx::data::RestoreSavedAlbum(data, saved)) data.UnbindAlbum();
+    lx::data::RestoreSavedAlbum(data, saved);
     return t;
 }
 
