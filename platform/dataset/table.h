@@ -137,7 +137,10 @@ public:
     void refresh();
 
     // ---- editing -------------------------------------------------------------------------------
-    void edit();    // on an empty table: insert
+    void edit();  // on an empty table: insert
+    // The number fields of the current record whose stored text is no number; they read as empty
+    // (see dbase::Table::unreadableNumbers).
+    QStringList unreadableNumbers() const;
     void insert();  // a new record shown before the current one
     void append();  // a new record shown after the last one
     bool post();    // false when the before-post event cancelled it; does nothing while browsing
