@@ -47,7 +47,8 @@ public:
 
     bool isNull() const;
     // The field's text: text without its padding, numbers with the decimal comma, logical
-    // "True"/"False", memo text; "" without a value or for pictures.
+    // "True"/"False", memo text; "" without a value or for pictures, and for a number field whose
+    // stored text is no number (see dbase::Table::asString).
     QString asString() const;
     qint64 asInteger() const;      // 0 without a value
     double asFloat() const;        // 0 without a value
