@@ -118,7 +118,7 @@ void DBNavigator::run(NavButton b) {
     case NavButton::Last: t->last(); break;
     case NavButton::Insert: t->insert(); break;
     case NavButton::Delete: t->deleteRecord(); break;
-    case NavButton::Edit: t->edit(); break;
+    case NavButton::Edit: link_.dataSource()->edit(); break;
     case NavButton::Post: t->post(); break;
     case NavButton::Cancel: t->cancel(); break;
     case NavButton::Refresh: t->refresh(); break;

@@ -405,6 +405,8 @@ void Table::edit() {
     notifyState();
 }
 
+QStringList Table::unreadableNumbers() const { return active() ? engine_->unreadableNumbers() : QStringList(); }
+
 void Table::startNew(bool append) {
     checkActive();
     checkBrowseMode();

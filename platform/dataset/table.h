@@ -47,7 +47,8 @@ public:
 
     bool isNull() const;
     // The field's text: text without its padding, numbers with the decimal comma, logical
-    // "True"/"False", memo text; "" without a value or for pictures.
+    // "True"/"False", memo text; "" without a value or for pictures, and for a number field whose
+    // stored text is no number (see dbase::Table::asString).
     QString asString() const;
     qint64 asInteger() const;      // 0 without a value
     double asFloat() const;        // 0 without a value
@@ -137,7 +138,10 @@ public:
     void refresh();
 
     // ---- editing -------------------------------------------------------------------------------
-    void edit();    // on an empty table: insert
+    void edit();  // on an empty table: insert
+    // The number fields of the current record whose stored text is no number; they read as empty
+    // (see dbase::Table::unreadableNumbers).
+    QStringList unreadableNumbers() const;
     void insert();  // a new record shown before the current one
     void append();  // a new record shown after the last one
     bool post();    // false when the before-post event cancelled it; does nothing while browsing

@@ -15,6 +15,21 @@ inline bool blankBytes(const char* p, int width) {
     return true;
 }
 
+// True when a number field holds no value: blanks or zero bytes only, or '*' fill among blanks.
+// dBASE fills a number too wide for its field with '*', and other programs (GIS tools) leave that
+// fill for a number without a value; neither is a number, and neither is damage.
+inline bool noNumberBytes(const char* p, int width) {
+    for (int i = 0; i < width; ++i)
+        if (p[i] != ' ' && p[i] != '\0' && p[i] != '*') return false;
+    return true;
+}
+
+// True when the field `p` points at holds no value, by the field's kind (see noNumberBytes for
+// numbers, blankBytes for the others).
+inline bool noValueBytes(const char* p, int width, bool numberField) {
+    return numberField ? noNumberBytes(p, width) : blankBytes(p, width);
+}
+
 // Parses a stored number ("  -12.5000", "+3"); false for blank or unreadable text ("nan" and
 // "inf" included: no field holds them).
 inline bool parseStoredNumber(const char* p, int width, double& v) {

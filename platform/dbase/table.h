@@ -118,11 +118,18 @@ public:
     qint64 walkVisible(const std::function<void()>& fn);
 
     // ---- field access (current record, or the edit buffer while editing) ---------------------
+    // A number field of only blanks or '*' fill (dBASE's mark of a number too wide for its field,
+    // and what other programs leave for a number without a value) has no value.
     bool isNull(const QString& field) const;
     // Field text: text without trailing blanks; integer as digits; decimal in shortest general
     // form (at most 15 significant digits, decimal comma); logical "True"/"False"; memo text;
-    // no value -> "". Picture fields give "".
+    // no value -> "". Picture fields give "". A number field whose stored text is no number
+    // (another program's damage) gives "" too, so that the rest of its record can be shown;
+    // unreadableNumbers() names such fields.
     QString asString(const QString& field) const;
+    // The number fields of the current record (or edit buffer) whose stored text is no number, in
+    // field order; asInteger and asFloat raise DbCode::Corrupt naming such a field.
+    QStringList unreadableNumbers() const;
     std::optional<qint64> asInteger(const QString& field) const;
     std::optional<double> asFloat(const QString& field) const;
     std::optional<bool> asBool(const QString& field) const;

@@ -248,4 +248,28 @@ bool ForeignLock::endsWithin(std::chrono::milliseconds bound, const std::functio
     return ended;
 }
 
+void writeFieldInPlace(const QString& dbf, int record, const QString& field, const QByteArray& bytes) {
+    QFile f(dbf);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite)) << dbf.toStdString();
+    const QByteArray head = f.read(32);
+    ASSERT_EQ(head.size(), 32);
+    const auto u16 = [](const QByteArray& b, int at) { return int(uchar(b[at])) | int(uchar(b[at + 1])) << 8; };
+    const int headerLength = u16(head, 8), recordLength = u16(head, 10);
+    int offset = 1;  // after the deleted flag
+    for (qint64 at = 32; at + 32 <= headerLength; at += 32) {
+        f.seek(at);
+        const QByteArray d = f.read(32);
+        if (d.isEmpty() || d[0] == '\x0D') break;
+        const int width = uchar(d[16]);
+        if (QString::fromLatin1(d.left(11).constData()).compare(field, Qt::CaseInsensitive) == 0) {
+            ASSERT_EQ(bytes.size(), width) << field.toStdString();
+            ASSERT_TRUE(f.seek(qint64(headerLength) + qint64(record - 1) * recordLength + offset));
+            ASSERT_EQ(f.write(bytes), bytes.size());
+            return;
+        }
+        offset += width;
+    }
+    FAIL() << "no field " << field.toStdString() << " in " << dbf.toStdString();
+}
+
 }  // namespace lx::test

@@ -75,6 +75,11 @@ private:
     bool held_ = false;
 };
 
+// Another program's write in place: `bytes` (as wide as the field) put into field `field` of record
+// `record` (1-based) of the table file `dbf`, as a dBASE writer of its own leaves it: nothing else of
+// the file changes (no change marks, no index file). Fails the test when the field is not there.
+void writeFieldInPlace(const QString& dbf, int record, const QString& field, const QByteArray& bytes);
+
 // A fresh directory removed at the end of the test.
 class TempDir {
 public:
