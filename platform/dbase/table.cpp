@@ -56,27 +56,10 @@ bool Table::writable() const { return d->file.isOpen() && d->file.readOnlyReason
 
 // ---- field text ----------------------------------------------------------------------
 uint32_t Table::Impl::blockOf(const FieldLayout& f, const char* data) const {
-    const char* p = data + f.offset;
-    if (blankBytes(p, f.def.width)) return 0;
-    uint64_t v = 0;
-    bool digit = false;
-    for (int i = 0; i < f.def.width; ++i) {
-        const char c = p[i];
-        if (c == ' ' || c == '\0') {
-            if (digit) {
-                for (int j = i; j < f.def.width; ++j)
-                    if (p[j] != ' ' && p[j] != '\0')
-                        fail(QStringLiteral("hibás memó hivatkozás: %1").arg(f.def.name), DbCode::Corrupt);
-                break;
-            }
-            continue;
-        }
-        if (c < '0' || c > '9') fail(QStringLiteral("hibás memó hivatkozás: %1").arg(f.def.name), DbCode::Corrupt);
-        digit = true;
-        v = v * 10 + uint64_t(c - '0');
-        if (v > UINT32_MAX) fail(QStringLiteral("hibás memó hivatkozás: %1").arg(f.def.name), DbCode::Corrupt);
-    }
-    return uint32_t(v);
+    uint32_t block = 0;
+    if (!storedBlockNumber(data + f.offset, f.def.width, block))
+        fail(QStringLiteral("hibás memó hivatkozás: %1").arg(f.def.name), DbCode::Corrupt);
+    return block;
 }
 
 QByteArray Table::Impl::blobBytes(const FieldLayout& f) const {
