@@ -71,7 +71,12 @@ for task in "$@"; do
   esac
 done
 
-installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+# The packages of the lists that are installed, asked of dpkg once.
+names=()
+for entry in "${PACKAGES[@]}"; do IFS='|' read -r -a choices <<< "$entry" && names+=("${choices[@]}"); done
+present=" $(dpkg-query -W -f='${Status} ${Package}\n' "${names[@]}" 2>/dev/null |
+  awk '$3 == "installed" { printf "%s ", $4 }' || true)"
+installed() { [[ "$present" == *" $1 "* ]]; }
 
 missing=()
 for entry in "${PACKAGES[@]}"; do

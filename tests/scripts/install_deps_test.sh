@@ -12,8 +12,11 @@ trap 'rm -rf "$sandbox"' EXIT
 bin="$sandbox/bin"
 mkdir -p "$bin"
 for tool in bash env grep awk cat; do ln -s "$(command -v "$tool")" "$bin/$tool"; done
-stub() { printf '#!%s\n%s\n' "$(command -v bash)" "$2" > "$bin/$1" && chmod +x "$bin/$1"; }
-stub dpkg-query 'for p; do :; done; case " $ABSENT " in *" $p "*) exit 1 ;; esac; echo "install ok installed"'
+stub() { printf '#!/bin/sh\n%s\n' "$2" > "$bin/$1" && chmod +x "$bin/$1"; }
+stub dpkg-query 'for p; do
+  case "$p" in -*) continue ;; esac
+  case " $ABSENT " in *" $p "*) ;; *) echo "install ok installed $p" ;; esac
+done'
 stub apt-get 'echo "apt-get $*" >> "$LOG"
 if [ "$2" = "-s" ]; then for r in $REMOVES; do echo "Remv $r [1.0]"; done; fi'
 stub id 'echo "$STUB_UID"'
