@@ -96,8 +96,8 @@ echo "Missing packages: ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
   if ! command -v sudo > /dev/null; then
-    echo "Installing them needs root, and sudo is not installed. Run as root:" >&2
-    echo "  apt-get install --no-install-recommends ${missing[*]}" >&2
+    echo "Installing them needs root, and sudo is not installed. Run this as root:" >&2
+    echo "  $0 $*" >&2
     exit 1
   fi
   SUDO="sudo"
