@@ -6,13 +6,7 @@
 # runs in a sandbox whose package step, cmake, lumidex-mkdata and Lumidex are stubs; the Lumidex stub
 # writes the folder it was started in and its own path, the cmake stub the build folder it was given.
 set -euo pipefail
-script="$1"
-sandbox="$(mktemp -d)"
-trap 'rm -rf "$sandbox"' EXIT
-repo="$sandbox/repo"
-mkdir -p "$repo/scripts" "$sandbox/bin" "$sandbox/caller"
-cp "$script" "$repo/run.sh" && chmod +x "$repo/run.sh"
-stub() { mkdir -p "$(dirname "$1")" && printf '#!/bin/sh\n%s\n' "$2" > "$1" && chmod +x "$1"; }
+source "$(dirname "$0")/sandbox.sh" "$1" run.sh
 stub "$repo/scripts/install-deps.sh" 'exit 0'
 stub "$sandbox/bin/cmake" '[ "$1" = "-S" ] || exit 0
 case "$4" in /*) echo "$4" ;; *) echo "$PWD/$4" ;; esac > "$CONFIGURED"'

@@ -3,13 +3,7 @@
 # with a plain message that names xvfb-run; with one (X, Wayland, or a Qt platform that needs none)
 # it goes on. The copy under test runs in a sandbox whose package step and cmake are stubs that log.
 set -euo pipefail
-script="$1"
-sandbox="$(mktemp -d)"
-trap 'rm -rf "$sandbox"' EXIT
-repo="$sandbox/repo"
-mkdir -p "$repo/scripts" "$sandbox/bin"
-cp "$script" "$repo/run.sh" && chmod +x "$repo/run.sh"
-stub() { printf '#!/bin/sh\n%s\n' "$2" > "$1" && chmod +x "$1"; }
+source "$(dirname "$0")/sandbox.sh" "$1" run.sh
 stub "$repo/scripts/install-deps.sh" 'echo install-deps >> "$LOG"'
 stub "$sandbox/bin/cmake" 'echo cmake >> "$LOG"'
 

@@ -3,13 +3,7 @@
 # name, or a relative one taken from the folder the user ran the script from) with JOBS parallel jobs.
 # The copy under test runs in a sandbox whose package step, cmake and ctest are stubs that log.
 set -euo pipefail
-script="$1"
-sandbox="$(mktemp -d)"
-trap 'rm -rf "$sandbox"' EXIT
-repo="$sandbox/repo"
-mkdir -p "$repo/scripts" "$sandbox/bin" "$sandbox/caller"
-cp "$script" "$repo/test.sh" && chmod +x "$repo/test.sh"
-stub() { printf '#!/bin/sh\n%s\n' "$2" > "$1" && chmod +x "$1"; }
+source "$(dirname "$0")/sandbox.sh" "$1" test.sh
 stub "$repo/scripts/install-deps.sh" 'exit 0'
 # Each stub logs its arguments, a folder given relative to where it was started made absolute.
 logged='out=""
