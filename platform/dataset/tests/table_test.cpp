@@ -692,7 +692,8 @@ TEST_F(TableTest, AWriteRefusedOverAReplacedFileReadsTheNewOneAndSaysSo) {
         ADD_FAILURE() << "written into a replaced file";
     } catch (const lx::dbase::DbError& e) {
         EXPECT_EQ(e.code(), lx::dbase::DbCode::Replaced);
-        EXPECT_TRUE(e.message().contains(QStringLiteral("A tábla nem nyitható meg újra: "))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("A tábla nem nyitható meg újra: ")))
+            << e.message().toStdString();
     }
     EXPECT_EQ(table.state(), DataSetState::Inactive);
     EXPECT_FALSE(table.active());
