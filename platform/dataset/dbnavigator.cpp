@@ -1,4 +1,5 @@
 #include "platform/dataset/dbnavigator.h"
+#include "platform/dataset/useraction.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -92,6 +93,7 @@ bool storesPendingRecord(NavButton b) {
 void DBNavigator::btnClick(NavButton b) {
     Table* t = link_.dataSet();
     if (!t) return;
+    const UserAction action;  // one wait for another program's lock
     try {
         if (beforeAction_ && !beforeAction_(b)) return;
         if (storesPendingRecord(b) && !link_.dataSource()->mayStore(b == NavButton::Post)) {

@@ -3,6 +3,7 @@
 #include "common/cp1250.h"
 #include "common/fileutil.h"
 #include "common/syserror.h"
+#include "platform/dbase/lockwait.h"
 #include "platform/dbase/storedvalue.h"
 
 #include <QDateTime>
@@ -576,6 +577,7 @@ void DbfFile::requireWritable() const {
 // it), so the lock is tried without waiting, again and again with short pauses, for kLockWait. The
 // pauses stay short: other openers take and give up the lock many times a second, and a waiter
 // that looked again only now and then might find it taken each time.
+// Within one action the wait is had once (lockwait.h).
 int DbfFile::setLock(short type) {
     using namespace std::chrono_literals;
     struct flock fl {};
@@ -583,13 +585,16 @@ int DbfFile::setLock(short type) {
     fl.l_whence = SEEK_SET;
     fl.l_start = kWriteLockOffset;
     fl.l_len = 1;
-    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    const auto deadline = std::chrono::steady_clock::now() + lockWaitAllowed();
     std::chrono::microseconds pause = 50us;
     while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
         if (errno == EINTR) continue;
         if (type == F_UNLCK || (errno != EAGAIN && errno != EACCES)) return errno;
         const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) return EAGAIN;
+        if (now >= deadline) {
+            noteLockWaitRanOut();
+            return EAGAIN;
+        }
         std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
         pause = std::min<std::chrono::microseconds>(pause * 2, 2ms);
     }
@@ -617,7 +622,7 @@ void DbfFile::requireSameFile() {
     throw DbError(
         table_,
         QStringLiteral("a táblát egy másik program lecserélte vagy törölte, a változás nem íródott ki (%1)").arg(path_),
-        DbCode::IoError);
+        DbCode::Replaced);
 }
 
 void DbfFile::lockWrite() {

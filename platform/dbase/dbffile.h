@@ -29,6 +29,7 @@ constexpr size_t kScanBytes = 256u << 10;        // bytes read at a time by a re
 // How long a lock of a table is waited for while another opener or another program holds it (a
 // program may keep a whole table file locked for as long as it has it open). A write that cannot
 // have the write lock by then is refused (DbCode::Locked); a read goes on without the read lock.
+// Within a LockWaitScope (lockwait.h) it is waited for once: later tries do not wait.
 constexpr std::chrono::milliseconds kLockWait{3000};
 
 // Whether a table's text is Windows-1250, the one code page the program reads and writes (it
@@ -191,7 +192,7 @@ public:
     enum class AtPath { OpenFile, OtherFile, Nothing };
     // With `seen`, the open file's stat as the path shows it, when it names it.
     AtPath atPath(struct stat* seen = nullptr) const;
-    // Refuses a write (DbCode::IoError, "a táblát egy másik program lecserélte vagy törölte …") when
+    // Refuses a write (DbCode::Replaced, "a táblát egy másik program lecserélte vagy törölte …") when
     // the path no longer names the open file: the write would go into a file nobody sees any more.
     void requireSameFile();
     // Under the write lock: the table file's stat as requireSameFile saw it when the lock was taken,

@@ -51,7 +51,8 @@ public:
     // open (DbCode::Locked). A table whose text is not Windows-1250 (its language driver byte or the
     // .cpg file beside it names another code page) is refused and left as it is (DbCode::CodePage);
     // the memo file's layout is told from the memo file. A lock held elsewhere (another program may
-    // keep the whole file locked) is waited for a few seconds at most: the open goes on without it,
+    // keep the whole file locked) is waited for a few seconds at most, not at all where the action's
+    // one wait is spent (lockwait.h): the open goes on without it,
     // and an index file it would have written stays as it is. The cursor is placed on the first
     // visible record.
     void open(const QString& dbfPath, OpenMode mode = OpenMode::Shared, const QList<TagDef>& tags = {},
@@ -140,7 +141,8 @@ public:
     void append();  // starts a new blank record (not yet in the file)
     void edit();    // starts editing the current record
     // Writes the record; it reaches the operating system before this returns. Refused while another
-    // opener or program holds the table's lock for more than a few seconds (DbCode::Locked).
+    // opener or program holds the table's lock for more than a few seconds, or at once where the
+    // action's one wait is spent (lockwait.h) (DbCode::Locked).
     void post();
     void cancel();  // drops the pending changes
     // Setters work only in Edit or Insert state. Text longer than the field is cut to its width;

@@ -13,8 +13,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "common/cp1250.h"
 #include "common/ui/modal.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <future>
@@ -238,6 +240,67 @@ void ForeignLock::release() {
     ::waitpid(pid_, nullptr, 0);
     pid_ = -1;
     held_ = false;
+}
+
+namespace {
+// Runs `work` (plain system calls only) in a child process; true when it reported success.
+bool inChildProcess(const std::function<bool()>& work) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) ::_exit(work() ? 0 : 1);
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool writeWhole(int fd, const QByteArray& bytes) {
+    return fd >= 0 && ::pwrite(fd, bytes.constData(), size_t(bytes.size()), 0) == bytes.size()
+           && ::ftruncate(fd, off_t(bytes.size())) == 0 && ::close(fd) == 0;
+}
+}  // namespace
+
+bool rewriteInPlaceByAnotherProcess(const QString& path, const QByteArray& bytes) {
+    const QByteArray native = QFile::encodeName(path);
+    return inChildProcess([&] { return writeWhole(::open(native.constData(), O_WRONLY), bytes); });
+}
+
+bool replaceByAnotherProcess(const QString& path, const QByteArray& bytes) {
+    const QByteArray native = QFile::encodeName(path);
+    const QByteArray beside = native + ".uj";
+    return inChildProcess([&] {
+        return writeWhole(::open(beside.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644), bytes)
+               && ::rename(beside.constData(), native.constData()) == 0;
+    });
+}
+
+QByteArray dbfWithText(QByteArray dbf, const QString& from, const QString& to) {
+    const QByteArray old = lx::toCp1250Bytes(from);
+    QByteArray now = lx::toCp1250Bytes(to);
+    EXPECT_LE(now.size(), old.size()) << to.toStdString();
+    now = now.leftJustified(old.size(), ' ', true);
+    const qsizetype at = dbf.indexOf(old);
+    EXPECT_GE(at, 0) << from.toStdString();
+    if (at >= 0) dbf.replace(at, old.size(), now);
+    return dbf;
+}
+
+QByteArray dbfPacked(const QByteArray& dbf, const QStringList& drop) {
+    const auto u16 = [&](int at) { return int(uchar(dbf[at])) | int(uchar(dbf[at + 1])) << 8; };
+    const int headerLength = u16(8), recordLength = u16(10);
+    const qsizetype count = (dbf.size() - headerLength) / recordLength;
+    QByteArray out = dbf.left(headerLength);
+    quint32 kept = 0;
+    for (qsizetype r = 0; r < count; ++r) {
+        const QByteArray record = dbf.mid(headerLength + r * recordLength, recordLength);
+        const bool dropped = record.startsWith('*') || std::any_of(drop.begin(), drop.end(), [&](const QString& d) {
+                                 return record.contains(lx::toCp1250Bytes(d));
+                             });
+        if (dropped) continue;
+        out += record;
+        ++kept;
+    }
+    for (int i = 0; i < 4; ++i) out[4 + i] = char((kept >> (8 * i)) & 0xFF);
+    out += char(0x1A);
+    return out;
 }
 
 bool ForeignLock::endsWithin(std::chrono::milliseconds bound, const std::function<void()>& work) {
