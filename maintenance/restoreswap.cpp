@@ -236,6 +236,13 @@ QStringList filesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
 }
 
+// Whether the file of the new one's name in the target is the new one: it is once its old one is
+// aside (the two may share a name), or when it replaced none and is no longer staged.
+bool newFileIn(const SwapPart& p, const SwapFile& f) {
+    if (!exists(inFolder(p.target, f.newName))) return false;
+    return f.oldName.isEmpty() ? !exists(inFolder(p.staging, f.newName)) : exists(inFolder(p.aside, f.oldName));
+}
+
 // Whether the journal fits the disk (see recoverInterruptedSwap in the header).
 bool journalFits(const Journal& j) {
     if (j.parts.isEmpty()) return false;
@@ -247,7 +254,8 @@ bool journalFits(const Journal& j) {
             if (!f.oldName.isEmpty()) oldNames.insert(f.oldName);
             // Once every file is in, the old ones may be gone with their folder; once the swap is
             // undone, the new ones may be gone with theirs.
-            const bool newFound = exists(inFolder(p.staging, f.newName)) || exists(inFolder(p.target, f.newName));
+            const bool newFound = exists(inFolder(p.staging, f.newName)) || newFileIn(p, f)
+                                  || (j.way == Way::Done && exists(inFolder(p.target, f.newName)));
             const bool oldFound = f.oldName.isEmpty() || exists(inFolder(p.target, f.oldName))
                                   || exists(inFolder(p.aside, f.oldName));
             if (!newFound && j.way != Way::Undo) return false;
@@ -283,11 +291,8 @@ bool finishFile(const SwapPart& p, const SwapFile& f) {
 
 // One file put back: the new one into the staging folder, then the old one into its place.
 bool undoFile(const SwapPart& p, const SwapFile& f) {
-    const QString moved = inFolder(p.target, f.newName);
+    if (newFileIn(p, f) && !moveFile(inFolder(p.target, f.newName), inFolder(p.staging, f.newName))) return false;
     const QString aside = f.oldName.isEmpty() ? QString() : inFolder(p.aside, f.oldName);
-    // The new file is in the target when its old one is aside (or it replaced none).
-    const bool newIn = exists(moved) && (f.oldName.isEmpty() ? !exists(inFolder(p.staging, f.newName)) : exists(aside));
-    if (newIn && !moveFile(moved, inFolder(p.staging, f.newName))) return false;
     if (!aside.isEmpty() && exists(aside)) return moveFile(aside, inFolder(p.target, f.oldName));
     return true;
 }

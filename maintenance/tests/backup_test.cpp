@@ -634,10 +634,10 @@ QString setOf(const QString& folder, const QString& oldFolder, const QString& ne
     return allNew ? "new" : "old";
 }
 
-// A restore killed before each move of its swaps (tables, then the album's pictures), then a start:
-// every file the archives name is whole and of one set, all as before the restore or all as
-// archived, the pictures too; the swap's folders and journal are gone, and the start said which it
-// did. When the staged files are lost as well, the start puts the old ones back instead.
+// A restore killed before each move of its swap (the tables, then the album's pictures, under one
+// journal), then a start: every file the archives name is whole and as archived, the pictures too;
+// the swap's folders and journal are gone, and the start said so. When staged files are lost as well,
+// the journal no longer fits the disk: the start moves and removes nothing and names the folders.
 TEST_F(BackupTest, ARestoreKilledAtAnyMoveOfItsSwapIsFinishedOrUndoneAtTheNextStart) {
     data();
     {
@@ -719,34 +719,43 @@ TEST_F(BackupTest, ARestoreKilledAtAnyMoveOfItsSwapIsFinishedOrUndoneAtTheNextSt
             ASSERT_EQ(WTERMSIG(status), SIGKILL);
             const QString at = QString("kill at move %1%2").arg(k).arg(loseStaged ? ", staged files lost" : "");
             ASSERT_TRUE(QFile::exists(lx::maintenance::swapJournalPath(run))) << at.toStdString();
-            // The table swap comes first; its staging folder goes when it ends.
-            const bool tablesCut = !QDir(run).entryList({".visszaallitas-*"}, QDir::Dirs | QDir::Hidden).isEmpty();
-            // Lost staged files leave the new set incomplete: the start puts the old one back.
-            bool undo = false;
+            bool lost = false;
             if (loseStaged)
                 for (const QString& f : swapFolders(run))
                     if (f.contains(".visszaallitas-")) {
-                        undo |= !QDir(run + "/" + f).isEmpty(QDir::Files | QDir::Hidden);
+                        lost |= !QDir(run + "/" + f).isEmpty(QDir::Files | QDir::Hidden);
                         QDir(run + "/" + f).removeRecursively();
                     }
+            if (lost) {
+                const QMap<QString, QString> cut = hashes(run);
+                lx::test::ScriptedMessages msgs;
+                msgs.expect(lx::MsgKind::Warning, "nem egyezik a lemezen találtakkal, ezért a program semmit sem "
+                                                  "mozgatott és nem törölt. A visszaállítás előtti és a mentésből "
+                                                  "való állományok a rejtett .regi-");
+                EXPECT_EQ(lx::maintenance::recoverInterruptedSwap(run), lx::maintenance::SwapRecovery::Untrusted)
+                    << at.toStdString();
+                EXPECT_EQ(hashes(run), cut) << at.toStdString();
+                // The next run starts afresh.
+                for (const QString& f : swapFolders(run)) QDir(run + "/" + f).removeRecursively();
+                QFile::remove(lx::maintenance::swapJournalPath(run));
+                continue;
+            }
             {
                 lx::test::ScriptedMessages msgs;
-                msgs.expect(lx::MsgKind::Warning, QString(undo ? "Egy megszakadt visszaállítás visszavonva: "
-                                                               : "Egy megszakadt visszaállítás befejeződött: ")
-                                                      + (tablesCut ? "az adatállományok" : "a 0042 album nézőképei"));
-                EXPECT_EQ(lx::maintenance::recoverInterruptedSwap(run),
-                          undo ? lx::maintenance::SwapRecovery::Undone : lx::maintenance::SwapRecovery::Finished)
+                msgs.expect(lx::MsgKind::Warning,
+                            "Egy megszakadt visszaállítás befejeződött: az adatállományok és a 0042 album nézőképei "
+                            "a mentésből valók !!!");
+                EXPECT_EQ(lx::maintenance::recoverInterruptedSwap(run), lx::maintenance::SwapRecovery::Finished)
                     << at.toStdString();
             }
-            EXPECT_EQ(setOf(run, before, tables, tableNames), tablesCut && undo ? "old" : "new") << at.toStdString();
-            EXPECT_EQ(setOf(run + "/0042", before + "/0042", pictures, pictureNames), tablesCut || undo ? "old" : "new")
-                << at.toStdString();
+            EXPECT_EQ(setOf(run, before, tables, tableNames), "new") << at.toStdString();
+            EXPECT_EQ(setOf(run + "/0042", before + "/0042", pictures, pictureNames), "new") << at.toStdString();
             EXPECT_TRUE(swapFolders(run).isEmpty())
                 << at.toStdString() << ": " << swapFolders(run).join(' ').toStdString();
-            EXPECT_FALSE(QFile::exists(lx::maintenance::swapJournalPath(run))) << at.toStdString();
+            EXPECT_TRUE(QDir(run).entryList({"visszaallitas.jnl*"}, QDir::Files).isEmpty()) << at.toStdString();
         }
-        // Two moves for each file replaced, and the journal marked after each swap.
-        EXPECT_EQ(k, 2 * (tableNames.size() + pictureNames.size()) + 2 + 1);
+        // Two moves for each file replaced, and the journal marked once every file is in.
+        EXPECT_EQ(k, 2 * (tableNames.size() + pictureNames.size()) + 1 + 1);
     }
 }
 
@@ -761,17 +770,16 @@ TEST(RestoreSwap, ASwapStillRunningInAnotherProgramIsLeftAlone) {
     lx::test::TempDir data;
     writeFile(data.file("A.DBF"), "regi A");
     writeFile(data.file("B.DBF"), "regi B");
-    QTemporaryDir staging(lx::maintenance::swapStagingTemplate(data.path()));
-    staging.setAutoRemove(false);
-    writeFile(staging.filePath("A.DBF"), "uj A");
-    writeFile(staging.filePath("B.DBF"), "uj B");
+    lx::maintenance::StagingFolder staging(data.path());
+    writeFile(staging.path() + "/A.DBF", "uj A");
+    writeFile(staging.path() + "/B.DBF", "uj B");
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         killAtRename = 3;
         lx::maintenance::setSwapRename(&renameOrStop);
-        QString failed;
-        lx::maintenance::swapInFiles(staging.path(), data.path(), data.path(), &failed);
+        lx::maintenance::SwapFault fault;
+        lx::maintenance::swapInFiles({&staging}, data.path(), &fault);
         ::_exit(0);
     }
     int status = 0;
