@@ -333,9 +333,12 @@ bool removeHiddenFolder(const QString& folder, const QStringList& names) {
     return QDir().rmdir(folder);
 }
 
-// Moves every file the way the swap goes (`way`: Done or Undo), checks that every one stands in its
-// final place, and only then marks the journal for that way, removes the hidden folders and the
-// journal last. False with the fault filled when anything is left.
+// Moves every file the way the swap goes (`way`: Done or Undo) and checks that every one stands in
+// its final place; only then is anything removed. Once done, the journal is marked so before the
+// aside folders (the old files) go, and goes last, so that a start after a cut while they are removed
+// only ends the removal. Once undone, the hidden folders hold nothing but copies of the archive's
+// files: the journal goes first, and what a cut leaves of them goes at the next start as folders of
+// no journal. False with the fault filled when the files or the journal are left.
 bool settle(const QString& dataDir, Journal& j, Way way, SwapFault* fault) {
     int error = 0;
     bool moved = true;
@@ -353,28 +356,31 @@ bool settle(const QString& dataDir, Journal& j, Way way, SwapFault* fault) {
         lx::syncPath(p.staging, true);
     }
     fault->files = notInPlace(j, way);
-    // The journal says which way went before the folders go, so that a start after a cut while they
-    // are removed only ends the removal.
-    bool removed = fault->files.isEmpty() && markJournal(dataDir, j, way);
-    if (fault->files.isEmpty() && !removed) error = errno;
-    for (const SwapPart& p : std::as_const(j.parts)) {
-        if (!removed) break;
-        QStringList newNames, oldNames;
-        for (const SwapFile& f : p.files) {
-            newNames << f.newName;
-            if (!f.oldName.isEmpty()) oldNames << f.oldName;
+    bool removed = fault->files.isEmpty();
+    if (removed && way == Way::Done) {
+        removed = markJournal(dataDir, j, Way::Done);
+        for (const SwapPart& p : std::as_const(j.parts)) {
+            if (!removed) break;
+            QStringList oldNames;
+            for (const SwapFile& f : p.files)
+                if (!f.oldName.isEmpty()) oldNames << f.oldName;
+            removed = removeHiddenFolder(p.aside, oldNames) && removeHiddenFolder(p.staging, {});
+            lx::syncPath(p.target, true);
         }
-        // Once done, the aside folder holds the old files; once undone, the staging folder the new ones.
-        removed = removeHiddenFolder(p.aside, way == Way::Done ? oldNames : QStringList())
-                  && removeHiddenFolder(p.staging, way == Way::Undo ? newNames : QStringList());
-        if (!removed) error = errno;
-        lx::syncPath(p.target, true);
     }
     if (removed) {
         removed = QFile::remove(journalPathOf(dataDir, j.way));
-        if (!removed) error = errno;
         lx::syncPath(dataDir, true);
     }
+    if (removed && way == Way::Undo)
+        for (const SwapPart& p : std::as_const(j.parts)) {
+            QStringList newNames;
+            for (const SwapFile& f : p.files) newNames << f.newName;
+            removeHiddenFolder(p.aside, {});
+            removeHiddenFolder(p.staging, newNames);
+            lx::syncPath(p.target, true);
+        }
+    if (fault->files.isEmpty() && !removed) error = errno;
     if (removed) return true;
     fault->folders = hiddenFoldersOf(dataDir, j);
     fault->readOnly = isReadOnlyError(error);
