@@ -647,6 +647,10 @@ RunOutcome runRestore(lx::data::TDataModule2& data, const RunOptions& o) {
     pause.close();
     // The tables and the pictures are staged and checked first, then swapped in under one journal.
     StagingFolder tables(dataDir);
+    if (!tables.isValid()) {
+        box(kError, stagingFailureText(tables));
+        return out;
+    }
     int tableCount = 0;
     {
         // The tables the archive replaces must not be in use by another program.
@@ -662,10 +666,6 @@ RunOutcome runRestore(lx::data::TDataModule2& data, const RunOptions& o) {
             return out;
         }
         hold.release();
-        if (!tables.isValid()) {
-            box(kError, stagingFailureText(tables));
-            return out;
-        }
         const lx::zip::Result r = lx::zip::extractAll(o.archive, tables.path(), password, o.progress);
         if (!r.ok()) {
             box(kError, zipFailureText(r));

@@ -423,6 +423,11 @@ TEST_F(BackupTest, ARestoreThatCannotCompleteChangesNoDataFile) {
          },
          "", "nem visszaállítható"},
         {"log", [&] { withEntries(archive, {"m_naplo.dbf"}); }, "", "nem visszaállítható"},
+        {"memo file without its table",
+         [&] {
+             withEntries(archive, {"T_Tip.dbf", "Album.dbt"});
+         },
+         "", "A tömörítvény a táblája nélkül tartalmazza a memófájlt (Album.dbt), ezért nem állítható vissza !!!"},
         {"not a table", [&] { withEntries(archive, {"T_Tip.dbf"}); }, "", "hibás adatállományt"},
         {"album list of another layout",
          [&] {
@@ -888,6 +893,150 @@ TEST_F(BackupTest, ATableThatDoesNotReopenAfterARestoreFailsTheRun) {
     log.refresh();
     log.last();
     EXPECT_EQ(log.fieldByName("EREDM").asString(), error + QStringLiteral(" Visszaállítva 2 állomány !"));
+}
+
+// A picture archive that holds nothing or is no archive: the tables are restored, the album's pictures
+// stay as they were, the archive is named, no success is shown and the log row tells the failure.
+TEST_F(BackupTest, AnEmptyOrUnreadablePictureArchiveIsNamedAndTheRunLogged) {
+    data();
+    {
+        lx::test::ScriptedMessages msgs;
+        msgs.expect("").expect("").expect("");
+        ASSERT_TRUE(runBackup(data(), opts()).completed);
+    }
+    const QString pictures = out + "/ment_0042.zip";
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"empty", QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'),
+         "Nincsenek kicsomagolható állományok a tömörítvényben (ment_0042.zip) !!!"},
+        {"no archive", "nem tomoritveny", "ment_0042.zip: A tömörítvény sérült ("},
+    };
+    for (const Case& c : cases) {
+        writeFile(pictures, c.bytes);
+        addRows("T_Kamera", {{{"GYARTO", "Canon"}, {"NEV", c.what}}});
+        writeFile(dir + "/0042/0000001.jpg", c.what);
+        const qint64 rows = logRows();
+        {
+            lx::test::ScriptedMessages msgs;
+            msgs.expect(lx::MsgKind::Information, "Visszaállítva").expect(lx::MsgKind::Error, QString::fromUtf8(c.message));
+            const RunOutcome r = runRestore(data(), opts());
+            EXPECT_TRUE(r.completed) << c.what;
+            EXPECT_TRUE(r.failed) << c.what;
+        }
+        EXPECT_EQ(fileValues("T_Kamera", "NEV"), QStringList({"D70"})) << c.what;
+        EXPECT_EQ(readAll(dir + "/0042/0000001.jpg"), QByteArray(c.what));
+        EXPECT_EQ(logRows(), rows + 1) << c.what;
+        lx::Table& log = *data().tbl_M_naplo;
+        log.refresh();
+        log.last();
+        EXPECT_TRUE(log.fieldByName("EREDM").asString().startsWith("Hiba lépett fel kicsomagolás közben !!!")) << c.what;
+        EXPECT_TRUE(swapFolders(dir).isEmpty()) << c.what;
+    }
+}
+
+// A protected backup onto an archive that holds entries in the clear (made without a password, or
+// added by another program) protects every entry it keeps with its password; a damaged one it would
+// keep is left out and named in the archive's message and in the log row, and the archives restore.
+TEST_F(BackupTest, AProtectedBackupLeavesNoEntryInTheClearAndNamesADamagedOne) {
+    struct Case {
+        const char* what;
+        QString before;
+    };
+    const Case cases[] = {{"none to a password", ""}, {"a password to the same", "A"}};
+    data();
+    const QByteArray sound = QByteArray("EP-KEP-") + QByteArray(300, 'e');
+    const QByteArray damaged = QByteArray("SERULT-KEP-") + QByteArray(300, 's');
+    for (const Case& c : cases) {
+        archive = out + "/" + (c.before.isEmpty() ? "nincs" : "van") + ".zip";
+        const QString pictures = albumArchivePath(archive, "0042");
+        {
+            lx::test::ScriptedMessages msgs;
+            msgs.expect("").expect("").expect("");
+            ASSERT_TRUE(runBackup(data(), opts(!c.before.isEmpty(), c.before)).completed) << c.what;
+        }
+        {
+            // Two pictures of photos deleted since, stored as they are and in the clear.
+            int err = 0;
+            zip_t* z = zip_open(QFile::encodeName(pictures).constData(), 0, &err);
+            ASSERT_NE(z, nullptr);
+            for (const auto& [name, body] : {std::pair{"0000008.jpg", &sound}, std::pair{"0000009.jpg", &damaged}}) {
+                const zip_int64_t i = zip_file_add(
+                    z, name, zip_source_buffer(z, body->constData(), zip_uint64_t(body->size()), 0), 0);
+                ASSERT_GE(i, 0);
+                ASSERT_EQ(zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_STORE, 0), 0);
+            }
+            ASSERT_EQ(zip_close(z), 0);
+        }
+        QByteArray bytes = readAll(pictures);
+        const qsizetype at = bytes.indexOf("SERULT-KEP-");
+        ASSERT_GE(at, 0);
+        bytes[at + 50] = char(bytes[at + 50] ^ 0x01);
+        writeFile(pictures, bytes);
+        {
+            lx::test::ScriptedMessages msgs;
+            msgs.expect(lx::MsgKind::Information, "Adatállományok tömörítése megtörtént")
+                .expect(lx::MsgKind::Information,
+                        "A meglévő tömörítvény (" + QFileInfo(pictures).fileName()
+                            + ") védelem nélküli bejegyzéseket tartalmazott, ezért újonnan készült ! A meglévő "
+                              "tömörítvény ("
+                            + QFileInfo(pictures).fileName() + ") sérült bejegyzései kimaradtak: 0000009.jpg !")
+                .expect(lx::MsgKind::Information, "1 tömörítvény újonnan készült a jelszó miatt !");
+            const RunOutcome r = runBackup(data(), opts(true, "A"));
+            ASSERT_TRUE(r.completed) << c.what;
+            EXPECT_FALSE(r.failed) << c.what;
+            EXPECT_EQ(r.damaged, QStringList{"0000009.jpg"}) << c.what;
+        }
+        lx::Table& log = *data().tbl_M_naplo;
+        log.refresh();
+        log.last();
+        EXPECT_TRUE(log.fieldByName("EREDM").asString().startsWith("Sérült bejegyzés kimaradt: 0000009.jpg !!! "))
+            << log.fieldByName("EREDM").asString().toStdString();
+        EXPECT_TRUE(log.fieldByName("VEDELEM").asBoolean());
+        for (const QString& a : {archive, pictures})
+            for (const lx::zip::Entry& e : lx::zip::listEntries(a))
+                EXPECT_EQ(e.encryptionMethod, ZIP_EM_AES_256) << c.what << ": " << e.name.toStdString();
+        lx::test::TempDir check;
+        ASSERT_TRUE(lx::zip::extractAll(pictures, check.path(), "A").ok()) << c.what;
+        EXPECT_EQ(readAll(check.path() + "/0000008.jpg"), sound) << c.what;
+        EXPECT_FALSE(QFile::exists(check.path() + "/0000009.jpg")) << c.what;
+    }
+}
+
+// A restore into a data directory that cannot be written says why and changes nothing.
+TEST_F(BackupTest, ARestoreIntoADataDirectoryThatCannotBeWrittenSaysWhy) {
+    data();
+    {
+        lx::test::ScriptedMessages msgs;
+        msgs.expect("").expect("").expect("");
+        ASSERT_TRUE(runBackup(data(), opts()).completed);
+    }
+    {
+        DataTablesPause flush(data());
+        flush.close();
+    }
+    const QMap<QString, QString> before = dataHashes();
+    const auto r = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const auto x = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    QFile::setPermissions(dir, r | x);
+    QFile::setPermissions(archiveDir.path(), r | x);
+    const QString seen = lx::test::asOrdinaryUser([&] {
+        QStringList shown;
+        lx::MessageService::setHandler([&](const lx::MsgRecord& m) {
+            shown << m.text;
+            return lx::MsgAnswer::Ok;
+        });
+        runRestore(data(), opts());
+        return shown.join(u'|');
+    });
+    QFile::setPermissions(dir, r | x | QFile::WriteOwner);
+    QFile::setPermissions(archiveDir.path(), r | x | QFile::WriteOwner);
+    EXPECT_EQ(seen, QStringLiteral("Hiba lépett fel kicsomagolás közben (") + dir
+                        + QStringLiteral(": a könyvtár nem írható) !!!"));
+    EXPECT_EQ(dataHashes(), before);
 }
 
 }  // namespace
