@@ -423,10 +423,7 @@ TEST_F(BackupTest, ARestoreThatCannotCompleteChangesNoDataFile) {
          },
          "", "nem visszaállítható"},
         {"log", [&] { withEntries(archive, {"m_naplo.dbf"}); }, "", "nem visszaállítható"},
-        {"memo file without its table",
-         [&] {
-             withEntries(archive, {"T_Tip.dbf", "Album.dbt"});
-         },
+        {"memo file without its table", [&] { withEntries(archive, {"Album.dbt"}); },
          "", "A tömörítvény a táblája nélkül tartalmazza a memófájlt (Album.dbt), ezért nem állítható vissza !!!"},
         {"not a table", [&] { withEntries(archive, {"T_Tip.dbf"}); }, "", "hibás adatállományt"},
         {"album list of another layout",

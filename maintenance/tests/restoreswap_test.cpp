@@ -401,6 +401,20 @@ TEST_F(RestoreSwapTest, AJournalThatDoesNotFitTheDiskIsNotActedOn) {
     EXPECT_TRUE(leftovers(root).isEmpty()) << leftovers(root).join(' ').toStdString();
 }
 
+// A restore while the journal of an earlier one is still there (not trusted, or not settled) begins
+// nothing: a journal of its own would hide where the earlier one left its files.
+TEST_F(RestoreSwapTest, ASwapBeginsNothingWhileAnEarlierJournalIsThere) {
+    const QString root = fresh("korabbi");
+    ASSERT_TRUE(swapKilledAt(root, 4));
+    writeFile(swapJournalPath(root), "serult");
+    const QMap<QString, QByteArray> before = tree(root);
+    SwapFault fault;
+    EXPECT_EQ(swapNewFiles(root, &fault), SwapOutcome::Failed);
+    EXPECT_TRUE(fault.pending);
+    EXPECT_EQ(fault.failed, "visszaallitas.jnl");
+    EXPECT_EQ(tree(root), before);
+}
+
 // A restore cut before its journal was written moved nothing: the next start removes its staging
 // folders (and an empty aside folder) without a word, but not those another program holds, and never
 // an aside folder that holds files.
