@@ -167,7 +167,8 @@ QString memoWithoutTable(const QStringList& names) {
     QSet<QString> lower;
     for (const QString& n : names) lower.insert(n.toLower());
     for (const QString& n : names)
-        if (n.endsWith(QStringLiteral(".dbt"), Qt::CaseInsensitive) && !lower.contains(n.chopped(3).toLower() + QStringLiteral("dbf")))
+        if (n.endsWith(QStringLiteral(".dbt"), Qt::CaseInsensitive)
+            && !lower.contains(n.chopped(3).toLower() + QStringLiteral("dbf")))
             return n;
     return {};
 }
@@ -206,7 +207,8 @@ bool checkStagedTables(const QString& staging, const QString& target, std::optio
             if (!lent.isEmpty()) QFile::remove(lent);
         } catch (const lx::dbase::DbError& e) {
             if (!lent.isEmpty()) QFile::remove(lent);
-            box(kError, QStringLiteral("A tömörítvény hibás adatállományt tartalmaz (") + name + QStringLiteral(") !!!"));
+            box(kError,
+                QStringLiteral("A tömörítvény hibás adatállományt tartalmaz (") + name + QStringLiteral(") !!!"));
             return false;
         }
     }
@@ -238,8 +240,8 @@ StagedAlbum stageAlbum(const QString& path, const QString& folder, const QString
     if (!r.ok()) {
         a.message = named + zipFailureText(r);
     } else if (pictures.isEmpty()) {
-        a.message = QStringLiteral("Nincsenek kicsomagolható állományok a tömörítvényben (") + QFileInfo(path).fileName()
-                    + QStringLiteral(") !!!");
+        a.message = QStringLiteral("Nincsenek kicsomagolható állományok a tömörítvényben (")
+                    + QFileInfo(path).fileName() + QStringLiteral(") !!!");
     } else if (const QString skipped = onlySkippedText(pictures); !skipped.isEmpty()) {
         a.message = named + skipped;
     } else {
@@ -494,13 +496,14 @@ QString rewrittenText(const lx::zip::Result& r, const QString& archive, bool pro
     QString text;
     if (r.rewritten)
         text = name
-               + (!protect        ? QStringLiteral(") jelszóval védett bejegyzéseket tartalmazott")
+               + (!protect      ? QStringLiteral(") jelszóval védett bejegyzéseket tartalmazott")
                   : r.lockedOut ? QStringLiteral(") bejegyzései nem nyithatók meg ezzel a jelszóval")
                                 : QStringLiteral(") védelem nélküli bejegyzéseket tartalmazott"))
                + QStringLiteral(", ezért újonnan készült !");
     if (!r.damaged.isEmpty())
-        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + name + QStringLiteral(") sérült bejegyzései kimaradtak: ")
-                + r.damaged.join(QStringLiteral(", ")) + QStringLiteral(" !");
+        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + name
+                + QStringLiteral(") sérült bejegyzései kimaradtak: ") + r.damaged.join(QStringLiteral(", "))
+                + QStringLiteral(" !");
     return text;
 }
 

@@ -78,8 +78,8 @@ struct RunOutcome {
     bool failed = false;     // some archive could not be written or extracted
     int files = 0;
     qint64 totalSize = 0;
-    int rewritten = 0;  // backup: archives written anew, an entry there not opening with this password
-                        // or kept in the clear under a password run
+    int rewritten = 0;    // backup: archives written anew, an entry there not opening with this password
+                          // or kept in the clear under a password run
     QStringList damaged;  // backup: damaged entries of the existing archives, left out
 };
 

@@ -232,9 +232,7 @@ bool markJournal(const QString& dataDir, Journal& j, Way way) {
 }
 
 // Every file of a folder (not the folders in it).
-QStringList filesIn(const QString& folder) {
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-}
+QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System); }
 
 // Whether the file of the new one's name in the target is the new one: it is once its old one is
 // aside (the two may share a name), or when it replaced none and is no longer staged.
@@ -256,8 +254,8 @@ bool journalFits(const Journal& j) {
             // undone, the new ones may be gone with theirs.
             const bool newFound = exists(inFolder(p.staging, f.newName)) || newFileIn(p, f)
                                   || (j.way == Way::Done && exists(inFolder(p.target, f.newName)));
-            const bool oldFound = f.oldName.isEmpty() || exists(inFolder(p.target, f.oldName))
-                                  || exists(inFolder(p.aside, f.oldName));
+            const bool oldFound =
+                f.oldName.isEmpty() || exists(inFolder(p.target, f.oldName)) || exists(inFolder(p.aside, f.oldName));
             if (!newFound && j.way != Way::Undo) return false;
             if (!oldFound && j.way != Way::Done) return false;
         }
@@ -304,8 +302,9 @@ QStringList notInPlace(const Journal& j, Way way) {
         for (const SwapFile& f : p.files) {
             bool placed;
             if (way == Way::Undo)
-                placed = (f.oldName.isEmpty() || (isFileOfSize(inFolder(p.target, f.oldName), f.oldSize)
-                                                  && !exists(inFolder(p.aside, f.oldName))))
+                placed = (f.oldName.isEmpty()
+                          || (isFileOfSize(inFolder(p.target, f.oldName), f.oldSize)
+                              && !exists(inFolder(p.aside, f.oldName))))
                          && (f.oldName == f.newName || !exists(inFolder(p.target, f.newName)));
             else
                 placed = isFileOfSize(inFolder(p.target, f.newName), f.size)
@@ -403,9 +402,9 @@ QStringList hiddenFoldersUnder(const QString& dataDir) {
     QStringList roots{dataDir};
     for (const QString& d : QDir(dataDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) roots << inFolder(dataDir, d);
     for (const QString& root : roots)
-        for (const QString& d : QDir(root).entryList(
-                 {QLatin1String(kStagingPrefix) + u'*', QLatin1String(kAsidePrefix) + u'*'},
-                 QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        for (const QString& d :
+             QDir(root).entryList({QLatin1String(kStagingPrefix) + u'*', QLatin1String(kAsidePrefix) + u'*'},
+                                  QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
             out << inFolder(root, d);
     return out;
 }
@@ -469,7 +468,8 @@ SwapOutcome swapInFiles(const QList<StagingFolder*>& staged, const QString& data
         for (const SwapPart& p : std::as_const(j.parts)) QDir().rmdir(p.aside);
     };
     for (const StagingFolder* s : staged) {
-        QByteArray aside = QFile::encodeName(inFolder(s->target(), QLatin1String(kAsidePrefix) + QStringLiteral("XXXXXX")));
+        QByteArray aside =
+            QFile::encodeName(inFolder(s->target(), QLatin1String(kAsidePrefix) + QStringLiteral("XXXXXX")));
         if (!::mkdtemp(aside.data())) {
             fault->failed = s->target();
             fault->readOnly = isReadOnlyError(errno);
@@ -562,14 +562,17 @@ SwapRecovery recoverInterruptedSwap(const QString& dataDir) {
     }
     QFile file;
     std::optional<Journal> j;
-    if (file.open(held->fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) j = parseJournal(dataDir, file.readAll());
+    if (file.open(held->fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        j = parseJournal(dataDir, file.readAll());
     if (j) j->way = marked;
     if (!j || !journalFits(*j)) {
         QStringList folders;
         for (const QString& f : hiddenFoldersUnder(dataDir)) folders << relativeTo(dataDir, f);
         lx::msg::warning(
-            QStringLiteral("Egy megszakadt visszaállítás naplója (") + QFileInfo(journalPathOf(dataDir, marked)).fileName()
-            + QStringLiteral(") nem egyezik a lemezen találtakkal, ezért a program semmit sem mozgatott és nem törölt. ")
+            QStringLiteral("Egy megszakadt visszaállítás naplója (")
+            + QFileInfo(journalPathOf(dataDir, marked)).fileName()
+            + QStringLiteral(
+                ") nem egyezik a lemezen találtakkal, ezért a program semmit sem mozgatott és nem törölt. ")
             + (folders.isEmpty() ? QStringLiteral("Rejtett könyvtára nem található")
                                  : QStringLiteral("A visszaállítás előtti és a mentésből való állományok a rejtett ")
                                        + folders.join(QStringLiteral(", ")) + QStringLiteral(" könyvtárban lehetnek"))

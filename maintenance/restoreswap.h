@@ -49,9 +49,9 @@ private:
 
 // What a swap or its settling at a start could not do.
 struct SwapFault {
-    QString failed;        // the file whose move failed (or the folder or journal that could not be made)
-    QStringList files;     // files not in their final place: each has a copy in one of `folders`
-    QStringList folders;   // the hidden folders kept, relative to the data directory
+    QString failed;         // the file whose move failed (or the folder or journal that could not be made)
+    QStringList files;      // files not in their final place: each has a copy in one of `folders`
+    QStringList folders;    // the hidden folders kept, relative to the data directory
     bool readOnly = false;  // a move or removal was refused since a folder cannot be written
     bool pending = false;   // a swap cut short before is not settled yet: nothing was begun
 };

@@ -423,8 +423,8 @@ TEST_F(BackupTest, ARestoreThatCannotCompleteChangesNoDataFile) {
          },
          "", "nem visszaállítható"},
         {"log", [&] { withEntries(archive, {"m_naplo.dbf"}); }, "", "nem visszaállítható"},
-        {"memo file without its table", [&] { withEntries(archive, {"Album.dbt"}); },
-         "", "A tömörítvény a táblája nélkül tartalmazza a memófájlt (Album.dbt), ezért nem állítható vissza !!!"},
+        {"memo file without its table", [&] { withEntries(archive, {"Album.dbt"}); }, "",
+         "A tömörítvény a táblája nélkül tartalmazza a memófájlt (Album.dbt), ezért nem állítható vissza !!!"},
         {"not a table", [&] { withEntries(archive, {"T_Tip.dbf"}); }, "", "hibás adatállományt"},
         {"album list of another layout",
          [&] {
@@ -919,7 +919,8 @@ TEST_F(BackupTest, AnEmptyOrUnreadablePictureArchiveIsNamedAndTheRunLogged) {
         const qint64 rows = logRows();
         {
             lx::test::ScriptedMessages msgs;
-            msgs.expect(lx::MsgKind::Information, "Visszaállítva").expect(lx::MsgKind::Error, QString::fromUtf8(c.message));
+            msgs.expect(lx::MsgKind::Information, "Visszaállítva")
+                .expect(lx::MsgKind::Error, QString::fromUtf8(c.message));
             const RunOutcome r = runRestore(data(), opts());
             EXPECT_TRUE(r.completed) << c.what;
             EXPECT_TRUE(r.failed) << c.what;
@@ -930,7 +931,8 @@ TEST_F(BackupTest, AnEmptyOrUnreadablePictureArchiveIsNamedAndTheRunLogged) {
         lx::Table& log = *data().tbl_M_naplo;
         log.refresh();
         log.last();
-        EXPECT_TRUE(log.fieldByName("EREDM").asString().startsWith("Hiba lépett fel kicsomagolás közben !!!")) << c.what;
+        EXPECT_TRUE(log.fieldByName("EREDM").asString().startsWith("Hiba lépett fel kicsomagolás közben !!!"))
+            << c.what;
         EXPECT_TRUE(swapFolders(dir).isEmpty()) << c.what;
     }
 }
@@ -961,8 +963,8 @@ TEST_F(BackupTest, AProtectedBackupLeavesNoEntryInTheClearAndNamesADamagedOne) {
             zip_t* z = zip_open(QFile::encodeName(pictures).constData(), 0, &err);
             ASSERT_NE(z, nullptr);
             for (const auto& [name, body] : {std::pair{"0000008.jpg", &sound}, std::pair{"0000009.jpg", &damaged}}) {
-                const zip_int64_t i = zip_file_add(
-                    z, name, zip_source_buffer(z, body->constData(), zip_uint64_t(body->size()), 0), 0);
+                const zip_int64_t i =
+                    zip_file_add(z, name, zip_source_buffer(z, body->constData(), zip_uint64_t(body->size()), 0), 0);
                 ASSERT_GE(i, 0);
                 ASSERT_EQ(zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_STORE, 0), 0);
             }

@@ -122,7 +122,7 @@ QString setOf(const QString& root) {
         const QByteArray now = readAll(folder + u'/' + n.newName);
         const bool hasNew = QFile::exists(folder + u'/' + n.newName) && now == n.newBytes;
         const bool hasOld = QString(n.oldName).isEmpty() ? !QFile::exists(folder + u'/' + n.newName)
-                                                        : readAll(folder + u'/' + n.oldName) == n.oldBytes;
+                                                         : readAll(folder + u'/' + n.oldName) == n.oldBytes;
         allOld &= hasOld && !hasNew;
         allNew &= hasNew
                   && (QString(n.oldName).isEmpty() || QString(n.oldName) == n.newName
@@ -173,7 +173,8 @@ bool swapKilledAt(const QString& root, int k) {
 // A copy of a folder with its hidden files and folders.
 bool copyTree(const QString& from, const QString& to) {
     if (!QDir().mkpath(to)) return false;
-    for (const QFileInfo& fi : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo& fi :
+         QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
         const QString target = to + u'/' + fi.fileName();
         if (fi.isDir() ? !copyTree(fi.absoluteFilePath(), target) : !QFile::copy(fi.absoluteFilePath(), target))
             return false;
@@ -235,7 +236,9 @@ TEST_F(RestoreSwapTest, ARenameFailingAtAnyStepOfTheSwapOrItsWayBackLosesNoFile)
             if (m != 0 && m <= n) continue;
             const bool onwards = m == 2 * total + 1;
             const std::string at = "rename " + std::to_string(n) + " failing"
-                                   + (onwards ? " and every one after" : m ? " and " + std::to_string(m) : "");
+                                   + (onwards ? " and every one after"
+                                      : m     ? " and " + std::to_string(m)
+                                              : "");
             const QString root = fresh("kozben");
             useSeam(n, onwards ? 0 : m, onwards);
             SwapFault fault;
@@ -347,7 +350,8 @@ TEST_F(RestoreSwapTest, AJournalThatDoesNotFitTheDiskIsNotActedOn) {
     const Case cases[] = {
         {"not JSON", [](const QByteArray& j) { return j.left(j.size() / 2); }},
         {"no files", replaced("\"files\":", "\"fajlok\":")},
-        {"an empty list of files", [](const QByteArray& j) {
+        {"an empty list of files",
+         [](const QByteArray& j) {
              QByteArray out = j;
              for (qsizetype at = out.indexOf("\"files\":["); at >= 0; at = out.indexOf("\"files\":[", at + 1)) {
                  const qsizetype end = out.indexOf(']', at);
@@ -395,7 +399,8 @@ TEST_F(RestoreSwapTest, AJournalThatDoesNotFitTheDiskIsNotActedOn) {
     for (const QString& d : leftovers(root))
         if (d.startsWith("0042/.visszaallitas-")) QFile::resize(root + u'/' + d + "/2.jpg", 3);
     lx::test::ScriptedMessages msgs;
-    msgs.expect(lx::MsgKind::Warning, "visszavonva: az adatállományok és a 0042 album nézőképei a visszaállítás előttiek");
+    msgs.expect(lx::MsgKind::Warning,
+                "visszavonva: az adatállományok és a 0042 album nézőképei a visszaállítás előttiek");
     EXPECT_EQ(recoverInterruptedSwap(root), SwapRecovery::Undone);
     EXPECT_EQ(setOf(root), "old");
     EXPECT_TRUE(leftovers(root).isEmpty()) << leftovers(root).join(' ').toStdString();

@@ -171,7 +171,7 @@ EntryCheck checkEntry(zip_t* z, zip_uint64_t index, const zip_stat_t& st, const 
 
 // What an add does with the entries of an existing archive that no added file replaces.
 struct KeptEntries {
-    std::vector<zip_uint64_t> dropped;    // locked out or damaged: left out
+    std::vector<zip_uint64_t> dropped;      // locked out or damaged: left out
     std::vector<zip_uint64_t> unprotected;  // protected with the run's password
     bool lockedOut = false;
     QStringList damaged;

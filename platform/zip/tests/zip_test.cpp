@@ -193,7 +193,8 @@ TEST_F(ZipTest, AddingWithAnotherPasswordNeverLeavesAnArchiveItsExtractRefuses) 
             EXPECT_EQ(e.encrypted, !QByteArray(c.now).isEmpty()) << c.what << ": " << e.name.toStdString();
         }
         names.sort();
-        EXPECT_EQ(names, c.keeps ? QStringList({"Album.DBF", "T_Kamera.DBT", "empty.MDX"}) : QStringList{"T_Kamera.DBT"})
+        EXPECT_EQ(names,
+                  c.keeps ? QStringList({"Album.DBF", "T_Kamera.DBT", "empty.MDX"}) : QStringList{"T_Kamera.DBT"})
             << c.what;
         QDir(out).removeRecursively();
         QDir().mkpath(out);
@@ -215,7 +216,8 @@ TEST_F(ZipTest, ADamagedEntryInTheClearIsLeftOutAndNamed) {
         const char* before;  // password of the other entries of the existing archive
         const char* now;
     };
-    const Case cases[] = {{"none to a password", "", "A"}, {"a password to the same", "A", "A"}, {"none to none", "", ""}};
+    const Case cases[] = {
+        {"none to a password", "", "A"}, {"a password to the same", "A", "A"}, {"none to none", "", ""}};
     const QByteArray body = QByteArray("SERULT-BEJEGYZES-") + noise(400, 7);
     for (const Case& c : cases) {
         const QString target = tmp.file(QStringLiteral("case.zip"));
