@@ -272,7 +272,7 @@ bool newFilesWhole(const Journal& j) {
     for (const SwapPart& p : j.parts)
         for (const SwapFile& f : p.files)
             if (!isFileOfSize(inFolder(p.staging, f.newName), f.size)
-                && !isFileOfSize(inFolder(p.target, f.newName), f.size))
+                && !(newFileIn(p, f) && isFileOfSize(inFolder(p.target, f.newName), f.size)))
                 return false;
     return true;
 }
@@ -307,7 +307,7 @@ QStringList notInPlace(const Journal& j, Way way) {
                               && !exists(inFolder(p.aside, f.oldName))))
                          && (f.oldName == f.newName || !exists(inFolder(p.target, f.newName)));
             else
-                placed = isFileOfSize(inFolder(p.target, f.newName), f.size)
+                placed = isFileOfSize(inFolder(p.target, f.newName), f.size) && !exists(inFolder(p.staging, f.newName))
                          && (f.oldName.isEmpty() || f.oldName == f.newName || !exists(inFolder(p.target, f.oldName)));
             if (!placed) out << (way == Way::Undo && !f.oldName.isEmpty() ? f.oldName : f.newName);
         }
@@ -516,6 +516,7 @@ SwapOutcome swapInFiles(const QList<StagingFolder*>& staged, const QString& data
             markJournal(dataDir, j, Way::Undo);
             if (settle(dataDir, j, Way::Undo, fault)) {
                 fault->failed = failed;
+                fault->readOnly = isReadOnlyError(error);
                 return SwapOutcome::Failed;
             }
             fault->failed = failed;
