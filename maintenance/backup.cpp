@@ -17,7 +17,6 @@
 #include <QHash>
 #include <QSet>
 
-#include <cerrno>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -124,8 +123,6 @@ QString zipFailureText(const lx::zip::Result& r) {
     }
 }
 
-// Extracts an archive into a scratch folder inside `target`, checks it and swaps its files in.
-// Returns the count of files restored, or -1 after showing why nothing changed.
 // The refusal for an archive whose entries are all left out by a restore (folders and links), naming
 // them: "… kepek/ (könyvtár), Album.DBF (hivatkozás) !!!". Empty when some entry is a file or there
 // is none.
@@ -155,10 +152,7 @@ QString restoreResult(int files, bool failed, const QString& error = {}) {
 // Why a staging folder could not be made in `target`: "(<target>: a könyvtár nem írható) !!!".
 QString stagingFailureText(const StagingFolder& staging) {
     return QStringLiteral("Hiba lépett fel kicsomagolás közben (") + staging.target()
-           + (staging.error() == EACCES || staging.error() == EROFS || staging.error() == EPERM
-                  ? QStringLiteral(": a könyvtár nem írható")
-                  : QString())
-           + QStringLiteral(") !!!");
+           + (staging.notWritable() ? QStringLiteral(": a könyvtár nem írható") : QString()) + QStringLiteral(") !!!");
 }
 
 // A memo file of the entries whose table is not among them (a memo file restores only with its

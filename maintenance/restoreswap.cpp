@@ -430,7 +430,7 @@ void removeUnjournalledFolders(const QString& dataDir) {
 StagingFolder::StagingFolder(const QString& target) : target_(QDir::cleanPath(target)) {
     QByteArray name = QFile::encodeName(inFolder(target_, QLatin1String(kStagingPrefix) + QStringLiteral("XXXXXX")));
     if (!::mkdtemp(name.data())) {
-        error_ = errno;
+        notWritable_ = isReadOnlyError(errno);
         return;
     }
     path_ = QFile::decodeName(name);

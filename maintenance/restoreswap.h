@@ -33,9 +33,10 @@ public:
     StagingFolder(const StagingFolder&) = delete;
     StagingFolder& operator=(const StagingFolder&) = delete;
 
-    // False when the folder could not be made; error() then holds errno.
+    // False when the folder could not be made; notWritable() then tells whether it was since the
+    // target folder cannot be written.
     bool isValid() const { return !path_.isEmpty(); }
-    int error() const { return error_; }
+    bool notWritable() const { return notWritable_; }
     QString path() const { return path_; }
     QString target() const { return target_; }
     void keep() { keep_ = true; }
@@ -43,7 +44,7 @@ public:
 private:
     QString target_, path_;
     int fd_ = -1;
-    int error_ = 0;
+    bool notWritable_ = false;
     bool keep_ = false;
 };
 

@@ -471,7 +471,7 @@ TEST_F(RestoreSwapTest, AReadOnlyDataDirectoryIsToldAndKeepsEverything) {
         });
         const SwapRecovery result = recoverInterruptedSwap(root);
         StagingFolder staging(root);
-        return QString::number(int(result)) + u'|' + text + u'|' + QString::number(staging.error());
+        return QString::number(int(result)) + u'|' + text + u'|' + QString::number(staging.notWritable());
     });
     const auto w = QFile::WriteOwner;
     for (QDirIterator it(root, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
@@ -485,7 +485,7 @@ TEST_F(RestoreSwapTest, AReadOnlyDataDirectoryIsToldAndKeepsEverything) {
                                     "album nézőképei). A könyvtár nem írható."))
         << seen.toStdString();
     EXPECT_FALSE(parts[1].contains("visszavonva")) << seen.toStdString();
-    EXPECT_EQ(parts[2].toInt(), EACCES) << seen.toStdString();
+    EXPECT_EQ(parts[2], "1") << seen.toStdString();
     EXPECT_EQ(tree(root), before);
     // Once it can be written, the start settles it.
     settleAtStart(root, "writable again");
