@@ -12,7 +12,9 @@
 // old files; the running swap holds it locked. The journal is renamed to say which way the swap is
 // going once that is known (every file in, or the old ones going back). Nothing is removed (aside
 // or staging folder, journal) until every file the journal names stands whole (of its journalled
-// size) in its final place, and the journal goes last. No move ever replaces a file.
+// size) in its final place. Once every file is in, the journal goes last; once the old ones are back,
+// it goes first (the hidden folders then hold copies of the archive's files only, and what a cut
+// leaves of them goes at the next start). No move ever replaces a file.
 
 #include <QList>
 #include <QString>
@@ -59,6 +61,7 @@ struct SwapFault {
 
 enum class SwapOutcome {
     Done,       // every staged file is in; the old ones, the staging folders and the journal are gone
+                // (what cannot be removed now goes at the next start)
     Failed,     // nothing changed (every old file back in its place), fault.failed says which move failed
     Unsettled,  // a move failed and the old files could not all be put back: the journal and the folders
                 // stay for the next start, fault names the files and the folders holding their copies
