@@ -377,8 +377,14 @@ void TForm1::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
     if (shown_ || e->spontaneous()) return;
     shown_ = true;
-    // After the window has painted: the due-task list or message opens over it.
-    QTimer::singleShot(0, this, [this] { lx::safely(this, [this] { FormShow(); }); });
+    // After the window has painted: the due-task list or message opens over it. This is still the
+    // start, which waits for another program's lock once.
+    const bool waitSpent = lx::UserAction::waitSpent();
+    QTimer::singleShot(0, this, [this, waitSpent] {
+        const lx::UserAction rest;
+        if (waitSpent) lx::UserAction::spendWait();
+        lx::safely(this, [this] { FormShow(); });
+    });
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {

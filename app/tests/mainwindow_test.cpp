@@ -1,17 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include <chrono>
+#include <optional>
+
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "data/datamodule.h"
 #include "forms/windowregistry.h"
 #include "platform/dataset/table.h"
+#include "platform/dataset/useraction.h"
+#include "platform/dbase/dbffile.h"
 #include "platform/dbase/structure.h"
 #include "tests/support/catalogfixture.h"
 
@@ -57,6 +63,30 @@ TEST_F(MainWindowTest, StartUpWritesOneProgramDirRowAndTheNextStartElsewhereUpda
     EXPECT_EQ(fileValues(QStringLiteral("Config"), QStringLiteral("A")), QStringList{QStringLiteral("PRDIR")});
     EXPECT_EQ(fileValues(QStringLiteral("Config"), QStringLiteral("B")), QStringList{moved});
     dir = oldDir;
+}
+
+// The start with the configuration table locked whole by another program (a spreadsheet holding it)
+// is one action: opening the tables and the main window's first showing, which notes the program
+// directory in that table, wait for the lock once between them. The note is refused, and said so.
+TEST_F(MainWindowTest, AStartUnderAnotherProgramsLockWaitsForItOnce) {
+    lx::test::ForeignLock lock(dir + QStringLiteral("/Config.DBF"));
+    ASSERT_TRUE(lock.held());
+    const qint64 wait = std::chrono::milliseconds(lx::dbase::detail::kLockWait).count();
+    lx::test::ScriptedMessages boxes;
+    boxes.expect(lx::MsgKind::Error, QStringLiteral("egy másik program zárolja"));
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<lx::app::Program> program;
+    {
+        const lx::UserAction start;  // as runLumidex starts the program
+        program.emplace(dir);
+        program->mainWindow().show();
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.pending() == 0; }, int(4 * wait)));
+    const qint64 took = clock.elapsed();
+    EXPECT_GE(took, wait);
+    EXPECT_LT(took, 2 * wait);
+    EXPECT_TRUE(program->mainWindow().isVisible());
 }
 
 TEST_F(MainWindowTest, ProgramDirRowsLeftTwiceByAnEarlierFaultBecomeOne) {

@@ -25,6 +25,11 @@ public:
 
     // Whether an action is under way at this thread's current event-loop depth.
     static bool underWay() noexcept;
+    // Whether the wait of the action under way ran out. A part of an action that runs later from the
+    // event loop (work it queued for after a window has painted) is an action of its own: it is
+    // handed this answer and calls spendWait() first, so that the whole waits for a lock once.
+    static bool waitSpent() noexcept { return dbase::LockWaitScope::spent(); }
+    static void spendWait() noexcept { dbase::LockWaitScope::spend(); }
 
 private:
     std::optional<dbase::LockWaitScope> wait_;  // only where this object starts the action

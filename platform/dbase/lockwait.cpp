@@ -14,15 +14,17 @@ LockWaitScope::~LockWaitScope() { innermost = outer_; }
 
 bool LockWaitScope::spent() { return innermost && innermost->spent_; }
 
+void LockWaitScope::spend() {
+    if (innermost) innermost->spent_ = true;
+}
+
 namespace detail {
 
 std::chrono::milliseconds lockWaitAllowed() {
     return LockWaitScope::spent() ? std::chrono::milliseconds::zero() : kLockWait;
 }
 
-void noteLockWaitRanOut() {
-    if (innermost) innermost->spent_ = true;
-}
+void noteLockWaitRanOut() { LockWaitScope::spend(); }
 
 }  // namespace detail
 

@@ -29,9 +29,11 @@ public:
 
     // Whether the innermost scope of this thread has spent its wait (false without a scope).
     static bool spent();
+    // Counts the innermost scope's wait as spent (nothing without a scope): for a later part of an
+    // action whose wait ran out in an earlier scope.
+    static void spend();
 
 private:
-    friend void detail::noteLockWaitRanOut();
     LockWaitScope* outer_;
     bool spent_ = false;
 };
