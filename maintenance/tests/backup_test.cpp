@@ -35,16 +35,8 @@ using namespace lx::maintenance;
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& data) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-}
+using lx::test::readAll;
+using lx::test::writeFile;
 
 // Every file under a folder (relative path -> hash), change logs left out.
 QMap<QString, QString> hashes(const QString& root) {

@@ -28,10 +28,7 @@ using namespace lx::maintenance;
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using lx::test::readAll;
 QString expectedFile(const char* name) {
     return QDir(QStringLiteral(LX_EXPORTS_DIR)).filePath(QString::fromLatin1(name));
 }

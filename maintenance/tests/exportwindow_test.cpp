@@ -26,10 +26,7 @@ using namespace lx::maintenance;
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using lx::test::readAll;
 QStringList fileLines(const QString& path) {
     QStringList lines = lx::fromCp1250(readAll(path)).split(QStringLiteral("\r\n"));
     lines.removeLast();

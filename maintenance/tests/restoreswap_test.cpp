@@ -24,16 +24,8 @@ using namespace lx::maintenance;
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& data) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-}
+using lx::test::readAll;
+using lx::test::writeFile;
 
 // The renames of the swap: the n-th and the m-th fail (0: none), or every one from the n-th on; or the
 // process is killed at the n-th.

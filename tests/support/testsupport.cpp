@@ -27,6 +27,17 @@
 
 namespace lx::test {
 
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
 QString fixturesDir() { return QDir(QStringLiteral(LUMIDEX_FIXTURES_DIR)).absolutePath(); }
 
 QString photo(const QString& name) {

@@ -94,6 +94,11 @@ QByteArray dbfWithText(QByteArray dbf, const QString& from, const QString& to);
 // Windows-1250 text) and the deleted ones removed, the others moved up, the record count set.
 QByteArray dbfPacked(const QByteArray& dbf, const QStringList& drop);
 
+// The bytes of a file; empty when it cannot be read.
+QByteArray readAll(const QString& path);
+// Writes `data` as the whole file at `path`; fails the test when the file cannot be opened.
+void writeFile(const QString& path, const QByteArray& data);
+
 // A fresh directory removed at the end of the test.
 class TempDir {
 public:

@@ -17,16 +17,8 @@ using namespace lx::zip;
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& data) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-}
+using lx::test::readAll;
+using lx::test::writeFile;
 
 // Data that deflate does not shrink to nothing, so damage in the middle hits compressed bytes.
 QByteArray noise(int size, quint32 seed) {
