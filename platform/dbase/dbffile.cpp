@@ -418,6 +418,9 @@ void DbfFile::open(const QString& dbfPath, bool exclusive, bool readOnly) {
             if (dbtFd_ < 0)
                 throw DbError(table_, QStringLiteral("a memófájl nem nyitható meg: %1").arg(errnoText()),
                               DbCode::NoSuchTable);
+            if (::fstat(dbtFd_, &st) != 0) ioFail(QStringLiteral("olvasási hiba (memófájl)"));
+            dbtDevice_ = uint64_t(st.st_dev);
+            dbtInode_ = uint64_t(st.st_ino);
             unsigned char h[kPairMarkOffset + 8] = {};
             if (!preadAll(dbtFd_, h, 4, 0))
                 throw DbError(table_, QStringLiteral("sérült memófájl (fejléc)"), DbCode::Corrupt);
@@ -555,20 +558,77 @@ DbfFile::AtPath DbfFile::atPath(struct stat* seen) const {
     return AtPath::OpenFile;
 }
 
+DbfFile::AtPath DbfFile::memoAtPath() const {
+    if (dbtFd_ < 0) return AtPath::OpenFile;
+    struct stat st {};
+    if (::stat(QFile::encodeName(dbtPath_).constData(), &st) != 0) return AtPath::Nothing;
+    if (uint64_t(st.st_dev) != dbtDevice_ || uint64_t(st.st_ino) != dbtInode_) return AtPath::OtherFile;
+    return AtPath::OpenFile;
+}
+
 const struct stat* DbfFile::lockedStat() const { return lockedStatFresh_ && lockDepth_ > 0 ? &lockedStat_ : nullptr; }
+
+namespace {
+
+// Whether two stats of one file show it with the same length and the same times of its last write
+// and change: nothing was written to it between them (within the clock's resolution).
+bool sameState(const struct stat& a, const struct stat& b) {
+    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec
+           && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+}  // namespace
 
 bool DbfFile::writeTable(const void* data, size_t n, int64_t at) {
     lockedStatFresh_ = false;
-    return pwriteAll(fd_, data, n, at);
+    const bool watched = lockDepth_ > 0 && !exclusive_;
+    if (watched && chainKnown_) {
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0 || !sameState(st, chain_)) foreign_ = true;
+    }
+    const bool ok = pwriteAll(fd_, data, n, at);
+    if (watched) {
+        chainKnown_ = ::fstat(fd_, &chain_) == 0;
+        chainWritten_ = chainKnown_;
+    }
+    return ok;
 }
+
+bool DbfFile::takeForeignWrite() {
+    if (lockDepth_ == 0 || exclusive_) return false;
+    struct stat st {};
+    const bool known = ::fstat(fd_, &st) == 0;
+    if (!known || !chainKnown_ || !sameState(st, chain_)) {
+        foreign_ = true;
+        // From here on the file is watched as it is now.
+        chain_ = st;
+        chainKnown_ = known;
+        chainWritten_ = false;
+    }
+    const bool seen = foreign_;
+    foreign_ = false;
+    return seen;
+}
+
+const struct stat* DbfFile::writtenStat() const {
+    return lockDepth_ > 0 && !exclusive_ && chainKnown_ && chainWritten_ ? &chain_ : nullptr;
+}
+
+namespace {
+
+[[noreturn]] void replacedFail(const QString& table, const QString& path) {
+    throw DbError(
+        table,
+        QStringLiteral("a táblát egy másik program lecserélte vagy törölte, a változás nem íródott ki (%1)").arg(path),
+        DbCode::IoError);
+}
+
+}  // namespace
 
 void DbfFile::requireSameFile() {
     lockedStatFresh_ = atPath(&lockedStat_) == AtPath::OpenFile;
     if (lockedStatFresh_) return;
-    throw DbError(
-        table_,
-        QStringLiteral("a táblát egy másik program lecserélte vagy törölte, a változás nem íródott ki (%1)").arg(path_),
-        DbCode::IoError);
+    replacedFail(table_, path_);
 }
 
 void DbfFile::lockWrite() {
@@ -594,11 +654,17 @@ void DbfFile::lockWrite() {
         unlockWrite();
         throw;
     }
+    // The watch of takeForeignWrite starts from the file as the lock found it.
+    chain_ = lockedStat_;
+    chainKnown_ = !exclusive_;
+    chainWritten_ = false;
+    foreign_ = false;
 }
 
 void DbfFile::unlockWrite() {
     if (lockDepth_ == 0 || --lockDepth_ > 0) return;
     headerFresh_ = false;
+    chainKnown_ = chainWritten_ = foreign_ = false;
     if (exclusive_) return;
     setLock(F_UNLCK);
 }
@@ -774,6 +840,8 @@ uint32_t DbfFile::writeBlob(const QByteArray& data) {
     const QByteArray out = encodeMemo(table_, memoFormat_, data, blockSize_);
     const uint32_t blocks = uint32_t(uint64_t(out.size()) / blockSize_);
     WriteLock lock(*this);
+    // A value written into a memo file another program put another in place of would be lost.
+    if (memoAtPath() != AtPath::OpenFile) replacedFail(table_, dbtPath_);
     unsigned char h[4];
     if (!preadAll(dbtFd_, h, 4, 0)) ioFail(QStringLiteral("olvasási hiba (memófájl)"));
     uint32_t next = qFromLittleEndian<quint32>(h);

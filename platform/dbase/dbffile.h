@@ -181,12 +181,26 @@ public:
     enum class AtPath { OpenFile, OtherFile, Nothing };
     // With `seen`, the open file's stat as the path shows it, when it names it.
     AtPath atPath(struct stat* seen = nullptr) const;
+    // The same for the memo file (OpenFile for a table without one).
+    AtPath memoAtPath() const;
     // Refuses a write (DbCode::IoError, "a táblát egy másik program lecserélte vagy törölte …") when
     // the path no longer names the open file: the write would go into a file nobody sees any more.
+    // The memo file is checked so before each of its writes (writeBlob).
     void requireSameFile();
     // Under the write lock: the table file's stat as requireSameFile saw it when the lock was taken,
     // while nothing was written to it through this object since; null otherwise. Spares an fstat.
     const struct stat* lockedStat() const;
+
+    // Under the write lock of a shared table, every write of the table file first looks whether the
+    // file is still as the lock found it or as this object's previous write left it (one fstat
+    // before the write and one after). A file found otherwise was written meanwhile by another
+    // program, which takes no lock: the write goes on, and the next call of this says so. True when
+    // such a write was seen since the last call, the file being looked at once more now; false for
+    // an exclusive opener, which keeps no such watch, and outside the write lock.
+    bool takeForeignWrite();
+    // Under the write lock of a shared table: the table file's stat as this object's last write
+    // left it (null before the first write under the lock, and for an exclusive opener).
+    const struct stat* writtenStat() const;
 
     // Write lock held for a group of writes (re-entrant within one DbfFile); refuses a table that
     // takes no writes, one whose path names another file (requireSameFile), and one whose lock
@@ -219,8 +233,14 @@ private:
 
     QString path_;
     uint64_t device_ = 0, inode_ = 0;  // the open file, as opened from path_
+    uint64_t dbtDevice_ = 0, dbtInode_ = 0;
     struct stat lockedStat_ {};
     bool lockedStatFresh_ = false;
+    // The watch of takeForeignWrite: the table file as the lock found it or the last write left it.
+    struct stat chain_ {};
+    bool chainKnown_ = false;
+    bool chainWritten_ = false;  // chain_ is as a write of this object left the file
+    bool foreign_ = false;
     QString dbtPath_;
     QString table_;
     int fd_ = -1;

@@ -204,9 +204,10 @@ public:
     bool filterCaseInsensitive() const;
 
     // ---- sharing -------------------------------------------------------------------------------
-    // Every write first checks, under the write lock, that the path still names the open file: a
-    // table another program replaced takes no write (DbError "a táblát egy másik program lecserélte
-    // vagy törölte …"; refresh() opens the new one). Every write, and every write of the index file,
+    // Every write first checks, under the write lock, that the path still names the open file, and
+    // every write of a memo value that the memo file's path still names the open memo file: a table
+    // or memo file another program replaced takes no write (DbError "a táblát egy másik program
+    // lecserélte vagy törölte …"; refresh() opens the new files). Every write, and every write of the index file,
     // also looks at the table file itself as refresh() does, so that tags that missed another
     // program's write are built again before anything is written, and never stamped current.
     // Every move that starts from the file (first, last, gotoBookmark, searches, post) first brings
@@ -218,7 +219,8 @@ public:
     // written while its stamps say nothing happened (another dBASE program writes none), the tags
     // are built from the records. When the path names another file than the one open (another
     // program saved the table anew over it, or deleted it and made it again), the table is opened
-    // again from the path, in the same mode, with the same tags, current tag, range (where its tag
+    // again from the path (as when only the memo file's path names another file), in the same mode,
+    // with the same tags, current tag, range (where its tag
     // keeps its key), showDeleted and, where the new file shows it, current record number; nothing
     // is written back into the replaced file. Returns true when the file changed since last time.
     bool refresh();

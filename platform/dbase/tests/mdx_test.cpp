@@ -1090,18 +1090,21 @@ TEST(MdxCurrent, AnotherProgramsWriteIsSeenByTheNextOpen) {
     }
 }
 
-// Another dBASE program writes `bytes` at `at` into the table file: a process of its own, with no
-// stamp and no index file, a moment after the last write (a file system keeps times in ticks of a
-// few milliseconds). With `timeBack` it sets the file's modification time back to what it was.
-void otherProgramWrites(const QString& dbf, const QByteArray& bytes, qint64 at, bool timeBack) {
+// Another dBASE program writes into the table file, each of `writes` (offset, bytes) in turn: a
+// process of its own, with no stamp, no lock and no index file, a moment after the last write (a
+// file system may keep times in ticks of a few milliseconds). With `timeBack` it sets the file's
+// modification time back to what it was.
+using ProgramWrites = std::vector<std::pair<qint64, QByteArray>>;
+void otherProgramWrites(const QString& dbf, const ProgramWrites& writes, bool timeBack) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const QByteArray native = QFile::encodeName(dbf);
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int fd = ::open(native.constData(), O_RDWR);
         struct stat st {};
-        bool ok = fd >= 0 && ::fstat(fd, &st) == 0
-                  && ::pwrite(fd, bytes.constData(), size_t(bytes.size()), off_t(at)) == ssize_t(bytes.size());
+        bool ok = fd >= 0 && ::fstat(fd, &st) == 0;
+        for (const auto& [at, bytes] : writes)
+            ok = ok && ::pwrite(fd, bytes.constData(), size_t(bytes.size()), off_t(at)) == ssize_t(bytes.size());
         if (ok && timeBack) {
             const struct timespec times[2] = {st.st_atim, st.st_mtim};
             ok = ::futimens(fd, times) == 0;
@@ -1112,6 +1115,10 @@ void otherProgramWrites(const QString& dbf, const QByteArray& bytes, qint64 at, 
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+void otherProgramWrites(const QString& dbf, const QByteArray& bytes, qint64 at, bool timeBack) {
+    otherProgramWrites(dbf, ProgramWrites{{at, bytes}}, timeBack);
 }
 
 // The next open of the table, by a process of its own, answers as the records do.
@@ -1293,6 +1300,8 @@ TEST(MdxCurrent, ASiblingTablesIndexFileIsNotTaken) {
     const QString other = sibling.file("Album.dbf");
     for (const char* f : {"Album.dbf", "Album.dbt", "Album.MDX"})
         ASSERT_TRUE(QFile::copy(dir.file(f), sibling.file(f)));
+    // Neither copy keeps a change log: the first write of each bumps the stamps alike.
+    ASSERT_TRUE(QFile::remove(dir.file("Album.chg")));
     const std::vector<Bookmark> order = nevOrder(dbf);
     postName(dbf, order[1], QStringLiteral("Zzz egyik"));
     postName(other, order[3], QStringLiteral("Zzz másik"));
@@ -1474,6 +1483,228 @@ TEST(MdxCurrent, AnIndexFileNoNewerThanItsTableFileIsBuiltAgain) {
     }
     EXPECT_LE(detail::DbfFile::singleReads() - reads, 1u);
     EXPECT_EQ(inodeOf(mdx), written);
+}
+
+// ---- every short sequence of two openers and another program -----------------------------------
+
+// The steps: the holder H (open from the start), a second opener E, and another dBASE program (a
+// plain pwrite of a process of its own, without stamps or lock) that changes a key in place, appends
+// a record or sets a deletion mark, each also with the modification time set back.
+enum class Step {
+    HRefresh, HEditKey, HEditOther, HAppend, HClose,
+    EOpen, EEdit, EAppend, EClose,
+    PKey, PAppend, PDelete, PKeyBack, PAppendBack, PDeleteBack
+};
+constexpr int kStepKinds = 15;
+
+const char* stepName(Step s) {
+    static const char* const names[kStepKinds] = {
+        "H refresh", "H edits a key", "H edits another field", "H appends", "H closes",
+        "E opens", "E edits a key", "E appends", "E closes",
+        "program: key", "program: append", "program: delete mark",
+        "program: key, time back", "program: append, time back", "program: delete mark, time back"};
+    return names[int(s)];
+}
+
+// Whether the steps can be taken in turn: H acts until it closes, E between its open and close.
+bool runnable(const std::vector<Step>& steps) {
+    bool h = true, e = false;
+    for (const Step s : steps) {
+        switch (s) {
+        case Step::HRefresh:
+        case Step::HEditKey:
+        case Step::HEditOther:
+        case Step::HAppend:
+            if (!h) return false;
+            break;
+        case Step::HClose:
+            if (!h) return false;
+            h = false;
+            break;
+        case Step::EOpen:
+            if (e) return false;
+            e = true;
+            break;
+        case Step::EEdit:
+        case Step::EAppend:
+            if (!e) return false;
+            break;
+        case Step::EClose:
+            if (!e) return false;
+            e = false;
+            break;
+        default: break;
+        }
+    }
+    return true;
+}
+
+// Every sequence of one to four steps that can be taken.
+std::vector<std::vector<Step>> everySequence() {
+    std::vector<std::vector<Step>> all, level{{}};
+    for (int length = 1; length <= 4; ++length) {
+        std::vector<std::vector<Step>> next;
+        for (const std::vector<Step>& before : level) {
+            for (int k = 0; k < kStepKinds; ++k) {
+                std::vector<Step> s = before;
+                s.push_back(Step(k));
+                if (!runnable(s)) continue;
+                next.push_back(s);
+                all.push_back(s);
+            }
+        }
+        level = std::move(next);
+    }
+    return all;
+}
+
+// Takes the steps on a copy of the table `base` (whose index file is made current for the copy;
+// `withLog`: the copy has a change log, made by an edit of the engine, else none) and checks that
+// H's and E's seeks after refresh(), and a new process's open while they hold the table and after
+// they closed it, answer as the records do, and that every value the engine stored is there.
+void runSequence(const QString& base, const std::vector<Step>& steps, bool withLog) {
+    lx::test::TempDir dir;
+    const QString dbf = dir.file("Album.dbf");
+    for (const char* f : {"Album.dbf", "Album.dbt", "Album.MDX"})
+        ASSERT_TRUE(QFile::copy(QFileInfo(base).absolutePath() + '/' + f, dir.file(f)));
+    {
+        Table t;
+        t.open(dbf, OpenMode::Shared, indexTags());
+        if (withLog) {
+            ASSERT_TRUE(t.gotoBookmark(1));
+            t.edit();
+            t.setString("LHDAT", QStringLiteral("2020.01.01"));
+            t.post();
+        }
+    }
+    if (!withLog) QFile::remove(dir.file("Album.chg"));
+    ASSERT_EQ(QFile::exists(dir.file("Album.chg")), withLog);
+
+    const QByteArray head = bytesOf(dbf).left(12);
+    const qint64 header = u16(head, 8), length = u16(head, 10);
+    auto offsetOf = [&](qint64 rec) { return header + (rec - 1) * length; };
+    struct Stored {
+        Bookmark rec;
+        const char* field;
+        QString value;
+    };
+    std::vector<Stored> stored;
+    QStringList names;  // every name written, sought at the end
+    auto engineWrites = [&](Table& t, Bookmark rec, const char* field, const QString& value) {
+        if (rec == 0) {
+            t.append();
+        } else {
+            ASSERT_TRUE(t.gotoBookmark(rec));
+            t.edit();
+        }
+        t.setString(field, value);
+        t.post();
+        stored.push_back(Stored{t.recNo(), field, value});
+        if (std::strcmp(field, "NEV") == 0) names << value;
+    };
+    auto programAppends = [&](const QString& name, bool timeBack) {
+        const QByteArray now = bytesOf(dbf);
+        const quint32 count = u32(now, 4);
+        QByteArray rec = now.mid(offsetOf(3), length);
+        rec.replace(1, 25, nevBytes(name));
+        QByteArray newCount(4, '\0');
+        for (int i = 0; i < 4; ++i) newCount[i] = char(((count + 1) >> (8 * i)) & 0xFF);
+        otherProgramWrites(dbf, {{offsetOf(count + 1), rec + '\x1A'}, {4, newCount}}, timeBack);
+        names << name;
+    };
+
+    std::optional<Table> h(std::in_place), e;
+    h->open(dbf, OpenMode::Shared, indexTags());
+    for (size_t k = 0; k < steps.size(); ++k) {
+        const QString n = QString::number(k);
+        // Each step works on records of its own: the engine's writes and the program's never meet.
+        switch (steps[k]) {
+        case Step::HRefresh: h->refresh(); break;
+        case Step::HEditKey: engineWrites(*h, Bookmark(20 + k), "NEV", "Aab H" + n); break;
+        case Step::HEditOther: engineWrites(*h, Bookmark(50 + k), "LHDAT", "2024.01.0" + n); break;
+        case Step::HAppend: engineWrites(*h, 0, "NEV", "Aad H" + n); break;
+        case Step::HClose: h.reset(); break;
+        case Step::EOpen:
+            e.emplace();
+            e->open(dbf, OpenMode::Shared, indexTags());
+            break;
+        case Step::EEdit: engineWrites(*e, Bookmark(30 + k), "NEV", "Aac E" + n); break;
+        case Step::EAppend: engineWrites(*e, 0, "NEV", "Aae E" + n); break;
+        case Step::EClose: e.reset(); break;
+        case Step::PKey:
+        case Step::PKeyBack:
+            otherProgramWrites(dbf, nevBytes("Aaa P" + n), offsetOf(10 + qint64(k)) + 1, steps[k] == Step::PKeyBack);
+            names << "Aaa P" + n;
+            break;
+        case Step::PAppend:
+        case Step::PAppendBack: programAppends("Aaf P" + n, steps[k] == Step::PAppendBack); break;
+        case Step::PDelete:
+        case Step::PDeleteBack:
+            otherProgramWrites(dbf, "*", offsetOf(40 + qint64(k)), steps[k] == Step::PDeleteBack);
+            break;
+        }
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+    if (h) {
+        SCOPED_TRACE("H after refresh()");
+        h->refresh();
+        expectAsFromTheRecords(*h, names);
+    }
+    if (e) {
+        SCOPED_TRACE("E after refresh()");
+        e->refresh();
+        expectAsFromTheRecords(*e, names);
+    }
+    {
+        SCOPED_TRACE("a new process while they hold the table");
+        expectNextOpenInANewProcessAsFromTheRecords(dbf, names);
+    }
+    h.reset();
+    e.reset();
+    SCOPED_TRACE("a new process after they closed it");
+    expectNextOpenInANewProcessAsFromTheRecords(dbf, names);
+    Table t;
+    t.open(dbf, OpenMode::Shared, indexTags());
+    for (const Stored& s : stored) {
+        ASSERT_TRUE(t.gotoBookmark(s.rec)) << s.rec;
+        EXPECT_EQ(t.asString(s.field), s.value) << "record " << s.rec << " lost what the engine stored";
+    }
+}
+
+// Every sequence of up to four steps of the holder, a second opener and another program, starting
+// with and without a change log. The whole set takes most of an hour; ctest runs a fixed sample of
+// it (every sequence of one or two steps and every 151st longer one). LUMIDEX_SHARING_SEQUENCES=all
+// runs the whole set, LUMIDEX_SHARING_PART=i/n only the i-th of n parts of what is run
+// (scripts/sharing-sequences.sh runs the whole set in parts at once).
+TEST(SharingSequences, EverySequenceOfTwoOpenersAndAnotherProgramAnswersAsTheRecords) {
+    const bool all = qEnvironmentVariable("LUMIDEX_SHARING_SEQUENCES") == QStringLiteral("all");
+    int part = 0, parts = 1;
+    if (const QStringList p = qEnvironmentVariable("LUMIDEX_SHARING_PART").split('/'); p.size() == 2) {
+        part = p[0].toInt();
+        parts = std::max(1, p[1].toInt());
+    }
+    const std::vector<std::vector<Step>> sequences = everySequence();
+    lx::test::TempDir baseDir;
+    const QString base = albumWithIndex(baseDir);
+    const auto* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    int seen = 0, run = 0, failed = 0;
+    for (const bool withLog : {false, true}) {
+        for (size_t i = 0; i < sequences.size(); ++i) {
+            if (!all && sequences[i].size() > 2 && i % 151 != 0) continue;
+            if (seen++ % parts != part) continue;
+            ++run;
+            std::string what = withLog ? "with a change log:" : "without a change log:";
+            for (const Step s : sequences[i]) what += std::string(" ") + stepName(s) + ",";
+            SCOPED_TRACE(what);
+            const int before = result->total_part_count();
+            runSequence(base, sequences[i], withLog);
+            if (result->total_part_count() != before && ++failed == 10) {
+                ADD_FAILURE() << "stopped after 10 sequences that fail";
+                return;
+            }
+        }
+    }
+    std::printf("%d sequences run, %d failed\n", run, failed);
 }
 
 }  // namespace
