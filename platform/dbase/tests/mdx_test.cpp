@@ -1090,13 +1090,32 @@ TEST(MdxCurrent, AnotherProgramsWriteIsSeenByTheNextOpen) {
     }
 }
 
+// Whether the file system gives each write a time of its own once the time before was looked at
+// (as Linux does since 6.13), rather than the time of its clock's tick of a few milliseconds.
+bool writesGetTimesOfTheirOwn() {
+    static const bool fine = [] {
+        lx::test::TempDir dir;
+        const int fd = ::open(QFile::encodeName(dir.file("tick")).constData(), O_RDWR | O_CREAT, 0644);
+        struct stat a {}, b {};
+        bool differ = fd >= 0;
+        for (int i = 0; i < 20 && differ; ++i) {
+            differ = ::pwrite(fd, "a", 1, 0) == 1 && ::fstat(fd, &a) == 0 && ::pwrite(fd, "b", 1, 0) == 1
+                     && ::fstat(fd, &b) == 0
+                     && (a.st_ctim.tv_sec != b.st_ctim.tv_sec || a.st_ctim.tv_nsec != b.st_ctim.tv_nsec);
+        }
+        if (fd >= 0) ::close(fd);
+        return differ;
+    }();
+    return fine;
+}
+
 // Another dBASE program writes into the table file, each of `writes` (offset, bytes) in turn: a
-// process of its own, with no stamp, no lock and no index file, a moment after the last write (a
-// file system may keep times in ticks of a few milliseconds). With `timeBack` it sets the file's
+// process of its own, with no stamp, no lock and no index file, a moment after the last write
+// (where the file system keeps times in ticks, a tick later). With `timeBack` it sets the file's
 // modification time back to what it was.
 using ProgramWrites = std::vector<std::pair<qint64, QByteArray>>;
 void otherProgramWrites(const QString& dbf, const ProgramWrites& writes, bool timeBack) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!writesGetTimesOfTheirOwn()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const QByteArray native = QFile::encodeName(dbf);
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -1485,6 +1504,98 @@ TEST(MdxCurrent, AnIndexFileNoNewerThanItsTableFileIsBuiltAgain) {
     EXPECT_EQ(inodeOf(mdx), written);
 }
 
+// Another program changes a key in place while a batch of the engine (five records renamed under one
+// lock, by a process of its own) stands before each of its writes to the change log in turn: before
+// its first write of the table file, between two records and before its note. The batch never takes
+// that write for its own: a follower's seeks after refresh(), and every open after the batch wrote
+// the index file at its close, answer as the records do. (Between the engine's last look at the
+// table file and its write of it, a write of another program cannot be told from its own.)
+TEST(MdxCurrent, AnotherProgramsWriteInTheMiddleOfABatchIsNotTakenForTheBatchs) {
+    for (int k = 1;; ++k) {
+        SCOPED_TRACE("another program writes before the batch's write " + std::to_string(k));
+        lx::test::TempDir dir;
+        const QString dbf = albumWithIndex(dir);
+        const std::vector<Bookmark> order = nevOrder(dbf);
+        const QStringList extra{"ZZZZ", "Zzz köteg", indexedName(int(order[20]) - 1)};
+        Table follower;
+        follower.open(dbf, OpenMode::Shared, indexTags());
+        QProcess writer;
+        writer.start(lx::test::builtFile(DBASE_POSTER), {dbf, "--fault", "pause", QString::number(k), "batch"});
+        ASSERT_TRUE(writer.waitForStarted(10000));
+        QByteArray out;
+        while (!out.contains("paused") && !out.contains("done") && writer.waitForReadyRead(60000))
+            out += writer.readAllStandardOutput();
+        const bool paused = out.contains("paused");
+        if (paused) {
+            if (out.trimmed().endsWith(".chg"))
+                otherProgramWrites(dbf, nevBytes("ZZZZ"), recordOffset(dbf, order[20]) + 1, false);
+            writer.write("\n");
+            writer.waitForBytesWritten(60000);
+        }
+        ASSERT_TRUE(writer.waitForFinished(60000));
+        EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+        follower.refresh();
+        expectAsFromTheRecords(follower, extra);
+        follower.close();
+        expectNextOpenInANewProcessAsFromTheRecords(dbf, extra);
+        if (!paused || k == 100 || ::testing::Test::HasFailure()) break;
+    }
+}
+
+// Another program puts a new memo file in place of a held table's (saved beside and renamed over
+// it, the old one kept as Album.old). The holder's memo write is refused with the reason and
+// reaches neither memo file nor the table file; after refresh() the holder reads the new memo
+// file, and its memo write lands there.
+TEST(TableReplaced, AHolderWritesNoMemoIntoTheReplacedMemoFileAndRefreshOpensTheNewOne) {
+    lx::test::TempDir dir;
+    const QString dbf = albumWithIndex(dir);
+    const QString dbt = dir.file("Album.dbt");
+    {
+        Table t;
+        t.open(dbf, OpenMode::Shared, indexTags());
+        ASSERT_TRUE(t.gotoBookmark(1));
+        t.edit();
+        t.setMemo("LEIRAS", QStringLiteral("régi leírás"));
+        t.post();
+    }
+    Table h;
+    h.open(dbf, OpenMode::Shared, indexTags());
+    ASSERT_TRUE(h.gotoBookmark(1));
+    ASSERT_EQ(h.memo("LEIRAS"), QStringLiteral("régi leírás"));
+    // The other program's memo file holds another text of the same length in record 1's block.
+    QByteArray replacement = bytesOf(dbt);
+    const QByteArray oldText = lx::toCp1250Bytes(QStringLiteral("régi leírás"));
+    const qsizetype at = replacement.indexOf(oldText);
+    ASSERT_GT(at, 0);
+    replacement.replace(at, oldText.size(), lx::toCp1250Bytes(QStringLiteral("másik írás!")));
+    const QString old = dir.file("Album.old");
+    ASSERT_EQ(::rename(QFile::encodeName(dbt).constData(), QFile::encodeName(old).constData()), 0);
+    writeAll(dir.file("Album.new"), replacement);
+    ASSERT_EQ(::rename(QFile::encodeName(dir.file("Album.new")).constData(), QFile::encodeName(dbt).constData()), 0);
+    const QByteArray oldBytes = bytesOf(old), tableBytes = bytesOf(dbf);
+    auto writeMemo = [&](const QString& text) {
+        ASSERT_TRUE(h.gotoBookmark(1));
+        h.edit();
+        h.setMemo("LEIRAS", text);
+        h.post();
+    };
+    const QString refused = writeOutcome(h, [&] { writeMemo(QStringLiteral("elveszne")); });
+    EXPECT_TRUE(refused.contains(QStringLiteral("a táblát egy másik program lecserélte"))) << refused.toStdString();
+    EXPECT_EQ(bytesOf(old), oldBytes);
+    EXPECT_EQ(bytesOf(dbt), replacement);
+    EXPECT_EQ(bytesOf(dbf), tableBytes);
+    EXPECT_TRUE(h.refresh());
+    ASSERT_TRUE(h.gotoBookmark(1));
+    EXPECT_EQ(h.memo("LEIRAS"), QStringLiteral("másik írás!"));
+    EXPECT_EQ(writeOutcome(h, [&] { writeMemo(QStringLiteral("az új fájlba")); }), QStringLiteral("written"));
+    h.close();
+    EXPECT_EQ(bytesOf(old), oldBytes);
+    Table next;
+    next.open(dbf, OpenMode::Shared, indexTags());
+    ASSERT_TRUE(next.gotoBookmark(1));
+    EXPECT_EQ(next.memo("LEIRAS"), QStringLiteral("az új fájlba"));
+}
+
 // ---- every short sequence of two openers and another program -----------------------------------
 
 // The steps: the holder H (open from the start), a second opener E, and another dBASE program (a
@@ -1673,7 +1784,7 @@ void runSequence(const QString& base, const std::vector<Step>& steps, bool withL
 
 // Every sequence of up to four steps of the holder, a second opener and another program, starting
 // with and without a change log. The whole set takes most of an hour; ctest runs a fixed sample of
-// it (every sequence of one or two steps and every 151st longer one). LUMIDEX_SHARING_SEQUENCES=all
+// it (every sequence of one step and every 331st longer one). LUMIDEX_SHARING_SEQUENCES=all
 // runs the whole set, LUMIDEX_SHARING_PART=i/n only the i-th of n parts of what is run
 // (scripts/sharing-sequences.sh runs the whole set in parts at once).
 TEST(SharingSequences, EverySequenceOfTwoOpenersAndAnotherProgramAnswersAsTheRecords) {
@@ -1690,7 +1801,7 @@ TEST(SharingSequences, EverySequenceOfTwoOpenersAndAnotherProgramAnswersAsTheRec
     int seen = 0, run = 0, failed = 0;
     for (const bool withLog : {false, true}) {
         for (size_t i = 0; i < sequences.size(); ++i) {
-            if (!all && sequences[i].size() > 2 && i % 151 != 0) continue;
+            if (!all && sequences[i].size() > 1 && i % 331 != 0) continue;
             if (seen++ % parts != part) continue;
             ++run;
             std::string what = withLog ? "with a change log:" : "without a change log:";

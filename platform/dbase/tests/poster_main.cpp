@@ -13,7 +13,8 @@
 //                                  opens the table with the tags of indexTags(), does the action
 //                                  and closes, the k-th write from the start of the action being
 //                                  faulty: "kill" kills the process before it, "pause" prints
-//                                  "paused" and waits for a line on the standard input before it,
+//                                  "paused" and the path of the file it writes, and waits for a
+//                                  line on the standard input before it,
 //                                  "eintr" is interrupted once, "zero": it and every later one
 //                                  write nothing and report no error. The
 //                                  actions: "edit" renames the second record of the NEV order,
@@ -47,11 +48,16 @@ ssize_t writeWithFault(int fd, const void* buf, size_t n, off_t off) {
         if (writesSeen == faultyWrite) {
             switch (fault) {
             case Fault::Kill: ::raise(SIGKILL); break;
-            case Fault::Pause:
-                std::printf("paused\n");
+            case Fault::Pause: {
+                // Says which file the write is for.
+                char link[64], target[4096] = {};
+                std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+                if (::readlink(link, target, sizeof target - 1) < 0) target[0] = '\0';
+                std::printf("paused %s\n", target);
                 std::fflush(stdout);
                 std::getchar();
                 break;
+            }
             case Fault::Zero: break;
             case Fault::Interrupt: errno = EINTR; return -1;
             }
