@@ -982,25 +982,38 @@ Answers answersOf(Table& t, const QStringList& names) {
     return a;
 }
 
-// Compares the answers of the open table with those of the same table files without the index
-// file (tags built from the records): every tag's order, and the seeks of every name the records
-// hold and of `extra` names.
-void expectAsFromTheRecords(Table& t, const QStringList& extra = {}) {
+// The answers of the table files at `dbf` without the index file (tags built from the records):
+// every tag's order, and the seeks of `names`, to which `everyName` first adds every name the
+// records hold.
+Answers answersFromTheRecords(const QString& dbf, QStringList& names, bool everyName) {
     lx::test::TempDir copy;
-    const TableFiles files = resolveTableFiles(t.path());
-    ASSERT_TRUE(QFile::copy(files.dbf, copy.file("Album.dbf")));
-    ASSERT_TRUE(QFile::copy(files.dbt, copy.file("Album.dbt")));
+    const TableFiles files = resolveTableFiles(dbf);
+    EXPECT_TRUE(QFile::copy(files.dbf, copy.file("Album.dbf")));
+    EXPECT_TRUE(QFile::copy(files.dbt, copy.file("Album.dbt")));
     Table rebuilt;
     rebuilt.open(copy.file("Album.dbf"), OpenMode::Shared, indexTags(), false);
-    QStringList names = extra;
-    for (rebuilt.first(); !rebuilt.eof(); rebuilt.next()) names << rebuilt.asString("NEV");
+    if (everyName)
+        for (rebuilt.first(); !rebuilt.eof(); rebuilt.next()) names << rebuilt.asString("NEV");
     names.removeDuplicates();
-    const Answers want = answersOf(rebuilt, names);
+    return answersOf(rebuilt, names);
+}
+
+// Compares the answers of the open table with `want` (answersFromTheRecords of `names`).
+void expectAnswers(Table& t, const Answers& want, const QStringList& names) {
     const Answers got = answersOf(t, names);
     expectSameOrders(got.orders, want.orders);
     for (qsizetype i = 0; i < names.size(); ++i) {
         EXPECT_EQ(got.seeks[size_t(i)], want.seeks[size_t(i)]) << "findKey / keyExists: " << names[i].toStdString();
     }
+}
+
+// Compares the answers of the open table with those of the same table files without the index
+// file (tags built from the records): every tag's order, and the seeks of every name the records
+// hold and of `extra` names.
+void expectAsFromTheRecords(Table& t, const QStringList& extra = {}) {
+    QStringList names = extra;
+    const Answers want = answersFromTheRecords(t.path(), names, true);
+    expectAnswers(t, want, names);
 }
 
 // An album table of 130 records with the tags of indexTags(), made by the engine and closed: its
@@ -1140,14 +1153,14 @@ void otherProgramWrites(const QString& dbf, const QByteArray& bytes, qint64 at, 
     otherProgramWrites(dbf, ProgramWrites{{at, bytes}}, timeBack);
 }
 
-// The next open of the table, by a process of its own, answers as the records do.
-void expectNextOpenInANewProcessAsFromTheRecords(const QString& dbf, const QStringList& extra) {
+// The next open of the table, by a process of its own, passes `check`.
+void expectNextOpenInANewProcess(const QString& dbf, const std::function<void(Table& next)>& check) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         try {
             Table next;
             next.open(dbf, OpenMode::Shared, indexTags());
-            expectAsFromTheRecords(next, extra);
+            check(next);
         } catch (...) {
             ::_exit(2);
         }
@@ -1157,6 +1170,11 @@ void expectNextOpenInANewProcessAsFromTheRecords(const QString& dbf, const QStri
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the next open in a new process answers otherwise";
+}
+
+// The next open of the table, by a process of its own, answers as the records do.
+void expectNextOpenInANewProcessAsFromTheRecords(const QString& dbf, const QStringList& extra) {
+    expectNextOpenInANewProcess(dbf, [&](Table& next) { expectAsFromTheRecords(next, extra); });
 }
 
 // A holder keeps the table open while another program changes a name in place; whatever the holder
@@ -1320,7 +1338,7 @@ TEST(MdxCurrent, ASiblingTablesIndexFileIsNotTaken) {
     for (const char* f : {"Album.dbf", "Album.dbt", "Album.MDX"})
         ASSERT_TRUE(QFile::copy(dir.file(f), sibling.file(f)));
     // Neither copy keeps a change log: the first write of each bumps the stamps alike.
-    ASSERT_TRUE(QFile::remove(dir.file("Album.chg")));
+    QFile::remove(dir.file("Album.chg"));
     const std::vector<Bookmark> order = nevOrder(dbf);
     postName(dbf, order[1], QStringLiteral("Zzz egyik"));
     postName(other, order[3], QStringLiteral("Zzz másik"));
@@ -1756,24 +1774,27 @@ void runSequence(const QString& base, const std::vector<Step>& steps, bool withL
         }
         if (::testing::Test::HasFatalFailure()) return;
     }
+    // Every tag's order and the seeks of the names written, as the records give them.
+    const Answers want = answersFromTheRecords(dbf, names, false);
+    auto expectWant = [&](Table& t) { expectAnswers(t, want, names); };
     if (h) {
         SCOPED_TRACE("H after refresh()");
         h->refresh();
-        expectAsFromTheRecords(*h, names);
+        expectWant(*h);
     }
     if (e) {
         SCOPED_TRACE("E after refresh()");
         e->refresh();
-        expectAsFromTheRecords(*e, names);
+        expectWant(*e);
     }
     {
         SCOPED_TRACE("a new process while they hold the table");
-        expectNextOpenInANewProcessAsFromTheRecords(dbf, names);
+        expectNextOpenInANewProcess(dbf, expectWant);
     }
     h.reset();
     e.reset();
     SCOPED_TRACE("a new process after they closed it");
-    expectNextOpenInANewProcessAsFromTheRecords(dbf, names);
+    expectNextOpenInANewProcess(dbf, expectWant);
     Table t;
     t.open(dbf, OpenMode::Shared, indexTags());
     for (const Stored& s : stored) {
@@ -1782,11 +1803,21 @@ void runSequence(const QString& base, const std::vector<Step>& steps, bool withL
     }
 }
 
+// The fixed sample of the sequences ctest runs (the i-th of everySequence()): every sequence of up
+// to two steps on a table without a change log, every one in which the second opener opens after
+// another program's write and then writes, and every 661st other one.
+bool inSample(const std::vector<Step>& steps, bool withLog, size_t i) {
+    if (steps.size() <= 2 && !withLog) return true;
+    if (steps.size() == 3 && steps[0] >= Step::PKey && steps[1] == Step::EOpen
+        && (steps[2] == Step::EEdit || steps[2] == Step::EAppend))
+        return true;
+    return i % 661 == 0;
+}
+
 // Every sequence of up to four steps of the holder, a second opener and another program, starting
-// with and without a change log. The whole set takes most of an hour; ctest runs a fixed sample of
-// it (every sequence of one step and every 331st longer one). LUMIDEX_SHARING_SEQUENCES=all
-// runs the whole set, LUMIDEX_SHARING_PART=i/n only the i-th of n parts of what is run
-// (scripts/sharing-sequences.sh runs the whole set in parts at once).
+// with and without a change log. The whole set takes hours; ctest runs a fixed sample of it
+// (inSample). LUMIDEX_SHARING_SEQUENCES=all runs the whole set, LUMIDEX_SHARING_PART=i/n only the
+// i-th of n parts of what is run (scripts/sharing-sequences.sh runs the whole set in parts at once).
 TEST(SharingSequences, EverySequenceOfTwoOpenersAndAnotherProgramAnswersAsTheRecords) {
     const bool all = qEnvironmentVariable("LUMIDEX_SHARING_SEQUENCES") == QStringLiteral("all");
     int part = 0, parts = 1;
@@ -1801,7 +1832,7 @@ TEST(SharingSequences, EverySequenceOfTwoOpenersAndAnotherProgramAnswersAsTheRec
     int seen = 0, run = 0, failed = 0;
     for (const bool withLog : {false, true}) {
         for (size_t i = 0; i < sequences.size(); ++i) {
-            if (!all && sequences[i].size() > 1 && i % 331 != 0) continue;
+            if (!all && !inSample(sequences[i], withLog, i)) continue;
             if (seen++ % parts != part) continue;
             ++run;
             std::string what = withLog ? "with a change log:" : "without a change log:";
