@@ -527,25 +527,34 @@ void DbfFile::requireWritable() const {
 }
 
 // Another program may hold the lock byte for as long as it likes (a lock on the whole file covers
-// it), so the lock is tried without waiting, again and again with short pauses, for kLockWait. The
-// pauses stay short: other openers take and give up the lock many times a second, and a waiter
-// that looked again only now and then might find it taken each time.
+// it), so the lock is tried without waiting, again and again, for kLockWait. Another opener of
+// this engine holds it for a few microseconds (one post): the first tries follow each other with
+// no more than the processor given away between them, the later ones after pauses that grow to
+// kLockPauseMost only. A waiter that looked again only now and then would find the lock taken each
+// time by openers that take and give it up many times a second.
 int DbfFile::setLock(short type) {
     using namespace std::chrono_literals;
+    constexpr int kLockYields = 8;
+    constexpr std::chrono::microseconds kLockPauseMost = 200us;
     struct flock fl {};
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
     fl.l_start = kWriteLockOffset;
     fl.l_len = 1;
     const auto deadline = std::chrono::steady_clock::now() + kLockWait;
-    std::chrono::microseconds pause = 50us;
+    std::chrono::microseconds pause = 10us;
+    int tries = 0;
     while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
         if (errno == EINTR) continue;
         if (type == F_UNLCK || (errno != EAGAIN && errno != EACCES)) return errno;
+        if (++tries <= kLockYields) {
+            std::this_thread::yield();
+            continue;
+        }
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline) return EAGAIN;
         std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
-        pause = std::min<std::chrono::microseconds>(pause * 2, 2ms);
+        pause = std::min(pause * 2, kLockPauseMost);
     }
     return 0;
 }
@@ -579,15 +588,15 @@ bool sameState(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
-bool DbfFile::writeTable(const void* data, size_t n, int64_t at) {
+bool DbfFile::writeTable(const void* data, size_t n, int64_t at, Watch watch) {
     lockedStatFresh_ = false;
     const bool watched = lockDepth_ > 0 && !exclusive_;
-    if (watched && chainKnown_) {
+    if (watched && (int(watch) & int(Watch::Before)) && chainKnown_) {
         struct stat st {};
         if (::fstat(fd_, &st) != 0 || !sameState(st, chain_)) foreign_ = true;
     }
     const bool ok = pwriteAll(fd_, data, n, at);
-    if (watched) {
+    if (watched && (int(watch) & int(Watch::After))) {
         chainKnown_ = ::fstat(fd_, &chain_) == 0;
         chainWritten_ = chainKnown_;
     }
@@ -596,15 +605,18 @@ bool DbfFile::writeTable(const void* data, size_t n, int64_t at) {
 
 bool DbfFile::takeForeignWrite() {
     if (lockDepth_ == 0 || exclusive_) return false;
-    struct stat st {};
-    const bool known = ::fstat(fd_, &st) == 0;
-    if (!known || !chainKnown_ || !sameState(st, chain_)) {
-        foreign_ = true;
-        // From here on the file is watched as it is now.
-        chain_ = st;
-        chainKnown_ = known;
-        chainWritten_ = false;
+    if (!chainWritten_) {
+        // Nothing written since the lock or the last call: the file is looked at now.
+        struct stat st {};
+        const bool known = ::fstat(fd_, &st) == 0;
+        if (!known || !chainKnown_ || !sameState(st, chain_)) {
+            foreign_ = true;
+            chain_ = st;
+            chainKnown_ = known;
+        }
     }
+    // From here on the file is watched as it is now.
+    chainWritten_ = false;
     const bool seen = foreign_;
     foreign_ = false;
     return seen;
@@ -706,7 +718,7 @@ QDate currentDay() {
 // record again, which then finds it as it is. The other openers take a change under the lock (see
 // lockRead), so that none of them reads a record between the stamps and its bytes. An append is
 // counted after its record is written: until then the record is not there for anyone.
-void DbfFile::bumpStamps(uint32_t newCount, bool inPlace) {
+void DbfFile::bumpStamps(uint32_t newCount, bool inPlace, Watch watch) {
     // Called under the write lock right after the header was read.
     unsigned char head[24];
     std::memcpy(head, head_, sizeof head);
@@ -719,7 +731,7 @@ void DbfFile::bumpStamps(uint32_t newCount, bool inPlace) {
     qToLittleEndian<quint32>(newCount, head + 4);
     qToLittleEndian<quint32>(qFromLittleEndian<quint32>(head + 16) + 1, head + 16);
     if (inPlace) qToLittleEndian<quint32>(qFromLittleEndian<quint32>(head + 20) + 1, head + 20);
-    if (!writeTable(head + 1, 23, 1)) ioFail(QStringLiteral("írási hiba"));
+    if (!writeTable(head + 1, 23, 1, watch)) ioFail(QStringLiteral("írási hiba"));
     std::memcpy(head_, head, sizeof head);
     info_.recordCount = newCount;
     info_.changeStamp = qFromLittleEndian<quint32>(head + 16);
@@ -736,9 +748,9 @@ uint32_t DbfFile::appendRecord(const char* buf) {
     // so the table stays readable and the half-written record is simply not there.
     writeBuf_.assign(buf, size_t(info_.recordLength));
     writeBuf_.push_back('\x1A');
-    if (!writeTable(writeBuf_.data(), writeBuf_.size(), off)) ioFail(QStringLiteral("írási hiba"));
+    if (!writeTable(writeBuf_.data(), writeBuf_.size(), off, Watch::Before)) ioFail(QStringLiteral("írási hiba"));
     knownSize_ = std::max<uint64_t>(knownSize_, uint64_t(off) + writeBuf_.size());
-    bumpStamps(n + 1, false);
+    bumpStamps(n + 1, false, Watch::After);
     return n + 1;
 }
 
@@ -746,20 +758,20 @@ off_t DbfFile::inPlaceOffset(uint32_t recno) {
     if (!headerFresh_) refreshHeader();
     if (recno == 0 || recno > info_.recordCount)
         throw DbError(table_, QStringLiteral("a rekord nem létezik (%1)").arg(recno), DbCode::InvalidParam);
-    bumpStamps(info_.recordCount, true);  // announced first (see bumpStamps)
+    bumpStamps(info_.recordCount, true, Watch::Before);  // announced first (see bumpStamps)
     return recordOffset(recno);
 }
 
 void DbfFile::writeRecord(uint32_t recno, const char* buf) {
     WriteLock lock(*this);
     const off_t off = inPlaceOffset(recno);
-    if (!writeTable(buf, size_t(info_.recordLength), off)) ioFail(QStringLiteral("írási hiba"));
+    if (!writeTable(buf, size_t(info_.recordLength), off, Watch::After)) ioFail(QStringLiteral("írási hiba"));
 }
 
 void DbfFile::writeDeleteFlag(uint32_t recno, char flag) {
     WriteLock lock(*this);
     const off_t off = inPlaceOffset(recno);
-    if (!writeTable(&flag, 1, off)) ioFail(QStringLiteral("írási hiba"));
+    if (!writeTable(&flag, 1, off, Watch::After)) ioFail(QStringLiteral("írási hiba"));
 }
 
 void DbfFile::markChanged() {

@@ -195,8 +195,9 @@ public:
     // file is still as the lock found it or as this object's previous write left it (one fstat
     // before the write and one after). A file found otherwise was written meanwhile by another
     // program, which takes no lock: the write goes on, and the next call of this says so. True when
-    // such a write was seen since the last call, the file being looked at once more now; false for
-    // an exclusive opener, which keeps no such watch, and outside the write lock.
+    // such a write was seen since the last call, or when, no write having been made here since the
+    // lock or the last call, the file is not as it was then; false for an exclusive opener, which
+    // keeps no such watch, and outside the write lock.
     bool takeForeignWrite();
     // Under the write lock of a shared table: the table file's stat as this object's last write
     // left it (null before the first write under the lock, and for an exclusive opener).
@@ -218,7 +219,8 @@ public:
     void unlockRead();
 
 private:
-    void bumpStamps(uint32_t newCount, bool inPlace);
+    enum class Watch { Before = 1, After = 2, Both = 3 };  // see writeTable
+    void bumpStamps(uint32_t newCount, bool inPlace, Watch watch = Watch::Both);
     // The byte offset of record `recno` (1-based; recordCount + 1 is where the next one goes).
     off_t recordOffset(uint32_t recno) const;
     // Under the write lock, before record `recno` is written in place: the header read again, the
@@ -228,8 +230,11 @@ private:
     // F_WRLCK, F_RDLCK (both waiting at most kLockWait) or F_UNLCK on the lock byte: 0, or why not
     // (EAGAIN: held elsewhere all that time).
     int setLock(short type);
-    // Every write of the table file goes here.
-    bool writeTable(const void* data, size_t n, int64_t at);
+    // Every write of the table file goes here. Under the write lock of a shared table it is watched
+    // (see takeForeignWrite): the file is looked at before it (Watch::Before) and after it
+    // (Watch::After); the two writes of one record (its bytes and the header's count and stamps),
+    // which follow each other at once, are watched as one.
+    bool writeTable(const void* data, size_t n, int64_t at, Watch watch = Watch::Both);
 
     QString path_;
     uint64_t device_ = 0, inode_ = 0;  // the open file, as opened from path_
