@@ -70,8 +70,7 @@ bool ChangeLog::ready(bool forWriting) {
     if (fd_ >= 0 && forWriting && !writable_) close();
     const QByteArray native = QFile::encodeName(path_);
     if (fd_ < 0) {
-        fd_ = ::open(native.constData(),
-                     forWriting ? (O_RDWR | O_CREAT | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC), 0666);
+        fd_ = ::open(native.constData(), forWriting ? (O_RDWR | O_CREAT | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC), 0666);
         if (fd_ < 0) return false;
         writable_ = forWriting;
     }

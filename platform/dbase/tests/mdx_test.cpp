@@ -1109,7 +1109,8 @@ bool writesGetTimesOfTheirOwn() {
     static const bool fine = [] {
         lx::test::TempDir dir;
         const int fd = ::open(QFile::encodeName(dir.file("tick")).constData(), O_RDWR | O_CREAT, 0644);
-        struct stat a {}, b {};
+        struct stat a {
+        }, b{};
         bool differ = fd >= 0;
         for (int i = 0; i < 20 && differ; ++i) {
             differ = ::pwrite(fd, "a", 1, 0) == 1 && ::fstat(fd, &a) == 0 && ::pwrite(fd, "b", 1, 0) == 1
@@ -1620,18 +1621,40 @@ TEST(TableReplaced, AHolderWritesNoMemoIntoTheReplacedMemoFileAndRefreshOpensThe
 // plain pwrite of a process of its own, without stamps or lock) that changes a key in place, appends
 // a record or sets a deletion mark, each also with the modification time set back.
 enum class Step {
-    HRefresh, HEditKey, HEditOther, HAppend, HClose,
-    EOpen, EEdit, EAppend, EClose,
-    PKey, PAppend, PDelete, PKeyBack, PAppendBack, PDeleteBack
+    HRefresh,
+    HEditKey,
+    HEditOther,
+    HAppend,
+    HClose,
+    EOpen,
+    EEdit,
+    EAppend,
+    EClose,
+    PKey,
+    PAppend,
+    PDelete,
+    PKeyBack,
+    PAppendBack,
+    PDeleteBack
 };
 constexpr int kStepKinds = 15;
 
 const char* stepName(Step s) {
-    static const char* const names[kStepKinds] = {
-        "H refresh", "H edits a key", "H edits another field", "H appends", "H closes",
-        "E opens", "E edits a key", "E appends", "E closes",
-        "program: key", "program: append", "program: delete mark",
-        "program: key, time back", "program: append, time back", "program: delete mark, time back"};
+    static const char* const names[kStepKinds] = {"H refresh",
+                                                  "H edits a key",
+                                                  "H edits another field",
+                                                  "H appends",
+                                                  "H closes",
+                                                  "E opens",
+                                                  "E edits a key",
+                                                  "E appends",
+                                                  "E closes",
+                                                  "program: key",
+                                                  "program: append",
+                                                  "program: delete mark",
+                                                  "program: key, time back",
+                                                  "program: append, time back",
+                                                  "program: delete mark, time back"};
     return names[int(s)];
 }
 
