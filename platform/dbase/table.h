@@ -154,7 +154,9 @@ public:
     // When on, deleted records are visible again (for recall); off by default, not kept by close.
     void setShowDeleted(bool on);
     // Removes deleted records (needs exclusive open, else DbCode::NeedExclusiveAccess) and
-    // regenerates the tags; the file is rebuilt beside the old one and renamed into place.
+    // regenerates the tags; the file is rebuilt beside the old one and renamed into place. A copy
+    // during which another program wrote the table file is made again; after three such copies the
+    // pack is refused (DbCode::Locked) and the files stay as they were.
     void pack();
     // Removes every record (needs exclusive open), replacing the files atomically.
     void empty();

@@ -347,8 +347,10 @@ struct Table::Impl {
 
     // ---- whole-file rebuilds ---------------------------------------------------------------
     // Writes the table's files anew, with the records that are not deleted (none unless
-    // keepRecords); returns the new number of each old record (0: left out).
-    std::vector<uint32_t> rebuildFiles(bool keepRecords);
+    // keepRecords); returns the new number of each old record (0: left out). When the records are
+    // kept and the table file was written meanwhile (another program), the new files are removed and
+    // nothing is returned: the old files stay as they are.
+    std::optional<std::vector<uint32_t>> rebuildFiles(bool keepRecords);
     // Opens the new files; the tags keep their order with the records renumbered.
     void reopenAfterReplace(bool exclusive, const std::vector<uint32_t>& newNumber);
 };

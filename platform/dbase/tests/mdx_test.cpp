@@ -1561,6 +1561,46 @@ TEST(MdxCurrent, AnotherProgramsWriteInTheMiddleOfABatchIsNotTakenForTheBatchs) 
     }
 }
 
+// Another program changes a key in place while a pack (by a process of its own) stands before each
+// of its writes in turn. Its write is not lost with the old file, and every later open answers as
+// the records do.
+TEST(MdxCurrent, AnotherProgramsWriteDuringAPackIsKept) {
+    for (int k = 1;; ++k) {
+        SCOPED_TRACE("another program writes before the pack's write " + std::to_string(k));
+        lx::test::TempDir dir;
+        const QString dbf = albumWithIndex(dir);
+        const std::vector<Bookmark> order = nevOrder(dbf);
+        const qint64 at = recordOffset(dbf, order[20]) + 1;
+        QProcess writer;
+        writer.start(lx::test::builtFile(DBASE_POSTER), {dbf, "--fault", "pause", QString::number(k), "pack"});
+        ASSERT_TRUE(writer.waitForStarted(10000));
+        QByteArray out;
+        while (!out.contains("paused") && !out.contains("done") && writer.waitForReadyRead(60000))
+            out += writer.readAllStandardOutput();
+        const bool paused = out.contains("paused");
+        bool wrote = false;
+        if (paused) {
+            // Into the table file the path names until the pack puts its new one there.
+            if (out.trimmed().endsWith(".new") && !QFile::exists(dbf + ".replace")) {
+                otherProgramWrites(dbf, nevBytes("ZZZZ"), at, false);
+                wrote = true;
+            }
+            writer.write("\n");
+            writer.waitForBytesWritten(60000);
+        }
+        ASSERT_TRUE(writer.waitForFinished(60000));
+        EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+        Table t;
+        t.open(dbf, OpenMode::Shared, indexTags());
+        expectAsFromTheRecords(t, {"ZZZZ"});
+        if (wrote) {
+            t.selectTag("NEV");
+            EXPECT_TRUE(t.findKey("ZZZZ")) << "the other program's write was lost";
+        }
+        if (!paused || k == 100 || ::testing::Test::HasFailure()) break;
+    }
+}
+
 // Another program puts a new memo file in place of a held table's (saved beside and renamed over
 // it, the old one kept as Album.old). The holder's memo write is refused with the reason and
 // reaches neither memo file nor the table file; after refresh() the holder reads the new memo

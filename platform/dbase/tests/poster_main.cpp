@@ -19,7 +19,8 @@
 //                                  write nothing and report no error. The
 //                                  actions: "edit" renames the second record of the NEV order,
 //                                  "append" adds a record, "batch" renames five records at once,
-//                                  "exclusive" is "edit" with the table opened exclusively. Prints
+//                                  "exclusive" is "edit" with the table opened exclusively, "pack"
+//                                  deletes the third record of the NEV order and packs. Prints
 //                                  "done" once the table is closed.
 
 #include "platform/dbase/table.h"
@@ -80,14 +81,21 @@ int faultAction(const QString& path, const char* how, int k, const char* action)
             : std::strcmp(how, "eintr") == 0 ? Fault::Interrupt
             : std::strcmp(how, "pause") == 0 ? Fault::Pause
                                              : Fault::Kill;
-    const bool exclusive = std::strcmp(action, "exclusive") == 0;
+    const bool pack = std::strcmp(action, "pack") == 0;
+    const bool exclusive = pack || std::strcmp(action, "exclusive") == 0;
     Table t;
     t.open(path, exclusive ? OpenMode::Exclusive : OpenMode::Shared, test::indexTags());
     t.selectTag("NEV");
     std::vector<Bookmark> inOrder;
     for (t.first(); !t.eof(); t.next()) inOrder.push_back(t.recNo());
+    if (pack) {
+        t.gotoBookmark(inOrder.at(2));
+        t.deleteRecord();
+    }
     faultyWrite = k;
-    if (std::strcmp(action, "edit") == 0 || exclusive) {
+    if (pack) {
+        t.pack();
+    } else if (std::strcmp(action, "edit") == 0 || exclusive) {
         t.gotoBookmark(inOrder.at(1));
         t.edit();
         t.setString("NEV", QStringLiteral("Zzz átírt"));
