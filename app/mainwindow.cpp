@@ -315,8 +315,12 @@ QToolButton* TForm1::toolButton(const QString& name) const {
 }
 
 void TForm1::runCommand(const Command& c) {
-    try {
-        if (c.kind == CommandKind::Submenu || c.kind == CommandKind::Separator) return;
+    if (c.kind == CommandKind::Submenu || c.kind == CommandKind::Separator) return;
+    // The guards and what follows see what other programs did to the tables meanwhile; both are one
+    // action, which waits for another program's lock once.
+    const lx::UserAction action;
+    lx::safely(this, [this] { data_.followOtherPrograms(); });
+    lx::safely(this, [&] {
         if (c.guards && !lx::forms::passGuards(data_, c.guards, QString::fromLatin1(c.table ? c.table : ""), c.use))
             return;
         switch (c.kind) {
@@ -325,9 +329,7 @@ void TForm1::runCommand(const Command& c) {
         case CommandKind::Run: runFunction(c); break;
         default: break;
         }
-    } catch (...) {
-        lx::reportCurrentException(this);
-    }
+    });
 }
 
 void TForm1::previewReport(const QString& name) {
@@ -376,13 +378,7 @@ void TForm1::showEvent(QShowEvent* e) {
     if (shown_ || e->spontaneous()) return;
     shown_ = true;
     // After the window has painted: the due-task list or message opens over it.
-    QTimer::singleShot(0, this, [this] {
-        try {
-            FormShow();
-        } catch (...) {
-            lx::reportCurrentException(this);
-        }
-    });
+    QTimer::singleShot(0, this, [this] { lx::safely(this, [this] { FormShow(); }); });
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {

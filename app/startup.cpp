@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <optional>
+
 #include "app/about.h"
 #include "app/application.h"
 #include "app/exceptionhandler.h"
@@ -112,9 +114,14 @@ int runLumidex(int argc, char** argv, const std::function<void(Program&)>& start
     QApplication::setApplicationName(QStringLiteral("Lumidex"));
     lx::installQtHungarian();
     return guardedStart([&app, &started] {
-        Program program(QDir::currentPath());
-        program.mainWindow().show();
-        if (started) started(program);
+        std::optional<Program> program;
+        {
+            // The start is one action: it waits for another program's lock once.
+            const lx::UserAction start;
+            program.emplace(QDir::currentPath());
+            program->mainWindow().show();
+        }
+        if (started) started(*program);
         return app.exec();
     });
 }

@@ -147,6 +147,10 @@ GeocodeResult nominatimGeocode(const QString& city, const QUrl& service) {
     return GeocodeResult(QPointF(lat, lon));
 }
 
+QString MapPage::serviceUnreachableText(const QString& city) {
+    return QStringLiteral("A településkereső szolgáltatás nem érhető el: %1 helye nem kereshető meg !!!").arg(city);
+}
+
 QString MapPage::pageFile(const QString& dataDir) { return QDir(dataDir).filePath(QStringLiteral("GPS.html")); }
 
 QString MapPage::connectionText(bool connected) {
@@ -193,8 +197,15 @@ MapOutcome MapPage::show(const MapInputs& in, const QString& dataDir) const {
         const GeocodeResult found = geocode ? geocode(city) : GeocodeResult();
         if (!found.place) {
             // The label says whether the geocoder reached its service, as it follows the map's tiles.
-            out.kind = MapOutcome::CityNotFound;
+            // Only a service that answered can say that it does not know the place.
             out.label61 = connectionText(found.reached);
+            if (!found.reached) {
+                out.kind = MapOutcome::ServiceUnreachable;
+                MessageService::show(MsgKind::Warning, QStringLiteral("Figyelem:"), serviceUnreachableText(city),
+                                     MsgButtons::Ok);
+                return out;
+            }
+            out.kind = MapOutcome::CityNotFound;
             MessageService::show(MsgKind::Warning, QStringLiteral("Figyelem:"), city + QStringLiteral(" not found"),
                                  MsgButtons::Ok);
             return out;

@@ -65,14 +65,16 @@ struct MapInputs {
 };
 
 struct MapOutcome {
-    enum Kind { Offline, GpsPage, CityPage, CityNotFound, NoPlace } kind = NoPlace;
+    enum Kind { Offline, GpsPage, CityPage, CityNotFound, ServiceUnreachable, NoPlace } kind = NoPlace;
     QString label61;   // connection label text
     QString label70;   // basis label text; empty: hidden
     QString pagePath;  // the written page; empty: none
 };
 
 // ShowMapPage without the widgets: the connection check, then the GPS page, the city page or the
-// message; the messages go through the message service.
+// message; the messages go through the message service. A city the geocoder's service does not
+// know is "<city> not found"; a service that cannot be reached looked nothing up, and says so in
+// Hungarian (serviceUnreachableText).
 class MapPage {
 public:
     std::function<bool()> connected = IsInternetConnected;
@@ -85,6 +87,8 @@ public:
     static void clear(const QString& dataDir);
     static QString pageFile(const QString& dataDir);
     static QString connectionText(bool connected);
+    // The warning when the geocoder's service cannot be reached for `city`.
+    static QString serviceUnreachableText(const QString& city);
 };
 
 }  // namespace lx::browse

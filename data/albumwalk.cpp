@@ -19,6 +19,28 @@ bool isAlbumIdentifier(const QString& id) {
     return fourDigits.match(id).hasMatch();
 }
 
+namespace {
+
+// Puts tbl_Album's cursor on the saved album's record: false when the saved identifier or name is
+// blank, the name is not found, or the record's identifier does not name files.
+bool findSavedAlbum(TDataModule2& data, const QString& savedId, const QString& savedName) {
+    if (savedId.trimmed().isEmpty() || savedName.trimmed().isEmpty()) return false;
+    lx::Table& albums = *data.tbl_Album;
+    bool found = false;
+    try {
+        albums.first();
+        albums.setIndexName(QStringLiteral("NEV"));
+        found = albums.findKey(savedName);
+    } catch (const std::exception&) {
+        lx::MessageService::show(lx::MsgKind::Warning, QStringLiteral("Album keresés:"),
+                                 QStringLiteral("Hiba történt !!!"), lx::MsgButtons::Ok);
+        found = false;
+    }
+    return found && isAlbumIdentifier(albums.fieldByName(QStringLiteral("AZONOSITO")).asString().trimmed());
+}
+
+}  // namespace
+
 int WalkAllAlbums(TDataModule2& data, const std::function<void(const QString& id, const QString& name)>& action) {
     lx::Table& albums = *data.tbl_Album;
     if (!albums.active() || albums.isEmpty()) return 0;
@@ -56,22 +78,15 @@ int WalkAllAlbums(TDataModule2& data, const std::function<void(const QString& id
 }
 
 bool RestoreSavedAlbum(TDataModule2& data, const QString& savedId, const QString& savedName) {
-    if (savedId.trimmed().isEmpty() || savedName.trimmed().isEmpty()) return false;
-    lx::Table& albums = *data.tbl_Album;
-    bool found = false;
-    try {
-        albums.first();
-        albums.setIndexName(QStringLiteral("NEV"));
-        found = albums.findKey(savedName);
-    } catch (const std::exception&) {
-        lx::MessageService::show(lx::MsgKind::Warning, QStringLiteral("Album keresés:"),
-                                 QStringLiteral("Hiba történt !!!"), lx::MsgButtons::Ok);
-        found = false;
+    if (findSavedAlbum(data, savedId, savedName)) {
+        lx::Table& albums = *data.tbl_Album;
+        if (data.SwitchAlbum(albums.fieldByName(QStringLiteral("AZONOSITO")).asString().trimmed(),
+                             albums.fieldByName(QStringLiteral("NEV")).asString()))
+            return true;
     }
-    if (!found) return false;
-    const QString id = albums.fieldByName(QStringLiteral("AZONOSITO")).asString().trimmed();
-    if (!isAlbumIdentifier(id)) return false;
-    return data.SwitchAlbum(id, albums.fieldByName(QStringLiteral("NEV")).asString());
+    // No later write may go into an album the user did not choose.
+    data.UnbindAlbum();
+    return false;
 }
 
 }  // namespace lx::data

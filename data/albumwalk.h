@@ -2,7 +2,7 @@
 // Runs an operation over every album of the catalogue in turn: the nine album tables are bound to
 // each album of the album table (through the data module's SwitchAlbum, files resolved under the
 // data directory, no completion message), and afterwards the album that was current before the run
-// is bound again by RestoreSavedAlbum. The re-index, purge, undelete and statistics runs use it.
+// is bound again by RestoreSavedAlbum (none when none was). The re-index, purge, undelete and statistics runs use it.
 
 #include <QString>
 
@@ -32,10 +32,12 @@ bool isAlbumIdentifier(const QString& id);
 // ran for.
 int WalkAllAlbums(TDataModule2& data, const std::function<void(const QString& id, const QString& name)>& action);
 
-// Binds the album tables back to the saved album: does nothing when the saved identifier or name is
-// blank; otherwise seeks the name on tbl_Album's NEV tag (the tag stays in use afterwards) and, when
-// found, binds that album without a message. A failing seek shows "Hiba történt !!!" under "Album
-// keresés:" and counts as not found. True when the album was bound again.
+// Binds the album tables back to the saved album: seeks the name on tbl_Album's NEV tag (the tag stays
+// in use afterwards) and, when found, binds that album without a message. A failing seek shows "Hiba
+// történt !!!" under "Album keresés:" and counts as not found. When the saved identifier or name is
+// blank (no album was chosen), or the album cannot be found or bound again, no album is left bound,
+// so that no later write goes into an album the user did not choose. True when the album was bound
+// again.
 bool RestoreSavedAlbum(TDataModule2& data, const QString& savedId, const QString& savedName);
 inline bool RestoreSavedAlbum(TDataModule2& data, const SavedAlbum& saved) {
     return RestoreSavedAlbum(data, saved.id, saved.name);

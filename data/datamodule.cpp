@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include <QApplication>
 #include <QDir>
@@ -122,6 +123,13 @@ TDataModule2::TDataModule2(const QString& dataDir, QObject* parent)
     }
     tbl_T_Szprogr->setBeforePost([this](lx::Table& t) { return tbl_T_SzprogrBeforePost(t); });
     tbl_Foto->setAfterScroll([this](lx::Table& t) { tbl_FotoAfterScroll(t); });
+    // Back from another program: what it did to the tables is seen before the user goes on. Not in
+    // the middle of an action (a run that lets events through), whose tables are in use.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive && !lx::UserAction::underWay())
+                lx::safely(this, [this] { followOtherPrograms(); });
+        });
 
     // Open the fixed tables; a failure closes what was opened and passes the error on. A scratch
     // table that cannot be written (a catalogue on read-only media or in another user's folder) is
@@ -200,6 +208,23 @@ bool TDataModule2::isShowing(const QString& name) const {
     const QWidgetList all = QApplication::topLevelWidgets();
     return std::any_of(all.begin(), all.end(),
                        [&](const QWidget* w) { return w->objectName() == name && w->isVisible(); });
+}
+
+// ---- what other programs did ----------------------------------------------------------------------
+
+void TDataModule2::followOtherPrograms() {
+    if (binding_) return;
+    std::optional<lx::dbase::DbError> failed;
+    const auto follow = [&](const TableSchema* s) {
+        try {
+            tables_.value(s->component)->followFile();
+        } catch (const lx::dbase::DbError& e) {
+            if (!failed) failed = e;
+        }
+    };
+    for (const TableSchema* s : fixedTables()) follow(s);
+    for (const TableSchema* s : albumTables()) follow(s);
+    if (failed) throw *failed;
 }
 
 // ---- handlers -----------------------------------------------------------------------------------

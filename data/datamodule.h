@@ -99,6 +99,16 @@ public:
     // re-raised.
     void RebindCurrentAlbum();
 
+    // ---- what other programs did ------------------------------------------------------------------
+    // Looks again at every open table of the module for what other programs did to its file
+    // (lx::Table::followFile: a table nobody changed costs a look at its file), the fixed tables
+    // first, then the album's, photo table first; a table whose record is being edited is left
+    // alone. A replaced table is opened again from its path; one whose new file cannot be opened is
+    // closed, and the first such error is raised once every other table was looked at. Called
+    // whenever Lumidex becomes the active application again (another program is usually used in
+    // between) while no user action is under way, and whenever a window, a list or a search opens.
+    void followOtherPrograms();
+
     // ---- handlers (attached to the table events) -----------------------------------------------
     bool ConfirmRecordDelete(lx::Table& table);
     void ShowRecordCount(lx::Table& table);

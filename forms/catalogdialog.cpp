@@ -1,5 +1,7 @@
 #include "forms/catalogdialog.h"
 
+#include "data/datamodule.h"
+
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -44,6 +46,10 @@ void CatalogDialog::showEvent(QShowEvent* e) {
         const QRect area = s->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
+    // A window opens on what the tables hold now, also what other programs did to them meanwhile;
+    // both are one action, which waits for another program's lock once.
+    const lx::UserAction opening;
+    safely(this, [this] { data_.followOtherPrograms(); });
     safely(this, [this] { FormShow(); });
 }
 

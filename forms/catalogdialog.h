@@ -3,7 +3,8 @@
 //
 // A window derives from CatalogDialog, builds its controls in its constructor (public pointer members
 // named as the controls, with that object name) and binds them to the data module's dsr_... sources;
-// it reads the tables only in FormShow, which runs each time the window is shown, and gives back what
+// it reads the tables only in FormShow, which runs each time the window is shown (after the data module
+// looked again at what other programs did to the tables: followOtherPrograms), and gives back what
 // it borrowed in FormClose, which runs each time it is closed (button, Escape or the title bar's close
 // box). Every handler body runs inside safely(), so no exception leaves a slot or an event handler:
 // it is handed to the program's one error handler with the control that raised it.

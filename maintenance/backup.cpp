@@ -15,9 +15,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QTemporaryDir>
+#include <QSet>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace lx::maintenance {
@@ -122,8 +123,6 @@ QString zipFailureText(const lx::zip::Result& r) {
     }
 }
 
-// Extracts an archive into a scratch folder inside `target`, checks it and swaps its files in.
-// Returns the count of files restored, or -1 after showing why nothing changed.
 // The refusal for an archive whose entries are all left out by a restore (folders and links), naming
 // them: "… kepek/ (könyvtár), Album.DBF (hivatkozás) !!!". Empty when some entry is a file or there
 // is none.
@@ -150,53 +149,111 @@ QString restoreResult(int files, bool failed, const QString& error = {}) {
     return failed ? QStringLiteral("Hiba lépett fel kicsomagolás közben !!! ") + result : result;
 }
 
-int extractAndSwap(const QString& archive, const QString& target, const QString& dataDir, const QByteArray& password,
-                   const lx::zip::Progress& progress, bool tables) {
-    QTemporaryDir scratch(swapStagingTemplate(target));
-    if (!scratch.isValid()) {
-        box(kError, QStringLiteral("Hiba lépett fel kicsomagolás közben (") + target + QStringLiteral(") !!!"));
-        return -1;
-    }
-    lx::zip::Result r = lx::zip::extractAll(archive, scratch.path(), password, progress);
-    if (!r.ok()) {
-        box(kError, zipFailureText(r));
-        return -1;
-    }
-    if (tables) {
-        // Every table must open, and a catalogue table fit the catalogue, before any file is replaced.
-        for (const QString& name : QDir(scratch.path()).entryList(QDir::Files)) {
-            if (!name.endsWith(QStringLiteral(".dbf"), Qt::CaseInsensitive)) continue;
-            // A table restored without its memo file keeps the one in the data directory: it is
-            // lent to the check.
-            QString lent;
-            const QString memo = name.chopped(3) + QStringLiteral("DBT");
-            const QHash<QString, QString> inScratch = filesByLowerName(scratch.path());
-            const QHash<QString, QString> inTarget = filesByLowerName(target);
-            if (!inScratch.contains(memo.toLower()) && inTarget.contains(memo.toLower())) {
-                lent = QDir(scratch.path()).filePath(inTarget.value(memo.toLower()));
-                QFile::copy(QDir(target).filePath(inTarget.value(memo.toLower())), lent);
+// Why a staging folder could not be made in `target`: "(<target>: a könyvtár nem írható) !!!".
+QString stagingFailureText(const StagingFolder& staging) {
+    return QStringLiteral("Hiba lépett fel kicsomagolás közben (") + staging.target()
+           + (staging.notWritable() ? QStringLiteral(": a könyvtár nem írható") : QString()) + QStringLiteral(") !!!");
+}
+
+// A memo file of the entries whose table is not among them (a memo file restores only with its
+// table); empty when there is none.
+QString memoWithoutTable(const QStringList& names) {
+    QSet<QString> lower;
+    for (const QString& n : names) lower.insert(n.toLower());
+    for (const QString& n : names)
+        if (n.endsWith(QStringLiteral(".dbt"), Qt::CaseInsensitive)
+            && !lower.contains(n.chopped(3).toLower() + QStringLiteral("dbf")))
+            return n;
+    return {};
+}
+
+// Checks the staged tables before any file is replaced: every table must open, and a catalogue table fit
+// the catalogue. The album identifiers of a staged album list are put in *albums. False after showing
+// why.
+bool checkStagedTables(const QString& staging, const QString& target, std::optional<QStringList>* albums) {
+    for (const QString& name : QDir(staging).entryList(QDir::Files)) {
+        if (!name.endsWith(QStringLiteral(".dbf"), Qt::CaseInsensitive)) continue;
+        // A table restored without its memo file keeps the one in the data directory: it is
+        // lent to the check.
+        QString lent;
+        const QString memo = name.chopped(3) + QStringLiteral("DBT");
+        const QHash<QString, QString> inScratch = filesByLowerName(staging);
+        const QHash<QString, QString> inTarget = filesByLowerName(target);
+        if (!inScratch.contains(memo.toLower()) && inTarget.contains(memo.toLower())) {
+            lent = QDir(staging).filePath(inTarget.value(memo.toLower()));
+            QFile::copy(QDir(target).filePath(inTarget.value(memo.toLower())), lent);
+        }
+        lx::dbase::Table t;
+        if (const lx::data::TableSchema* schema = lx::data::tableOfFile(name))
+            t.setFieldsCheck(lx::data::catalogueFieldsCheck(*schema));
+        try {
+            t.open(QDir(staging).filePath(name), lx::dbase::OpenMode::Exclusive);
+            if (name.compare(QStringLiteral("Album.dbf"), Qt::CaseInsensitive) == 0) {
+                QStringList ids;
+                t.walkVisible([&] {
+                    const QString id = t.asString(QStringLiteral("AZONOSITO")).trimmed();
+                    // Only four digits ever name files of an album.
+                    if (lx::data::isAlbumIdentifier(id)) ids << id;
+                });
+                *albums = ids;
             }
-            lx::dbase::Table t;
-            if (const lx::data::TableSchema* schema = lx::data::tableOfFile(name))
-                t.setFieldsCheck(lx::data::catalogueFieldsCheck(*schema));
-            try {
-                t.open(QDir(scratch.path()).filePath(name), lx::dbase::OpenMode::Exclusive);
-                t.close();
-                if (!lent.isEmpty()) QFile::remove(lent);
-            } catch (const lx::dbase::DbError& e) {
-                if (!lent.isEmpty()) QFile::remove(lent);
-                box(kError,
-                    QStringLiteral("A tömörítvény hibás adatállományt tartalmaz (") + name + QStringLiteral(") !!!"));
-                return -1;
-            }
+            t.close();
+            if (!lent.isEmpty()) QFile::remove(lent);
+        } catch (const lx::dbase::DbError& e) {
+            if (!lent.isEmpty()) QFile::remove(lent);
+            box(kError,
+                QStringLiteral("A tömörítvény hibás adatállományt tartalmaz (") + name + QStringLiteral(") !!!"));
+            return false;
         }
     }
-    QString failed;
-    if (!swapInFiles(scratch.path(), target, dataDir, &failed)) {
-        box(kError, QStringLiteral("Hiba lépett fel kicsomagolás közben (") + failed + QStringLiteral(") !!!"));
-        return -1;
+    return true;
+}
+
+// The pictures of one album staged for the swap, or the message that tells why they are not.
+struct StagedAlbum {
+    QString id;
+    std::unique_ptr<StagingFolder> staging;
+    int count = 0;
+    QString message;  // shown after the tables' message
+    lx::MsgKind kind = lx::MsgKind::Information;
+};
+
+// Lists, checks and extracts the picture archive of an album into a staging folder in its folder.
+// An archive that is missing, empty, unreadable or holds nothing to extract is named in the message.
+StagedAlbum stageAlbum(const QString& path, const QString& folder, const QString& id, const QByteArray& password,
+                       const lx::zip::Progress& progress) {
+    StagedAlbum a{id, nullptr, 0, {}, lx::MsgKind::Error};
+    const QString named = QFileInfo(path).fileName() + QStringLiteral(": ");
+    if (!QFileInfo(path).isFile()) {
+        a.message = QStringLiteral("Nem található a nézőkép archív állomány (") + id + QStringLiteral(") !!!");
+        a.kind = lx::MsgKind::Information;
+        return a;
     }
-    return r.count;
+    lx::zip::Result r;
+    const QList<lx::zip::Entry> pictures = lx::zip::listEntries(path, &r);
+    if (!r.ok()) {
+        a.message = named + zipFailureText(r);
+    } else if (pictures.isEmpty()) {
+        a.message = QStringLiteral("Nincsenek kicsomagolható állományok a tömörítvényben (")
+                    + QFileInfo(path).fileName() + QStringLiteral(") !!!");
+    } else if (const QString skipped = onlySkippedText(pictures); !skipped.isEmpty()) {
+        a.message = named + skipped;
+    } else {
+        QDir().mkpath(folder);
+        auto staging = std::make_unique<StagingFolder>(folder);
+        if (!staging->isValid()) {
+            a.message = named + stagingFailureText(*staging);
+        } else if (r = lx::zip::extractAll(path, staging->path(), password, progress); !r.ok()) {
+            a.message = named + zipFailureText(r);
+        } else {
+            a.staging = std::move(staging);
+            a.count = r.count;
+            a.kind = lx::MsgKind::Information;
+            a.message = QStringLiteral("Visszaállítva ") + QString::number(r.count)
+                        + QStringLiteral(" nézőkép állomány !  Album: ") + id + u'.';
+        }
+    }
+    return a;
 }
 
 }  // namespace
@@ -425,18 +482,29 @@ QStringList DataTablesPause::reopen() {
 
 namespace {
 
-// The sentence a run adds for an archive the zip layer wrote anew, its old entries not opening with
-// this run's password (or without one).
-QString rewrittenText(const QString& archive, bool protect) {
-    return QStringLiteral("A meglévő tömörítvény (") + QFileInfo(archive).fileName()
-           + (protect ? QStringLiteral(") bejegyzései nem nyithatók meg ezzel a jelszóval")
-                      : QStringLiteral(") jelszóval védett bejegyzéseket tartalmazott"))
-           + QStringLiteral(", ezért újonnan készült !");
+// The sentences a run adds for an archive whose kept entries the zip layer left out or protected anew:
+// entries that did not open with this run's password (or without one), entries kept in the clear
+// under a password run, damaged entries (named).
+QString rewrittenText(const lx::zip::Result& r, const QString& archive, bool protect) {
+    const QString name = QStringLiteral("A meglévő tömörítvény (") + QFileInfo(archive).fileName();
+    QString text;
+    if (r.rewritten)
+        text = name
+               + (!protect      ? QStringLiteral(") jelszóval védett bejegyzéseket tartalmazott")
+                  : r.lockedOut ? QStringLiteral(") bejegyzései nem nyithatók meg ezzel a jelszóval")
+                                : QStringLiteral(") védelem nélküli bejegyzéseket tartalmazott"))
+               + QStringLiteral(", ezért újonnan készült !");
+    if (!r.damaged.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + name
+                + QStringLiteral(") sérült bejegyzései kimaradtak: ") + r.damaged.join(QStringLiteral(", "))
+                + QStringLiteral(" !");
+    return text;
 }
 
 QString addedText(const lx::zip::Result& r, const QString& archive, bool protect) {
     const QString added = QString::number(r.count) + QStringLiteral(" állomány tömörítve !");
-    return r.rewritten ? added + u' ' + rewrittenText(archive, protect) : added;
+    const QString anew = rewrittenText(r, archive, protect);
+    return anew.isEmpty() ? added : added + u' ' + anew;
 }
 
 }  // namespace
@@ -477,6 +545,7 @@ RunOutcome runBackup(lx::data::TDataModule2& data, const RunOptions& o) {
             out.files = r.count;
             out.totalSize += fileSize(o.archive);
             out.rewritten += r.rewritten ? 1 : 0;
+            out.damaged << r.damaged;
             box(kDone, QStringLiteral("Adatállományok tömörítése megtörtént !!! ") + addedText(r, o.archive, o.protect),
                 lx::MsgKind::Information);
         }
@@ -498,6 +567,7 @@ RunOutcome runBackup(lx::data::TDataModule2& data, const RunOptions& o) {
         out.files += r.count;
         out.totalSize += fileSize(path);
         out.rewritten += r.rewritten ? 1 : 0;
+        out.damaged << r.damaged;
         box(kDone,
             id + QStringLiteral(" album nézőképeinek tömörítése megtörtént !!! ") + addedText(r, path, o.protect),
             lx::MsgKind::Information);
@@ -507,6 +577,10 @@ RunOutcome runBackup(lx::data::TDataModule2& data, const RunOptions& o) {
                                             : u' ' + QString::number(out.rewritten)
                                                   + QStringLiteral(" tömörítvény újonnan készült a jelszó miatt !");
     QString result = QString::number(out.files) + QStringLiteral(" állomány tömörítve !") + anew;
+    // The damaged entries left out are named first: the log's text field is short.
+    if (!out.damaged.isEmpty())
+        result = QStringLiteral("Sérült bejegyzés kimaradt: ") + out.damaged.join(QStringLiteral(", "))
+                 + QStringLiteral(" !!! ") + result;
     if (out.failed) result = QStringLiteral("Hiba lépett fel tömörítés közben !!! ") + result;
     writeLogRow(data, QStringLiteral("Mentés készítése"), o.archive, out.totalSize, o.protect, result);
     out.completed = true;
@@ -540,7 +614,7 @@ RunOutcome runRestore(lx::data::TDataModule2& data, const RunOptions& o) {
     for (const lx::zip::Entry& e : entries) {
         if (e.directory || e.symlink) continue;
         if (!lx::zip::isBareName(e.name)) {
-            box(kError, zipFailureText({lx::zip::Error::UnsafeName, e.name, 0}));
+            box(kError, zipFailureText({lx::zip::Error::UnsafeName, e.name, 0, false, false, {}}));
             return out;
         }
         if (isProtectedDataFile(e.name)) {
@@ -550,6 +624,11 @@ RunOutcome runRestore(lx::data::TDataModule2& data, const RunOptions& o) {
         }
         targets << e.name;
     }
+    if (const QString memo = memoWithoutTable(targets); !memo.isEmpty()) {
+        box(kError, QStringLiteral("A tömörítvény a táblája nélkül tartalmazza a memófájlt (") + memo
+                        + QStringLiteral("), ezért nem állítható vissza !!!"));
+        return out;
+    }
     if (const QString skipped = onlySkippedText(entries); !skipped.isEmpty()) {
         box(kError, skipped);
         out.failed = true;
@@ -558,8 +637,18 @@ RunOutcome runRestore(lx::data::TDataModule2& data, const RunOptions& o) {
         return out;
     }
 
+    // The albums whose pictures come back: those of the restored album list, or of the present one.
+    std::optional<QStringList> ids;
+    const QStringList presentIds = albumIds(*data.tbl_Album);
     DataTablesPause pause(data);
     pause.close();
+    // The tables and the pictures are staged and checked first, then swapped in under one journal.
+    StagingFolder tables(dataDir);
+    if (!tables.isValid()) {
+        box(kError, stagingFailureText(tables));
+        return out;
+    }
+    int tableCount = 0;
     {
         // The tables the archive replaces must not be in use by another program.
         const QHash<QString, QString> existing = filesByLowerName(dataDir);
@@ -574,48 +663,53 @@ RunOutcome runRestore(lx::data::TDataModule2& data, const RunOptions& o) {
             return out;
         }
         hold.release();
-        const int count = extractAndSwap(o.archive, dataDir, dataDir, password, o.progress, true);
-        if (count < 0) return out;
-        out.files = count;
+        const lx::zip::Result r = lx::zip::extractAll(o.archive, tables.path(), password, o.progress);
+        if (!r.ok()) {
+            box(kError, zipFailureText(r));
+            return out;
+        }
+        if (!checkStagedTables(tables.path(), dataDir, &ids)) return out;
+        tableCount = r.count;
+    }
+    std::vector<StagedAlbum> albums;
+    for (const QString& id : ids.value_or(presentIds))
+        albums.push_back(
+            stageAlbum(albumArchivePath(o.archive, id), QDir(dataDir).filePath(id), id, password, o.progress));
+
+    QList<StagingFolder*> staged{&tables};
+    for (StagedAlbum& a : albums)
+        if (a.staging) staged << a.staging.get();
+    SwapFault fault;
+    const SwapOutcome swap = swapInFiles(staged, dataDir, &fault);
+    if (swap == SwapOutcome::Failed) {
+        box(kError, fault.pending ? QStringLiteral("Egy korábbi visszaállítás még nincs lezárva (") + fault.failed
+                                        + QStringLiteral("), a program a következő indításkor rendezi !!!")
+                                  : QStringLiteral("Hiba lépett fel kicsomagolás közben (") + fault.failed
+                                        + (fault.readOnly ? QStringLiteral(": a könyvtár nem írható") : QString())
+                                        + QStringLiteral(") !!!"));
+        return out;
+    }
+    if (swap == SwapOutcome::Unsettled) {
+        out.failed = true;
+        box(kError, QStringLiteral("Hiba lépett fel kicsomagolás közben (") + fault.failed + QStringLiteral(") !!! ")
+                        + swapFaultText(fault));
+    } else {
+        out.files = tableCount;
         out.totalSize = fileSize(o.archive);
-        box(kDone, QStringLiteral("Visszaállítva ") + QString::number(count) + QStringLiteral(" adatállomány !"),
+        box(kDone, QStringLiteral("Visszaállítva ") + QString::number(tableCount) + QStringLiteral(" adatállomány !"),
             lx::MsgKind::Information);
     }
     // A table that does not open again fails the run.
     const QStringList reopenFailures = pause.reopen();
     if (!reopenFailures.isEmpty()) out.failed = true;
 
-    for (const QString& id : albumIds(*data.tbl_Album)) {
-        const QString path = albumArchivePath(o.archive, id);
-        if (!QFileInfo(path).isFile()) {
-            box(kDone, QStringLiteral("Nem található a nézőkép archív állomány (") + id + QStringLiteral(") !!!"),
-                lx::MsgKind::Information);
-            continue;
-        }
-        lx::zip::Result r;
-        const QList<lx::zip::Entry> pictures = lx::zip::listEntries(path, &r);
-        if (pictures.isEmpty() && r.ok()) {
-            box(kError, QStringLiteral("Nincsenek kicsomagolható állományok a tömörítvényben !!!"));
-            return out;
-        }
-        if (const QString skipped = onlySkippedText(pictures); !skipped.isEmpty()) {
-            box(kError, skipped);
-            out.failed = true;
-            continue;
-        }
-        const QString folder = QDir(dataDir).filePath(id);
-        QDir().mkpath(folder);
-        const int count = extractAndSwap(path, folder, dataDir, password, o.progress, false);
-        if (count < 0) {
-            out.failed = true;
-            continue;
-        }
-        box(kDone,
-            QStringLiteral("Visszaállítva ") + QString::number(count) + QStringLiteral(" nézőkép állomány !  Album: ")
-                + id + u'.',
-            lx::MsgKind::Information);
-        out.files += count;
-        out.totalSize += fileSize(path);
+    for (const StagedAlbum& a : albums) {
+        if (swap == SwapOutcome::Unsettled) break;
+        box(a.kind == lx::MsgKind::Error ? kError : kDone, a.message, a.kind);
+        if (a.kind == lx::MsgKind::Error) out.failed = true;
+        if (!a.staging) continue;
+        out.files += a.count;
+        out.totalSize += fileSize(albumArchivePath(o.archive, a.id));
     }
 
     writeLogRow(data, QStringLiteral("Mentés visszaállítása"), o.archive, out.totalSize, o.protect,

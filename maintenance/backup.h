@@ -4,11 +4,13 @@
 // A backup writes the main archive (the table files of every album and the 80 fixed table files,
 // bare names) while the data tables are closed and each table file is held exclusively, so no other
 // program can be half-way through a record; then one picture archive per album beside it. A restore
-// extracts into a scratch folder inside the data directory, checks every entry and that every table
-// opens and, when it is one of the catalogue's, fits the catalogue (lx::data::tableFitsCatalogue),
-// and only then swaps the files in, keeping the old ones aside until all new ones are in:
-// a wrong password, a damaged archive or a full disk leaves every data file as it was. The swap is
-// journalled (maintenance/restoreswap.h): one cut short is settled at the next start. The
+// extracts the main archive into a staging folder inside the data directory, checks every entry and
+// that every table opens and, when it is one of the catalogue's, fits the catalogue
+// (lx::data::tableFitsCatalogue), and that no memo file comes without its table; it extracts each
+// album's picture archive into a staging folder in the album's folder; only then are the tables and the
+// pictures swapped in under one journal, keeping the old ones aside until all new ones are in: a wrong
+// password, a damaged archive or a full disk leaves every data file as it was
+// (maintenance/restoreswap.h: a swap cut short or failing is settled now or at the next start). The
 // configuration and log tables are never archived nor restored. Passwords live only in memory.
 
 #include <QList>
@@ -76,16 +78,23 @@ struct RunOutcome {
     bool failed = false;     // some archive could not be written or extracted
     int files = 0;
     qint64 totalSize = 0;
-    int rewritten = 0;  // backup: archives written anew, an entry there not opening with this password
+    int rewritten = 0;    // backup: archives written anew, an entry there not opening with this password
+                          // or kept in the clear under a password run
+    QStringList damaged;  // backup: damaged entries of the existing archives, left out
 };
 
 // The backup run, with its messages. Refuses (nothing written, no log row) on password faults and
 // while a table file is held by another program. It adds to existing archives; one that holds an
-// entry this run's password (or its lack) cannot open is written anew (lx::zip::addFiles), and the
-// archive's message, the closing message and the log row say so.
+// entry this run's password (or its lack) cannot open, or an entry in the clear under a password run,
+// is written anew (lx::zip::addFiles), and the archive's message, the closing message and the log row
+// say so; a damaged entry it would keep is left out and named in the archive's message and the log row.
 RunOutcome runBackup(lx::data::TDataModule2& data, const RunOptions& options);
-// The restore run, with its messages. A table that does not open again after the swap makes the run
-// a failed one: no success is shown and the log row starts with that table's error.
+// The restore run, with its messages. A picture archive that is missing, empty or unreadable is named
+// and its album's pictures stay as they are; one that is not missing fails the run, whose log row is
+// written all the same. A swap that failed and could not put every file back is named with the files
+// and folders that the next start settles, and fails the run. A table that does not open again after
+// the swap makes the run a failed one: no success is shown and the log row starts with that table's
+// error.
 RunOutcome runRestore(lx::data::TDataModule2& data, const RunOptions& options);
 
 // The password as the archives carry it: the trimmed text in Windows-1250 bytes.

@@ -11,14 +11,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
-#include <QTemporaryDir>
+#include <QSet>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -28,7 +30,9 @@ namespace {
 
 const char* const kJournalName = "visszaallitas.jnl";
 // The journal once every file is in: only the folders are left to remove.
-const char* const kDoneJournalName = "visszaallitas.jnl.kesz";
+const char* const kDoneSuffix = ".kesz";
+// The journal once the swap is being undone: the old files go back.
+const char* const kUndoSuffix = ".vissza";
 const char* const kStagingPrefix = ".visszaallitas-";
 const char* const kAsidePrefix = ".regi-";
 
@@ -37,6 +41,9 @@ bool systemRename(const QString& from, const QString& to) {
 }
 
 RenameStep renameStep = &systemRename;
+
+// True for the errors of a folder that cannot be written.
+bool isReadOnlyError(int error) { return error == EACCES || error == EROFS || error == EPERM; }
 
 // A descriptor closed with its owner (and with it the lock it holds).
 class FileHandle {
@@ -53,8 +60,8 @@ private:
     int fd_;
 };
 
-// Opens a file and takes its lock without waiting; the handle is -1 when the file is missing, and
-// *busy is set when another program holds the lock. A file that was removed or replaced while the
+// Opens a file or folder and takes its lock without waiting; the handle is -1 when it is missing,
+// and *busy is set when another program holds the lock. One that was removed or replaced while the
 // lock was taken (its holder ended its work) counts as missing.
 std::unique_ptr<FileHandle> lockWithoutWait(const QString& path, bool* busy) {
     *busy = false;
@@ -73,14 +80,22 @@ std::unique_ptr<FileHandle> lockWithoutWait(const QString& path, bool* busy) {
 }
 
 struct SwapFile {
-    QString newName;  // in the staging folder, then in the target
-    QString oldName;  // the file it replaces in the target, then in the aside folder ("" when none)
-    qint64 size = 0;  // of the new file
+    QString newName;      // in the staging folder, then in the target
+    QString oldName;      // the file it replaces in the target, then in the aside folder ("" when none)
+    qint64 size = 0;      // of the new file
+    qint64 oldSize = -1;  // of the old file (-1: not journalled)
 };
 
-struct Journal {
-    QString target, staging, aside;  // relative to the data directory
+struct SwapPart {
+    QString target, staging, aside;  // absolute
     QList<SwapFile> files;
+};
+
+enum class Way { Forward, Done, Undo };
+
+struct Journal {
+    Way way = Way::Forward;
+    QList<SwapPart> parts;
 };
 
 QString relativeTo(const QString& dataDir, const QString& path) {
@@ -96,85 +111,339 @@ QString folderOf(const QString& dataDir, const QString& rel) {
     return QDir::cleanPath(dataDir + u'/' + rel);
 }
 
-QByteArray journalText(const Journal& j) {
-    QJsonArray files;
-    for (const SwapFile& f : j.files)
-        files.append(QJsonObject{{QStringLiteral("new"), f.newName},
-                                 {QStringLiteral("old"), f.oldName},
-                                 {QStringLiteral("size"), double(f.size)}});
-    return QJsonDocument(QJsonObject{{QStringLiteral("target"), j.target},
-                                     {QStringLiteral("staging"), j.staging},
-                                     {QStringLiteral("aside"), j.aside},
-                                     {QStringLiteral("files"), files}})
-        .toJson(QJsonDocument::Compact);
+QString journalPathOf(const QString& dataDir, Way way) {
+    const QString path = swapJournalPath(dataDir);
+    switch (way) {
+    case Way::Done: return path + QLatin1String(kDoneSuffix);
+    case Way::Undo: return path + QLatin1String(kUndoSuffix);
+    default: return path;
+    }
 }
 
-std::optional<Journal> parseJournal(const QByteArray& text) {
+QByteArray journalText(const QString& dataDir, const Journal& j) {
+    QJsonArray parts;
+    for (const SwapPart& p : j.parts) {
+        QJsonArray files;
+        for (const SwapFile& f : p.files)
+            files.append(QJsonObject{{QStringLiteral("new"), f.newName},
+                                     {QStringLiteral("old"), f.oldName},
+                                     {QStringLiteral("size"), double(f.size)},
+                                     {QStringLiteral("oldSize"), double(f.oldSize)}});
+        parts.append(QJsonObject{{QStringLiteral("target"), relativeTo(dataDir, p.target)},
+                                 {QStringLiteral("staging"), relativeTo(dataDir, p.staging)},
+                                 {QStringLiteral("aside"), relativeTo(dataDir, p.aside)},
+                                 {QStringLiteral("files"), files}});
+    }
+    return QJsonDocument(QJsonObject{{QStringLiteral("folders"), parts}}).toJson(QJsonDocument::Compact);
+}
+
+// One folder of a journal; nothing when a name in it is not what a swap writes. A journal of one
+// folder only (written before one journal covered every folder) is that folder's object itself.
+std::optional<SwapPart> parsePart(const QString& dataDir, const QJsonObject& o) {
+    SwapPart p{folderOf(dataDir, o.value(QStringLiteral("target")).toString()),
+               folderOf(dataDir, o.value(QStringLiteral("staging")).toString()),
+               folderOf(dataDir, o.value(QStringLiteral("aside")).toString()),
+               {}};
+    // Only folders a swap makes are ever removed.
+    if (p.target.isEmpty() || p.staging.isEmpty() || p.aside.isEmpty()
+        || !QFileInfo(p.staging).fileName().startsWith(QLatin1String(kStagingPrefix))
+        || !QFileInfo(p.aside).fileName().startsWith(QLatin1String(kAsidePrefix))
+        || QFileInfo(p.aside).path() != p.target || QFileInfo(p.staging).path() != p.target)
+        return std::nullopt;
+    for (const QJsonValue& v : o.value(QStringLiteral("files")).toArray()) {
+        const QJsonObject f = v.toObject();
+        SwapFile s{f.value(QStringLiteral("new")).toString(), f.value(QStringLiteral("old")).toString(),
+                   qint64(f.value(QStringLiteral("size")).toDouble(-1)),
+                   qint64(f.value(QStringLiteral("oldSize")).toDouble(-1))};
+        if (!lx::zip::isBareName(s.newName) || (!s.oldName.isEmpty() && !lx::zip::isBareName(s.oldName)) || s.size < 0)
+            return std::nullopt;
+        p.files << s;
+    }
+    return p;
+}
+
+std::optional<Journal> parseJournal(const QString& dataDir, const QByteArray& text) {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
     const QJsonObject o = doc.object();
+    QList<QJsonObject> objects;
+    if (o.contains(QStringLiteral("folders")))
+        for (const QJsonValue& v : o.value(QStringLiteral("folders")).toArray()) objects << v.toObject();
+    else
+        objects << o;
     Journal j;
-    j.target = o.value(QStringLiteral("target")).toString();
-    j.staging = o.value(QStringLiteral("staging")).toString();
-    j.aside = o.value(QStringLiteral("aside")).toString();
-    for (const QJsonValue& v : o.value(QStringLiteral("files")).toArray()) {
-        const QJsonObject f = v.toObject();
-        SwapFile s{f.value(QStringLiteral("new")).toString(), f.value(QStringLiteral("old")).toString(),
-                   qint64(f.value(QStringLiteral("size")).toDouble(-1))};
-        if (!lx::zip::isBareName(s.newName) || (!s.oldName.isEmpty() && !lx::zip::isBareName(s.oldName)) || s.size < 0)
-            return std::nullopt;
-        j.files << s;
+    for (const QJsonObject& part : objects) {
+        std::optional<SwapPart> p = parsePart(dataDir, part);
+        if (!p) return std::nullopt;
+        j.parts << *p;
     }
     return j;
 }
 
 // Writes the journal beside, synced, and renames it into place; the returned handle holds its lock
-// for as long as the swap runs. Null when it cannot be written.
+// for as long as the swap runs. Null (errno set) when it cannot be written.
 std::unique_ptr<FileHandle> writeJournal(const QString& dataDir, const Journal& j) {
     const QString path = swapJournalPath(dataDir);
     const QString scratch = path + QStringLiteral(".tmp");
     auto h = std::make_unique<FileHandle>(
         ::open(QFile::encodeName(scratch).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (h->fd() < 0) return nullptr;
-    const QByteArray text = journalText(j);
+    const QByteArray text = journalText(dataDir, j);
     if (::flock(h->fd(), LOCK_EX | LOCK_NB) != 0
         || ::write(h->fd(), text.constData(), size_t(text.size())) != text.size() || ::fsync(h->fd()) != 0
         || !systemRename(scratch, path) || !lx::syncPath(dataDir, true)) {
+        const int error = errno;
         QFile::remove(scratch);
+        errno = error;
         return nullptr;
     }
     return h;
 }
 
-QString doneJournalPath(const QString& dataDir) {
-    return QDir(dataDir).filePath(QString::fromLatin1(kDoneJournalName));
-}
-
-void removeJournal(const QString& dataDir) {
-    QFile::remove(swapJournalPath(dataDir));
-    QFile::remove(doneJournalPath(dataDir));
-    lx::syncPath(dataDir, true);
-}
-
 QString inFolder(const QString& folder, const QString& name) { return folder + u'/' + name; }
+
+bool exists(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
 
 bool isFileOfSize(const QString& path, qint64 size) {
     const QFileInfo fi(path);
-    return fi.isFile() && fi.size() == size;
+    return fi.isFile() && !fi.isSymLink() && (size < 0 || fi.size() == size);
+}
+
+// The one move of a swap: never onto an existing file, whose copy it would destroy.
+bool moveFile(const QString& from, const QString& to) {
+    if (exists(to)) {
+        errno = EEXIST;
+        return false;
+    }
+    return renameStep(from, to);
+}
+
+// Marks the journal for the way the swap goes now.
+bool markJournal(const QString& dataDir, Journal& j, Way way) {
+    if (j.way == way) return true;
+    if (!renameStep(journalPathOf(dataDir, j.way), journalPathOf(dataDir, way))) return false;
+    lx::syncPath(dataDir, true);
+    j.way = way;
+    return true;
+}
+
+// Every file of a folder (not the folders in it).
+QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+
+// Whether the file of the new one's name in the target is the new one: it is once its old one is
+// aside (the two may share a name), or when it replaced none and is no longer staged.
+bool newFileIn(const SwapPart& p, const SwapFile& f) {
+    if (!exists(inFolder(p.target, f.newName))) return false;
+    return f.oldName.isEmpty() ? !exists(inFolder(p.staging, f.newName)) : exists(inFolder(p.aside, f.oldName));
+}
+
+// Whether the journal fits the disk (see recoverInterruptedSwap in the header).
+bool journalFits(const Journal& j) {
+    if (j.parts.isEmpty()) return false;
+    for (const SwapPart& p : j.parts) {
+        if (p.files.isEmpty()) return false;
+        QSet<QString> newNames, oldNames;
+        for (const SwapFile& f : p.files) {
+            newNames.insert(f.newName);
+            if (!f.oldName.isEmpty()) oldNames.insert(f.oldName);
+            // Once every file is in, the old ones may be gone with their folder; once the swap is
+            // undone, the new ones may be gone with theirs.
+            const bool newFound = exists(inFolder(p.staging, f.newName)) || newFileIn(p, f)
+                                  || (j.way == Way::Done && exists(inFolder(p.target, f.newName)));
+            const bool oldFound =
+                f.oldName.isEmpty() || exists(inFolder(p.target, f.oldName)) || exists(inFolder(p.aside, f.oldName));
+            if (!newFound && j.way != Way::Undo) return false;
+            if (!oldFound && j.way != Way::Done) return false;
+        }
+        for (const QString& n : filesIn(p.staging))
+            if (!newNames.contains(n)) return false;
+        for (const QString& n : filesIn(p.aside))
+            if (!oldNames.contains(n)) return false;
+    }
+    return true;
+}
+
+// Every new file whole, staged or in place.
+bool newFilesWhole(const Journal& j) {
+    for (const SwapPart& p : j.parts)
+        for (const SwapFile& f : p.files)
+            if (!isFileOfSize(inFolder(p.staging, f.newName), f.size)
+                && !(newFileIn(p, f) && isFileOfSize(inFolder(p.target, f.newName), f.size)))
+                return false;
+    return true;
+}
+
+// One file moved in: its old one aside first. False (errno set) when a move fails.
+bool finishFile(const SwapPart& p, const SwapFile& f) {
+    const QString staged = inFolder(p.staging, f.newName);
+    if (!exists(staged)) return true;
+    if (!f.oldName.isEmpty() && exists(inFolder(p.target, f.oldName))
+        && !moveFile(inFolder(p.target, f.oldName), inFolder(p.aside, f.oldName)))
+        return false;
+    return moveFile(staged, inFolder(p.target, f.newName));
+}
+
+// One file put back: the new one into the staging folder, then the old one into its place.
+bool undoFile(const SwapPart& p, const SwapFile& f) {
+    if (newFileIn(p, f) && !moveFile(inFolder(p.target, f.newName), inFolder(p.staging, f.newName))) return false;
+    const QString aside = f.oldName.isEmpty() ? QString() : inFolder(p.aside, f.oldName);
+    if (!aside.isEmpty() && exists(aside)) return moveFile(aside, inFolder(p.target, f.oldName));
+    return true;
+}
+
+// The files not in their final place for the way the swap goes, by name.
+QStringList notInPlace(const Journal& j, Way way) {
+    QStringList out;
+    for (const SwapPart& p : j.parts)
+        for (const SwapFile& f : p.files) {
+            bool placed;
+            if (way == Way::Undo)
+                placed = (f.oldName.isEmpty()
+                          || (isFileOfSize(inFolder(p.target, f.oldName), f.oldSize)
+                              && !exists(inFolder(p.aside, f.oldName))))
+                         && (f.oldName == f.newName || !exists(inFolder(p.target, f.newName)));
+            else
+                placed = isFileOfSize(inFolder(p.target, f.newName), f.size) && !exists(inFolder(p.staging, f.newName))
+                         && (f.oldName.isEmpty() || f.oldName == f.newName || !exists(inFolder(p.target, f.oldName)));
+            if (!placed) out << (way == Way::Undo && !f.oldName.isEmpty() ? f.oldName : f.newName);
+        }
+    return out;
+}
+
+QStringList hiddenFoldersOf(const QString& dataDir, const Journal& j) {
+    QStringList out;
+    for (const SwapPart& p : j.parts) {
+        if (exists(p.aside)) out << relativeTo(dataDir, p.aside);
+        if (exists(p.staging)) out << relativeTo(dataDir, p.staging);
+    }
+    return out;
+}
+
+// Removes a hidden folder's journalled files and then the folder; a file the journal does not name
+// keeps it. False when something stays.
+bool removeHiddenFolder(const QString& folder, const QStringList& names) {
+    if (!exists(folder)) return true;
+    for (const QString& n : names)
+        if (exists(inFolder(folder, n)) && !QFile::remove(inFolder(folder, n))) return false;
+    return QDir().rmdir(folder);
+}
+
+// Moves every file the way the swap goes (`way`: Done or Undo) and checks that every one stands in
+// its final place; only then is anything removed. Once done, the journal is marked so before the
+// aside folders (the old files) go, and goes last, so that a start after a cut while they are removed
+// only ends the removal. Once undone, the hidden folders hold nothing but copies of the archive's
+// files: the journal goes first, and what a cut leaves of them goes at the next start as folders of
+// no journal. False with the fault filled when the files or the journal are left.
+bool settle(const QString& dataDir, Journal& j, Way way, SwapFault* fault) {
+    int error = 0;
+    bool moved = true;
+    if (way == Way::Undo) {
+        for (auto p = j.parts.crbegin(); moved && p != j.parts.crend(); ++p)
+            for (auto f = p->files.crbegin(); moved && f != p->files.crend(); ++f) moved = undoFile(*p, *f);
+    } else {
+        for (const SwapPart& p : std::as_const(j.parts))
+            for (const SwapFile& f : p.files)
+                if (moved) moved = finishFile(p, f);
+    }
+    if (!moved) error = errno;
+    for (const SwapPart& p : std::as_const(j.parts)) {
+        lx::syncPath(p.target, true);
+        lx::syncPath(p.staging, true);
+    }
+    fault->files = notInPlace(j, way);
+    bool removed = fault->files.isEmpty();
+    if (removed && way == Way::Done) {
+        removed = markJournal(dataDir, j, Way::Done);
+        for (const SwapPart& p : std::as_const(j.parts)) {
+            if (!removed) break;
+            QStringList oldNames;
+            for (const SwapFile& f : p.files)
+                if (!f.oldName.isEmpty()) oldNames << f.oldName;
+            removed = removeHiddenFolder(p.aside, oldNames) && removeHiddenFolder(p.staging, {});
+            lx::syncPath(p.target, true);
+        }
+    }
+    if (removed) {
+        removed = QFile::remove(journalPathOf(dataDir, j.way));
+        lx::syncPath(dataDir, true);
+    }
+    if (removed && way == Way::Undo)
+        for (const SwapPart& p : std::as_const(j.parts)) {
+            QStringList newNames;
+            for (const SwapFile& f : p.files) newNames << f.newName;
+            removeHiddenFolder(p.aside, {});
+            removeHiddenFolder(p.staging, newNames);
+            lx::syncPath(p.target, true);
+        }
+    if (fault->files.isEmpty() && !removed) error = errno;
+    if (removed) return true;
+    fault->folders = hiddenFoldersOf(dataDir, j);
+    fault->readOnly = isReadOnlyError(error);
+    return false;
 }
 
 // The Hungarian words for what a swap replaced: the data files, or the pictures of an album.
-QString swapSubject(const QString& dataDir, const QString& target) {
-    if (QDir::cleanPath(target) == QDir::cleanPath(dataDir)) return QStringLiteral("az adatállományok");
-    return QStringLiteral("a ") + QFileInfo(target).fileName() + QStringLiteral(" album nézőképei");
+QString swapSubject(const QString& dataDir, const Journal& j) {
+    QStringList subjects;
+    for (const SwapPart& p : j.parts)
+        subjects << (QDir::cleanPath(p.target) == QDir::cleanPath(dataDir)
+                         ? QStringLiteral("az adatállományok")
+                         : QStringLiteral("a ") + QFileInfo(p.target).fileName() + QStringLiteral(" album nézőképei"));
+    return subjects.join(QStringLiteral(" és "));
+}
+
+// The hidden folders of swaps in the data directory and in its album folders.
+QStringList hiddenFoldersUnder(const QString& dataDir) {
+    QStringList out;
+    QStringList roots{dataDir};
+    for (const QString& d : QDir(dataDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) roots << inFolder(dataDir, d);
+    for (const QString& root : roots)
+        for (const QString& d :
+             QDir(root).entryList({QLatin1String(kStagingPrefix) + u'*', QLatin1String(kAsidePrefix) + u'*'},
+                                  QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+            out << inFolder(root, d);
+    return out;
+}
+
+// Without a journal nothing was moved: a staging folder no running program holds is a restore's cut
+// before its journal, an empty aside folder one cut before its first move.
+void removeUnjournalledFolders(const QString& dataDir) {
+    for (const QString& folder : hiddenFoldersUnder(dataDir)) {
+        if (QFileInfo(folder).fileName().startsWith(QLatin1String(kAsidePrefix))) {
+            QDir().rmdir(folder);
+            continue;
+        }
+        bool busy = false;
+        const std::unique_ptr<FileHandle> held = lockWithoutWait(folder, &busy);
+        if (held->fd() >= 0) QDir(folder).removeRecursively();
+    }
 }
 
 }  // namespace
 
-QString swapStagingTemplate(const QString& to) {
-    return QDir(to).filePath(QString::fromLatin1(kStagingPrefix) + QStringLiteral("XXXXXX"));
+// ---- staging folder -------------------------------------------------------------------------------
+
+StagingFolder::StagingFolder(const QString& target) : target_(QDir::cleanPath(target)) {
+    QByteArray name = QFile::encodeName(inFolder(target_, QLatin1String(kStagingPrefix) + QStringLiteral("XXXXXX")));
+    if (!::mkdtemp(name.data())) {
+        notWritable_ = isReadOnlyError(errno);
+        return;
+    }
+    path_ = QFile::decodeName(name);
+    fd_ = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX | LOCK_NB);
 }
+
+StagingFolder::~StagingFolder() {
+    if (!keep_ && !path_.isEmpty()) QDir(path_).removeRecursively();
+    if (fd_ >= 0) ::close(fd_);
+}
+
+// ---- the swap ---------------------------------------------------------------------------------------
 
 QString swapJournalPath(const QString& dataDir) { return QDir(dataDir).filePath(QString::fromLatin1(kJournalName)); }
 
@@ -184,71 +453,95 @@ RenameStep setSwapRename(RenameStep step) {
     return previous;
 }
 
-bool swapInFiles(const QString& from, const QString& to, const QString& dataDir, QString* failed) {
-    QTemporaryDir aside(QDir(to).filePath(QString::fromLatin1(kAsidePrefix) + QStringLiteral("XXXXXX")));
-    if (!aside.isValid()) {
-        *failed = to;
-        return false;
-    }
-    Journal j{relativeTo(dataDir, to), relativeTo(dataDir, from), relativeTo(dataDir, aside.path()), {}};
-    for (const QString& name : QDir(from).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        std::optional<QString> old = lx::findFileNoCase(to, name);
-        if (old && !QFileInfo(*old).isFile()) old.reset();  // a folder of that name is no file to replace
-        const QString path = inFolder(from, name);
-        // The new files reach the disk before the journal that trusts them.
-        if (!lx::syncPath(path)) {
-            *failed = name;
-            return false;
+SwapOutcome swapInFiles(const QList<StagingFolder*>& staged, const QString& dataDir, SwapFault* fault) {
+    *fault = {};
+    for (const Way way : {Way::Forward, Way::Done, Way::Undo})
+        if (exists(journalPathOf(dataDir, way))) {
+            fault->failed = QFileInfo(journalPathOf(dataDir, way)).fileName();
+            fault->pending = true;
+            return SwapOutcome::Failed;
         }
-        j.files << SwapFile{name, old ? QFileInfo(*old).fileName() : QString(), QFileInfo(path).size()};
+    Journal j;
+    // The aside folders are made before the journal that names them; one left empty by a cut goes at
+    // the next start.
+    auto dropAsides = [&] {
+        for (const SwapPart& p : std::as_const(j.parts)) QDir().rmdir(p.aside);
+    };
+    for (const StagingFolder* s : staged) {
+        QByteArray aside =
+            QFile::encodeName(inFolder(s->target(), QLatin1String(kAsidePrefix) + QStringLiteral("XXXXXX")));
+        if (!::mkdtemp(aside.data())) {
+            fault->failed = s->target();
+            fault->readOnly = isReadOnlyError(errno);
+            dropAsides();
+            return SwapOutcome::Failed;
+        }
+        j.parts << SwapPart{s->target(), s->path(), QFile::decodeName(aside), {}};
+        SwapPart& p = j.parts.last();
+        for (const QString& name : filesIn(p.staging)) {
+            std::optional<QString> old = lx::findFileNoCase(p.target, name);
+            if (old && !QFileInfo(*old).isFile()) old.reset();  // a folder of that name is no file to replace
+            const QString path = inFolder(p.staging, name);
+            // The new files reach the disk before the journal that trusts them.
+            if (!lx::syncPath(path)) {
+                fault->failed = name;
+                dropAsides();
+                return SwapOutcome::Failed;
+            }
+            p.files << SwapFile{name, old ? QFileInfo(*old).fileName() : QString(), QFileInfo(path).size(),
+                                old ? QFileInfo(*old).size() : -1};
+        }
+        lx::syncPath(p.staging, true);
+        lx::syncPath(p.target, true);
+        if (p.files.isEmpty()) {
+            QDir().rmdir(p.aside);
+            j.parts.removeLast();
+        }
     }
-    lx::syncPath(from, true);
-    lx::syncPath(to, true);
+    if (j.parts.isEmpty()) return SwapOutcome::Done;
     const std::unique_ptr<FileHandle> held = writeJournal(dataDir, j);
     if (!held) {
-        *failed = QString::fromLatin1(kJournalName);
-        return false;
+        fault->failed = QString::fromLatin1(kJournalName);
+        fault->readOnly = isReadOnlyError(errno);
+        dropAsides();
+        return SwapOutcome::Failed;
     }
 
-    int done = 0;
-    auto rollback = [&]() {
-        bool whole = true;
-        for (int i = done - 1; i >= 0; --i) {
-            const SwapFile& f = j.files[i];
-            whole &= renameStep(inFolder(to, f.newName), inFolder(from, f.newName));
-            if (!f.oldName.isEmpty()) whole &= renameStep(inFolder(aside.path(), f.oldName), inFolder(to, f.oldName));
+    for (const SwapPart& p : std::as_const(j.parts))
+        for (const SwapFile& f : p.files) {
+            if (finishFile(p, f)) continue;
+            const QString failed = f.newName;
+            const int error = errno;
+            // The way back is journalled first: a cut while the old files go back goes on with it.
+            markJournal(dataDir, j, Way::Undo);
+            if (settle(dataDir, j, Way::Undo, fault)) {
+                fault->failed = failed;
+                fault->readOnly = isReadOnlyError(error);
+                return SwapOutcome::Failed;
+            }
+            fault->failed = failed;
+            fault->readOnly |= isReadOnlyError(error);
+            for (StagingFolder* s : staged) s->keep();
+            return SwapOutcome::Unsettled;
         }
-        lx::syncPath(to, true);
-        // Where a file could not be put back, the journal stays for the next start to settle.
-        if (!whole) aside.setAutoRemove(false);
-        if (whole) {
-            aside.remove();
-            removeJournal(dataDir);
-        }
-    };
-    for (const SwapFile& f : std::as_const(j.files)) {
-        if (!f.oldName.isEmpty() && !renameStep(inFolder(to, f.oldName), inFolder(aside.path(), f.oldName))) {
-            *failed = f.newName;
-            rollback();
-            return false;
-        }
-        if (!renameStep(inFolder(from, f.newName), inFolder(to, f.newName))) {
-            if (!f.oldName.isEmpty()) renameStep(inFolder(aside.path(), f.oldName), inFolder(to, f.oldName));
-            *failed = f.newName;
-            rollback();
-            return false;
-        }
-        ++done;
-    }
-    lx::syncPath(to, true);
-    // Every file is in: the journal says so before the folders go, so that a start after a cut
-    // while they are removed only ends the removal.
-    if (renameStep(swapJournalPath(dataDir), doneJournalPath(dataDir))) lx::syncPath(dataDir, true);
-    aside.remove();
-    QDir().rmdir(from);
-    lx::syncPath(to, true);
-    removeJournal(dataDir);
-    return true;
+    // Every file is in. What cannot be removed now is removed at the next start.
+    SwapFault leftover;
+    if (!settle(dataDir, j, Way::Done, &leftover))
+        for (StagingFolder* s : staged) s->keep();
+    return SwapOutcome::Done;
+}
+
+QString swapFaultText(const SwapFault& fault) {
+    QString text;
+    if (!fault.files.isEmpty())
+        text = QStringLiteral("Nincs a helyén: ") + fault.files.join(QStringLiteral(", "))
+               + QStringLiteral("; másolatuk a rejtett ") + fault.folders.join(QStringLiteral(", "))
+               + QStringLiteral(" könyvtárban van");
+    else
+        text = QStringLiteral("Megmaradt a rejtett ") + fault.folders.join(QStringLiteral(", "))
+               + QStringLiteral(" könyvtár és a visszaállítás naplója");
+    if (fault.readOnly) text = QStringLiteral("A könyvtár nem írható. ") + text;
+    return text + QStringLiteral(". A program a következő indításkor újra megkísérli a rendezést !!!");
 }
 
 SwapRecovery recoverInterruptedSwap(const QString& dataDir) {
@@ -256,79 +549,56 @@ SwapRecovery recoverInterruptedSwap(const QString& dataDir) {
     bool busy = false;
     // A journal cut short before its rename named no move yet.
     if (lockWithoutWait(path + QStringLiteral(".tmp"), &busy)->fd() >= 0) QFile::remove(path + QStringLiteral(".tmp"));
-    std::unique_ptr<FileHandle> held = lockWithoutWait(path, &busy);
-    if (busy) return SwapRecovery::Busy;
-    const bool allIn = held->fd() < 0;
-    if (allIn) {
-        held = lockWithoutWait(doneJournalPath(dataDir), &busy);
+    std::unique_ptr<FileHandle> held;
+    Way marked = Way::Forward;
+    for (const Way w : {Way::Forward, Way::Undo, Way::Done}) {
+        held = lockWithoutWait(journalPathOf(dataDir, w), &busy);
         if (busy) return SwapRecovery::Busy;
-        if (held->fd() < 0) return SwapRecovery::None;
+        marked = w;
+        if (held->fd() >= 0) break;
+    }
+    if (held->fd() < 0) {
+        removeUnjournalledFolders(dataDir);
+        return SwapRecovery::None;
     }
     QFile file;
     std::optional<Journal> j;
-    if (file.open(held->fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) j = parseJournal(file.readAll());
-    const QString target = j ? folderOf(dataDir, j->target) : QString();
-    const QString staging = j ? folderOf(dataDir, j->staging) : QString();
-    const QString aside = j ? folderOf(dataDir, j->aside) : QString();
-    // Only folders a swap makes are ever removed.
-    if (target.isEmpty() || staging.isEmpty() || aside.isEmpty()
-        || !QFileInfo(staging).fileName().startsWith(QLatin1String(kStagingPrefix))
-        || !QFileInfo(aside).fileName().startsWith(QLatin1String(kAsidePrefix)) || QFileInfo(aside).path() != target) {
-        removeJournal(dataDir);
-        return SwapRecovery::None;
+    if (file.open(held->fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        j = parseJournal(dataDir, file.readAll());
+    if (j) j->way = marked;
+    if (!j || !journalFits(*j)) {
+        QStringList folders;
+        for (const QString& f : hiddenFoldersUnder(dataDir)) folders << relativeTo(dataDir, f);
+        lx::msg::warning(
+            QStringLiteral("Egy megszakadt visszaállítás naplója (")
+            + QFileInfo(journalPathOf(dataDir, marked)).fileName()
+            + QStringLiteral(
+                ") nem egyezik a lemezen találtakkal, ezért a program semmit sem mozgatott és nem törölt. ")
+            + (folders.isEmpty() ? QStringLiteral("Rejtett könyvtára nem található")
+                                 : QStringLiteral("A visszaállítás előtti és a mentésből való állományok a rejtett ")
+                                       + folders.join(QStringLiteral(", ")) + QStringLiteral(" könyvtárban lehetnek"))
+            + QStringLiteral(" !!!"));
+        return SwapRecovery::Untrusted;
     }
 
-    // Every new file whole, in the staging folder or moved in (after its old one went aside): the
-    // swap is finished.
-    bool complete = true;
-    for (const SwapFile& f : std::as_const(j->files)) {
-        if (allIn) break;
-        const QString staged = inFolder(staging, f.newName);
-        if (QFileInfo::exists(staged))
-            complete &= isFileOfSize(staged, f.size);
-        else
-            complete &= (f.oldName.isEmpty() || QFileInfo::exists(inFolder(aside, f.oldName)))
-                        && isFileOfSize(inFolder(target, f.newName), f.size);
+    // Every new file whole: the swap is finished; otherwise the old files go back, under a journal
+    // marked so first (one that cannot be marked, the folder taking no writes, is tried all the same).
+    Way way = j->way;
+    if (way == Way::Forward) way = newFilesWhole(*j) ? Way::Done : Way::Undo;
+    if (way == Way::Undo) markJournal(dataDir, *j, Way::Undo);
+    const QString subject = swapSubject(dataDir, *j);
+    SwapFault fault;
+    if (!settle(dataDir, *j, way, &fault)) {
+        lx::msg::warning(QStringLiteral("Egy megszakadt visszaállítás most nem zárható le (") + subject
+                         + QStringLiteral("). ") + swapFaultText(fault));
+        return SwapRecovery::Unsettled;
     }
-    if (complete && !allIn) {
-        for (const SwapFile& f : std::as_const(j->files)) {
-            const QString staged = inFolder(staging, f.newName);
-            if (!QFileInfo::exists(staged)) continue;
-            if (!f.oldName.isEmpty() && QFileInfo::exists(inFolder(target, f.oldName))
-                && !renameStep(inFolder(target, f.oldName), inFolder(aside, f.oldName)))
-                complete = false;
-            if (complete && !renameStep(staged, inFolder(target, f.newName))) complete = false;
-            if (!complete) break;
-        }
-    }
-    if (!complete) {
-        // Put the old files back: a new file goes where its old one returns or where it replaced none.
-        for (auto it = j->files.crbegin(); it != j->files.crend(); ++it) {
-            const QString moved = inFolder(target, it->newName);
-            const bool stillStaged = QFileInfo::exists(inFolder(staging, it->newName));
-            if (!it->oldName.isEmpty()) {
-                const QString old = inFolder(aside, it->oldName);
-                if (!QFileInfo::exists(old)) continue;  // never moved aside: the target holds the old one
-                if (!stillStaged) QFile::remove(moved);
-                renameStep(old, inFolder(target, it->oldName));
-            } else if (!stillStaged) {
-                QFile::remove(moved);
-            }
-        }
-    }
-    lx::syncPath(target, true);
-    QDir(aside).removeRecursively();
-    QDir(staging).removeRecursively();
-    lx::syncPath(target, true);
-    lx::syncPath(dataDir, true);
-    removeJournal(dataDir);
-
-    const QString subject = swapSubject(dataDir, target);
-    lx::msg::warning(complete ? QStringLiteral("Egy megszakadt visszaállítás befejeződött: ") + subject
+    const bool finished = way == Way::Done;
+    lx::msg::warning(finished ? QStringLiteral("Egy megszakadt visszaállítás befejeződött: ") + subject
                                     + QStringLiteral(" a mentésből valók !!!")
                               : QStringLiteral("Egy megszakadt visszaállítás visszavonva: ") + subject
                                     + QStringLiteral(" a visszaállítás előttiek !!!"));
-    return complete ? SwapRecovery::Finished : SwapRecovery::Undone;
+    return finished ? SwapRecovery::Finished : SwapRecovery::Undone;
 }
 
 }  // namespace lx::maintenance

@@ -1,51 +1,107 @@
 #pragma once
-// Swapping a restored set of files into a folder of the data directory so that a swap cut short (the
-// program killed, the machine off) is finished or undone at the next start, never left half done.
+// Swapping a restored set of files into folders of the data directory (the data directory itself for
+// the tables, an album's folder for its pictures) so that a swap cut short or failing half-way (the
+// program killed, the machine off, a rename refused by the file system) never loses a file: it is
+// finished or undone, now or at the next start.
 //
-// A swap moves every file of a staging folder into its target folder, one by one: the file it
-// replaces (of any letter case) is first moved into a hidden aside folder (".regi-XXXXXX") inside the
-// target, then the new one is moved in. Before the first move the staged files are synced and a
-// journal in the data directory names the target, the staging and the aside folders and each file
-// with its size; the running swap holds it locked. When every file is in, the journal is marked so
-// (renamed), then the folders go, and the journal last.
+// The new files of each folder are extracted into a staging folder inside it (".visszaallitas-XXXXXX").
+// A swap moves them into their folders one by one: the file each replaces (of any letter case) is
+// first moved into a hidden aside folder (".regi-XXXXXX") beside it, then the new one is moved in.
+// Before the first move of any folder the staged files are synced and one journal in the data
+// directory names every folder, staging and aside folder and file, with the sizes of the new and the
+// old files; the running swap holds it locked. The journal is renamed to say which way the swap is
+// going once that is known (every file in, or the old ones going back). Nothing is removed (aside
+// or staging folder, journal) until every file the journal names stands whole (of its journalled
+// size) in its final place. Once every file is in, the journal goes last; once the old ones are back,
+// it goes first (the hidden folders then hold copies of the archive's files only, and what a cut
+// leaves of them goes at the next start). No move ever replaces a file.
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace lx::maintenance {
 
 // <dataDir>/visszaallitas.jnl.
 QString swapJournalPath(const QString& dataDir);
-// The QTemporaryDir template of a staging folder inside `to` (".visszaallitas-XXXXXX"): the
-// start-up removes no other folder than these and the aside folders.
-QString swapStagingTemplate(const QString& to);
 
-// Moves every file of `from` into `to` (both inside `dataDir`), replacing a file of the same name
-// whatever its letter case, journalled as above. On success `from` is left empty and removed. When
-// a move fails, every file is put back (the new ones into `from`), the aside folder and the journal
-// are removed, and the failing name is returned in *failed (the target folder, a staged file or the
-// journal's name when those cannot be made or synced, before anything moved). When a file cannot be
-// put back either, the journal and the aside folder stay for the next start to settle.
-bool swapInFiles(const QString& from, const QString& to, const QString& dataDir, QString* failed);
+// A staging folder ".visszaallitas-XXXXXX" made inside `target` and locked for as long as it lives, so
+// that a start of another program leaves it alone. Removed with the object unless keep() was called
+// (a swap that could not be settled keeps it for the next start).
+class StagingFolder {
+public:
+    explicit StagingFolder(const QString& target);
+    ~StagingFolder();
+    StagingFolder(const StagingFolder&) = delete;
+    StagingFolder& operator=(const StagingFolder&) = delete;
 
-enum class SwapRecovery {
-    None,      // no swap was left
-    Finished,  // every staged file was whole: the new set is in
-    Undone,    // a staged file was missing or of another size: the old files are back
-    Busy,      // a swap is running in another program; nothing was touched
+    // False when the folder could not be made; notWritable() then tells whether it was since the
+    // target folder cannot be written.
+    bool isValid() const { return !path_.isEmpty(); }
+    bool notWritable() const { return notWritable_; }
+    QString path() const { return path_; }
+    QString target() const { return target_; }
+    void keep() { keep_ = true; }
+
+private:
+    QString target_, path_;
+    int fd_ = -1;
+    bool notWritable_ = false;
+    bool keep_ = false;
 };
 
-// Run at start-up before any table of `dataDir` is opened. Settles a swap that its journal names
-// and that no running program holds: finished when every file it names is whole (of its size) in
-// the staging folder or, its old one aside, in the target, or when only the folders were left to
-// remove; otherwise undone as far as the aside folder allows. The aside and staging
-// folders and the journal are removed, and the user is told in Hungarian which was done (one
-// message box, through the message service). A journal that cannot be read is removed. Each step
-// can be cut short again: the next start goes on from what it finds.
+// What a swap or its settling at a start could not do.
+struct SwapFault {
+    QString failed;         // the file whose move failed (or the folder or journal that could not be made)
+    QStringList files;      // files not in their final place: each has a copy in one of `folders`
+    QStringList folders;    // the hidden folders kept, relative to the data directory
+    bool readOnly = false;  // a move or removal was refused since a folder cannot be written
+    bool pending = false;   // a swap cut short before is not settled yet: nothing was begun
+};
+
+enum class SwapOutcome {
+    Done,       // every staged file is in; the old ones, the staging folders and the journal are gone
+                // (what cannot be removed now goes at the next start)
+    Failed,     // nothing changed (every old file back in its place), fault.failed says which move failed
+    Unsettled,  // a move failed and the old files could not all be put back: the journal and the folders
+                // stay for the next start, fault names the files and the folders holding their copies
+};
+
+// Moves every file of each staging folder into its target (all inside `dataDir`), replacing a file of
+// the same name whatever its letter case, under one journal as above. A staging folder is removed by
+// the swap when it settles (kept when Unsettled). When a move fails every file is put back (the new
+// ones into their staging folders) under a journal marked for undoing. When a journal of an earlier
+// swap is still there nothing is begun (Failed, fault.pending).
+SwapOutcome swapInFiles(const QList<StagingFolder*>& staged, const QString& dataDir, SwapFault* fault);
+
+// The Hungarian sentence naming what a swap or a start could not settle: the files not in their place,
+// the hidden folders holding their copies, and that the next start tries again.
+QString swapFaultText(const SwapFault& fault);
+
+enum class SwapRecovery {
+    None,       // no swap was left (staging folders of a restore cut before its journal are removed)
+    Finished,   // every staged file was whole: the new set is in
+    Undone,     // a staged file was of another size, or the swap failed: the old files are back
+    Busy,       // a swap is running in another program; nothing was touched
+    Unsettled,  // a move or removal failed (a folder that cannot be written): everything is kept
+    Untrusted,  // the journal does not fit what is on the disk: nothing was moved or removed
+};
+
+// Run at start-up before any table of `dataDir` is opened. Settles a swap that its journal names and
+// that no running program holds. The journal is trusted only when it can be read, names at least one
+// file in each folder, and every file it names is found where the swap can have left it (the new one
+// staged or in place, the old one in place or aside) with no other file in its hidden folders. The
+// swap is then finished when every new file is whole (or the journal says all were in), otherwise
+// undone; a journal marked for undoing is undone. The user is told in Hungarian which was done, or
+// that it cannot be done now (naming the files and folders), or that the journal was not trusted
+// (naming the hidden folders found); in those two cases everything stays for the next start. Each
+// step can be cut short again: the next start goes on from what it finds. Without a journal, the
+// staging folders that no running program holds and the empty aside folders are removed silently.
 SwapRecovery recoverInterruptedSwap(const QString& dataDir);
 
 // The rename every move of a swap and of its recovery, and the marking of its journal, go through
-// (rename(2) by default); returns
-// the one it replaces. Tests put their own here to end the process at a chosen move, as a kill would.
+// (rename(2) by default; on failure errno says why); returns the one it replaces. Tests put their own
+// here to end the process at a chosen move, as a kill would, or to fail chosen moves.
 using RenameStep = bool (*)(const QString& from, const QString& to);
 RenameStep setSwapRename(RenameStep step);
 

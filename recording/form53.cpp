@@ -7,7 +7,6 @@
 #include "data/names.h"
 #include "forms/photopages.h"
 #include "forms/windowregistry.h"
-#include "photos/metadata/iptc.h"
 #include "photos/picture/pictureholder.h"
 #include "platform/dataset/dbcontrols.h"
 #include "platform/dataset/table.h"
@@ -85,9 +84,6 @@ TForm53::TForm53(lx::data::TDataModule2& data, QWidget* parent)
 
     OpenDialog1 = lx::picture::createPhotoOpenDialog(this, data.dataDir());
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    // The IPTC item names of the data directory's "transIn.Txt", for every file read from now on.
-    if (const QString why = lx::TIptcReader::LoadItemCaptionsFromDataDir(data.dataDir()); !why.isEmpty())
-        lx::msg::error(why);
 
     handle(SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
     handle(SpeedButton4, &QToolButton::clicked, [this] { SpeedButton4Click(); });
@@ -102,6 +98,7 @@ TForm53::~TForm53() = default;
 
 void TForm53::FormShow() {
     ResetRecordingWindow();
+    recorder_.readItemNames();
     // Rows left behind by a run that broke off belong to no photo.
     recorder_.EmptyStagingTables();
 }

@@ -2,11 +2,9 @@
 
 #include "common/sourcetext.h"
 #include "common/ui/modal.h"
-#include "common/ui/msgbox.h"
 #include "common/ui/waitcursor.h"
 #include "data/datamodule.h"
 #include "data/names.h"
-#include "photos/metadata/iptc.h"
 #include "photos/picture/loadphotofile.h"
 #include "platform/dataset/errors.h"
 #include "platform/dataset/table.h"
@@ -121,9 +119,6 @@ TForm54::TForm54(lx::data::TDataModule2& data, QWidget* parent)
 
     OpenDialog1 = lx::picture::createPhotoOpenDialog(this, data.dataDir());
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    // The IPTC item names of the data directory's "transIn.Txt", for every file read from now on.
-    if (const QString why = lx::TIptcReader::LoadItemCaptionsFromDataDir(data.dataDir()); !why.isEmpty())
-        lx::msg::error(why);
     OpenDialog1->setWindowTitle(S("Fotók beolvasása:"));
     OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
 
@@ -208,23 +203,29 @@ void TForm54::RunGroupRecording() {
 }
 
 void TForm54::fileDone(int processed) {
-    const lx::recording::GroupCounters& c = run_.counters();
     const int n = int(SelectedFiles.size());
     ProgressBar2->setValue(processed);
     Label22->setText(QString::number(processed));
     Label61->setText(QString::number(std::lrint(processed * 100.0 / n)) + QStringLiteral("%"));
+    showCounters();
+    Label2->setText(QString::number(data_.tbl_Foto->recordCount()));
+    repaint();
+}
+
+void TForm54::showCounters() {
+    const lx::recording::GroupCounters& c = run_.counters();
     const int values[] = {c.StoredCount, c.FailedCount, c.BmpCount,  c.JpegCount,
                           c.TiffCount,   c.RawCount,    c.ExifCount, c.IptcCount};
     QLabel* labels[] = {Label71, Label81, Label89, Label90, Label91, Label92, Label95, Label96};
     for (int i = 0; i < 8; ++i) labels[i]->setText(QString::number(values[i]));
-    Label2->setText(QString::number(data_.tbl_Foto->recordCount()));
-    repaint();
 }
 
 void TForm54::runEnded(const QString& error) {
     setRunning(false);
     if (!error.isEmpty()) {
-        // The run stopped at a failed write: "Indul" starts it over with the first file.
+        // The run stopped at a failed write, which counts as the failed file's error: "Indul"
+        // starts it over with the first file.
+        showCounters();
         SpeedButton1->setEnabled(false);
         lx::reportControlError(BitBtn2, std::runtime_error(error.toStdString()));
         return;

@@ -56,6 +56,8 @@ private:
     void clearFace();
     void setRunning(bool on);
     void fileDone(int processed);
+    // The eight counters of the run into their labels.
+    void showCounters();
     void runEnded(const QString& error);
 
     lx::recording::PhotoRecorder recorder_;

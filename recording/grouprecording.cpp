@@ -57,6 +57,7 @@ void GroupRecording::start(const QStringList& files) {
     running_ = true;
     ++generation_;
     recorder_.forgetPhotoIds();
+    recorder_.readItemNames();
     if (files_.isEmpty()) {
         running_ = false;
         emit finished({});
@@ -139,10 +140,13 @@ void GroupRecording::processNext() {
     try {
         process(*file);
     } catch (const std::exception& e) {
-        // The counters keep their values after the previous file.
+        // The counters keep their values after the previous file; the file whose write failed is
+        // counted and listed as failed.
         counters_ = before;
         endError = lx::errorMessage(e);
         if (endError.isEmpty()) endError = QString::fromUtf8("Hiba történt !!!");
+        fail(endError, file->path);
+        ++counters_.FailedCount;
     }
     busy_ = false;
     if (!endError.isEmpty()) {

@@ -4,7 +4,7 @@
 // which maps the metadata (so the camera and editing-program questions come in file order),
 // checks and stores each photo and reports after every file. A file that cannot be recorded
 // becomes one error line (the message, " -> ", the path); only a failed write of the catalogue
-// ends the run.
+// ends the run, and the file whose write failed is counted and listed as failed too.
 
 #include "photos/picture/photoloader.h"
 #include "recording/photorecorder.h"
@@ -42,7 +42,8 @@ public:
     GroupRecording(PhotoRecorder& recorder, QObject* parent = nullptr);
     ~GroupRecording() override;
 
-    // Starts a run over `files` and returns at once; the run goes on through the event loop.
+    // Starts a run over `files` and returns at once; the run goes on through the event loop. The
+    // IPTC item names of "transIn.Txt" are read afresh for the run first.
     void start(const QStringList& files);
     bool running() const { return running_; }
     const GroupCounters& counters() const { return counters_; }
@@ -58,6 +59,7 @@ signals:
     // An error line for the list.
     void errorLine(const QString& line);
     // The run has ended; `error` is the message of the write that ended it, empty after the last file.
+    // A file whose write ended the run has had its error line, and the counters count it as failed.
     void finished(const QString& error);
 
 private:

@@ -221,6 +221,11 @@ QSet<QString> readPhotoIds(const QString& dbfPath) {
 
 QString PhotoRecorder::photoTablePath() const { return data_.tbl_Foto->tableName(); }
 
+void PhotoRecorder::readItemNames() {
+    if (const QString why = lx::TIptcReader::LoadItemCaptionsFromDataDir(data_.dataDir()); !why.isEmpty())
+        lx::msg::error(why);
+}
+
 void PhotoRecorder::loadPhotoIds() {
     usedIds_ = readPhotoIds(photoTablePath());
     idsLoaded_ = true;

@@ -85,6 +85,11 @@ public:
     // The path of the album's photo table file.
     QString photoTablePath() const;
 
+    // Reads the IPTC item names of "transIn.Txt" in the data directory as the file is now, for every
+    // file read from now on (a recording run reads them when it starts). A file that is there but
+    // cannot be read is named in an error box, and the built-in names hold.
+    void readItemNames();
+
     // M4 to M8 from lines already read. The camera and editing-program questions go through the
     // message service. withSoftwareEntry: the found or added program fills the working record's
     // editing-program entry (key "SZPROGRAM"); the group run has none. The file's texts enter with

@@ -187,6 +187,7 @@ FileTotals fileTotals(lx::data::TDataModule2& data, const QString& dir) {
 PhotoFileTotals photoFileTotals(lx::data::TDataModule2& data) {
     PhotoFileTotals t;
     const QString dataDir = data.state().DataDir;
+    const lx::data::SavedAlbum saved = lx::data::saveCurrentAlbum(data);
     lx::data::WalkAllAlbums(data, [&](const QString& id, const QString&) {
         t.photos += data.tbl_Album->fieldByName(QStringLiteral("FOTOKSZ")).asInteger();
         // The album folder is listed once: one directory read in place of two look-ups per photo.
@@ -213,6 +214,9 @@ PhotoFileTotals photoFileTotals(lx::data::TDataModule2& data) {
                                      ++t.remote;
                              });
     });
+    // No later write may go into an album the user did not choose: the album current before the
+    // walk is bound again, and none when none was (or it can no longer be bound).
+    lx::data::RestoreSavedAlbum(data, saved);
     return t;
 }
 

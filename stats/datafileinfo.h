@@ -58,9 +58,10 @@ struct PhotoFileTotals {
     qint64 sourceSize = 0, thumbnailSize = 0, previewSize = 0;
     qint64 fixed = 0, removable = 0, remote = 0;
 };
-// Walks every album (binding each in turn; the last one stays bound) and adds up its photo counter,
-// the sizes of its photos' source files and pictures and the drive types ("Fixed", "Removable",
-// "Remote" exactly). `progress` (may be empty) runs after each album.
+// Walks every album (binding each in turn) and adds up its photo counter, the sizes of its photos'
+// source files and pictures and the drive types ("Fixed", "Removable", "Remote" exactly). Afterwards
+// the album that was current before the walk is bound again; when none was, or it can no longer be
+// bound, no album is left bound.
 PhotoFileTotals photoFileTotals(lx::data::TDataModule2& data);
 
 }  // namespace lx::stats

@@ -6,9 +6,11 @@
 #include "app/application.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/qthungarian.h"
+#include "tests/support/owncache.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const lx::test::OwnCacheFolder cache;
     lx::app::Application app(argc, argv);
     lx::installQtHungarian();  // as the programs do: Qt's own dialogs and menus in Hungarian
     // No real message box may ever block a test run: outside a ScriptedMessages scope every box fails.

@@ -120,17 +120,16 @@ bool renameUntilTheSecond(const QString& from, const QString& to) {
 
 TEST_F(StartAfterACutSwap, TheSwapIsFinishedBeforeTheTablesOpen) {
     addRows(QStringLiteral("T_Kamera"), {{{"GYARTO", "Nikon"}, {"NEV", "D70"}}});
-    QTemporaryDir staging(lx::maintenance::swapStagingTemplate(dir));
-    staging.setAutoRemove(false);
+    lx::maintenance::StagingFolder staging(dir);
     for (const QString& name : QDir(dir).entryList({QStringLiteral("t_kamera.*")}, QDir::Files))
-        ASSERT_TRUE(QFile::copy(dir + u'/' + name, staging.filePath(name)));
+        ASSERT_TRUE(QFile::copy(dir + u'/' + name, staging.path() + u'/' + name));
     addRows(QStringLiteral("T_Kamera"), {{{"GYARTO", "Canon"}, {"NEV", "EOS"}}});
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         lx::maintenance::setSwapRename(&renameUntilTheSecond);
-        QString failed;
-        lx::maintenance::swapInFiles(staging.path(), dir, dir, &failed);
+        lx::maintenance::SwapFault fault;
+        lx::maintenance::swapInFiles({&staging}, dir, &fault);
         ::_exit(0);
     }
     int status = 0;

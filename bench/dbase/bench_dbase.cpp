@@ -20,10 +20,8 @@
 
 #include "bench/support/benchfigure.h"
 #include "common/cp1250.h"
-#include "platform/dbase/collation.h"
 #include "platform/dbase/dbffile.h"
 #include "platform/dbase/table.h"
-#include "platform/dbase/tagindex.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -177,6 +175,27 @@ void catFiles(const QStringList& paths) {
         while (::read(fd, buf.data(), buf.size()) > 0) {}
         ::close(fd);
     }
+}
+
+// The length of a table's header (header record and field descriptors), as its header says.
+size_t tableHeadBytes(const QString& dbf) {
+    QFile f(dbf);
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray bytes = f.read(qint64(1) << 16);
+    detail::DbfHeaderInfo info;
+    std::vector<detail::FieldLayout> fields;
+    detail::parseDbfHeader(dbf, reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()),
+                           uint64_t(f.size()), info, fields);
+    return info.headerLength;
+}
+
+// Reads the first `bytes` bytes of a file, as an open reads a table's header.
+void readHead(const QString& path, size_t bytes) {
+    std::vector<char> buf(bytes);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    if (::pread(fd, buf.data(), buf.size(), 0) < 0) std::perror("pread");
+    ::close(fd);
 }
 
 void check(int rc, sqlite3* db, const char* what) {
@@ -538,13 +557,20 @@ int main(int argc, char** argv) {
         figure("open with 4 tags, tags built, index written", built, "cat of the .DBF", cat);
     }
     lx::bench::figure("index file size", double(QFileInfo(mdx).size()) / 1e6, "MB");
+    const size_t head = tableHeadBytes(dbf);
     rounds(
         "open with 4 tags from the index file",
         [&](int) {
             Table t;
             return timed([&] { t.open(dbf, OpenMode::Shared, kBenchTags); });
         },
-        "cat of the .DBF", [&](int) { return timed([&] { catFiles({dbf}); }); });
+        "cat of the .MDX and the .DBF's header",
+        [&](int) {
+            return timed([&] {
+                catFiles({mdx});
+                readHead(dbf, head);
+            });
+        });
     Table t;
     {
         const size_t before = heapInUse();
@@ -558,8 +584,8 @@ int main(int argc, char** argv) {
 
     // ---- exact key searches ----
     // A search makes the record found current, read from the file: SQLite reads the row too (all
-    // its columns). Finding the row number alone is the second figure: the tag's own search, without
-    // the record read, against SQLite reading its index alone.
+    // its columns). The second figure asks for the record number alone, which the program's search
+    // gives with the same work, against SQLite reading its index alone.
     std::mt19937 rng(12345);
     {
         t.selectTag("CIM");
@@ -582,7 +608,8 @@ int main(int argc, char** argv) {
                 const double s = timed([&] {
                     for (const std::string& v : texts) {
                         sqlite3_bind_text(sel, 1, v.c_str(), int(v.size()), SQLITE_STATIC);
-                        if (sqlite3_step(sel) == SQLITE_ROW) ++foundSqlite;
+                        if (sqlite3_step(sel) == SQLITE_ROW && sqlite3_column_type(sel, 0) != SQLITE_NULL)
+                            ++foundSqlite;
                         sqlite3_reset(sel);
                     }
                 });
@@ -592,25 +619,15 @@ int main(int argc, char** argv) {
         };
         rounds("10,000 exact key searches, record read", ours, "SQLite, row read",
                sqlite("SELECT * FROM foto WHERE CIM = ? LIMIT 1"));
-        // The CIM tag as the open table holds it, built over the same file: the record number of a key
-        // is found in the tag alone, where the table's search goes on to read the record.
-        detail::DbfFile file;
-        file.open(dbf, false, true);
-        detail::TagIndex tag("CIM", detail::KeyExpression::parse("foto", "CIM", file.layout()));
-        tag.build(file, file.recordCount(), detail::hungarianCollation());
+        // The record number of a key as the program finds it: the open table's search with the
+        // checks every search makes (the table file followed for other programs' changes, the
+        // record read for its deletion mark), against SQLite's statement that yields the rowid.
         const auto rowNumbers = [&](int r) {
             std::vector<QString> texts;
             for (int k : keys[size_t(r)]) texts.push_back(QString::fromStdString(title(k)));
             return timed([&] {
-                for (const QString& k : texts) {
-                    detail::KeyProbe probe;
-                    if (!tag.expression().searchProbe(k, probe)) continue;
-                    for (auto it = tag.lowerBound(probe); it != tag.end() && tag.ordersWith(probe, *it); ++it)
-                        if (tag.expression().sameKey(probe, tag.keyOf(*it))) {
-                            ++found;
-                            break;
-                        }
-                }
+                for (const QString& k : texts)
+                    if (t.findKey(k) && t.recNo() > 0) ++found;
             });
         };
         rounds("10,000 exact key searches (row number only)", rowNumbers, "SQLite, row number only",

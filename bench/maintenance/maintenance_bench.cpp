@@ -1,11 +1,13 @@
 // Backup, restore, re-index and purge on a catalogue of about 1 GB: one album of 100,000 photo
 // records and 20,000 picture files. Backup and restore run through the zip layer, beside Info-ZIP's
-// `zip -9 -j` and `unzip`; the AES-256 backup against the backup without a password plus what the
-// format itself costs (aesCost). Re-index regenerates the photo table's tags, purge packs it with
+// `zip -9 -j` and `unzip`; the AES-256 backup against its floor: the backup without a password plus
+// the work the format itself asks, each part measured alone through OpenSSL (aesParts), with the zip
+// layer's own rate of that work printed beside it (zipAesCost). Re-index regenerates the photo table's tags, purge packs it with
 // 10 % of its records deleted. Prints MB/s (of the uncompressed data) and seconds.
 //
 //   bench_maintenance [total MB] [photos] [picture files]   (default 1024 100000 20000)
 
+#include "bench/support/benchfigure.h"
 #include "bench/support/benchscan.h"
 #include "data/album.h"
 #include "data/datadir.h"
@@ -23,6 +25,9 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+
+#include <openssl/evp.h>
+#include <openssl/params.h>
 
 namespace {
 
@@ -47,12 +52,13 @@ bool runTool(const QString& program, const QStringList& args, const QByteArray& 
 // entry, a salt and the keys derived from the password with PBKDF2 (HMAC-SHA1, 1000 rounds), which
 // the format asks of every entry so that no two share a key stream; per byte, AES-256 in counter mode
 // and an HMAC-SHA1 over the compressed data. Measured on `entries` one-byte files and on one
-// incompressible file of `bytes` bytes.
+// incompressible file of `bytes` bytes, as the difference of two archives made through the zip layer:
+// how fast libzip does that work, not a bound (two noisy timings).
 struct AesCost {
     double perEntry = 0, perByte = 0;
 };
 
-AesCost aesCost(const QString& dir, int entries, qint64 bytes) {
+AesCost zipAesCost(const QString& dir, int entries, qint64 bytes) {
     QDir().mkpath(dir);
     const auto extra = [&](const QStringList& files) {
         QElapsedTimer t;
@@ -85,6 +91,67 @@ AesCost aesCost(const QString& dir, int entries, qint64 bytes) {
     c.perByte = qMax(0.0, extra({big.fileName()}) - c.perEntry) / double(qMax<qint64>(1, big.size()));
     QDir(dir).removeRecursively();
     return c;
+}
+
+// The same work measured alone through OpenSSL's libcrypto, each part on its own: one entry's key
+// (PBKDF2-HMAC-SHA1, 1000 rounds, a 16-byte salt, 66 bytes of AES key, HMAC key and check value),
+// and a byte through AES-256 in counter mode and through HMAC-SHA1. The least of three runs of each.
+struct AesParts {
+    double perKey = 0, perByteAes = 0, perByteHmac = 0;
+};
+
+AesParts aesParts() {
+    constexpr int kKeys = 200;
+    constexpr int kBytes = 64 << 20;
+    const QByteArray password = "Titok42";
+    unsigned char salt[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    unsigned char key[66];
+    AesParts p;
+    p.perKey = lx::bench::leastSeconds(3,
+                                       [&] {
+                                           for (int i = 0; i < kKeys; ++i) {
+                                               salt[0] = static_cast<unsigned char>(i);
+                                               PKCS5_PBKDF2_HMAC_SHA1(password.constData(), int(password.size()), salt,
+                                                                      sizeof salt, 1000, sizeof key, key);
+                                           }
+                                       })
+               / kKeys;
+    QByteArray data(kBytes, '\0');
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(data.data()), int(data.size() / 4));
+    QByteArray out(kBytes + 32, '\0');
+    const auto* in = reinterpret_cast<const unsigned char*>(data.constData());
+    auto* to = reinterpret_cast<unsigned char*>(out.data());
+    constexpr int kChunk = 1 << 16;  // what a zip writer hands on at a time
+    p.perByteAes = lx::bench::leastSeconds(3,
+                                           [&] {
+                                               EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+                                               const unsigned char iv[16] = {1};
+                                               EVP_EncryptInit_ex(ctx, EVP_aes_256_ctr(), nullptr, key, iv);
+                                               int len = 0;
+                                               for (int done = 0; done < kBytes; done += kChunk)
+                                                   EVP_EncryptUpdate(ctx, to + done, &len, in + done, kChunk);
+                                               EVP_CIPHER_CTX_free(ctx);
+                                           })
+                   / kBytes;
+    p.perByteHmac =
+        lx::bench::leastSeconds(3,
+                                [&] {
+                                    EVP_MAC* mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+                                    EVP_MAC_CTX* ctx = EVP_MAC_CTX_new(mac);
+                                    char digest[] = "SHA1";
+                                    const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string("digest", digest, 0),
+                                                                 OSSL_PARAM_construct_end()};
+                                    EVP_MAC_init(ctx, key + 32, 32, params);
+                                    for (int done = 0; done < kBytes; done += kChunk)
+                                        EVP_MAC_update(ctx, to + done, kChunk);
+                                    unsigned char sum[EVP_MAX_MD_SIZE];
+                                    size_t len = 0;
+                                    EVP_MAC_final(ctx, sum, &len, sizeof sum);
+                                    EVP_MAC_CTX_free(ctx);
+                                    EVP_MAC_free(mac);
+                                })
+        / kBytes;
+    return p;
 }
 
 }  // namespace
@@ -154,10 +221,17 @@ int main(int argc, char** argv) {
     r = lx::zip::addFiles(aesArchive, files, "Titok42");
     const double backupAes = seconds(t);
     rate(r.ok() ? "backup, AES-256" : "backup, AES-256 (FAILED)", backupAes);
-    const AesCost aes = aesCost(work.filePath("aes-cost"), int(qMin<qsizetype>(files.size(), 2000)), qint64(128) << 20);
-    const double aesFloor = backup + aes.perEntry * double(files.size()) + aes.perByte * double(inputBytes);
-    std::printf("%-28s %7.2f ms per entry, %.1f MB/s\n", "WinZip AES's own cost", aes.perEntry * 1e3,
-                aes.perByte > 0 ? 1.0 / aes.perByte / 1048576.0 : 0.0);
+    const AesParts parts = aesParts();
+    const double keys = parts.perKey * double(files.size());
+    const double crypt = (parts.perByteAes + parts.perByteHmac) * double(inputBytes);
+    const double aesFloor = backup + keys + crypt;
+    const auto mbps = [](double perByte) { return perByte > 0 ? 1.0 / perByte / 1048576.0 : 0.0; };
+    std::printf("%-28s %7.2f ms per key, AES-256-CTR %.0f MB/s, HMAC-SHA1 %.0f MB/s\n", "WinZip AES's work (OpenSSL)",
+                parts.perKey * 1e3, mbps(parts.perByteAes), mbps(parts.perByteHmac));
+    const AesCost zipAes =
+        zipAesCost(work.filePath("aes-cost"), int(qMin<qsizetype>(files.size(), 2000)), qint64(128) << 20);
+    std::printf("%-28s %7.2f ms per entry, %.1f MB/s\n", "the same through libzip", zipAes.perEntry * 1e3,
+                mbps(zipAes.perByte));
 
     const QString zipArchive = work.filePath("info-zip.zip");
     seconds(t);
@@ -187,12 +261,15 @@ int main(int argc, char** argv) {
     std::printf("\n");
     lx::bench::figure("backup", backup, "s", "peer", infoZip, "zip -9 -j, run after it; aim at most 1.00");
     lx::bench::figure("backup, AES-256", backupAes, "s", "floor", aesFloor,
-                      QString("our own backup without a password plus WinZip AES's own cost in this run: %1 entries "
-                              "of %2 ms each (a salt and a PBKDF2-HMAC-SHA1 key of 1000 rounds apiece), %3 s for "
-                              "encrypting and authenticating the data; aim at most 1.25")
+                      QString("our own backup without a password plus WinZip AES's work measured alone through "
+                              "OpenSSL: %1 entries of %2 ms each (a PBKDF2-HMAC-SHA1 key of 1000 rounds apiece), "
+                              "%3 s for the data at %4 MB/s (AES-256-CTR and HMAC-SHA1); libzip does that work at "
+                              "%5 MB/s; aim at most 1.25")
                           .arg(files.size())
-                          .arg(aes.perEntry * 1e3, 0, 'f', 2)
-                          .arg(aes.perByte * double(inputBytes), 0, 'f', 1));
+                          .arg(parts.perKey * 1e3, 0, 'f', 2)
+                          .arg(crypt, 0, 'f', 1)
+                          .arg(mbps(parts.perByteAes + parts.perByteHmac), 0, 'f', 0)
+                          .arg(mbps(zipAes.perByte), 0, 'f', 0));
     lx::bench::figure("restore", restore, "s", "peer", unzip, "unzip, run after it; aim at most 1.43");
 
     {

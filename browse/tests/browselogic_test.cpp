@@ -176,9 +176,10 @@ TEST_F(MapPageTest, BranchesWithTheConnectionCheckAndGeocoderInjected) {
 }
 
 // Offline with a working interface: the check says there is a connection, but the geocoder cannot
-// reach its service. The city is not found (the page's own alert) and the connection label says
-// what the geocoder found; a service that answers without a place leaves the label as it was.
-TEST_F(MapPageTest, TheConnectionLabelFollowsTheGeocoder) {
+// reach its service. The place was never looked up: the box says in Hungarian that the service
+// cannot be reached, and the connection label says what the geocoder found. Only a service that
+// answers without a place gives the page's own "not found", and leaves the label as it was.
+TEST_F(MapPageTest, TheConnectionLabelAndTheBoxFollowTheGeocoder) {
     using lx::browse::GeocodeResult;
     using lx::browse::MapOutcome;
     struct Case {
@@ -186,11 +187,20 @@ TEST_F(MapPageTest, TheConnectionLabelFollowsTheGeocoder) {
         GeocodeResult answer;
         MapOutcome::Kind kind;
         QString label;
+        QStringList messages;
     };
     const Case cases[] = {
-        {"service not reached", {std::nullopt, false}, MapOutcome::CityNotFound, "Internet kapcsolat: NINCS."},
-        {"city unknown to the service", {std::nullopt, true}, MapOutcome::CityNotFound, "Internet kapcsolat: RENDBEN."},
-        {"city found", {QPointF(47.9, 20.4), true}, MapOutcome::CityPage, "Internet kapcsolat: RENDBEN."},
+        {"service not reached",
+         {std::nullopt, false},
+         MapOutcome::ServiceUnreachable,
+         "Internet kapcsolat: NINCS.",
+         {"Figyelem:|A településkereső szolgáltatás nem érhető el: Eger helye nem kereshető meg !!!"}},
+        {"city unknown to the service",
+         {std::nullopt, true},
+         MapOutcome::CityNotFound,
+         "Internet kapcsolat: RENDBEN.",
+         {"Figyelem:|Eger not found"}},
+        {"city found", {QPointF(47.9, 20.4), true}, MapOutcome::CityPage, "Internet kapcsolat: RENDBEN.", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,8 +211,10 @@ TEST_F(MapPageTest, TheConnectionLabelFollowsTheGeocoder) {
         const MapOutcome out = map.show({"", "", "", "", "Eger"}, dir.path());
         EXPECT_EQ(out.kind, c.kind);
         EXPECT_EQ(out.label61, c.label);
-        EXPECT_EQ(messages,
-                  c.kind == MapOutcome::CityNotFound ? QStringList{"Figyelem:|Eger not found"} : QStringList{});
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_EQ(QFile::exists(lx::browse::MapPage::pageFile(dir.path())), c.kind == MapOutcome::CityPage);
+        lx::browse::MapPage::clear(dir.path());
+        messages.clear();
 
         lx::browse::MapArea area;
         area.map() = map;
@@ -210,6 +222,7 @@ TEST_F(MapPageTest, TheConnectionLabelFollowsTheGeocoder) {
         EXPECT_EQ(area.Label61->text(), "Internet kapcsolat: RENDBEN.");
         area.showMap({"", "", "", "", "Eger"}, dir.path());
         EXPECT_EQ(area.Label61->text(), c.label);
+        EXPECT_EQ(messages, c.messages);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "browse/mappage.h"
 #include "browse/mapweb.h"
 #include "common/ui/msgbox.h"
+#include "tests/support/owncache.h"
 
 #include <dlfcn.h>
 
@@ -59,6 +60,7 @@ TEST(MapViewLoadedLater, TheFirstMapLoadsTheBrowserAndItsPage) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const lx::test::OwnCacheFolder cache;
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--host-resolver-rules=\"MAP * ~NOTFOUND\"");
     lx::browse::prepareMapEngine();
     QApplication app(argc, argv);

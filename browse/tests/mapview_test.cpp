@@ -22,6 +22,7 @@
 
 #include "browse/maparea.h"
 #include "common/ui/msgbox.h"
+#include "tests/support/owncache.h"
 
 namespace {
 
@@ -174,6 +175,7 @@ int main(int argc, char** argv) {
     static QWidget* (*volatile const linked)(QWidget*) = &lumidex_map_web_view;
     (void)linked;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const lx::test::OwnCacheFolder cache;
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

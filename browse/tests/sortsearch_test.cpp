@@ -142,6 +142,33 @@ TEST_F(SortSearchTest, TypingAndDeletingMovesToTheNearestTitleInHungarianOrder) 
     EXPECT_EQ(form->Edit1->maxLength(), 60);
 }
 
+// Grades another program left in place, a GIS tool's '*' for no grade and a letter that is no
+// number: the search lists those photos whole (title, type and the rest) with the grade empty, and
+// a click on their rows says nothing.
+TEST_F(SortSearchTest, PhotosWhoseGradeCannotBeReadAreListedWhole) {
+    lx::test::writeFieldInPlace(tableFile("0042_Foto"), 1, "OSZTALYZ", "*");  // Eper
+    lx::test::writeFieldInPlace(tableFile("0042_Foto"), 2, "OSZTALYZ", "x");  // Alma
+    foto().refresh();
+    auto* form = window<lx::browse::PhotoSearchWindow>("TForm88");
+    lx::test::ScriptedMessages none;
+    form->show();
+    lx::DBGrid* grid = form->DBGrid1;
+    const auto row = [&](int r) {
+        QStringList cells;
+        for (int col : {0, 1, 3, 4}) cells << grid->model()->index(r, col).data().toString();
+        return cells;
+    };
+    ASSERT_EQ(grid->model()->rowCount(), 7);  // Ágnes, Alma, Cica, Czuczor, Csiga, Édes, Eper
+    EXPECT_EQ(row(1), QStringList({S("Alma"), "A", "Y", ""}));
+    EXPECT_EQ(row(6), QStringList({S("Eper"), "B", "Z", ""}));
+    for (int r : {1, 6}) {
+        const QRect cell = grid->visualRect(grid->model()->index(r, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        EXPECT_EQ(title(), row(r).first());
+    }
+    form->close();
+}
+
 TEST_F(SortSearchTest, FinishGivesTheSavedTagBackAndTheCloseBoxLeavesTheSearchTag) {
     for (const lx::browse::PhotoSearchKind& kind : lx::browse::photoSearchKinds()) {
         SCOPED_TRACE(kind.window);

@@ -16,6 +16,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <QElapsedTimer>
+
+#include <chrono>
 #include <deque>
 
 #include "catalog/albums.h"
@@ -28,6 +31,7 @@
 #include "platform/dataset/dbcontrols.h"
 #include "platform/dataset/dbgrid.h"
 #include "platform/dataset/dbnavigator.h"
+#include "platform/dbase/dbffile.h"
 #include "platform/report/report.h"
 #include "reports/listreports.h"
 #include "tests/support/catalogfixture.h"
@@ -322,6 +326,43 @@ TEST_F(AlbumWindowsTest, AFailedCopyRemovesWhatTheCreationMade) {
     });
     exec(QStringLiteral("TForm47"));
     EXPECT_EQ(listing(dir), before);
+}
+
+// Another program changed a photo table in place and keeps it locked (a spreadsheet that has it
+// open): choosing the album waits for the lock once, not again for the index file the change makes
+// stale, and binds the album with the other program's change.
+TEST_F(AlbumWindowsTest, ChoosingAnAlbumUnderAnotherProgramsLockWaitsForItOnce) {
+    makeAlbum(QStringLiteral("0042"), QStringLiteral("Nyár"), {{{"CIM", "Strand"}, {"FOTOAZ", "0000001"}}});
+    auto& d = module();
+    const QString photos = tableFile(QStringLiteral("0042_Foto"));
+    QFile f(photos);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(lx::test::rewriteInPlaceByAnotherProcess(
+        photos, lx::test::dbfWithText(f.readAll(), QStringLiteral("Strand"), QStringLiteral("Part"))));
+    lx::test::ForeignLock lock(photos);
+    ASSERT_TRUE(lock.held());
+    const qint64 wait = std::chrono::milliseconds(lx::dbase::detail::kLockWait).count();
+    qint64 took = 0;
+    lx::test::ScriptedMessages boxes;
+    lx::test::ScriptedModals modals;
+    modals.then([&](QDialog* dlg) {
+        auto* w = qobject_cast<TForm51*>(dlg);
+        w->show();
+        boxes.expect(lx::MsgKind::Information, QStringLiteral("Az album kiválasztása megtörtént !!!"));
+        QElapsedTimer clock;
+        clock.start();
+        click(w->BitBtn2);
+        took = clock.elapsed();
+        w->close();
+        return 0;
+    });
+    exec(QStringLiteral("TForm51"));
+    EXPECT_EQ(boxes.pending(), 0);
+    EXPECT_GE(took, wait);
+    EXPECT_LT(took, 2 * wait);
+    EXPECT_EQ(d.state().CurrentAlbumId, QStringLiteral("0042"));
+    ASSERT_TRUE(d.tbl_Foto->active());
+    EXPECT_EQ(d.tbl_Foto->fieldByName(QStringLiteral("CIM")).asString(), QStringLiteral("Part"));
 }
 
 // Choosing an album binds its tables and names it in the status bar; creating another album

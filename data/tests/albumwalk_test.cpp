@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <utility>
+
 namespace {
 
 using lx::test::ScriptedMessages;
@@ -101,14 +103,17 @@ TEST_F(AlbumWalkTest, AnAlbumWhoseTablesCannotBeOpenedIsReportedAndSkipped) {
     EXPECT_EQ(v[1].photos, 0);
 }
 
-TEST_F(AlbumWalkTest, RestoreDoesNothingForABlankOrUnknownAlbum) {
+// A blank or unknown saved album leaves no album bound, not the last one the walk bound.
+TEST_F(AlbumWalkTest, RestoreLeavesNoAlbumBoundForABlankOrUnknownAlbum) {
     ScriptedMessages msgs;
-    EXPECT_EQ(lx::data::WalkAllAlbums(data(), [](const QString&, const QString&) {}), 3);
-    const QString last = data().state().CurrentAlbumId;
-    EXPECT_FALSE(lx::data::RestoreSavedAlbum(data(), "", ""));
-    EXPECT_FALSE(lx::data::RestoreSavedAlbum(data(), "0042", "   "));
-    EXPECT_FALSE(lx::data::RestoreSavedAlbum(data(), "0099", "Nincs ilyen"));
-    EXPECT_EQ(data().state().CurrentAlbumId, last);
+    for (const auto& [id, name] : {std::pair{"", ""}, {"0042", "   "}, {"0099", "Nincs ilyen"}}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(lx::data::WalkAllAlbums(data(), [](const QString&, const QString&) {}), 3);
+        ASSERT_FALSE(data().state().CurrentAlbumId.isEmpty());
+        EXPECT_FALSE(lx::data::RestoreSavedAlbum(data(), id, name));
+        EXPECT_EQ(data().state().CurrentAlbumId, "");
+        EXPECT_FALSE(data().tbl_Foto->active());
+    }
     EXPECT_TRUE(msgs.shown().empty());
 }
 

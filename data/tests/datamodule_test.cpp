@@ -9,6 +9,7 @@
 #include "platform/dbase/table.h"
 #include "tests/support/testsupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,7 +18,9 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 
 using lx::data::TDataModule2;
 
@@ -577,5 +580,91 @@ TEST(ReadOnlyCatalogueChild, AScratchFolderThatCannotBeMadeIsToldAtStart) {
         lx::Table* t = m->table(s->component);
         ASSERT_TRUE(t->active());
         EXPECT_FALSE(t->engine().writable());
+    }
+}
+
+namespace {
+
+// What the searches of the country table answer: the country each search text lands on by name
+// (as Keresés > Ország does), the whole order by name and by code.
+QStringList countryAnswers(lx::Table& t) {
+    QStringList out;
+    t.setIndexName(QStringLiteral("MEGNEV"));
+    for (const char* text : {"", "Alb", "Ang", "Aru", "Zalb", "Zaru", "Zzz"}) {
+        t.findNearest(QString::fromUtf8(text));
+        out << QString::fromUtf8(text) + QStringLiteral(" -> ") + t.fieldByName(QStringLiteral("MEGNEV")).asString();
+    }
+    QStringList byName, byCode;
+    for (t.first(); !t.eof(); t.next()) byName << t.fieldByName(QStringLiteral("MEGNEV")).asString();
+    t.setIndexName(QStringLiteral("KOD"));
+    for (t.first(); !t.eof(); t.next()) byCode << t.fieldByName(QStringLiteral("KOD")).asString();
+    return out << byName.join(u'|') << byCode.join(u'|');
+}
+
+// The same answers from the table file opened afresh.
+QStringList freshCountryAnswers(const QString& path) {
+    lx::Table fresh;
+    fresh.setTableName(path);
+    fresh.setIndexDefs(lx::data::findTable(QStringLiteral("tbl_Orsz"))->tags);
+    fresh.open();
+    return countryAnswers(fresh);
+}
+
+}  // namespace
+
+// Another program works on the country table while the program holds it (a read-only search
+// table): renames a country in place, deletes one and packs the file in place, saves the table
+// anew over it, changes it in place and keeps it locked. Each time Lumidex becomes the active
+// application again, its searches answer as a fresh open of the file does.
+TEST_F(DataModuleTest, BackFromAnotherProgramTheSearchTablesAnswerAsAFreshOpen) {
+    auto m = makeModule();
+    lx::Table& orsz = *m->tbl_Orsz;
+    const QString path = orsz.tableName();
+    const auto bytes = [&] {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    ASSERT_EQ(countryAnswers(orsz), freshCountryAnswers(path));
+    std::optional<lx::test::ForeignLock> lock;
+    const struct {
+        const char* what;
+        std::function<bool()> act;
+        const char* found;  // what "Alb" finds afterwards
+    } steps[] = {
+        {"renamed in place",
+         [&] {
+             return lx::test::rewriteInPlaceByAnotherProcess(
+                 path, lx::test::dbfWithText(bytes(), QStringLiteral("Albánia "), QStringLiteral("Zalbánia")));
+         },
+         "Algéria"},
+        {"deleted and packed in place",
+         [&] {
+             return lx::test::rewriteInPlaceByAnotherProcess(path,
+                                                             lx::test::dbfPacked(bytes(), {QStringLiteral("Angola")}));
+         },
+         "Algéria"},
+        {"saved anew",
+         [&] {
+             return lx::test::replaceByAnotherProcess(
+                 path, lx::test::dbfWithText(bytes(), QStringLiteral("Aruba "), QStringLiteral("Zaruba")));
+         },
+         "Algéria"},
+        {"changed in place and kept locked",
+         [&] {
+             const bool done = lx::test::rewriteInPlaceByAnotherProcess(
+                 path, lx::test::dbfWithText(bytes(), QStringLiteral("Algéria"), QStringLiteral("Algír")));
+             lock.emplace(path);
+             return done && lock->held();
+         },
+         "Algír"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(step.act());
+        emit qApp->applicationStateChanged(Qt::ApplicationActive);
+        const QStringList answers = countryAnswers(orsz);
+        EXPECT_EQ(answers, freshCountryAnswers(path));
+        EXPECT_EQ(answers[1], QStringLiteral("Alb -> ") + QString::fromUtf8(step.found));
     }
 }

@@ -69,6 +69,14 @@ protected:
     }
 };
 
+// A table saved by LibreOffice Calc: every F(20,4) becomes N(19,4), and a picture field B(10) N(1,0).
+void asCalcSavesIt(QList<FieldDef>& fields) {
+    for (FieldDef& f : fields) {
+        if (f.type == FieldType::Float) f = FieldDef{f.name, FieldType::Numeric, 19, 4};
+        if (f.type == FieldType::Picture) f = FieldDef{f.name, FieldType::Numeric, 1, 0};
+    }
+}
+
 struct Misfit {
     const char* what;
     const char* table;
@@ -129,7 +137,13 @@ INSTANTIATE_TEST_SUITE_P(
                "T_Szuro",
                replaced("ATMERO", FieldDef::text("ATMERO", 20)),
                {},
-               "T_Szuro: a tábla szerkezete nem megfelelő: a(z) ATMERO mező típusa szöveg (szám helyett)"}),
+               "T_Szuro: a tábla szerkezete nem megfelelő: a(z) ATMERO mező típusa szöveg (szám helyett)"},
+        // Its numbers of another width would be taken; the picture turned into a number is not.
+        Misfit{"the camera table as Calc saves it",
+               "T_Kamera",
+               asCalcSavesIt,
+               {{"GYARTO", "Nikon"}, {"NEV", "D70"}, {"ZOOM", "3,5"}},
+               "T_Kamera: a tábla szerkezete nem megfelelő: a(z) FOTO mező típusa szám (kép helyett)"}),
     [](const ::testing::TestParamInfo<Misfit>& info) {
         std::string name = info.param.what;
         for (char& ch : name)
@@ -158,8 +172,8 @@ TEST_F(TableFitTest, AnAlbumTableThatNoLongerFitsFailsTheSwitch) {
     EXPECT_EQ(data().tbl_Foto->fieldByName("CIM").asString(), "Tó");
 }
 
-// LibreOffice Calc saves every F(20,4) as N(19,4) and changes nothing else: the table is taken, its
-// numbers read and written. A field of another program's own is kept through an edit.
+// Numbers of another width (a spreadsheet writes F(20,4) as N(19,4)) are taken, read and written. A
+// field of another program's own is kept through an edit.
 TEST_F(TableFitTest, NumbersOfAnotherWidthAndFieldsOfItsOwnAreTaken) {
     restructure("T_Kamera", [](QList<FieldDef>& fields) {
         for (FieldDef& f : fields)

@@ -4,8 +4,14 @@
 //   make_index_seed --check <seed file>   ends with 1 unless the table takes its tags from the seed
 //                                         as they stand (the seed is current) instead of building
 //                                         them again
+//   make_index_seed --help                prints this and writes nothing
+// Any other name that starts with "-" is refused (status 2) rather than taken for a file; a seed file
+// of such a name is given as ./-name. Seeds made on the same day are the same bytes: the table file
+// the seed names is none in particular (the reader puts its own table file there before it reads
+// it), and only the header's date of writing, which dBASE keeps there, changes with the day.
 
 #include "fuzz/dbase/indextable.h"
+#include "platform/dbase/mdxfile.h"
 #include "platform/dbase/table.h"
 
 #include <QByteArray>
@@ -15,7 +21,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +32,20 @@ constexpr char kMark[] = "MDX";
 QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void usage(FILE* to, const char* program) { std::fprintf(to, "usage: %s [--check] <seed file>\n", program); }
+
+// The seed's index file with the temporary table file it was written for named as none in
+// particular (device, inode, length and times zero), so that the seed does not change from run
+// to run: fitIndexFileToTable names the reading table's file in its place before any read.
+QByteArray seedOf(const QString& mdx) {
+    const int fd = ::open(QFile::encodeName(mdx).constData(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0) {
+        lx::dbase::detail::restampMdx(fd, lx::dbase::detail::MdxTableFile{});
+        ::close(fd);
+    }
+    return QByteArray(kMark) + readFile(mdx);
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
@@ -65,9 +87,13 @@ bool isCurrent(const QString& dir, const QByteArray& seed) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        usage(stdout, argv[0]);
+        return 0;
+    }
     const bool check = argc == 3 && std::strcmp(argv[1], "--check") == 0;
-    if (argc != 2 && !check) {
-        std::fprintf(stderr, "usage: %s [--check] <seed file>\n", argv[0]);
+    if ((argc != 2 && !check) || argv[argc - 1][0] == '-') {
+        usage(stderr, argv[0]);
         return 2;
     }
     const QString seedPath = QString::fromLocal8Bit(argv[argc - 1]);
@@ -81,7 +107,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         const QString dbf = lx::dbase::fuzz::makeIndexTable(dir.path());
-        const QByteArray seed = QByteArray(kMark) + readFile(lx::dbase::resolveTableFiles(dbf).mdx);
+        const QByteArray seed = seedOf(lx::dbase::resolveTableFiles(dbf).mdx);
         if (!writeFile(seedPath, seed)) {
             std::fprintf(stderr, "%s: cannot be written\n", argv[1]);
             return 1;

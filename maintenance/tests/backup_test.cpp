@@ -423,6 +423,8 @@ TEST_F(BackupTest, ARestoreThatCannotCompleteChangesNoDataFile) {
          },
          "", "nem visszaállítható"},
         {"log", [&] { withEntries(archive, {"m_naplo.dbf"}); }, "", "nem visszaállítható"},
+        {"memo file without its table", [&] { withEntries(archive, {"Album.dbt"}); }, "",
+         "A tömörítvény a táblája nélkül tartalmazza a memófájlt (Album.dbt), ezért nem állítható vissza !!!"},
         {"not a table", [&] { withEntries(archive, {"T_Tip.dbf"}); }, "", "hibás adatállományt"},
         {"album list of another layout",
          [&] {
@@ -634,10 +636,10 @@ QString setOf(const QString& folder, const QString& oldFolder, const QString& ne
     return allNew ? "new" : "old";
 }
 
-// A restore killed before each move of its swaps (tables, then the album's pictures), then a start:
-// every file the archives name is whole and of one set, all as before the restore or all as
-// archived, the pictures too; the swap's folders and journal are gone, and the start said which it
-// did. When the staged files are lost as well, the start puts the old ones back instead.
+// A restore killed before each move of its swap (the tables, then the album's pictures, under one
+// journal), then a start: every file the archives name is whole and as archived, the pictures too;
+// the swap's folders and journal are gone, and the start said so. When staged files are lost as well,
+// the journal no longer fits the disk: the start moves and removes nothing and names the folders.
 TEST_F(BackupTest, ARestoreKilledAtAnyMoveOfItsSwapIsFinishedOrUndoneAtTheNextStart) {
     data();
     {
@@ -719,34 +721,43 @@ TEST_F(BackupTest, ARestoreKilledAtAnyMoveOfItsSwapIsFinishedOrUndoneAtTheNextSt
             ASSERT_EQ(WTERMSIG(status), SIGKILL);
             const QString at = QString("kill at move %1%2").arg(k).arg(loseStaged ? ", staged files lost" : "");
             ASSERT_TRUE(QFile::exists(lx::maintenance::swapJournalPath(run))) << at.toStdString();
-            // The table swap comes first; its staging folder goes when it ends.
-            const bool tablesCut = !QDir(run).entryList({".visszaallitas-*"}, QDir::Dirs | QDir::Hidden).isEmpty();
-            // Lost staged files leave the new set incomplete: the start puts the old one back.
-            bool undo = false;
+            bool lost = false;
             if (loseStaged)
                 for (const QString& f : swapFolders(run))
                     if (f.contains(".visszaallitas-")) {
-                        undo |= !QDir(run + "/" + f).isEmpty(QDir::Files | QDir::Hidden);
+                        lost |= !QDir(run + "/" + f).isEmpty(QDir::Files | QDir::Hidden);
                         QDir(run + "/" + f).removeRecursively();
                     }
+            if (lost) {
+                const QMap<QString, QString> cut = hashes(run);
+                lx::test::ScriptedMessages msgs;
+                msgs.expect(lx::MsgKind::Warning, "nem egyezik a lemezen találtakkal, ezért a program semmit sem "
+                                                  "mozgatott és nem törölt. A visszaállítás előtti és a mentésből "
+                                                  "való állományok a rejtett .regi-");
+                EXPECT_EQ(lx::maintenance::recoverInterruptedSwap(run), lx::maintenance::SwapRecovery::Untrusted)
+                    << at.toStdString();
+                EXPECT_EQ(hashes(run), cut) << at.toStdString();
+                // The next run starts afresh.
+                for (const QString& f : swapFolders(run)) QDir(run + "/" + f).removeRecursively();
+                QFile::remove(lx::maintenance::swapJournalPath(run));
+                continue;
+            }
             {
                 lx::test::ScriptedMessages msgs;
-                msgs.expect(lx::MsgKind::Warning, QString(undo ? "Egy megszakadt visszaállítás visszavonva: "
-                                                               : "Egy megszakadt visszaállítás befejeződött: ")
-                                                      + (tablesCut ? "az adatállományok" : "a 0042 album nézőképei"));
-                EXPECT_EQ(lx::maintenance::recoverInterruptedSwap(run),
-                          undo ? lx::maintenance::SwapRecovery::Undone : lx::maintenance::SwapRecovery::Finished)
+                msgs.expect(lx::MsgKind::Warning,
+                            "Egy megszakadt visszaállítás befejeződött: az adatállományok és a 0042 album nézőképei "
+                            "a mentésből valók !!!");
+                EXPECT_EQ(lx::maintenance::recoverInterruptedSwap(run), lx::maintenance::SwapRecovery::Finished)
                     << at.toStdString();
             }
-            EXPECT_EQ(setOf(run, before, tables, tableNames), tablesCut && undo ? "old" : "new") << at.toStdString();
-            EXPECT_EQ(setOf(run + "/0042", before + "/0042", pictures, pictureNames), tablesCut || undo ? "old" : "new")
-                << at.toStdString();
+            EXPECT_EQ(setOf(run, before, tables, tableNames), "new") << at.toStdString();
+            EXPECT_EQ(setOf(run + "/0042", before + "/0042", pictures, pictureNames), "new") << at.toStdString();
             EXPECT_TRUE(swapFolders(run).isEmpty())
                 << at.toStdString() << ": " << swapFolders(run).join(' ').toStdString();
-            EXPECT_FALSE(QFile::exists(lx::maintenance::swapJournalPath(run))) << at.toStdString();
+            EXPECT_TRUE(QDir(run).entryList({"visszaallitas.jnl*"}, QDir::Files).isEmpty()) << at.toStdString();
         }
-        // Two moves for each file replaced, and the journal marked after each swap.
-        EXPECT_EQ(k, 2 * (tableNames.size() + pictureNames.size()) + 2 + 1);
+        // Two moves for each file replaced, and the journal marked once every file is in.
+        EXPECT_EQ(k, 2 * (tableNames.size() + pictureNames.size()) + 1 + 1);
     }
 }
 
@@ -761,17 +772,16 @@ TEST(RestoreSwap, ASwapStillRunningInAnotherProgramIsLeftAlone) {
     lx::test::TempDir data;
     writeFile(data.file("A.DBF"), "regi A");
     writeFile(data.file("B.DBF"), "regi B");
-    QTemporaryDir staging(lx::maintenance::swapStagingTemplate(data.path()));
-    staging.setAutoRemove(false);
-    writeFile(staging.filePath("A.DBF"), "uj A");
-    writeFile(staging.filePath("B.DBF"), "uj B");
+    lx::maintenance::StagingFolder staging(data.path());
+    writeFile(staging.path() + "/A.DBF", "uj A");
+    writeFile(staging.path() + "/B.DBF", "uj B");
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         killAtRename = 3;
         lx::maintenance::setSwapRename(&renameOrStop);
-        QString failed;
-        lx::maintenance::swapInFiles(staging.path(), data.path(), data.path(), &failed);
+        lx::maintenance::SwapFault fault;
+        lx::maintenance::swapInFiles({&staging}, data.path(), &fault);
         ::_exit(0);
     }
     int status = 0;
@@ -880,6 +890,152 @@ TEST_F(BackupTest, ATableThatDoesNotReopenAfterARestoreFailsTheRun) {
     log.refresh();
     log.last();
     EXPECT_EQ(log.fieldByName("EREDM").asString(), error + QStringLiteral(" Visszaállítva 2 állomány !"));
+}
+
+// A picture archive that holds nothing or is no archive: the tables are restored, the album's pictures
+// stay as they were, the archive is named, no success is shown and the log row tells the failure.
+TEST_F(BackupTest, AnEmptyOrUnreadablePictureArchiveIsNamedAndTheRunLogged) {
+    data();
+    {
+        lx::test::ScriptedMessages msgs;
+        msgs.expect("").expect("").expect("");
+        ASSERT_TRUE(runBackup(data(), opts()).completed);
+    }
+    const QString pictures = out + "/ment_0042.zip";
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"empty", QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'),
+         "Nincsenek kicsomagolható állományok a tömörítvényben (ment_0042.zip) !!!"},
+        {"no archive", "nem tomoritveny", "ment_0042.zip: A tömörítvény sérült ("},
+    };
+    for (const Case& c : cases) {
+        writeFile(pictures, c.bytes);
+        addRows("T_Kamera", {{{"GYARTO", "Canon"}, {"NEV", c.what}}});
+        writeFile(dir + "/0042/0000001.jpg", c.what);
+        const qint64 rows = logRows();
+        {
+            lx::test::ScriptedMessages msgs;
+            msgs.expect(lx::MsgKind::Information, "Visszaállítva")
+                .expect(lx::MsgKind::Error, QString::fromUtf8(c.message));
+            const RunOutcome r = runRestore(data(), opts());
+            EXPECT_TRUE(r.completed) << c.what;
+            EXPECT_TRUE(r.failed) << c.what;
+        }
+        EXPECT_EQ(fileValues("T_Kamera", "NEV"), QStringList({"D70"})) << c.what;
+        EXPECT_EQ(readAll(dir + "/0042/0000001.jpg"), QByteArray(c.what));
+        EXPECT_EQ(logRows(), rows + 1) << c.what;
+        lx::Table& log = *data().tbl_M_naplo;
+        log.refresh();
+        log.last();
+        EXPECT_TRUE(log.fieldByName("EREDM").asString().startsWith("Hiba lépett fel kicsomagolás közben !!!"))
+            << c.what;
+        EXPECT_TRUE(swapFolders(dir).isEmpty()) << c.what;
+    }
+}
+
+// A protected backup onto an archive that holds entries in the clear (made without a password, or
+// added by another program) protects every entry it keeps with its password; a damaged one it would
+// keep is left out and named in the archive's message and in the log row, and the archives restore.
+TEST_F(BackupTest, AProtectedBackupLeavesNoEntryInTheClearAndNamesADamagedOne) {
+    struct Case {
+        const char* what;
+        QString before;
+    };
+    const Case cases[] = {{"none to a password", ""}, {"a password to the same", "A"}};
+    data();
+    const QByteArray sound = QByteArray("EP-KEP-") + QByteArray(300, 'e');
+    const QByteArray damaged = QByteArray("SERULT-KEP-") + QByteArray(300, 's');
+    for (const Case& c : cases) {
+        archive = out + "/" + (c.before.isEmpty() ? "nincs" : "van") + ".zip";
+        const QString pictures = albumArchivePath(archive, "0042");
+        {
+            lx::test::ScriptedMessages msgs;
+            msgs.expect("").expect("").expect("");
+            ASSERT_TRUE(runBackup(data(), opts(!c.before.isEmpty(), c.before)).completed) << c.what;
+        }
+        {
+            // Two pictures of photos deleted since, stored as they are and in the clear.
+            int err = 0;
+            zip_t* z = zip_open(QFile::encodeName(pictures).constData(), 0, &err);
+            ASSERT_NE(z, nullptr);
+            for (const auto& [name, body] : {std::pair{"0000008.jpg", &sound}, std::pair{"0000009.jpg", &damaged}}) {
+                const zip_int64_t i =
+                    zip_file_add(z, name, zip_source_buffer(z, body->constData(), zip_uint64_t(body->size()), 0), 0);
+                ASSERT_GE(i, 0);
+                ASSERT_EQ(zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_STORE, 0), 0);
+            }
+            ASSERT_EQ(zip_close(z), 0);
+        }
+        QByteArray bytes = readAll(pictures);
+        const qsizetype at = bytes.indexOf("SERULT-KEP-");
+        ASSERT_GE(at, 0);
+        bytes[at + 50] = char(bytes[at + 50] ^ 0x01);
+        writeFile(pictures, bytes);
+        {
+            lx::test::ScriptedMessages msgs;
+            msgs.expect(lx::MsgKind::Information, "Adatállományok tömörítése megtörtént")
+                .expect(lx::MsgKind::Information,
+                        "A meglévő tömörítvény (" + QFileInfo(pictures).fileName()
+                            + ") védelem nélküli bejegyzéseket tartalmazott, ezért újonnan készült ! A meglévő "
+                              "tömörítvény ("
+                            + QFileInfo(pictures).fileName() + ") sérült bejegyzései kimaradtak: 0000009.jpg !")
+                .expect(lx::MsgKind::Information, "1 tömörítvény újonnan készült a jelszó miatt !");
+            const RunOutcome r = runBackup(data(), opts(true, "A"));
+            ASSERT_TRUE(r.completed) << c.what;
+            EXPECT_FALSE(r.failed) << c.what;
+            EXPECT_EQ(r.damaged, QStringList{"0000009.jpg"}) << c.what;
+        }
+        lx::Table& log = *data().tbl_M_naplo;
+        log.refresh();
+        log.last();
+        EXPECT_TRUE(log.fieldByName("EREDM").asString().startsWith("Sérült bejegyzés kimaradt: 0000009.jpg !!! "))
+            << log.fieldByName("EREDM").asString().toStdString();
+        EXPECT_TRUE(log.fieldByName("VEDELEM").asBoolean());
+        for (const QString& a : {archive, pictures})
+            for (const lx::zip::Entry& e : lx::zip::listEntries(a))
+                EXPECT_EQ(e.encryptionMethod, ZIP_EM_AES_256) << c.what << ": " << e.name.toStdString();
+        lx::test::TempDir check;
+        ASSERT_TRUE(lx::zip::extractAll(pictures, check.path(), "A").ok()) << c.what;
+        EXPECT_EQ(readAll(check.path() + "/0000008.jpg"), sound) << c.what;
+        EXPECT_FALSE(QFile::exists(check.path() + "/0000009.jpg")) << c.what;
+    }
+}
+
+// A restore into a data directory that cannot be written says why and changes nothing.
+TEST_F(BackupTest, ARestoreIntoADataDirectoryThatCannotBeWrittenSaysWhy) {
+    data();
+    {
+        lx::test::ScriptedMessages msgs;
+        msgs.expect("").expect("").expect("");
+        ASSERT_TRUE(runBackup(data(), opts()).completed);
+    }
+    {
+        DataTablesPause flush(data());
+        flush.close();
+    }
+    const QMap<QString, QString> before = dataHashes();
+    const auto r = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const auto x = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    QFile::setPermissions(dir, r | x);
+    QFile::setPermissions(archiveDir.path(), r | x);
+    const QString seen = lx::test::asOrdinaryUser([&] {
+        QStringList shown;
+        lx::MessageService::setHandler([&](const lx::MsgRecord& m) {
+            shown << m.text;
+            return lx::MsgAnswer::Ok;
+        });
+        runRestore(data(), opts());
+        return shown.join(u'|');
+    });
+    QFile::setPermissions(dir, r | x | QFile::WriteOwner);
+    QFile::setPermissions(archiveDir.path(), r | x | QFile::WriteOwner);
+    EXPECT_EQ(seen, QStringLiteral("Hiba lépett fel kicsomagolás közben (") + dir
+                        + QStringLiteral(": a könyvtár nem írható) !!!"));
+    EXPECT_EQ(dataHashes(), before);
 }
 
 }  // namespace

@@ -215,3 +215,20 @@ TEST_F(DeletedTest, UndeleteNamesEngineErrorsAsThePurgeDoes) {
 }
 
 }  // namespace
+
+// With no album chosen, the runs that walk every album leave none bound afterwards, so that the next
+// recording or change cannot go into an album the user never chose.
+TEST_F(DeletedTest, WithNoAlbumChosenTheWalksOfPurgeAndUndeleteLeaveNoneBound) {
+    makeAlbum("0001", "Első", photos("A", 2));
+    makeAlbum("0002", "Második", photos("B", 2));
+    data();
+    ASSERT_TRUE(data().state().CurrentAlbumId.isEmpty());
+    lx::test::ScriptedMessages msgs;
+    msgs.expect("megtörtént");
+    EXPECT_TRUE(runPurge(data(), view({"Fotó"})).isEmpty());
+    EXPECT_EQ(data().state().CurrentAlbumId, "");
+    EXPECT_FALSE(data().tbl_Foto->active());
+    runUndelete(data(), view({"Fotó"}));
+    EXPECT_EQ(data().state().CurrentAlbumId, "");
+    EXPECT_FALSE(data().tbl_Foto->active());
+}

@@ -62,6 +62,20 @@ TEST_F(ReindexTest, TwoAlbumsRun55StepsAndTheSavedAlbumIsBoundAgain) {
     EXPECT_TRUE(data().tbl_Foto->tableName().contains("0002_Foto", Qt::CaseInsensitive));
 }
 
+// With no album chosen, the walk leaves none bound afterwards (not the last album it indexed).
+TEST_F(ReindexTest, WithNoAlbumChosenNoneIsBoundAfterTheRun) {
+    makeAlbum("0001", "Alma");
+    makeAlbum("0002", "Körte");
+    data();
+    ASSERT_TRUE(data().state().CurrentAlbumId.isEmpty());
+    lx::test::ScriptedMessages msgs;
+    msgs.expect("megtörtént");
+    EXPECT_EQ(runReindex(data(), view()), 0);
+    EXPECT_EQ(done, 55);
+    EXPECT_EQ(data().state().CurrentAlbumId, "");
+    EXPECT_FALSE(data().tbl_Foto->active());
+}
+
 TEST_F(ReindexTest, AHeldTableIsReportedAndTheRunGoesOn) {
     addRows("T_Kamera", {{{"GYARTO", "Nikon"}, {"NEV", "D70"}, {"GYARTOPNEV", "NikonD70"}}});
     data();

@@ -3,6 +3,8 @@
 #include "common/cp1250.h"
 #include "common/hufmt.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -699,6 +701,15 @@ double FractionValue(const QString& text) {
 QString BytesText(const char* bytes, qint64 count, qint64 maxBytes) {
     if (maxBytes >= 0 && count > maxBytes) count = maxBytes;
     return fromCp1250(std::string_view(bytes, size_t(std::max<qint64>(count, 0))));
+}
+
+QString ExifText(const char* bytes, qint64 count, qint64 maxChars) {
+    const QByteArrayView view(bytes, std::max<qint64>(count, 0));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(view);
+    if (utf8.hasError()) return BytesText(bytes, count, maxChars);
+    if (maxChars >= 0 && text.size() > maxChars) text.truncate(qsizetype(maxChars));
+    return text;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -75,5 +75,9 @@ QString GpsTimeText(TImageInfo&, const QString& text);
 
 // Value text of raw bytes that hold text: decoded as Windows-1250, at most maxBytes of them.
 QString BytesText(const char* bytes, qint64 count, qint64 maxBytes = -1);
+// Value text of an EXIF text (ASCII values, the user comment): the bytes as UTF-8 when they are
+// valid UTF-8 (newer software writes "©" and accented letters so; plain ASCII reads the same either
+// way), at most maxChars characters of it; otherwise as BytesText reads them.
+QString ExifText(const char* bytes, qint64 count, qint64 maxChars = -1);
 
 }  // namespace lx

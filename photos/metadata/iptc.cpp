@@ -9,6 +9,8 @@
 #include <QFile>
 
 #include <cstring>
+#include <mutex>
+#include <optional>
 
 namespace lx {
 
@@ -93,6 +95,20 @@ std::vector<TTagEntry>& Table() {
     return rows;
 }
 
+// Only the captions of the table change, when the item names are read again; a recording run does
+// that when it starts, while files of an earlier run may still be read on worker threads. Every read
+// and change of a caption holds this lock.
+std::mutex& CaptionLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+// A copy of table row `i`, its caption as it is now.
+TTagEntry TableRow(size_t i) {
+    std::lock_guard<std::mutex> hold(CaptionLock());
+    return Table()[i];
+}
+
 bool IsRepeatable(quint16 dataset) { return dataset == 20 || dataset == 25; }
 
 // The data of the IPTC resource (ID 0x0404) of a Photoshop segment, as [begin, end) indexes into
@@ -126,7 +142,10 @@ bool IptcResource(const QByteArray& seg, qint64 sigEnd, qint64& begin, qint64& e
 
 }  // namespace
 
-const std::vector<TTagEntry>& IptcTagTable() { return Table(); }
+std::vector<TTagEntry> IptcTagTable() {
+    std::lock_guard<std::mutex> hold(CaptionLock());
+    return Table();
+}
 
 int TableIndexOfName(const QString& name) {
     const auto& rows = Table();
@@ -169,14 +188,15 @@ TTagEntry TIptcReader::ReadDataset(const unsigned char* d, qint64 end, qint64& p
     TTagEntry item;
     if (record != 2 && record != 8) return item;  // tag 0: dropped
     const QString value = BytesText(reinterpret_cast<const char*>(d + valueStart), valueLen);
-    const TTagEntry* row = nullptr;
-    for (const TTagEntry& r : Table())
-        if (r.RecordNumber == record && r.TagNumber == dataset) {
-            row = &r;
+    std::optional<size_t> row;
+    const std::vector<TTagEntry>& rows = Table();
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].RecordNumber == record && rows[i].TagNumber == dataset) {
+            row = i;
             break;
         }
-    if (row && row->TagName != u"SKIP") {
-        item = *row;
+    if (row && rows[*row].TagName != u"SKIP") {
+        item = TableRow(*row);
     } else {
         item.TagName = item.TagCaption = QStringLiteral("Custom_") + QString::number(dataset);
         item.TagNumber = dataset;
@@ -246,7 +266,7 @@ int TIptcReader::SetValue(const QString& name, const QString& value) {
     }
     const int r = TableIndexOfName(name);
     if (r < 0) return -1;
-    TTagEntry item = Table()[size_t(r)];
+    TTagEntry item = TableRow(size_t(r));
     item.ValueText = value;
     return AppendItem(item);
 }
@@ -290,6 +310,7 @@ QString TIptcReader::LoadItemCaptions(const QString& fileName) {
     QStringList lines = text.split(u'\n');
     for (QString& l : lines)
         if (l.endsWith(u'\r')) l.chop(1);
+    std::lock_guard<std::mutex> hold(CaptionLock());
     for (TTagEntry& row : Table()) {
         for (const QString& line : lines) {
             const qsizetype eq = line.indexOf(u'=');
@@ -310,6 +331,7 @@ QString TIptcReader::LoadItemCaptionsFromDataDir(const QString& dataDir) {
 }
 
 void TIptcReader::RestoreDefaultCaptions() {
+    std::lock_guard<std::mutex> hold(CaptionLock());
     auto& rows = Table();
     for (size_t i = 0; i < rows.size(); ++i) rows[i].TagCaption = QString::fromLatin1(kIptcRows[i].Caption);
 }

@@ -12,8 +12,9 @@ namespace lx {
 class TPhotoMeta;
 
 // The 49 known datasets (record, dataset, name, caption, maximum length); program-wide, captions
-// replaceable by LoadItemCaptions.
-const std::vector<TTagEntry>& IptcTagTable();
+// replaceable by LoadItemCaptions. A copy with the captions as they are now: the captions may be
+// read again while files are read on other threads.
+std::vector<TTagEntry> IptcTagTable();
 // Index of the table row with that name (any letter case), or -1.
 int TableIndexOfName(const QString& name);
 

@@ -491,7 +491,7 @@ void TMakerNotes::WalkMakerDirectory(const Layout& layout) {
         if (type == TiffAscii) {
             qint64 n = raw.indexOf('\0');
             if (n < 0) n = raw.size();
-            text = u'"' + BytesText(raw.constData(), n, row->ValueDecoder ? -1 : 49) + u'"';
+            text = u'"' + ExifText(raw.constData(), n, row->ValueDecoder ? -1 : 49) + u'"';
         } else if (type == TiffUndefined) {
             text = u'"' + BytesText(raw.constData(), raw.size(), row->ValueDecoder ? -1 : 49) + u'"';
         } else {

@@ -152,7 +152,7 @@ void TImageInfo::WalkDirectory(qint64 start, qint64 base, qint64 length, int kin
             // zero byte inside the text shows as '.'.
             qint64 n = raw.size();
             while (n > 0 && raw.at(n - 1) == '\0') --n;
-            text = BytesText(raw.constData(), n, decode ? -1 : 50);
+            text = ExifText(raw.constData(), n, decode ? -1 : 50);
         } else if (type == TiffUndefined) {
             qint64 n = raw.indexOf('\0');
             if (n < 0) n = raw.size();
@@ -162,7 +162,7 @@ void TImageInfo::WalkDirectory(qint64 start, qint64 base, qint64 length, int kin
         }
         text = decode ? row.ValueDecoder(*this, text) : PrintableText(text);
         if (tag == 0x9286)
-            text = raw.size() > 8 ? lx::trimControl(BytesText(raw.constData() + 8, raw.size() - 8)) : QString();
+            text = raw.size() > 8 ? lx::trimControl(ExifText(raw.constData() + 8, raw.size() - 8)) : QString();
 
         if (kind == MainDirectory) {
             switch (tag) {

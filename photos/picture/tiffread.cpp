@@ -5,24 +5,29 @@
 #include <QFile>
 
 #include <memory>
+#include <type_traits>
 #include <utility>
-#include <vector>
 
 #include <tiffio.h>
 
 namespace lx::picture {
 namespace {
 
-// libtiff's own warnings and error texts are not shown to anyone.
+// libtiff's warnings are not shown to anyone; its errors are not shown either, only counted.
 int quietHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int countingHandler(TIFF*, void* errors, const char*, const char*, va_list) {
+    ++*static_cast<int*>(errors);
+    return 1;
+}
 
 struct TiffCloser {
     void operator()(TIFF* tif) const { TIFFClose(tif); }
 };
 
-TIFF* openQuietly(const QString& name) {
+// Opens `name` for reading; every error libtiff raises on it from now on adds one to `errors`.
+TIFF* openQuietly(const QString& name, int* errors) {
     TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetErrorHandlerExtR(opts, quietHandler, nullptr);
+    TIFFOpenOptionsSetErrorHandlerExtR(opts, countingHandler, errors);
     TIFFOpenOptionsSetWarningHandlerExtR(opts, quietHandler, nullptr);
     // A damaged directory must not make libtiff ask for huge buffers.
     TIFFOpenOptionsSetMaxSingleMemAlloc(opts, tmsize_t(1) << 30);
@@ -31,21 +36,61 @@ TIFF* openQuietly(const QString& name) {
     return tif;
 }
 
-// Whether at least one strip or tile of the first picture decodes. Only the first row of each is
-// decoded, up to the first that gives it: a healthy file costs one row, and the full read that
-// follows decodes every strip afresh.
-bool anyDataDecodes(TIFF* tif) {
-    const bool tiled = TIFFIsTiled(tif);
-    const uint32_t count = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
-    const tmsize_t row = tiled ? TIFFVTileSize(tif, 1) : TIFFVStripSize(tif, 1);
-    if (row <= 0) return false;
-    std::vector<uchar> buffer(static_cast<size_t>(row));
-    for (uint32_t i = 0; i < count; ++i) {
-        const tmsize_t got =
-            tiled ? TIFFReadEncodedTile(tif, i, buffer.data(), row) : TIFFReadEncodedStrip(tif, i, buffer.data(), row);
-        if (got > 0) return true;
+// libtiff's RGBA reader with its put routine wrapped: libtiff hands every strip or tile to the put
+// routine, also one whose decoding failed (the read goes on past errors), so a piece counts as
+// decoded when no error was raised since the piece before it. `image` is the first member, so the
+// pointer libtiff passes back leads to the rest.
+struct CountingRead {
+    TIFFRGBAImage image{};
+    const int* errors = nullptr;
+    int errorsBefore = 0;
+    tileContigRoutine contig = nullptr;
+    tileSeparateRoutine separate = nullptr;
+    quint64 decodedPixels = 0;
+
+    static CountingRead& of(TIFFRGBAImage* img) { return *reinterpret_cast<CountingRead*>(img); }
+    void piece(uint32_t w, uint32_t h) {
+        if (*errors == errorsBefore) decodedPixels += quint64(w) * h;
+        errorsBefore = *errors;
     }
-    return false;
+    static void putContig(TIFFRGBAImage* img, uint32_t* raster, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
+                          int32_t fromSkew, int32_t toSkew, unsigned char* p) {
+        CountingRead& read = of(img);
+        read.piece(w, h);
+        read.contig(img, raster, x, y, w, h, fromSkew, toSkew, p);
+    }
+    static void putSeparate(TIFFRGBAImage* img, uint32_t* raster, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
+                            int32_t fromSkew, int32_t toSkew, unsigned char* r, unsigned char* g, unsigned char* b,
+                            unsigned char* a) {
+        CountingRead& read = of(img);
+        read.piece(w, h);
+        read.separate(img, raster, x, y, w, h, fromSkew, toSkew, r, g, b, a);
+    }
+};
+static_assert(std::is_standard_layout_v<CountingRead>, "libtiff's image pointer must lead to the whole read");
+
+enum class ReadOutcome { Unreadable, NothingDecoded, Read };
+
+// Reads the whole picture top row first into `raster` (width x height RGBA pixels), past damaged
+// strips or tiles; `errors` is the count the file's error handler keeps.
+ReadOutcome readRgba(TIFF* tif, const int* errors, uint32_t width, uint32_t height, uint32_t* raster) {
+    char why[1024] = "";
+    CountingRead read;
+    if (!TIFFRGBAImageOK(tif, why) || !TIFFRGBAImageBegin(&read.image, tif, 0, why)) return ReadOutcome::Unreadable;
+    read.image.req_orientation = ORIENTATION_TOPLEFT;
+    read.errors = errors;
+    read.errorsBefore = *errors;
+    if (read.image.isContig) {
+        read.contig = read.image.put.contig;
+        if (read.contig) read.image.put.contig = &CountingRead::putContig;
+    } else {
+        read.separate = read.image.put.separate;
+        if (read.separate) read.image.put.separate = &CountingRead::putSeparate;
+    }
+    const int ok = TIFFRGBAImageGet(&read.image, raster, width, height);
+    TIFFRGBAImageEnd(&read.image);
+    if (!ok) return ReadOutcome::Unreadable;
+    return read.decodedPixels > 0 ? ReadOutcome::Read : ReadOutcome::NothingDecoded;
 }
 
 }  // namespace
@@ -58,7 +103,8 @@ void SwapRedBlue(int width, int height, uchar* firstPixel) {
 }
 
 QImage ReadTiffIntoBitmap(const QString& name) {
-    std::unique_ptr<TIFF, TiffCloser> tif(openQuietly(name));
+    int errors = 0;
+    std::unique_ptr<TIFF, TiffCloser> tif(openQuietly(name, &errors));
     if (!tif) throw PictureError(QStringLiteral("Unable to open file '") + name + QStringLiteral("'"));
 
     uint32_t width = 0, height = 0;
@@ -66,8 +112,6 @@ QImage ReadTiffIntoBitmap(const QString& name) {
     TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
     const QString sizeError = lx::jpeg::checkSize(width, height);
     if (!sizeError.isEmpty()) throw PictureError(sizeError);
-    if (!anyDataDecodes(tif.get()))
-        throw PictureError(QStringLiteral("Unable to decode TIFF image data of '") + name + QStringLiteral("'"));
 
     // libtiff's RGBA pixels are R, G, B, A bytes in memory; after the swap below they are the
     // B, G, R, A bytes of a 32-bit picture on little-endian machines.
@@ -78,10 +122,12 @@ QImage ReadTiffIntoBitmap(const QString& name) {
     image.fill(0);
 
     // Top-left origin because QImage rows lie top row first.
-    const int ok = TIFFReadRGBAImageOriented(tif.get(), width, height, reinterpret_cast<uint32_t*>(image.bits()),
-                                             ORIENTATION_TOPLEFT, 0);
+    const ReadOutcome read = readRgba(tif.get(), &errors, width, height, reinterpret_cast<uint32_t*>(image.bits()));
     tif.reset();
-    if (!ok) throw PictureError(QStringLiteral("Unable to read TIFF image data of '") + name + QStringLiteral("'"));
+    if (read == ReadOutcome::Unreadable)
+        throw PictureError(QStringLiteral("Unable to read TIFF image data of '") + name + QStringLiteral("'"));
+    if (read == ReadOutcome::NothingDecoded)
+        throw PictureError(QStringLiteral("Unable to decode TIFF image data of '") + name + QStringLiteral("'"));
     SwapRedBlue(int(width), int(height), image.bits());
     return image;
 }

@@ -1,5 +1,7 @@
 #include "platform/dataset/datasource.h"
 
+#include "common/ui/msgbox.h"
+
 namespace lx {
 
 DataSource::DataSource(QObject* parent) : QObject(parent) {}
@@ -54,6 +56,27 @@ void DataSource::updateData(bool disabled) {
         if (linksChanged_ == bound || links_.contains(l)) l->updateData();
 }
 
+namespace {
+
+// The warning that names the number fields of the record being edited that show empty because
+// their stored text is no number.
+QString unreadableNumbersText(const QStringList& fields) {
+    return QStringLiteral("Hibás számérték a %1: %2. Üresen látszik; amíg nem ír bele, a tárolt tartalma "
+                          "változatlan marad !!!")
+        .arg(fields.size() == 1 ? QStringLiteral("mezőben") : QStringLiteral("mezőkben"),
+             fields.join(QStringLiteral(", ")));
+}
+
+}  // namespace
+
+void DataSource::edit() {
+    if (!table_ || !table_->active() || table_->editing()) return;
+    table_->edit();
+    if (table_->state() != DataSetState::Edit) return;
+    const QStringList unreadable = table_->unreadableNumbers();
+    if (!unreadable.isEmpty()) msg::warning(unreadableNumbersText(unreadable));
+}
+
 bool DataSource::mayStore(bool post) {
     if (!storeCheck_ || !table_ || !table_->active() || !table_->editing()) return true;
     table_->updateRecord();  // the text still open in a control is part of the record
@@ -90,7 +113,7 @@ bool DataLink::editing() const {
 bool DataLink::edit() {
     Table* t = dataSet();
     if (!t || !t->active()) return false;
-    if (!t->editing() && source_->autoEdit()) t->edit();
+    if (!t->editing() && source_->autoEdit()) source_->edit();
     return t->editing();
 }
 

@@ -28,6 +28,13 @@ public:
     bool autoEdit() const { return autoEdit_; }
     DataSetState state() const { return table_ ? table_->state() : DataSetState::Inactive; }
 
+    // Puts the table into edit state for a user action of a bound control (an entry, a grid cell,
+    // the navigator's edit button). A number field that another program left unreadable shows
+    // empty (dbase::Table::asString); once the record is in edit state a warning names such fields
+    // ("Hibás számérték a mezőben: OSZTALYZ. …"), and their stored text stays as it is unless a
+    // value is typed in its place. Failures of the table's edit() are raised.
+    void edit();
+
     // A check that the bound navigator and grid ask before a user action of theirs stores the
     // pending record: a post, or a move, insert or refresh while the record holds changes (an
     // untouched new record is only dropped by those). False refuses the action, the check having

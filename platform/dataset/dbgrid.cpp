@@ -492,7 +492,7 @@ bool DBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) 
         try {
             if (model_->bookmarkAt(index.row()) != t->recNo() && !model_->isInsertRow(index.row())) return false;
             if (!model_->dataSource()->autoEdit()) return false;
-            t->edit();
+            model_->dataSource()->edit();
         } catch (const std::exception& e) {
             reportControlError(this, e);
             return false;

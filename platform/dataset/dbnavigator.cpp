@@ -1,4 +1,5 @@
 #include "platform/dataset/dbnavigator.h"
+#include "platform/dataset/useraction.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -92,6 +93,7 @@ bool storesPendingRecord(NavButton b) {
 void DBNavigator::btnClick(NavButton b) {
     Table* t = link_.dataSet();
     if (!t) return;
+    const UserAction action;  // one wait for another program's lock
     try {
         if (beforeAction_ && !beforeAction_(b)) return;
         if (storesPendingRecord(b) && !link_.dataSource()->mayStore(b == NavButton::Post)) {
@@ -118,7 +120,7 @@ void DBNavigator::run(NavButton b) {
     case NavButton::Last: t->last(); break;
     case NavButton::Insert: t->insert(); break;
     case NavButton::Delete: t->deleteRecord(); break;
-    case NavButton::Edit: t->edit(); break;
+    case NavButton::Edit: link_.dataSource()->edit(); break;
     case NavButton::Post: t->post(); break;
     case NavButton::Cancel: t->cancel(); break;
     case NavButton::Refresh: t->refresh(); break;

@@ -39,7 +39,8 @@ public:
     const BeforeAction& beforeAction() const { return beforeAction_; }
 
     QToolButton* button(NavButton b) const { return buttons_[static_cast<int>(b)]; }
-    // Runs a button's action as a click does (hook first); errors are reported, not thrown.
+    // Runs a button's action as a click does (hook first), as one user action (useraction.h); errors
+    // are reported, not thrown.
     void btnClick(NavButton b);
 
 signals:

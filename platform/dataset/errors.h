@@ -3,6 +3,7 @@
 // error that its user action raised to the application (the application installs its handler; the
 // handler decides by the control that raised the error).
 
+#include "platform/dataset/useraction.h"
 #include "platform/dbase/dberror.h"
 
 #include <QString>
@@ -42,10 +43,11 @@ void reportControlError(QObject* sender, const std::exception& error);
 void reportCurrentException(QObject* sender) noexcept;
 QString unknownErrorText();
 
-// The one guard of a slot or an event handler: runs `f`; an exception it raises is handed to
-// reportControlError with `sender` and goes no further.
+// The one guard of a slot or an event handler: runs `f` as a user action (useraction.h); an exception
+// it raises is handed to reportControlError with `sender` and goes no further.
 template <class F>
 void safely(QObject* sender, F&& f) noexcept {
+    const UserAction action;
     try {
         f();
     } catch (...) {

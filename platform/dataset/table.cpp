@@ -3,6 +3,8 @@
 #include "platform/dataset/datasource.h"
 #include "platform/dbase/valuetext.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace lx {
@@ -221,6 +223,10 @@ void Table::resync() {
 void Table::close() {
     if (!active()) return;
     engine_->close();
+    markClosed();
+}
+
+void Table::markClosed() {
     state_ = DataSetState::Inactive;
     modified_ = false;
     appending_ = false;
@@ -384,10 +390,64 @@ void Table::refresh() {
     checkActive();
     checkBrowseMode();
     const Bookmark keep = engine_->recNo();
-    engine_->refresh();
+    refreshEngine();
+    showReread(keep);
+}
+
+bool Table::followFile() {
+    if (!active() || editing()) return false;
+    const Bookmark keep = engine_->recNo();
+    if (!refreshEngine()) return false;
+    showReread(keep);
+    return true;
+}
+
+bool Table::refreshEngine() {
+    try {
+        return engine_->refresh();
+    } catch (...) {
+        // A replaced file that could not be opened again leaves the file layer closed.
+        if (!engine_->isOpen()) markClosed();
+        throw;
+    }
+}
+
+void Table::showReread(Bookmark keep) {
     if (keep != 0 && !masterEmpty_ && engine_->recNo() != keep) engine_->gotoBookmark(keep);
     syncFlags();
     notifyDataSetChanged();
+}
+
+QString readAgainText() {
+    return QStringLiteral("A tábla újra beolvasva: a rekord úgy látható, ahogy a másik program hagyta, a változtatást "
+                          "újra be kell írni !!!");
+}
+
+DbError Table::followReplacement(const DbError& refused) {
+    cancel();
+    // The path names a new file (else the table was deleted, and there is nothing to read again).
+    const bool newFile = QFileInfo::exists(engine_->path());
+    const Bookmark keep = engine_->recNo();
+    try {
+        refreshEngine();
+    } catch (const std::exception& e) {
+        return DbError(refused.table(),
+                       refused.problem() + QStringLiteral(". A tábla nem nyitható meg újra: ") + errorMessage(e),
+                       DbCode::Replaced);
+    }
+    showReread(keep);
+    if (!newFile) return refused;
+    return DbError(refused.table(), refused.problem() + QStringLiteral(". ") + readAgainText(), DbCode::Replaced);
+}
+
+template <class Write>
+decltype(auto) Table::writeOrFollow(Write&& write) {
+    try {
+        return write();
+    } catch (const DbError& e) {
+        if (e.code() != DbCode::Replaced) throw;
+        throw followReplacement(e);
+    }
 }
 
 // ---- editing -----------------------------------------------------------------------------------------
@@ -404,6 +464,8 @@ void Table::edit() {
     modified_ = false;
     notifyState();
 }
+
+QStringList Table::unreadableNumbers() const { return active() ? engine_->unreadableNumbers() : QStringList(); }
 
 void Table::startNew(bool append) {
     checkActive();
@@ -455,7 +517,7 @@ bool Table::post() {
     updateRecord();
     if (!editing()) return true;
     if (beforePost_ && !beforePost_(*this)) return false;
-    engine_->post();
+    writeOrFollow([this] { engine_->post(); });
     settleOnVisible();
     state_ = DataSetState::Browse;
     modified_ = false;
@@ -505,7 +567,7 @@ bool Table::deleteRecord() {
         modified_ = false;
         notifyState();
     }
-    engine_->deleteRecord();
+    writeOrFollow([this] { engine_->deleteRecord(); });
     syncFlags();
     notifyDataSetChanged();
     if (afterDelete_) afterDelete_(*this);
@@ -705,7 +767,9 @@ qint64 Table::setTextOfRecords(const QVector<Bookmark>& records, const QString& 
     };
     qint64 written = 0;
     try {
-        written = engine_->setTextOfRecords(std::vector<Bookmark>(records.begin(), records.end()), field, text);
+        written = writeOrFollow([&] {
+            return engine_->setTextOfRecords(std::vector<Bookmark>(records.begin(), records.end()), field, text);
+        });
     } catch (...) {
         settle();
         throw;

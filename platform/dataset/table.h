@@ -8,6 +8,13 @@
 // and drop one that has none; the entries bound to the table hand their typed text to the record
 // before that. Every failure of the file layer raises
 // lx::dbase::DbError; text that does not convert to a number field raises lx::ConversionError.
+//
+// A write (post, delete, setTextOfRecords) that the file layer refuses because another program
+// replaced the table file (DbCode::Replaced) drops the pending record and opens the table again
+// from its path, as refresh() does; the refusal is raised again with readAgainText() added, so the
+// user knows the change is not stored and sees the record as the other program left it. When the
+// path names no file any more, the refusal is raised as it is; when the new file cannot be opened,
+// the table is closed and the refusal says why.
 
 #include "platform/dataset/errors.h"
 #include "platform/dbase/table.h"
@@ -47,7 +54,8 @@ public:
 
     bool isNull() const;
     // The field's text: text without its padding, numbers with the decimal comma, logical
-    // "True"/"False", memo text; "" without a value or for pictures.
+    // "True"/"False", memo text; "" without a value or for pictures, and for a number field whose
+    // stored text is no number (see dbase::Table::asString).
     QString asString() const;
     qint64 asInteger() const;      // 0 without a value
     double asFloat() const;        // 0 without a value
@@ -134,10 +142,20 @@ public:
     // filter, range or master link is set; the cursor does not move and no event runs.
     bool keyExists(const QString& tag, const QString& key);
     // Re-reads the file (records posted by other openers); the current record stays when it can.
+    // A replaced file is opened again; when that fails, the table is closed and the error raised.
     void refresh();
+    // Looks at the file again for what other openers and programs did (dbase::Table::refresh: for a
+    // file nobody changed, a look at the file and no record read), unless the table is closed or a
+    // record is being edited. When the file changed, the table reads as refresh() leaves it and the
+    // bound controls read it again; returns true. A replaced file is opened again; when that fails,
+    // the table is closed and the error raised.
+    bool followFile();
 
     // ---- editing -------------------------------------------------------------------------------
-    void edit();    // on an empty table: insert
+    void edit();  // on an empty table: insert
+    // The number fields of the current record whose stored text is no number; they read as empty
+    // (see dbase::Table::unreadableNumbers).
+    QStringList unreadableNumbers() const;
     void insert();  // a new record shown before the current one
     void append();  // a new record shown after the last one
     bool post();    // false when the before-post event cancelled it; does nothing while browsing
@@ -228,6 +246,12 @@ private:
     void fieldChanged(const QString& name);
     void restoreCursor(Bookmark b);
     void settleOnVisible();
+    void markClosed();
+    bool refreshEngine();
+    void showReread(Bookmark keep);
+    dbase::DbError followReplacement(const dbase::DbError& refused);
+    template <class Write>
+    decltype(auto) writeOrFollow(Write&& write);
 
     // notifications to the bound data sources
     void notifyActive();
@@ -267,5 +291,8 @@ private:
     Event afterDelete_;
     Event afterScroll_;
 };
+
+// The sentence a refused write adds when the table was opened again after another program replaced it.
+QString readAgainText();
 
 }  // namespace lx

@@ -27,6 +27,7 @@ enum class DbCode : int {
     WrongState = 0x3007,  // e.g. setting a field while not editing
     Conversion = 0x3008,  // a value that does not fit the field's kind
     CodePage = 0x3009,    // a table whose text is in another code page than Windows-1250
+    Replaced = 0x300A,    // a write refused: another program replaced or deleted the table file
 };
 
 class DbError : public std::exception {

@@ -3,6 +3,8 @@
 #include "common/cp1250.h"
 #include "common/fileutil.h"
 #include "common/syserror.h"
+#include "platform/dbase/lockwait.h"
+#include "platform/dbase/storedvalue.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <QtEndian>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -195,6 +198,24 @@ bool namesWindows1250(const QByteArray& cpg) {
     return name == "1250";
 }
 
+// The name a code page file's text gives: without a UTF-8 byte-order mark before it, nor blanks
+// around it and NUL bytes after it, as some writers leave them.
+QByteArray codePageName(const QByteArray& cpg) {
+    QByteArray name = cpg.startsWith("\xEF\xBB\xBF") ? cpg.mid(3) : cpg;
+    qsizetype end = name.size();
+    while (end > 0 && (name[end - 1] == '\0' || std::isspace(uchar(name[end - 1])))) --end;
+    name.truncate(end);
+    return name.trimmed();
+}
+
+// A code page name as a message quotes it: its printable ASCII characters, anything else as '?',
+// at most 40 of them (the file may hold anything).
+QString quotedCodePageName(const QByteArray& name) {
+    QString text;
+    for (const char c : name.left(40)) text += uchar(c) >= 0x20 && uchar(c) < 0x7F ? QChar::fromLatin1(c) : QChar(u'?');
+    return text;
+}
+
 }  // namespace
 
 bool speaksWindows1250(uint8_t languageDriver, const QByteArray& cpg, QString* codePage) {
@@ -205,9 +226,9 @@ bool speaksWindows1250(uint8_t languageDriver, const QByteArray& cpg, QString* c
                             .arg(languageDriver, 2, 16, QLatin1Char('0'));
         return false;
     }
-    const QByteArray named = cpg.trimmed();
+    const QByteArray named = codePageName(cpg);
     if (named.isEmpty() || namesWindows1250(named)) return true;
-    if (codePage) *codePage = QStringLiteral("%1 (a .cpg fájl szerint)").arg(QString::fromLatin1(named.left(40)));
+    if (codePage) *codePage = QStringLiteral("%1 (a .cpg fájl szerint)").arg(quotedCodePageName(named));
     return false;
 }
 
@@ -217,11 +238,22 @@ uint32_t memoHeaderBlockSize(const unsigned char* head, size_t n) {
     return v >= 64 && v <= 32768 && (v % 64) == 0 ? v : 0;
 }
 
-MemoFormat memoFormatOf(uint8_t version, uint32_t headerBlockSize, const unsigned char* block1) {
+namespace {
+
+// The head of a dBASE IV value: FF FF 08 00.
+bool dbaseIvValueHead(const unsigned char* head) {
+    return head[0] == 0xFF && head[1] == 0xFF && head[2] == 0x08 && head[3] == 0x00;
+}
+
+}  // namespace
+
+MemoFormat memoFormatOf(uint8_t version, uint32_t headerBlockSize,
+                        const std::function<bool(unsigned char* head)>& usedValue) {
     const bool versionSaysIII = version == 0x83;
-    if (!block1) return versionSaysIII ? MemoFormat::DbaseIII : MemoFormat::DbaseIV;
-    if (block1[0] == 0xFF && block1[1] == 0xFF && block1[2] == 0x08 && block1[3] == 0x00) return MemoFormat::DbaseIV;
-    return headerBlockSize == 0 || versionSaysIII ? MemoFormat::DbaseIII : MemoFormat::DbaseIV;
+    if (headerBlockSize != 0 && !versionSaysIII) return MemoFormat::DbaseIV;
+    unsigned char head[4] = {};
+    if (usedValue(head)) return dbaseIvValueHead(head) ? MemoFormat::DbaseIV : MemoFormat::DbaseIII;
+    return versionSaysIII ? MemoFormat::DbaseIII : MemoFormat::DbaseIV;
 }
 
 uint32_t newPairToken() {
@@ -425,12 +457,11 @@ void DbfFile::open(const QString& dbfPath, bool exclusive, bool readOnly) {
             if (!preadAll(dbtFd_, h, 4, 0))
                 throw DbError(table_, QStringLiteral("sérült memófájl (fejléc)"), DbCode::Corrupt);
             preadAll(dbtFd_, h, sizeof h, 0);  // a short dBASE III header ends early
-            // The layout is told from the file: the head of its first value, where there is one.
+            // The layout is told from the file: its header, else a value it holds, where there is one.
             const uint32_t headerBlockSize = memoHeaderBlockSize(h, sizeof h);
-            unsigned char first[4] = {};
-            const bool haveFirst =
-                preadAll(dbtFd_, first, sizeof first, headerBlockSize ? headerBlockSize : kBlockSize);
-            memoFormat_ = memoFormatOf(info_.version, headerBlockSize, haveFirst ? first : nullptr);
+            memoFormat_ = memoFormatOf(info_.version, headerBlockSize, [&](unsigned char* head) {
+                return usedMemoValue(headerBlockSize ? headerBlockSize : kBlockSize, head);
+            });
             blockSize_ = memoFormat_ == MemoFormat::DbaseIV && headerBlockSize ? headerBlockSize : kBlockSize;
             // A table and a memo file written together share a token. Another memo file in its
             // place (the table's was replaced, or files were mixed up) would show other records'
@@ -444,6 +475,25 @@ void DbfFile::open(const QString& dbfPath, bool exclusive, bool readOnly) {
         close();
         throw;
     }
+}
+
+bool DbfFile::usedMemoValue(uint32_t blockSize, unsigned char* head) const {
+    if (!preadAll(dbtFd_, head, 4, blockSize)) return false;  // the file ends before any value
+    if (dbaseIvValueHead(head)) return true;
+    bool found = false;
+    std::vector<char> buf;
+    scanRecords(1, info_.recordCount, buf, [&](uint32_t, const char* data) {
+        for (const FieldLayout& f : fields_) {
+            uint32_t block = 0;
+            if (f.def.isBlob() && storedBlockNumber(data + f.offset, f.def.width, block) && block != 0
+                && preadAll(dbtFd_, head, 4, int64_t(uint64_t(block) * blockSize))) {
+                found = true;
+                break;
+            }
+        }
+        return !found;
+    });
+    return found;
 }
 
 void DbfFile::close() {
@@ -532,6 +582,7 @@ void DbfFile::requireWritable() const {
 // no more than the processor given away between them, the later ones after pauses that grow to
 // kLockPauseMost only. A waiter that looked again only now and then would find the lock taken each
 // time by openers that take and give it up many times a second.
+// Within one action the wait is had once (lockwait.h).
 int DbfFile::setLock(short type) {
     using namespace std::chrono_literals;
     constexpr int kLockYields = 8;
@@ -541,7 +592,7 @@ int DbfFile::setLock(short type) {
     fl.l_whence = SEEK_SET;
     fl.l_start = kWriteLockOffset;
     fl.l_len = 1;
-    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    const auto deadline = std::chrono::steady_clock::now() + lockWaitAllowed();
     std::chrono::microseconds pause = 10us;
     int tries = 0;
     while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
@@ -552,7 +603,10 @@ int DbfFile::setLock(short type) {
             continue;
         }
         const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) return EAGAIN;
+        if (now >= deadline) {
+            noteLockWaitRanOut();
+            return EAGAIN;
+        }
         std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
         pause = std::min(pause * 2, kLockPauseMost);
     }
@@ -632,7 +686,7 @@ namespace {
     throw DbError(
         table,
         QStringLiteral("a táblát egy másik program lecserélte vagy törölte, a változás nem íródott ki (%1)").arg(path),
-        DbCode::IoError);
+        DbCode::Replaced);
 }
 
 }  // namespace
@@ -831,8 +885,7 @@ QByteArray DbfFile::readBlob(uint32_t block) const {
     QByteArray first(qsizetype(head), Qt::Uninitialized);
     if (!preadAll(dbtFd_, first.data(), head, off_t(off))) ioFail(QStringLiteral("olvasási hiba"));
     const auto* h = reinterpret_cast<const unsigned char*>(first.constData());
-    if (!(h[0] == 0xFF && h[1] == 0xFF && h[2] == 0x08 && h[3] == 0x00))
-        throw DbError(table_, QStringLiteral("hibás memóblokk (%1)").arg(block), DbCode::Corrupt);
+    if (!dbaseIvValueHead(h)) throw DbError(table_, QStringLiteral("hibás memóblokk (%1)").arg(block), DbCode::Corrupt);
     const uint32_t len = qFromLittleEndian<quint32>(h + 4);
     if (off + len > size) size = dbtSizeFor(off + len);
     if (len < 8 || off + len > size)

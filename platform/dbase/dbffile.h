@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <type_traits>
 #include <vector>
 
 #include <sys/types.h>
@@ -28,15 +29,17 @@ constexpr size_t kScanBytes = 256u << 10;        // bytes read at a time by a re
 // How long a lock of a table is waited for while another opener or another program holds it (a
 // program may keep a whole table file locked for as long as it has it open). A write that cannot
 // have the write lock by then is refused (DbCode::Locked); a read goes on without the read lock.
+// Within a LockWaitScope (lockwait.h) it is waited for once: later tries do not wait.
 constexpr std::chrono::milliseconds kLockWait{3000};
 
 // Whether a table's text is Windows-1250, the one code page the program reads and writes (it
 // converts none): its language driver (header byte 29) is 0xC8, or 0 (not stated, as many writers
 // leave it), and its code page file names no other. `cpg` is the text of the code page file beside
 // the table (<base>.cpg in any letter case; empty when there is none): "1250", "CP1250",
-// "WINDOWS-1250", "ANSI 1250" and the like, in any letter case and with blanks around, name
-// Windows-1250; an empty one names nothing. When the answer is no, `codePage` says which code page
-// the table states and where, for messages.
+// "WINDOWS-1250", "ANSI 1250" and the like, in any letter case, with blanks around, a UTF-8
+// byte-order mark before and NUL bytes after, name Windows-1250; an empty one names nothing. When
+// the answer is no, `codePage` says which code page the table states and where, for messages: a
+// name from the file as printable text only (anything else as '?'), at most 40 characters of it.
 bool speaksWindows1250(uint8_t languageDriver, const QByteArray& cpg, QString* codePage = nullptr);
 
 // How a memo file stores its values. dBASE IV (what this program creates, version byte 0x8B): each
@@ -47,13 +50,14 @@ bool speaksWindows1250(uint8_t languageDriver, const QByteArray& cpg, QString* c
 enum class MemoFormat { DbaseIV, DbaseIII };
 // The block size a memo file's header states (`head`: its first n bytes), or 0 when it states none.
 uint32_t memoHeaderBlockSize(const unsigned char* head, size_t n);
-// The layout of a memo file, told from the file itself: `block1` is the first 4 bytes of its block 1
-// (at the block size its header states, else at 512), where its first value starts; null when the
-// file ends before (no value yet). A value headed by FF FF 08 00 there is dBASE IV's; another is
-// dBASE III's, unless both the header (a block size) and the table's version byte (not 0x83) say
-// dBASE IV: then the block is taken for a damaged or freed dBASE IV one, which its reading reports.
-// A file without values goes by the version byte (0x83: dBASE III, others dBASE IV).
-MemoFormat memoFormatOf(uint8_t version, uint32_t headerBlockSize, const unsigned char* block1);
+// The layout of a memo file, told from what the file shows for certain. A header that states a
+// block size, under a version byte other than 0x83, is dBASE IV's (a value there not headed
+// FF FF 08 00 is a damaged or freed one, which its reading reports). Otherwise a value the file
+// holds tells: `usedValue` puts the first 4 bytes of one into its argument, or says false when none
+// can be found; headed FF FF 08 00 it is dBASE IV's, else dBASE III's. A file without a value to
+// be found goes by the version byte (0x83: dBASE III, others dBASE IV).
+MemoFormat memoFormatOf(uint8_t version, uint32_t headerBlockSize,
+                        const std::function<bool(unsigned char* head)>& usedValue);
 
 struct FieldLayout {
     FieldDef def;
@@ -129,8 +133,8 @@ public:
     // Reads `count` consecutive records starting at `first` into buf; returns how many were read.
     uint32_t readRecords(uint32_t first, uint32_t count, char* buf) const;
     // Calls fn(recno, bytes) for the records first .. first + count - 1 (at most up to the record
-    // count), read a chunk of about kScanBytes at a time into buf. Safe from several threads with
-    // one buffer each.
+    // count), read a chunk of about kScanBytes at a time into buf; an fn that returns bool stops
+    // the scan by returning false. Safe from several threads with one buffer each.
     template <class Fn>
     void scanRecords(uint32_t first, uint32_t count, std::vector<char>& buf, Fn&& fn) const {
         const size_t len = size_t(info_.recordLength);
@@ -139,7 +143,14 @@ public:
         while (count > 0) {
             const uint32_t got = readRecords(first, std::min(per, count), buf.data());
             if (got == 0) break;
-            for (uint32_t i = 0; i < got; ++i) fn(first + i, static_cast<const char*>(buf.data() + size_t(i) * len));
+            for (uint32_t i = 0; i < got; ++i) {
+                const char* bytes = buf.data() + size_t(i) * len;
+                if constexpr (std::is_same_v<std::invoke_result_t<Fn&, uint32_t, const char*>, bool>) {
+                    if (!fn(first + i, bytes)) return;
+                } else {
+                    fn(first + i, bytes);
+                }
+            }
             first += got;
             count -= got;
         }
@@ -183,7 +194,7 @@ public:
     AtPath atPath(struct stat* seen = nullptr) const;
     // The same for the memo file (OpenFile for a table without one).
     AtPath memoAtPath() const;
-    // Refuses a write (DbCode::IoError, "a táblát egy másik program lecserélte vagy törölte …") when
+    // Refuses a write (DbCode::Replaced, "a táblát egy másik program lecserélte vagy törölte …") when
     // the path no longer names the open file: the write would go into a file nobody sees any more.
     // The memo file is checked so before each of its writes (writeBlob).
     void requireSameFile();
@@ -219,6 +230,12 @@ public:
     void unlockRead();
 
 private:
+    // The first 4 bytes of a value the open memo file holds for certain, into head: block 1 when it
+    // is headed as a dBASE IV value (no dBASE III text starts so), else the first block a record
+    // points to (block 1 may be free: after a header that another program ended with a byte more,
+    // the first value goes to block 2). Blocks counted in blockSize bytes. False when none is
+    // found; the records are read until one is.
+    bool usedMemoValue(uint32_t blockSize, unsigned char* head) const;
     enum class Watch { Before = 1, After = 2, Both = 3 };  // see writeTable
     void bumpStamps(uint32_t newCount, bool inPlace, Watch watch = Watch::Both);
     // The byte offset of record `recno` (1-based; recordCount + 1 is where the next one goes).

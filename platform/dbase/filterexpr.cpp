@@ -422,7 +422,9 @@ Slice trimmedText(const char* rec, const FieldLayout& f) {
     return {p, n};
 }
 
-bool blankField(const char* rec, const FieldLayout& f) { return blankBytes(rec + f.offset, f.def.width); }
+bool blankField(const char* rec, const FieldLayout& f) {
+    return noValueBytes(rec + f.offset, f.def.width, f.def.isNumber());
+}
 bool storedNumber(const char* rec, const FieldLayout& f, double& v) {
     return parseStoredNumber(rec + f.offset, f.def.width, v);
 }

@@ -39,7 +39,7 @@ void scanFile(const QString& dbfPath, const QString& fieldName,
     });
 }
 
-bool isBlank(const char* p, int w) { return blankBytes(p, w); }
+bool isBlank(const char* p, const FieldDef& f) { return noValueBytes(p, f.width, f.isNumber()); }
 bool number(const char* p, int w, double& v) { return parseStoredNumber(p, w, v); }
 
 QString text(const char* p, int w) {
@@ -63,7 +63,7 @@ QList<GroupCount> groupCounts(const QString& dbfPath, const QString& fieldName) 
             def = &kept;
         }
         const char* p = rec + f.offset;
-        if (isBlank(p, f.def.width)) return;
+        if (isBlank(p, f.def)) return;
         switch (f.def.type) {
         case FieldType::Numeric:
         case FieldType::Float: {
@@ -111,7 +111,7 @@ qint64 countBetween(const QString& dbfPath, const QString& fieldName, const QStr
                 throw DbError(QString(), QStringLiteral("a határ nem szám: %1 - %2").arg(lo, hi), DbCode::Conversion);
         }
         const char* p = rec + f.offset;
-        if (isBlank(p, f.def.width)) return;
+        if (isBlank(p, f.def)) return;
         if (f.def.isNumber()) {
             double v;
             if (number(p, f.def.width, v) && v >= dlo && v <= dhi) ++n;

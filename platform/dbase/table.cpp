@@ -56,27 +56,10 @@ bool Table::writable() const { return d->file.isOpen() && d->file.readOnlyReason
 
 // ---- field text ----------------------------------------------------------------------
 uint32_t Table::Impl::blockOf(const FieldLayout& f, const char* data) const {
-    const char* p = data + f.offset;
-    if (blankBytes(p, f.def.width)) return 0;
-    uint64_t v = 0;
-    bool digit = false;
-    for (int i = 0; i < f.def.width; ++i) {
-        const char c = p[i];
-        if (c == ' ' || c == '\0') {
-            if (digit) {
-                for (int j = i; j < f.def.width; ++j)
-                    if (p[j] != ' ' && p[j] != '\0')
-                        fail(QStringLiteral("hibás memó hivatkozás: %1").arg(f.def.name), DbCode::Corrupt);
-                break;
-            }
-            continue;
-        }
-        if (c < '0' || c > '9') fail(QStringLiteral("hibás memó hivatkozás: %1").arg(f.def.name), DbCode::Corrupt);
-        digit = true;
-        v = v * 10 + uint64_t(c - '0');
-        if (v > UINT32_MAX) fail(QStringLiteral("hibás memó hivatkozás: %1").arg(f.def.name), DbCode::Corrupt);
-    }
-    return uint32_t(v);
+    uint32_t block = 0;
+    if (!storedBlockNumber(data + f.offset, f.def.width, block))
+        fail(QStringLiteral("hibás memó hivatkozás: %1").arg(f.def.name), DbCode::Corrupt);
+    return block;
 }
 
 QByteArray Table::Impl::blobBytes(const FieldLayout& f) const {
@@ -90,12 +73,19 @@ QByteArray Table::Impl::blobBytes(const FieldLayout& f) const {
     return file.readBlob(b);
 }
 
-std::optional<double> Table::Impl::number(const FieldLayout& f) const {
+bool Table::Impl::readNumber(const FieldLayout& f, std::optional<double>& value) const {
     const char* p = buffer() + f.offset;
-    if (blankBytes(p, f.def.width)) return std::nullopt;
+    value.reset();
+    if (noNumberBytes(p, f.def.width)) return true;
     double v = 0;
-    if (!parseStoredNumber(p, f.def.width, v))
-        fail(QStringLiteral("hibás számérték a mezőben: %1").arg(f.def.name), DbCode::Corrupt);
+    if (!parseStoredNumber(p, f.def.width, v)) return false;
+    value = v;
+    return true;
+}
+
+std::optional<double> Table::Impl::number(const FieldLayout& f) const {
+    std::optional<double> v;
+    if (!readNumber(f, v)) fail(QStringLiteral("hibás számérték a mezőben: %1").arg(f.def.name), DbCode::Corrupt);
     return v;
 }
 
@@ -112,7 +102,15 @@ bool Table::isNull(const QString& name) const {
         auto it = d->pendingBlobs.find(d->fieldIndexOf(name));
         if (it != d->pendingBlobs.end()) return it->second.isEmpty();
     }
-    return blankBytes(d->buffer() + f.offset, f.def.width);
+    return noValueBytes(d->buffer() + f.offset, f.def.width, f.def.isNumber());
+}
+
+QStringList Table::unreadableNumbers() const {
+    QStringList out;
+    std::optional<double> v;
+    for (const FieldLayout& f : d->file.layout())
+        if (f.def.isNumber() && !d->readNumber(f, v)) out << f.def.name;
+    return out;
 }
 
 QString Table::asString(const QString& name) const {
@@ -126,8 +124,8 @@ QString Table::asString(const QString& name) const {
     }
     case FieldType::Numeric:
     case FieldType::Float: {
-        const auto v = d->number(f);
-        return v ? numberText(*v, f.def) : QString();
+        std::optional<double> v;
+        return d->readNumber(f, v) && v ? numberText(*v, f.def) : QString();
     }
     case FieldType::Logical: {
         const auto b = d->logical(f);

@@ -51,7 +51,8 @@ public:
     // open (DbCode::Locked). A table whose text is not Windows-1250 (its language driver byte or the
     // .cpg file beside it names another code page) is refused and left as it is (DbCode::CodePage);
     // the memo file's layout is told from the memo file. A lock held elsewhere (another program may
-    // keep the whole file locked) is waited for a few seconds at most: the open goes on without it,
+    // keep the whole file locked) is waited for a few seconds at most, not at all where the action's
+    // one wait is spent (lockwait.h): the open goes on without it,
     // and an index file it would have written stays as it is. The cursor is placed on the first
     // visible record.
     void open(const QString& dbfPath, OpenMode mode = OpenMode::Shared, const QList<TagDef>& tags = {},
@@ -118,11 +119,18 @@ public:
     qint64 walkVisible(const std::function<void()>& fn);
 
     // ---- field access (current record, or the edit buffer while editing) ---------------------
+    // A number field of only blanks or '*' fill (dBASE's mark of a number too wide for its field,
+    // and what other programs leave for a number without a value) has no value.
     bool isNull(const QString& field) const;
     // Field text: text without trailing blanks; integer as digits; decimal in shortest general
     // form (at most 15 significant digits, decimal comma); logical "True"/"False"; memo text;
-    // no value -> "". Picture fields give "".
+    // no value -> "". Picture fields give "". A number field whose stored text is no number
+    // (another program's damage) gives "" too, so that the rest of its record can be shown;
+    // unreadableNumbers() names such fields.
     QString asString(const QString& field) const;
+    // The number fields of the current record (or edit buffer) whose stored text is no number, in
+    // field order; asInteger and asFloat raise DbCode::Corrupt naming such a field.
+    QStringList unreadableNumbers() const;
     std::optional<qint64> asInteger(const QString& field) const;
     std::optional<double> asFloat(const QString& field) const;
     std::optional<bool> asBool(const QString& field) const;
@@ -133,7 +141,8 @@ public:
     void append();  // starts a new blank record (not yet in the file)
     void edit();    // starts editing the current record
     // Writes the record; it reaches the operating system before this returns. Refused while another
-    // opener or program holds the table's lock for more than a few seconds (DbCode::Locked).
+    // opener or program holds the table's lock for more than a few seconds, or at once where the
+    // action's one wait is spent (lockwait.h) (DbCode::Locked).
     void post();
     void cancel();  // drops the pending changes
     // Setters work only in Edit or Insert state. Text longer than the field is cut to its width;

@@ -245,6 +245,10 @@ struct Table::Impl {
     // ---- field text ----------------------------------------------------------------------
     uint32_t blockOf(const FieldLayout& f, const char* data) const;
     QByteArray blobBytes(const FieldLayout& f) const;
+    // The stored number of a number field: `value` empty without a value (see noNumberBytes);
+    // false when the stored text is no number.
+    bool readNumber(const FieldLayout& f, std::optional<double>& value) const;
+    // As readNumber; a stored text that is no number raises DbCode::Corrupt naming the field.
     std::optional<double> number(const FieldLayout& f) const;
     std::optional<bool> logical(const FieldLayout& f) const;
     void writeField(const FieldLayout& f, const QByteArray& bytes, bool rightAlign);

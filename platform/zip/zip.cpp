@@ -141,36 +141,65 @@ ArchivePtr openArchive(const QString& archive, int flags, Result* result) {
     return ArchivePtr(z);
 }
 
-// True when the entry reads whole with the password: an encrypted entry needs one, and is read to
-// its end so that a traditional password that passes its one-byte check still meets the CRC.
-bool entryReads(zip_t* z, zip_uint64_t index, const Entry& e, const QByteArray& password) {
-    if (!e.encrypted) return true;
-    if (password.isEmpty()) return false;
-    zip_file_t* zf = zip_fopen_index_encrypted(z, index, 0, password.constData());
-    if (!zf) return false;
+// How an entry of an existing archive reads with a run's password.
+enum class EntryCheck {
+    Sound,        // reads whole, and is protected with the password (or, without one, not protected)
+    Unprotected,  // reads whole without protection, and the run has a password
+    LockedOut,    // encrypted, and the password is missing or wrong
+    Damaged,      // fails its CRC, authentication or compressed-data check
+};
+
+// Reads an entry to its end (so that its CRC is checked, and a traditional password that passes its
+// one-byte check still meets the CRC) and tells how it reads.
+EntryCheck checkEntry(zip_t* z, zip_uint64_t index, const zip_stat_t& st, const QByteArray& password) {
+    const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+    if (encrypted && password.isEmpty()) return EntryCheck::LockedOut;
+    zip_file_t* zf = zip_fopen_index_encrypted(z, index, 0, encrypted ? password.constData() : nullptr);
+    if (!zf) {
+        const int code = zip_error_code_zip(zip_get_error(z));
+        zip_error_clear(z);
+        return code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD ? EntryCheck::LockedOut : EntryCheck::Damaged;
+    }
     std::vector<char> buf(1 << 16);
-    qint64 done = 0;
+    zip_uint64_t done = 0;
     zip_int64_t n = 0;
-    while ((n = zip_fread(zf, buf.data(), buf.size())) > 0) done += n;
+    while ((n = zip_fread(zf, buf.data(), buf.size())) > 0) done += zip_uint64_t(n);
     zip_fclose(zf);
-    return n == 0 && done == e.size;
+    if (n < 0 || ((st.valid & ZIP_STAT_SIZE) && done != st.size)) return EntryCheck::Damaged;
+    return encrypted || password.isEmpty() ? EntryCheck::Sound : EntryCheck::Unprotected;
 }
 
-// True when every file entry of an existing archive that no name of `replaced` replaces reads with
-// the password. An archive that is missing or cannot be read passes: opening it for the add tells.
-bool remainingEntriesRead(const QString& archive, const QSet<QString>& replaced, const QByteArray& password) {
-    if (!QFileInfo::exists(archive)) return true;
-    Result r;
-    const QList<Entry> entries = listEntries(archive, &r);
-    if (!r.ok()) return true;
-    ArchivePtr z = openArchive(archive, ZIP_RDONLY, &r);
-    if (!z) return true;
-    for (int i = 0; i < entries.size(); ++i) {
-        const Entry& e = entries[i];
-        if (e.directory || replaced.contains(e.name)) continue;
-        if (!entryReads(z.get(), zip_uint64_t(i), e, password)) return false;
+// What an add does with the entries of an existing archive that no added file replaces.
+struct KeptEntries {
+    std::vector<zip_uint64_t> dropped;      // locked out or damaged: left out
+    std::vector<zip_uint64_t> unprotected;  // protected with the run's password
+    bool lockedOut = false;
+    QStringList damaged;
+};
+
+KeptEntries checkKeptEntries(zip_t* z, const QSet<QString>& replaced, const QByteArray& password) {
+    KeptEntries kept;
+    const zip_int64_t n = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(z, zip_uint64_t(i), 0, &st) < 0) continue;
+        const char* raw = zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        const QString name = QString::fromUtf8(raw ? raw : "");
+        if (name.endsWith(u'/') || replaced.contains(name)) continue;
+        switch (checkEntry(z, zip_uint64_t(i), st, password)) {
+        case EntryCheck::Sound: break;
+        case EntryCheck::Unprotected: kept.unprotected.push_back(zip_uint64_t(i)); break;
+        case EntryCheck::LockedOut:
+            kept.lockedOut = true;
+            kept.dropped.push_back(zip_uint64_t(i));
+            break;
+        case EntryCheck::Damaged:
+            kept.damaged << name;
+            kept.dropped.push_back(zip_uint64_t(i));
+            break;
+        }
     }
-    return true;
+    return kept;
 }
 
 }  // namespace
@@ -194,9 +223,20 @@ Result addFiles(const QString& archive, const QStringList& files, const QByteArr
     }
     QSet<QString> names;
     for (const Item& it : items) names.insert(it.name);
-    result.rewritten = !remainingEntriesRead(archive, names, password);
-    ArchivePtr z = openArchive(archive, result.rewritten ? ZIP_CREATE | ZIP_TRUNCATE : ZIP_CREATE, &result);
+    ArchivePtr z = openArchive(archive, ZIP_CREATE, &result);
     if (!z) return result;
+    const KeptEntries kept = checkKeptEntries(z.get(), names, password);
+    for (const zip_uint64_t i : kept.dropped)
+        if (zip_delete(z.get(), i) < 0) return failure(Error::Io, archive);
+    for (const zip_uint64_t i : kept.unprotected) {
+        QByteArray pw = password;
+        const int rc = zip_file_set_encryption(z.get(), i, ZIP_EM_AES_256, pw.constData());
+        pw.fill('\0');
+        if (rc < 0) return failure(Error::Io, archive);
+    }
+    result.rewritten = kept.lockedOut || !kept.unprotected.empty();
+    result.lockedOut = kept.lockedOut;
+    result.damaged = kept.damaged;
     for (const Item& it : items) {
         auto* fs = new FileSource;
         fs->state = &state;

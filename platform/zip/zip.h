@@ -25,7 +25,9 @@ struct Result {
     Error error = Error::None;
     QString detail;          // the file or entry concerned
     int count = 0;           // files added or extracted
-    bool rewritten = false;  // addFiles: the existing archive was written anew (see there)
+    bool rewritten = false;  // addFiles: entries it kept were left out or protected anew (see there)
+    bool lockedOut = false;  // addFiles: among them entries that did not open with this password, left out
+    QStringList damaged;     // addFiles: entries it kept that failed their check, left out
     bool ok() const { return error == Error::None; }
 };
 
@@ -49,11 +51,13 @@ struct Entry {
 // Adds the files (absolute paths) to the archive under their bare file names; creates the archive when
 // it does not exist, replaces entries of the same name. The archive is written beside and renamed into
 // place: on any failure it stays as it was and count is 0. An empty password adds without encryption.
-// An archive that extractAll() with this password would refuse is never left: when an entry of the
-// existing archive that no added file replaces cannot be read with this password (an encrypted entry
-// and no password, or one that fails its password, CRC or authentication check read with it), the
-// archive is written anew with the added files only, and `rewritten` says so. An existing file that is
-// not a zip archive is an error, as before.
+// An archive that extractAll() with this password would refuse, or that holds an entry in the clear
+// when a password is given, is never left: every entry of the existing archive that no added file
+// replaces is read to its end with this password (its CRC checked, encrypted or not). One that is
+// encrypted and does not open with the password (or there is none) is left out, and `lockedOut` and
+// `rewritten` say so; one that fails its check is left out and named in `damaged`; one that reads
+// but is not encrypted while a password is given is encrypted with it (AES-256), and `rewritten` says
+// so. An existing file that is not a zip archive is an error, as before.
 Result addFiles(const QString& archive, const QStringList& files, const QByteArray& password,
                 const Progress& progress = {});
 

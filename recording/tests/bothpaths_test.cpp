@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using lx::test::S;
@@ -223,10 +225,11 @@ TEST_F(BothPathsTest, EveryPhotoIsStoredAlikeByTheSingleWindowAndTheGroupRun) {
                                     << strict.readAllStandardError().toStdString();
 }
 
-// Each recording window reads the item names of "transIn.Txt" in the data directory when it is
-// made: with "City=Település" (the name in any letter case) an IPTC City is stored as a row of other
-// data under that name, and the photo keeps no city.
-TEST_F(BothPathsTest, EachRecordingWindowTakesTheItemNamesOfTransInTxtWhenItIsMade) {
+// Each recording run reads the item names of "transIn.Txt" in the data directory as the file is
+// then: the single window when it opens, the group window at "Indul", the same window each time.
+// With "City=Település" (the name in any letter case) an IPTC City is stored as a row of other data
+// under that name and the photo keeps no city; once the line is gone, the next photo keeps its city.
+TEST_F(BothPathsTest, EachRecordingRunTakesTheItemNamesOfTransInTxtAsItIsThen) {
     struct Defaults {
         ~Defaults() { lx::TIptcReader::RestoreDefaultCaptions(); }
     } defaults;
@@ -234,7 +237,9 @@ TEST_F(BothPathsTest, EachRecordingWindowTakesTheItemNamesOfTransInTxtWhenItIsMa
         lx::MessageService::Handler old;
         ~Answers() { lx::MessageService::setHandler(old); }
     } answers{lx::MessageService::setHandler([](const lx::MsgRecord&) { return lx::MsgAnswer::No; })};
-    const QStringList lines{S("City=Település"), S("cITY=Település")};
+    std::optional<TForm53> single;
+    std::optional<TForm54> group;
+    const QStringList lines{S("City=Település"), S("cITY=Település"), S("Country=Ország")};
     QStringList titles;
     for (const QString& line : lines) {
         SCOPED_TRACE(line.toStdString());
@@ -242,43 +247,41 @@ TEST_F(BothPathsTest, EachRecordingWindowTakesTheItemNamesOfTransInTxtWhenItIsMa
         ASSERT_TRUE(names.open(QIODevice::WriteOnly | QIODevice::Truncate));
         names.write(lx::toCp1250Bytes(line + "\r\n"));
         names.close();
+        if (!single) single.emplace(data());
+        if (!group) group.emplace(data());
         titles << QStringLiteral("budapest%1").arg(titles.size() + 1);
         const QString path = files_.file(titles.last() + ".jpg");
         ASSERT_TRUE(QFile::copy(lx::test::photo("Canon_DIGITAL_IXUS_400.jpg"), path));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         ASSERT_EQ(QProcess::execute("exiftool", {"-q", "-overwrite_original", "-IPTC:City=Budapest", path}), 0);
 
-        lx::TIptcReader::RestoreDefaultCaptions();
         ASSERT_TRUE(data().SwitchAlbum("0042", S("Egyenként")));
         {
-            TForm53 form(data());
-            form.show();
+            single->show();
             lx::test::ScriptedModals modals;
             modals.then(choose(path));
-            form.SpeedButton1->click();
-            form.BitBtn2->click();
-            form.close();
+            single->SpeedButton1->click();
+            single->BitBtn2->click();
+            single->close();
         }
-        lx::TIptcReader::RestoreDefaultCaptions();
         ASSERT_TRUE(data().SwitchAlbum("0043", S("Csoportban")));
         {
-            TForm54 form(data());
-            form.show();
+            group->show();
             lx::test::ScriptedModals modals;
             modals.then(choose(path));
-            form.SpeedButton1->click();
-            QSignalSpy ended(&form.run(), &lx::recording::GroupRecording::finished);
-            form.BitBtn2->click();
+            group->SpeedButton1->click();
+            QSignalSpy ended(&group->run(), &lx::recording::GroupRecording::finished);
+            group->BitBtn2->click();
             ASSERT_TRUE(ended.wait(60000));
-            EXPECT_EQ(form.Memo7->toPlainText(), "");
-            form.close();
+            EXPECT_EQ(group->Memo7->toPlainText(), "");
+            group->close();
         }
     }
     for (const char* album : {"0042", "0043"}) {
         SCOPED_TRACE(album);
         const QString id = QString::fromLatin1(album);
         EXPECT_EQ(fileValues(id + "_Foto", "CIM"), titles);
-        EXPECT_EQ(fileValues(id + "_Foto", "IPTCVAR"), QStringList({"", ""}));
+        EXPECT_EQ(fileValues(id + "_Foto", "IPTCVAR"), QStringList({"", "", "Budapest"}));
         const QStringList azon = fileValues(id + "_Foto_eexifiptc", "AZON");
         const QStringList ertek = fileValues(id + "_Foto_eexifiptc", "ERTEK");
         const QStringList cim = fileValues(id + "_Foto_eexifiptc", "CIM");
@@ -289,32 +292,76 @@ TEST_F(BothPathsTest, EachRecordingWindowTakesTheItemNamesOfTransInTxtWhenItIsMa
     }
 }
 
-// A "transIn.Txt" that is there but cannot be read (a folder in its place) is named when each
-// recording window is made, and the built-in item names hold.
-TEST_F(BothPathsTest, EachRecordingWindowNamesATransInTxtItCannotRead) {
+// A "transIn.Txt" that is there but cannot be read (a folder in its place) is named when a recording
+// run reads it, and the built-in item names hold; once it can be read again, the next run of the
+// same window takes its names without a word.
+TEST_F(BothPathsTest, EachRecordingRunNamesATransInTxtItCannotReadUntilItCan) {
     struct Defaults {
         ~Defaults() { lx::TIptcReader::RestoreDefaultCaptions(); }
     } defaults;
-    QFile names(QDir(dir).filePath("transIn.Txt"));
-    ASSERT_TRUE(names.open(QIODevice::WriteOnly));
-    names.write("City=Telep\r\n");
-    names.close();
-    lx::TIptcReader::LoadItemCaptionsFromDataDir(dir);
-    ASSERT_TRUE(names.remove());
-    ASSERT_TRUE(QDir(dir).mkdir("transIn.Txt"));
-    const QString text = S("Az IPTC elemnevek állománya nem olvasható: ") + QDir(dir).filePath("transIn.Txt");
+    const QString path = QDir(dir).filePath("transIn.Txt");
+    const auto readable = [&](bool yes) {
+        if (yes) {
+            ASSERT_TRUE(QDir(dir).rmdir("transIn.Txt"));
+            QFile names(path);
+            ASSERT_TRUE(names.open(QIODevice::WriteOnly));
+            names.write("City=Telep\r\n");
+        } else {
+            // Names read before, from a file now gone, do not hold either.
+            QFile names(path);
+            ASSERT_TRUE(names.open(QIODevice::WriteOnly));
+            names.write("City=Regi\r\n");
+            names.close();
+            lx::TIptcReader::LoadItemCaptionsFromDataDir(dir);
+            ASSERT_TRUE(names.remove());
+            ASSERT_TRUE(QDir(dir).mkdir("transIn.Txt"));
+        }
+    };
+    const auto cityCaption = [] { return lx::IptcTagTable()[size_t(lx::TableIndexOfName("City"))].TagCaption; };
+    const QString text = S("Az IPTC elemnevek állománya nem olvasható: ") + path;
+    makeAlbum("0044", S("Harmadik"));
+    ASSERT_TRUE(data().SwitchAlbum("0044", S("Harmadik")));
+
+    // The single window reads it when it opens.
+    readable(false);
+    TForm53 single(data());
     {
         lx::test::ScriptedMessages boxes;
         boxes.expect(lx::MsgKind::Error, text);
-        TForm53 form(data());
+        single.show();
+        EXPECT_EQ(boxes.pending(), 0);
+        EXPECT_EQ(cityCaption(), "City");
+        single.close();
     }
+    readable(true);
     {
         lx::test::ScriptedMessages boxes;
-        boxes.expect(lx::MsgKind::Error, text);
-        TForm54 form(data());
+        single.show();
+        EXPECT_TRUE(boxes.shown().empty());
+        EXPECT_EQ(cityCaption(), "Telep");
+        single.close();
     }
-    const auto& table = lx::IptcTagTable();
-    EXPECT_EQ(table[size_t(lx::TableIndexOfName("City"))].TagCaption, "City");
+
+    // The group window reads it at "Indul", not when it opens.
+    readable(false);
+    TForm54 group(data());
+    for (const bool canRead : {false, true}) {
+        SCOPED_TRACE(canRead);
+        if (canRead) readable(true);
+        lx::test::ScriptedMessages boxes;
+        group.show();
+        EXPECT_TRUE(boxes.shown().empty());
+        if (!canRead) boxes.expect(lx::MsgKind::Error, text);
+        group.SelectedFiles = {lx::test::photo("no_exif.jpg")};
+        group.BitBtn2->setEnabled(true);
+        QSignalSpy ended(&group.run(), &lx::recording::GroupRecording::finished);
+        group.BitBtn2->click();
+        ASSERT_TRUE(ended.count() > 0 || ended.wait(60000));
+        EXPECT_EQ(boxes.pending(), 0);
+        EXPECT_EQ(boxes.shown().size(), canRead ? 0u : 1u);
+        EXPECT_EQ(cityCaption(), canRead ? "Telep" : "City");
+        group.close();
+    }
 }
 
 // What an entry of the single window shows is what the group run stores: each entry of a photo

@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <vector>
+
 namespace {
 
 using lx::test::S;
@@ -116,6 +119,39 @@ TEST_F(Form54Test, ARunShowsItsCountersAndErrorLinesAndTakesNoInputMeanwhile) {
     EXPECT_EQ(fileValues("0042_Foto", "CIM"), (QStringList{"egy", "ketto"}));
     form->BitBtn1->click();
     EXPECT_FALSE(form->isVisible());
+}
+
+// A write the catalogue refuses ends the run: here the camera table, which another program replaced
+// while the new-camera question was up. The file the run stopped at is counted under "Fellépett
+// hiba:" and listed with the refusal; the file before it stays stored.
+TEST_F(Form54Test, TheFileWhoseRefusedWriteEndsTheRunIsCountedAndListed) {
+    form->SelectedFiles = {copy("no_exif.jpg", "egy.jpg"), copy("Canon_DIGITAL_IXUS_400.jpg", "ketto.jpg")};
+    const QString cameras = tableFile("T_Kamera");
+    std::vector<lx::MsgRecord> boxes;
+    lx::MessageService::Handler old = lx::MessageService::setHandler([&](const lx::MsgRecord& r) {
+        boxes.push_back(r);
+        if (!r.text.startsWith(S("Új kamera: "))) return lx::MsgAnswer::Ok;
+        const QString copyOf = cameras + ".uj";
+        EXPECT_TRUE(QFile::copy(cameras, copyOf));
+        EXPECT_EQ(std::rename(QFile::encodeName(copyOf).constData(), QFile::encodeName(cameras).constData()), 0);
+        return lx::MsgAnswer::Yes;
+    });
+    QSignalSpy ended(&form->run(), &lx::recording::GroupRecording::finished);
+    form->BitBtn2->setEnabled(true);
+    form->BitBtn2->click();
+    const bool done = ended.wait(60000);
+    lx::MessageService::setHandler(old);
+    ASSERT_TRUE(done);
+    const QString refusal = ended.first().first().toString();
+    EXPECT_TRUE(refusal.contains(S("lecserélte"))) << refusal.toStdString();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, refusal);
+    EXPECT_EQ(form->Label71->text(), "1");
+    EXPECT_EQ(form->Label81->text(), "1");
+    EXPECT_EQ(form->Memo7->toPlainText(), refusal + " -> " + form->SelectedFiles[1]);
+    EXPECT_EQ(form->run().errorLines(), QStringList{refusal + " -> " + form->SelectedFiles[1]});
+    EXPECT_EQ(fileValues("0042_Foto", "EFNEV"), QStringList{"egy.jpg"});
+    EXPECT_TRUE(form->BitBtn2->isEnabled());  // "Indul" starts the run over
 }
 
 // The hourglass shows while a run goes and goes with it, also when the window goes before the run

@@ -19,6 +19,7 @@
 #include "platform/dataset/dbgrid.h"
 #include "platform/dataset/dbnavigator.h"
 #include "platform/dataset/errors.h"
+#include "platform/dbase/table.h"
 #include "recording/windows.h"
 #include "tests/support/catalogfixture.h"
 
@@ -121,6 +122,32 @@ TEST_F(PhotoWindowsTest, TypedFieldsAndDetailRowsArePostedByModosit) {
     EXPECT_EQ(fileValues("0042_Foto", "AR"), QStringList({"250", ""}));
     EXPECT_EQ(fileValues("0042_Foto_hatter", "CIM"), QStringList({S("Alma")}));
     EXPECT_EQ(fileValues("0042_Foto_hatter", "HATTER"), QStringList({S("fehér")}));
+    f->close();
+}
+
+// A grade another program left unreadable in place: the modify window shows the photo with the grade
+// empty, names the field as soon as the photo is edited, and "Módosít" stores what was typed while
+// the grade stays as it was stored.
+TEST_F(PhotoWindowsTest, AGradeLeftUnreadableIsNamedWhenThePhotoIsEdited) {
+    lx::test::writeFieldInPlace(tableFile("0042_Foto"), 1, "OSZTALYZ", "x");
+    data().tbl_Foto->refresh();
+    TForm55* f = modify();
+    EXPECT_EQ(c<QLineEdit>(f, "Edit1")->text(), S("Alma"));
+    EXPECT_EQ(c<QLineEdit>(f, "DBEdit3")->text(), "100");
+    EXPECT_EQ(c<QLineEdit>(f, "DBEdit2")->text(), "");
+    {
+        lx::test::ScriptedMessages boxes;
+        boxes.expect(lx::MsgKind::Warning, S("Hibás számérték a mezőben: OSZTALYZ."));
+        lx::test::typeInto(c<QLineEdit>(f, "Edit2"), S("Éva"));
+    }
+    lx::test::ScriptedMessages boxes;
+    boxes.expect(S("Az adatrekord módosítása megtörtént !!!"));
+    lx::test::click(f->BitBtn2);
+    EXPECT_FALSE(data().tbl_Foto->editing());
+    EXPECT_EQ(fileValues("0042_Foto", "KESZITETT"), QStringList({S("Éva"), ""}));
+    lx::dbase::Table stored;
+    stored.open(tableFile("0042_Foto"));
+    EXPECT_EQ(stored.unreadableNumbers(), QStringList{"OSZTALYZ"});
     f->close();
 }
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,6 +16,7 @@
 #include "forms/windowregistry.h"
 #include "platform/dataset/dbcontrols.h"
 #include "platform/dataset/dbnavigator.h"
+#include "platform/dataset/table.h"
 #include "platform/report/preview.h"
 #include "platform/shell/launch.h"
 #include "records/addressbook.h"
@@ -365,6 +367,47 @@ TEST_F(AddressBookTest, ModifyLookUpChangesPostalCodeAndSettlementOnlyAndIsStore
     m->DBNavigator1->btnClick(lx::NavButton::Cancel);
     m->close();
     EXPECT_FALSE(m->isVisible());
+}
+
+// A spreadsheet saves the address book anew while the modify window shows it: the store of what
+// was typed is refused, the box says that the table was read again, the window shows the record as
+// the other program left it, and what is typed again is stored in the new file. A window opened
+// after the next save shows that one's records.
+TEST_F(AddressBookTest, AStoreRefusedOverAReplacedAddressBookReadsItAgainAndSaysSo) {
+    addRows(QStringLiteral("Cimtar"), {{{"NEV", "Kiss Anna"}, {"TEL", "555-111"}}, {{"NEV", "Nagy Béla"}}});
+    book().first();
+    const QString file = tableFile(QStringLiteral("Cimtar"));
+    const auto saveAnew = [&](const QString& from, const QString& to) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(lx::test::replaceByAnotherProcess(file, lx::test::dbfWithText(f.readAll(), from, to)));
+    };
+    auto* m = window<lx::records::TForm187>("TForm187");
+    showActive(m);
+    saveAnew(QStringLiteral("555-111"), QStringLiteral("555-999"));
+    typeAndLeave(m->edit("TEL"), QStringLiteral("555-222"), m->edit("UTCA"));
+    ASSERT_TRUE(book().editing());
+    {
+        ScriptedMessages boxes;
+        boxes.expect(lx::MsgKind::Error, lx::readAgainText());
+        m->DBNavigator1->btnClick(lx::NavButton::Post);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(boxes.shown()[0].text.contains(S("a táblát egy másik program lecserélte")));
+    }
+    EXPECT_FALSE(book().editing());
+    EXPECT_EQ(m->edit("NEV")->text(), QStringLiteral("Kiss Anna"));
+    EXPECT_EQ(m->edit("TEL")->text(), QStringLiteral("555-999"));
+    EXPECT_EQ(fileValues(QStringLiteral("Cimtar"), QStringLiteral("TEL")).first(), QStringLiteral("555-999"));
+    typeAndLeave(m->edit("TEL"), QStringLiteral("555-222"), m->edit("UTCA"));
+    m->DBNavigator1->btnClick(lx::NavButton::Post);
+    EXPECT_EQ(fileValues(QStringLiteral("Cimtar"), QStringLiteral("TEL")).first(), QStringLiteral("555-222"));
+    m->close();
+
+    saveAnew(QStringLiteral("Nagy Béla "), QStringLiteral("Nagy Bella"));
+    showActive(m);
+    m->DBNavigator1->btnClick(lx::NavButton::Last);
+    EXPECT_EQ(m->edit("NEV")->text(), QStringLiteral("Nagy Bella"));
+    m->close();
 }
 
 // The rename stores the new name as typed, refuses the address's own name and a taken one, and

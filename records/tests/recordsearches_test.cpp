@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSet>
 #include <QTest>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "data/datamodule.h"
 #include "data/schema.h"
@@ -155,6 +161,68 @@ TEST_F(RecordSearchTest, SettlementSearchOpensOnNamesAndGivesBackTheIndexOnClose
     c->RadioButton2->click();
     EXPECT_EQ(c->Edit1->maxLength(), 3);
     c->close();
+}
+
+}  // namespace
+
+namespace {
+
+// Another program works on the country table while the program runs; each time "Keresés > Ország"
+// opens again, its search answers from the table as the other program left it: a country renamed
+// in place, one deleted and the file packed in place, the table saved anew, a change in place
+// under a lock the other program keeps.
+TEST_F(RecordSearchTest, TheCountrySearchAnswersFromWhatAnotherProgramLeft) {
+    lx::Table& t = *data().tbl_Orsz;
+    const QString file = t.tableName();
+    const auto bytes = [&] {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    lx::records::registerWindows(lx::forms::WindowRegistry::instance());
+    auto* w = qobject_cast<lx::records::TwoKeySearchWindow*>(
+        lx::forms::WindowRegistry::instance().window(QStringLiteral("TForm87")));
+    ASSERT_NE(w, nullptr);
+    std::optional<lx::test::ForeignLock> lock;
+    const struct {
+        const char* what;
+        std::function<bool()> act;
+        std::vector<std::pair<const char*, const char*>> found;  // text typed, country found
+    } steps[] = {
+        {"as shipped", [] { return true; }, {{"Alb", "Albánia"}, {"Ang", "Angola"}}},
+        {"renamed in place, then deleted and packed in place",
+         [&] {
+             return lx::test::rewriteInPlaceByAnotherProcess(
+                        file, lx::test::dbfWithText(bytes(), QStringLiteral("Albánia "), QStringLiteral("Zalbánia")))
+                    && lx::test::rewriteInPlaceByAnotherProcess(
+                        file, lx::test::dbfPacked(bytes(), {QStringLiteral("Angola")}));
+         },
+         {{"Alb", "Algéria"}, {"Zalb", "Zalbánia"}, {"Ang", "Anguilla"}}},
+        {"saved anew",
+         [&] {
+             return lx::test::replaceByAnotherProcess(
+                 file, lx::test::dbfWithText(bytes(), QStringLiteral("Aruba "), QStringLiteral("Zaruba")));
+         },
+         {{"Aru", "Ausztrália"}, {"Zar", "Zaruba"}, {"Zalb", "Zalbánia"}}},
+        {"changed in place and kept locked",
+         [&] {
+             const bool done = lx::test::rewriteInPlaceByAnotherProcess(
+                 file, lx::test::dbfWithText(bytes(), QStringLiteral("Algéria"), QStringLiteral("Algír")));
+             lock.emplace(file);
+             return done && lock->held();
+         },
+         {{"Alb", "Algír"}, {"Zar", "Zaruba"}}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(step.act());
+        w->show();
+        for (const auto& [text, country] : step.found) {
+            w->Edit1->setText(QString::fromUtf8(text));
+            EXPECT_EQ(t.fieldByName(QStringLiteral("MEGNEV")).asString(), QString::fromUtf8(country)) << text;
+        }
+        w->close();
+    }
 }
 
 }  // namespace

@@ -213,7 +213,9 @@ TEST_F(DataFileInfoTest, WithoutTheProgramDirectoryNothingIsFilled) {
     w->close();
 }
 
-TEST_F(DataFileInfoTest, PhotoFilesAddUpEveryAlbumAndLeaveTheLastOneBound) {
+// The walk over the albums binds each in turn; afterwards the album chosen before it is bound again,
+// and none when none was, so that no later write goes into an album the user did not choose.
+TEST_F(DataFileInfoTest, PhotoFilesAddUpEveryAlbumAndBindTheChosenAlbumAgain) {
     programDir();
     makeAlbum("0042", "Alfa",
               {{{"CIM", "a"}, {"FOTOAZ", "0000001"}, {"EFMERET", "3000000000"}, {"EFDT", "Fixed"}},
@@ -228,28 +230,43 @@ TEST_F(DataFileInfoTest, PhotoFilesAddUpEveryAlbumAndLeaveTheLastOneBound) {
     preview.write(QByteArray(20, 'x'));
     preview.close();
     data().tbl_Album->setIndexName("NEV");
-    ASSERT_TRUE(data().SwitchAlbum("0042", "Alfa"));
-    data().tbl_Foto->setFilter("CIM = 'a'");
-    data().tbl_Foto->setFiltered(false);
 
-    ScriptedMessages msgs;
-    TForm155* w = window();
-    w->show();
-    EXPECT_EQ(w->Label26->text(), "Adatállományok");
-    EXPECT_EQ(w->Label51->text(), "0");
-    QTest::mouseClick(w->BitBtn4, Qt::LeftButton);
-    EXPECT_EQ(w->Label51->text(), "3");  // the albums' photo counters
-    EXPECT_EQ(w->Label52->text(), "3000000105");
-    EXPECT_EQ(w->Label53->text(), "10");
-    EXPECT_EQ(w->Label56->text(), "20");
-    EXPECT_EQ(w->Label57->text(), "30");
-    EXPECT_EQ(w->Label61->text(), "1");  // "fixed" is not counted
-    EXPECT_EQ(w->Label62->text(), "0");
-    EXPECT_EQ(w->Label63->text(), "1");
-    EXPECT_EQ(data().state().CurrentAlbumId, "0007");  // Béta is the last album in name order
-    EXPECT_EQ(albumPanel(), lx::data::albumPanelText("0007", "Béta"));
-    w->close();
-    EXPECT_TRUE(msgs.shown().empty());
+    // Alfa chosen (Béta is the last album of the walk in name order), then none.
+    for (const QString chosen : {"0042", ""}) {
+        SCOPED_TRACE(chosen.toStdString());
+        if (chosen.isEmpty()) {
+            data().UnbindAlbum();
+        } else {
+            ASSERT_TRUE(data().SwitchAlbum("0042", "Alfa"));
+            data().tbl_Foto->setFilter("CIM = 'a'");
+            data().tbl_Foto->setFiltered(false);
+        }
+        ScriptedMessages msgs;
+        TForm155* w = window();
+        w->show();
+        EXPECT_EQ(w->Label26->text().startsWith("Adatállományok - "), chosen.isEmpty());
+        EXPECT_EQ(w->Label51->text(), "0");
+        QTest::mouseClick(w->BitBtn4, Qt::LeftButton);
+        EXPECT_EQ(w->Label51->text(), "3");  // the albums' photo counters
+        EXPECT_EQ(w->Label52->text(), "3000000105");
+        EXPECT_EQ(w->Label53->text(), "10");
+        EXPECT_EQ(w->Label56->text(), "20");
+        EXPECT_EQ(w->Label57->text(), "30");
+        EXPECT_EQ(w->Label61->text(), "1");  // "fixed" is not counted
+        EXPECT_EQ(w->Label62->text(), "0");
+        EXPECT_EQ(w->Label63->text(), "1");
+        EXPECT_EQ(data().state().CurrentAlbumId, chosen);
+        if (chosen.isEmpty()) {
+            EXPECT_EQ(albumPanel(), lx::data::noAlbumPanelText());
+            EXPECT_FALSE(data().tbl_Foto->active());
+        } else {
+            EXPECT_EQ(albumPanel(), lx::data::albumPanelText("0042", "Alfa"));
+            EXPECT_EQ(data().tbl_Foto->recordCount(), 2);
+            EXPECT_EQ(QFileInfo(data().tbl_Foto->tableName()).fileName().left(4), "0042");
+        }
+        w->close();
+        EXPECT_TRUE(msgs.shown().empty());
+    }
 }
 
 TEST_F(DataFileInfoTest, PhotoFilesWithoutAnyAlbumAnswerThatThereIsNone) {

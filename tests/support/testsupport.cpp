@@ -13,8 +13,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "common/cp1250.h"
 #include "common/ui/modal.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <future>
@@ -240,12 +242,97 @@ void ForeignLock::release() {
     held_ = false;
 }
 
+namespace {
+// Runs `work` (plain system calls only) in a child process; true when it reported success.
+bool inChildProcess(const std::function<bool()>& work) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) ::_exit(work() ? 0 : 1);
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool writeWhole(int fd, const QByteArray& bytes) {
+    return fd >= 0 && ::pwrite(fd, bytes.constData(), size_t(bytes.size()), 0) == bytes.size()
+           && ::ftruncate(fd, off_t(bytes.size())) == 0 && ::close(fd) == 0;
+}
+}  // namespace
+
+bool rewriteInPlaceByAnotherProcess(const QString& path, const QByteArray& bytes) {
+    const QByteArray native = QFile::encodeName(path);
+    return inChildProcess([&] { return writeWhole(::open(native.constData(), O_WRONLY), bytes); });
+}
+
+bool replaceByAnotherProcess(const QString& path, const QByteArray& bytes) {
+    const QByteArray native = QFile::encodeName(path);
+    const QByteArray beside = native + ".uj";
+    return inChildProcess([&] {
+        return writeWhole(::open(beside.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644), bytes)
+               && ::rename(beside.constData(), native.constData()) == 0;
+    });
+}
+
+QByteArray dbfWithText(QByteArray dbf, const QString& from, const QString& to) {
+    const QByteArray old = lx::toCp1250Bytes(from);
+    QByteArray now = lx::toCp1250Bytes(to);
+    EXPECT_LE(now.size(), old.size()) << to.toStdString();
+    now = now.leftJustified(old.size(), ' ', true);
+    const qsizetype at = dbf.indexOf(old);
+    EXPECT_GE(at, 0) << from.toStdString();
+    if (at >= 0) dbf.replace(at, old.size(), now);
+    return dbf;
+}
+
+QByteArray dbfPacked(const QByteArray& dbf, const QStringList& drop) {
+    const auto u16 = [&](int at) { return int(uchar(dbf[at])) | int(uchar(dbf[at + 1])) << 8; };
+    const int headerLength = u16(8), recordLength = u16(10);
+    const qsizetype count = (dbf.size() - headerLength) / recordLength;
+    QByteArray out = dbf.left(headerLength);
+    quint32 kept = 0;
+    for (qsizetype r = 0; r < count; ++r) {
+        const QByteArray record = dbf.mid(headerLength + r * recordLength, recordLength);
+        const bool dropped = record.startsWith('*') || std::any_of(drop.begin(), drop.end(), [&](const QString& d) {
+                                 return record.contains(lx::toCp1250Bytes(d));
+                             });
+        if (dropped) continue;
+        out += record;
+        ++kept;
+    }
+    for (int i = 0; i < 4; ++i) out[4 + i] = char((kept >> (8 * i)) & 0xFF);
+    out += char(0x1A);
+    return out;
+}
+
 bool ForeignLock::endsWithin(std::chrono::milliseconds bound, const std::function<void()>& work) {
     std::future<void> done = std::async(std::launch::async, work);
     const bool ended = done.wait_for(bound) == std::future_status::ready;
     if (!ended) release();
     done.get();
     return ended;
+}
+
+void writeFieldInPlace(const QString& dbf, int record, const QString& field, const QByteArray& bytes) {
+    QFile f(dbf);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite)) << dbf.toStdString();
+    const QByteArray head = f.read(32);
+    ASSERT_EQ(head.size(), 32);
+    const auto u16 = [](const QByteArray& b, int at) { return int(uchar(b[at])) | int(uchar(b[at + 1])) << 8; };
+    const int headerLength = u16(head, 8), recordLength = u16(head, 10);
+    int offset = 1;  // after the deleted flag
+    for (qint64 at = 32; at + 32 <= headerLength; at += 32) {
+        f.seek(at);
+        const QByteArray d = f.read(32);
+        if (d.isEmpty() || d[0] == '\x0D') break;
+        const int width = uchar(d[16]);
+        if (QString::fromLatin1(d.left(11).constData()).compare(field, Qt::CaseInsensitive) == 0) {
+            ASSERT_EQ(bytes.size(), width) << field.toStdString();
+            ASSERT_TRUE(f.seek(qint64(headerLength) + qint64(record - 1) * recordLength + offset));
+            ASSERT_EQ(f.write(bytes), bytes.size());
+            return;
+        }
+        offset += width;
+    }
+    FAIL() << "no field " << field.toStdString() << " in " << dbf.toStdString();
 }
 
 }  // namespace lx::test

@@ -75,6 +75,25 @@ private:
     bool held_ = false;
 };
 
+// Another program's write in place: `bytes` (as wide as the field) put into field `field` of record
+// `record` (1-based) of the table file `dbf`, as a dBASE writer of its own leaves it: nothing else of
+// the file changes (no change marks, no index file). Fails the test when the field is not there.
+void writeFieldInPlace(const QString& dbf, int record, const QString& field, const QByteArray& bytes);
+
+// What another dBASE program does to a table file while this program holds it, done by a child
+// process with plain file calls (no engine of ours, no stamps, no change log). True when it was done.
+// In place: `bytes` written over the file from its start, the file cut to their length (an edit in
+// place, or a pack that moves the records up); the file stays the same file.
+bool rewriteInPlaceByAnotherProcess(const QString& path, const QByteArray& bytes);
+// Saved anew: `bytes` written to a new file beside it and renamed over it (as a spreadsheet saves).
+bool replaceByAnotherProcess(const QString& path, const QByteArray& bytes);
+// A table file's bytes with the text `from` of a record written over by `to` (Windows-1250); `to`
+// is padded with blanks to the length of `from`, which it may not pass.
+QByteArray dbfWithText(QByteArray dbf, const QString& from, const QString& to);
+// A table file's bytes packed as another program packs: the records holding one of `drop` (as
+// Windows-1250 text) and the deleted ones removed, the others moved up, the record count set.
+QByteArray dbfPacked(const QByteArray& dbf, const QStringList& drop);
+
 // A fresh directory removed at the end of the test.
 class TempDir {
 public:

@@ -370,6 +370,40 @@ TEST(MetadataReader, TextValues) {
     EXPECT_EQ(meta.ExifInfo()->ExifVersionText, "0230");
 }
 
+// Texts newer software writes in UTF-8 read as UTF-8, also where the list cuts them to 50 characters;
+// texts that are not valid UTF-8 (an older program's Windows-1250, an overlong form) read byte by
+// byte as Windows-1250.
+TEST(MetadataReader, TextsInUtf8ReadAsUtf8) {
+    struct Case {
+        const char* what;
+        quint16 tag;
+        QByteArray stored;
+        QString shown;
+    };
+    const QByteArray a49(49, 'a');
+    const Case cases[] = {
+        {"copyright", 0x8298, "\xC2\xA9 2024 Kov\xC3\xA1\x63s \xC5\x90rs",
+         QString::fromUtf8("Copyright = © 2024 Kovács Őrs")},
+        {"cut after a letter of two bytes", 0x010E, a49 + "\xC3\xA9\xC3\xA9",
+         "Image Description = " + a49 + QString::fromUtf8("é")},
+        {"user comment", 0x9286, QByteArray("ASCII\0\0\0", 8) + "sz\xC3\xA9p nap",
+         QString::fromUtf8("User Comment = szép nap")},
+        {"Windows-1250", 0x013B, "Kov\xE1\x63s \xD5rs", QString::fromUtf8("Artist = Kovács Őrs")},
+        {"overlong form", 0x013B, "\xC0\xA9", QString::fromUtf8("Artist = Ŕ©")},
+        {"cut sequence", 0x013B, "ab\xC3", QString::fromUtf8("Artist = abĂ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TiffBuilder t(false);
+        const quint16 type = c.tag == 0x9286 ? TiffUndefined : TiffAscii;
+        const QByteArray value = type == TiffAscii ? c.stored + '\0' : c.stored;
+        Ifd main{{{c.tag, type, quint32(value.size()), value}}};
+        TPhotoMeta meta;
+        ASSERT_TRUE(meta.ReadImageMetadataFromBytes(test::jpeg({test::exifSegment(t.build(main))}), "a.jpg"));
+        EXPECT_EQ(lines(meta), QStringList{c.shown});
+    }
+}
+
 // Cameras pad texts with zero bytes to a fixed length: every trailing zero byte is dropped, a zero
 // byte inside the text still shows as '.', and the padding never reaches the camera make and model.
 TEST(MetadataReader, TextsPaddedWithZeroBytes) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -194,6 +196,69 @@ TEST(TiffRead, ATiffOfWhichNoRowDecodesIsRefused) {
     const QImage img = ReadTiffIntoBitmap(firstBad);
     ASSERT_EQ(img.size(), QSize(w, h));
     EXPECT_EQ(bytesAt(img, w - 1, h - 1), (std::array<int, 4>{230, 10, 0, 255}));
+}
+
+// A JPEG-compressed YCbCr TIFF (as `tiffcp -c jpeg -r 16` writes one: 2x2 subsampling, strips of
+// 16 rows, a width that is no multiple of the block) loads; damage to a strip keeps the rows of the
+// others, damage to every strip refuses the file.
+TEST(TiffRead, JpegCompressedYCbCrTiffsLoadWhatTheirStripsDecode) {
+    lx::test::TempDir dir;
+    const int w = 37, h = 40;
+    const auto jpeg = [](TIFF* t) {
+        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+        TIFFSetField(t, TIFFTAG_YCBCRSUBSAMPLING, uint16_t(2), uint16_t(2));
+        TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+        TIFFSetField(t, TIFFTAG_JPEGQUALITY, 90);
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, uint32_t(16));
+    };
+    const auto near = [](std::array<int, 4> got, std::array<int, 4> want) {
+        for (size_t i = 0; i < got.size(); ++i)
+            if (std::abs(got[i] - want[i]) > 16) return false;
+        return true;
+    };
+    const std::array<int, 4> red{0, 10, 220, 255}, blue{230, 10, 0, 255};
+
+    const QString sound = dir.file("jpeg.tif");
+    writeTiff(sound, w, h, 3, 8, jpeg, [&](int y) { return rgbRow(w, y, h); });
+    std::vector<uint64_t> strips;
+    {
+        TIFF* t = TIFFOpen(QFile::encodeName(sound).constData(), "r");
+        ASSERT_NE(t, nullptr);
+        uint64_t* offsets = nullptr;
+        ASSERT_TRUE(TIFFGetField(t, TIFFTAG_STRIPOFFSETS, &offsets));
+        strips.assign(offsets, offsets + TIFFNumberOfStrips(t));
+        TIFFClose(t);
+    }
+    ASSERT_EQ(strips.size(), 3u);
+    // Each strip is a JPEG stream of its own; a stream that does not start as one is not decoded.
+    const auto damaged = [&](const QString& name, const std::vector<size_t>& which) {
+        const QString path = dir.file(name);
+        EXPECT_TRUE(QFile::copy(sound, path));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+        for (const size_t i : which) {
+            EXPECT_TRUE(f.seek(qint64(strips[i])));
+            f.write(QByteArray(4, '\0'));
+        }
+        return path;
+    };
+
+    const QImage whole = ReadTiffIntoBitmap(sound);
+    ASSERT_EQ(whole.size(), QSize(w, h));
+    EXPECT_TRUE(near(bytesAt(whole, 3, 0), red));
+    EXPECT_TRUE(near(bytesAt(whole, w - 1, h - 1), blue));
+
+    const QImage middleBad = ReadTiffIntoBitmap(damaged("middlebad.tif", {1}));
+    ASSERT_EQ(middleBad.size(), QSize(w, h));
+    EXPECT_TRUE(near(bytesAt(middleBad, 3, 0), red));
+    EXPECT_TRUE(near(bytesAt(middleBad, w - 1, h - 1), blue));
+
+    const QString allBad = damaged("allbad.tif", {0, 1, 2});
+    EXPECT_THROW(ReadTiffIntoBitmap(allBad), PictureError);
+    QImage holder(5, 5, QImage::Format_RGB32);
+    LoadTiffIntoImage(allBad, holder);
+    EXPECT_TRUE(holder.isNull());
 }
 
 TEST(TiffRead, FailuresRaiseATextAndEmptyTheHolder) {

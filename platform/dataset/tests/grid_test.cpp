@@ -1,7 +1,9 @@
+#include "platform/dataset/dbcontrols.h"
 #include "platform/dataset/dbgrid.h"
 #include "platform/dataset/dbnavigator.h"
 #include "platform/dataset/tests/fixture.h"
 
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
@@ -244,6 +246,71 @@ TEST_F(GridTest, APostRaisesTheCellEditorsErrorToItsCaller) {
 }  // namespace
 
 namespace {
+
+// A number another program left unreadable in place hides nothing else of its row: the grid and the
+// entries show it empty and a click on its row reports nothing. Editing the record, by typing into
+// an entry or the grid or by the navigator, names the field in a warning, and the post keeps its
+// stored text. '*' fill is a number without a value: nothing is named for it.
+TEST_F(GridTest, ANumberLeftUnreadableShowsEmptyAndIsNamedWhenTheRecordIsEdited) {
+    CapturedErrors errors;
+    table.close();
+    t::writeFieldInPlace(table.tableName(), 1, "ATMERO", "5x 8");  // UV
+    t::writeFieldInPlace(table.tableName(), 2, "ATMERO", "****");  // Pol
+    table.open();
+    lx::DBEdit tip, atmero;
+    tip.setDataSource(&source);
+    tip.setDataField("TIP");
+    atmero.setDataSource(&source);
+    atmero.setDataField("ATMERO");
+    lx::DBNavigator navigator;
+    navigator.setDataSource(&source);
+
+    ASSERT_EQ(grid.model()->rowCount(), 4);  // Grad, ND8, Pol, UV
+    EXPECT_EQ(cell(grid, 2, 0), "Pol");
+    EXPECT_EQ(cell(grid, 2, 1), "");
+    EXPECT_EQ(cell(grid, 3, 0), "UV");
+    EXPECT_EQ(cell(grid, 3, 1), "");
+    clickRow(grid, 3);
+    EXPECT_EQ(tip.text(), "UV");
+    EXPECT_EQ(atmero.text(), "");
+    EXPECT_TRUE(errors.list.empty()) << errors.list[0].message.toStdString();
+
+    enum class By { Entry, Cell, Navigator };
+    for (By by : {By::Entry, By::Cell, By::Navigator}) {
+        SCOPED_TRACE(int(by));
+        ASSERT_TRUE(table.locate("TIP", "UV"));
+        {
+            t::ScriptedMessages boxes;
+            boxes.expect(lx::MsgKind::Warning, "Hibás számérték a mezőben: ATMERO.");
+            switch (by) {
+            case By::Entry: t::typeInto(&tip, "UV"); break;
+            case By::Cell:
+                grid.setFocus();
+                grid.setCurrentIndex(grid.model()->index(3, 0));
+                QTest::keyClick(&grid, Qt::Key_F2);
+                break;
+            case By::Navigator: navigator.btnClick(lx::NavButton::Edit); break;
+            }
+            EXPECT_EQ(table.state(), DataSetState::Edit);
+        }
+        table.fieldByName("GYARTO").setAsString("Hoya" + QString::number(int(by)));
+        ASSERT_TRUE(table.post());
+        EXPECT_TRUE(errors.list.empty());
+        QFile file(table.tableName());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray stored = file.readAll();
+        EXPECT_TRUE(stored.contains("Hoya" + QByteArray::number(int(by)) + QByteArray(15, ' ') + "UV"));
+        EXPECT_TRUE(stored.contains("5x 8")) << "the stored text is kept";
+    }
+
+    // The record whose number has no value opens for editing without a word.
+    ASSERT_TRUE(table.locate("TIP", "Pol"));
+    t::ScriptedMessages none;
+    t::typeInto(&tip, "Pol");
+    EXPECT_EQ(table.state(), DataSetState::Edit);
+    EXPECT_TRUE(table.fieldByName("ATMERO").isNull());
+    table.cancel();
+}
 
 TEST_F(GridTest, DoubleClickOnAReadOnlyGridMovesAndReportsWithoutEditing) {
     grid.setReadOnly(true);

@@ -522,3 +522,180 @@ TEST(MasterDetailCodec, TitlesHoldingTheUndefinedBytesShowTheirDetailRows) {
 }
 
 }  // namespace
+
+// ---- what other programs did to the file ---------------------------------------------------------
+
+namespace {
+
+// A control's end of a binding that counts what it is told.
+struct CountingLink : lx::DataLink {
+    int changed = 0, active = 0;
+    void dataSetChanged() override { ++changed; }
+    void activeChanged() override { ++active; }
+};
+
+// Another program writes `to` over `from` in the file, in place, as it is (same length, no stamp).
+void editInPlace(const QString& path, const QByteArray& from, const QByteArray& to) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    const qsizetype at = bytes.indexOf(from);
+    ASSERT_GE(at, 0);
+    ASSERT_TRUE(f.seek(at));
+    ASSERT_EQ(f.write(to), to.size());
+}
+
+// Another program saves the table anew over `path` (a new file renamed over it), with `rows`.
+void replaceTable(const t::TempDir& dir, const QString& path, const std::vector<QStringList>& rows) {
+    const QString saved = t::makeTable(
+        dir.file("uj.dbf"),
+        {FieldDef::text("NEV", 20), FieldDef::integer("DB", 6), FieldDef::number("SULY"), FieldDef::logical("OK")},
+        rows);
+    ASSERT_EQ(::rename(QFile::encodeName(saved).constData(), QFile::encodeName(path).constData()), 0);
+}
+
+}  // namespace
+
+// followFile looks again at the file: a table nobody changed is left as it is and its controls are
+// not bothered; an edit in place, a replacement and a deletion mark of another program are read;
+// a record being edited keeps what was typed.
+TEST_F(TableTest, FollowingTheFileReadsWhatAnotherProgramDidAndLeavesAnEditAlone) {
+    lx::DataSource source(&table);
+    CountingLink link;
+    link.setDataSource(&source);
+    ASSERT_TRUE(table.findKey("Bela"));
+    link.changed = 0;
+    EXPECT_FALSE(table.followFile());
+    EXPECT_EQ(link.changed, 0);
+
+    editInPlace(table.tableName(), "Cecil", "Aaron");
+    EXPECT_TRUE(table.followFile());
+    EXPECT_GT(link.changed, 0);
+    EXPECT_EQ(table.fieldByName("NEV").asString(), "Bela");  // the current record stays
+    EXPECT_EQ(t::column(table, "NEV"), (QStringList{"Aaron", "alma", "Bela"}));
+
+    table.first();
+    table.edit();
+    table.fieldByName("NEV").setAsString("Gépelt");
+    replaceTable(dir, table.tableName(), {{"Dora", "4", "", ""}, {"Ede", "5", "", ""}});
+    EXPECT_FALSE(table.followFile());
+    EXPECT_EQ(table.state(), DataSetState::Edit);
+    EXPECT_EQ(table.fieldByName("NEV").asString(), "Gépelt");
+    table.cancel();
+    EXPECT_TRUE(table.followFile());
+    EXPECT_EQ(t::column(table, "NEV"), (QStringList{"Dora", "Ede"}));
+
+    // dBASE's deletion mark, set by another program.
+    editInPlace(table.tableName(), " Dora", "*Dora");
+    EXPECT_TRUE(table.followFile());
+    EXPECT_EQ(t::column(table, "NEV"), (QStringList{"Ede"}));
+    EXPECT_EQ(table.recordCount(), 1);
+}
+
+// A write refused because another program replaced the table file: the table is opened again from
+// its path, the refusal says so, what was typed is dropped (not written anywhere), and the next
+// write goes into the new file. A file deleted without a new one is only refused; a new file that
+// cannot be opened closes the table, and the refusal says why.
+TEST_F(TableTest, AWriteRefusedOverAReplacedFileReadsTheNewOneAndSaysSo) {
+    const struct {
+        const char* name;
+        std::function<void(Table&)> write;
+    } writes[] = {
+        {"edit",
+         [](Table& tb) {
+             tb.edit();
+             tb.fieldByName("NEV").setAsString("Gépelt");
+             tb.post();
+         }},
+        {"insert",
+         [](Table& tb) {
+             tb.append();
+             tb.fieldByName("NEV").setAsString("Gépelt");
+             tb.post();
+         }},
+        {"move after typing",
+         [](Table& tb) {
+             tb.edit();
+             tb.fieldByName("NEV").setAsString("Gépelt");
+             tb.next();
+         }},
+        {"delete", [](Table& tb) { tb.deleteRecord(); }},
+        {"text of records", [](Table& tb) { tb.setTextOfRecords({tb.recNo()}, "NEV", "Gépelt"); }},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.name);
+        t::TempDir d;
+        Table tb;
+        tb.setTableName(typesTable(d));
+        tb.setIndexName("NEV");
+        tb.open();
+        lx::DataSource source(&tb);
+        CountingLink link;
+        link.setDataSource(&source);
+        ASSERT_TRUE(tb.findKey("Bela"));
+        replaceTable(d, tb.tableName(), {{"Bela", "7", "", ""}, {"Zoltan", "8", "", ""}});
+        link.changed = 0;
+        try {
+            w.write(tb);
+            ADD_FAILURE() << "written into a replaced file";
+        } catch (const lx::dbase::DbError& e) {
+            EXPECT_EQ(e.code(), lx::dbase::DbCode::Replaced);
+            EXPECT_TRUE(e.message().startsWith(
+                QStringLiteral("Types: a táblát egy másik program lecserélte vagy törölte, a változás nem íródott ki")))
+                << e.message().toStdString();
+            EXPECT_TRUE(e.message().endsWith(lx::readAgainText())) << e.message().toStdString();
+        }
+        EXPECT_EQ(tb.state(), DataSetState::Browse);
+        EXPECT_GT(link.changed, 0);
+        EXPECT_EQ(t::column(tb, "NEV"), (QStringList{"Bela", "Zoltan"}));
+        EXPECT_EQ(t::column(tb, "DB"), (QStringList{"7", "8"}));
+        tb.first();
+        tb.edit();
+        tb.fieldByName("NEV").setAsString("Aladar");
+        ASSERT_TRUE(tb.post());
+        tb.close();
+        lx::dbase::Table onDisk;
+        onDisk.open(d.file("Types.dbf"));
+        QStringList all;
+        for (onDisk.first(); !onDisk.eof(); onDisk.next()) all << onDisk.asString("NEV");
+        EXPECT_EQ(all, (QStringList{"Aladar", "Zoltan"}));
+    }
+
+    // Deleted, nothing in its place: refused as it is; the table stays on what it read.
+    ASSERT_TRUE(table.findKey("Bela"));
+    ASSERT_TRUE(QFile::remove(table.tableName()));
+    try {
+        table.deleteRecord();
+        ADD_FAILURE() << "deleted from a removed file";
+    } catch (const lx::dbase::DbError& e) {
+        EXPECT_EQ(e.code(), lx::dbase::DbCode::Replaced);
+        EXPECT_FALSE(e.message().contains(lx::readAgainText())) << e.message().toStdString();
+    }
+    EXPECT_EQ(t::column(table, "NEV"), (QStringList{"alma", "Bela", "Cecil"}));
+
+    // A new file that is no table: the table is closed, and its controls are told.
+    lx::DataSource source(&table);
+    CountingLink link;
+    link.setDataSource(&source);
+    t::TempDir junk;
+    QFile bad(junk.file("bad.dbf"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("nem tábla");
+    bad.close();
+    ASSERT_EQ(::rename(QFile::encodeName(bad.fileName()).constData(), QFile::encodeName(table.tableName()).constData()),
+              0);
+    table.first();
+    table.edit();
+    table.fieldByName("NEV").setAsString("Gépelt");
+    try {
+        table.post();
+        ADD_FAILURE() << "written into a replaced file";
+    } catch (const lx::dbase::DbError& e) {
+        EXPECT_EQ(e.code(), lx::dbase::DbCode::Replaced);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("A tábla nem nyitható meg újra: ")))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(table.state(), DataSetState::Inactive);
+    EXPECT_FALSE(table.active());
+    EXPECT_GT(link.active, 0);
+}

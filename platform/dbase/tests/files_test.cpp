@@ -359,6 +359,7 @@ TEST(DbaseFiles, OnlyATableInWindows1250IsOpened) {
         QString refusal;  // empty: accepted
     };
     const QString other = QStringLiteral("Cimtar: a tábla kódlapja nem Windows-1250, hanem ");
+    const QByteArray bom = "\xEF\xBB\xBF";  // UTF-8's byte-order mark
     const Case cases[] = {
         {0x64, nullptr, {}, other + "CP852 (nyelvi meghajtó: 0x64)"},
         {0x5A, nullptr, {}, other + "ismeretlen kódlap (nyelvi meghajtó: 0x5a)"},
@@ -371,6 +372,16 @@ TEST(DbaseFiles, OnlyATableInWindows1250IsOpened) {
         {0x00, "Cimtar.cpg", "windows-1250", {}},
         {0xC8, "Cimtar.cpg", "CP1250", {}},
         {0x00, "Cimtar.cpg", " \n", {}},
+        // A byte-order mark before the name and NUL or blank bytes after it are no part of it.
+        {0x00, "Cimtar.cpg", bom + "1250", {}},
+        {0xC8, "Cimtar.cpg", QByteArrayLiteral("cp1250\0\0\0\0"), {}},
+        {0x00, "Cimtar.cpg", bom + QByteArrayLiteral("ANSI 1250 \r\n\0\0 \0"), {}},
+        {0x00, "Cimtar.cpg", bom + QByteArrayLiteral("UTF-8\0\0"), other + "UTF-8 (a .cpg fájl szerint)"},
+        {0x00, "Cimtar.cpg", QByteArray(1, '\0') + "1250", other + "?1250 (a .cpg fájl szerint)"},
+        // The name is quoted as printable text only, at most 40 characters of it.
+        {0x00, "Cimtar.cpg", QByteArrayLiteral("KOI8\x1B[2J\tR\x7F\0x\xC5\x91"),
+         other + "KOI8?[2J?R??x?? (a .cpg fájl szerint)"},
+        {0x00, "Cimtar.cpg", QByteArray(39, 'X') + "\x01YZ", other + QString(39, u'X') + "? (a .cpg fájl szerint)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(

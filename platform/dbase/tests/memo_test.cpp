@@ -241,6 +241,66 @@ TEST(DbaseMemo, TheMemoFileTellsItsLayoutWhateverTheVersionByte) {
     EXPECT_EQ(t.memo("LEIR"), "első");
 }
 
+// A memo file another program made with a header and nothing else: block 1 holds no value (some
+// writers end the file with a 0x1A there), so the first value goes to block 2. What the engine wrote
+// reads back the same in every later session, whatever the layout was taken to be at first: block
+// 1, free, tells nothing.
+TEST(DbaseMemo, ValuesWrittenAfterAFreeFirstBlockReadBackAfterAReopen) {
+    struct Case {
+        uchar version;
+        QByteArray afterHeader;  // the bytes of block 1 as the other program left them
+    };
+    const Case cases[] = {
+        {0x8B, "\x1A"},
+        {0x03, "\x1A"},
+        {0x83, "\x1A"},
+        {0x8B, "szemét egy régi, senki által nem hivatkozott blokkban"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("0x%1 %2").arg(c.version, 2, 16).arg(c.afterHeader.size()).toStdString());
+        lx::test::TempDir dir;
+        const QString dbf = dir.file("Leiras.dbf");
+        createTable(dbf, TableStructure{{FieldDef::text("NEV", 10), FieldDef::memo("LEIR")}});
+        QByteArray bytes = readAll(dbf);
+        bytes[0] = char(c.version);
+        writeAll(dbf, bytes);
+        QByteArray memo(512, '\0');
+        memo[0] = 1;  // the next free block; no block size, no layout marks
+        writeAll(dir.file("Leiras.dbt"), memo + c.afterHeader);
+
+        QStringList stored = {QStringLiteral("első"), kLongMemo, QStringLiteral("harmadik")};
+        {
+            Table t;
+            t.open(dbf);
+            for (const QString& m : stored) {
+                t.append();
+                t.setString("NEV", m.left(10));
+                t.setMemo("LEIR", m);
+                t.post();
+            }
+        }
+        auto memos = [&] {
+            Table t;
+            t.open(dbf);
+            QStringList seen;
+            for (t.first(); !t.eof(); t.next()) seen << t.memo("LEIR");
+            return seen;
+        };
+        EXPECT_EQ(memos(), stored);
+        // A later session's values are read back alike, beside the first ones.
+        {
+            Table t;
+            t.open(dbf);
+            t.gotoBookmark(2);
+            t.edit();
+            t.setMemo("LEIR", QStringLiteral("második, újra"));
+            t.post();
+        }
+        stored[1] = QStringLiteral("második, újra");
+        EXPECT_EQ(memos(), stored);
+    }
+}
+
 TEST(DbaseMemo, ValuesOfEveryLengthAroundTheBlockEdgesReadBackWhole) {
     lx::test::TempDir dir;
     const QString path = dir.file("Album.dbf");

@@ -108,6 +108,66 @@ TEST_F(TableTest, ConversionErrorsLoseNothing) {
     EXPECT_THROW(t.asString("NINCS"), DbError);
 }
 
+// Number fields as other programs leave them in place: '*' fill (dBASE's mark of a number too wide
+// for its field, a GIS tool's mark of no value) has no value; other text that is no number reads
+// as empty and is named, while the rest of the record reads. An edit of another field keeps the
+// stored text as it is.
+TEST_F(TableTest, NumbersOtherProgramsLeftUnreadable) {
+    struct Case {
+        const char* what;
+        const char* field;
+        QByteArray stored;
+        bool null;        // isNull, and the filter's IS NULL
+        bool unreadable;  // named by unreadableNumbers; asInteger/asFloat raise
+        QString text;
+    };
+    const Case cases[] = {
+        {"overflow fill", "FOTOKSZ", QByteArray(11, '*'), true, false, ""},
+        {"fill of a decimal field", "AR", QByteArray(20, '*'), true, false, ""},
+        {"fill after blanks", "FOTOKSZ", "     ******", true, false, ""},
+        {"letters", "FOTOKSZ", "        12a", false, true, ""},
+        {"a star inside a number", "FOTOKSZ", "        1*2", false, true, ""},
+        {"two numbers", "AR", QByteArray("1.5 2.5").rightJustified(20, ' '), false, true, ""},
+        {"a number", "AR", QByteArray("-12.5000").rightJustified(20, ' '), false, false, "-12,5"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.file(QStringLiteral("Kitoltott%1.dbf").arg(++n));
+        createTable(path, albumStructure());
+        Table t;
+        t.open(path);
+        addRows(t, {{"Első", 7, true}});
+        t.close();
+        lx::test::writeFieldInPlace(path, 1, c.field, c.stored);
+        t.open(path);
+        ASSERT_EQ(t.recordCount(), 1);
+
+        EXPECT_EQ(t.asString("NEV"), "Első");
+        EXPECT_EQ(t.asString(c.field), c.text);
+        EXPECT_EQ(t.isNull(c.field), c.null);
+        EXPECT_EQ(t.unreadableNumbers(), c.unreadable ? QStringList{c.field} : QStringList{});
+        if (c.unreadable) {
+            EXPECT_THROW(t.asFloat(c.field), DbError);
+        } else {
+            EXPECT_EQ(t.asFloat(c.field).has_value(), !c.null);
+        }
+        t.setFilter(QStringLiteral("%1 IS NULL").arg(c.field));
+        t.setFiltered(true);
+        EXPECT_EQ(t.recordCount(), c.null ? 1 : 0);
+        t.setFiltered(false);
+
+        t.first();
+        t.edit();
+        t.setString("NEV", "Második");
+        t.post();
+        t.close();
+        EXPECT_TRUE(recordBytes(readAll(path)).value(0).contains(c.stored));
+        t.open(path);
+        EXPECT_EQ(t.asString("NEV"), "Második");
+    }
+}
+
 TEST_F(TableTest, EditCancelAndPostedEdits) {
     addRows(t, {{"Egy", 1, false}, {"Kettő", 2, false}});
     t.first();

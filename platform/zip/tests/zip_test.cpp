@@ -148,6 +148,9 @@ TEST_F(ZipTest, ProtectedArchiveIsAes256OnEveryEntryAndOpensOnlyWithThePassword)
 // Adding onto an archive written with another password (or none): what extractAll() with this run's
 // password would refuse is never left behind. Entries the add does not replace are kept while they
 // read with the new password; otherwise the archive is written anew with the added files alone.
+// An add with a password leaves no entry in the clear, and no add leaves an entry its password cannot
+// open: entries it keeps that open are kept (those in the clear encrypted with the password), the
+// others are left out.
 TEST_F(ZipTest, AddingWithAnotherPasswordNeverLeavesAnArchiveItsExtractRefuses) {
     struct Case {
         const char* what;
@@ -155,15 +158,16 @@ TEST_F(ZipTest, AddingWithAnotherPasswordNeverLeavesAnArchiveItsExtractRefuses) 
         const char* now;
         bool replaceAll;  // the add names every entry of the existing archive
         bool rewritten;
+        bool keeps;  // the entries the add does not name stay
     };
     const Case cases[] = {
-        {"AES to another password", "A", "B", false, true},
-        {"AES to none", "A", "", false, true},
-        {"AES to none, every entry replaced", "A", "", true, false},
-        {"AES to the same password", "A", "A", false, false},
-        {"none to a password", "", "A", false, false},
-        {"traditional to the same password", "zip:regi", "regi", false, false},
-        {"traditional to another password", "zip:regi", "rossz", false, true},
+        {"AES to another password", "A", "B", false, true, false},
+        {"AES to none", "A", "", false, true, false},
+        {"AES to none, every entry replaced", "A", "", true, false, true},
+        {"AES to the same password", "A", "A", false, false, true},
+        {"none to a password", "", "A", false, true, true},
+        {"traditional to the same password", "zip:regi", "regi", false, false, true},
+        {"traditional to another password", "zip:regi", "rossz", false, true, false},
     };
     for (const Case& c : cases) {
         const QString target = tmp.file(QStringLiteral("case.zip"));
@@ -181,21 +185,77 @@ TEST_F(ZipTest, AddingWithAnotherPasswordNeverLeavesAnArchiveItsExtractRefuses) 
         const Result r = addFiles(target, added, c.now);
         ASSERT_TRUE(r.ok()) << c.what << ": " << r.detail.toStdString();
         EXPECT_EQ(r.rewritten, c.rewritten) << c.what;
+        EXPECT_EQ(r.lockedOut, c.rewritten && !c.keeps) << c.what;
+        EXPECT_TRUE(r.damaged.isEmpty()) << c.what;
         QStringList names;
-        for (const Entry& e : listEntries(target)) names << e.name;
+        for (const Entry& e : listEntries(target)) {
+            names << e.name;
+            EXPECT_EQ(e.encrypted, !QByteArray(c.now).isEmpty()) << c.what << ": " << e.name.toStdString();
+        }
         names.sort();
         EXPECT_EQ(names,
-                  c.rewritten ? QStringList{"T_Kamera.DBT"} : QStringList({"Album.DBF", "T_Kamera.DBT", "empty.MDX"}))
+                  c.keeps ? QStringList({"Album.DBF", "T_Kamera.DBT", "empty.MDX"}) : QStringList{"T_Kamera.DBT"})
             << c.what;
         QDir(out).removeRecursively();
         QDir().mkpath(out);
         const Result x = extractAll(target, out, c.now);
         ASSERT_TRUE(x.ok()) << c.what << ": " << x.detail.toStdString();
         EXPECT_EQ(readAll(out + "/T_Kamera.DBT"), QByteArray("uj")) << c.what;
-        if (!c.rewritten) {
+        if (c.keeps) {
             EXPECT_EQ(readAll(out + "/Album.DBF"), readAll(src + "/Album.DBF")) << c.what;
         }
         writeFile(src + "/T_Kamera.DBT", noise(3000, 2));
+    }
+}
+
+// An entry in the clear that an add keeps is read to its end: one that fails its CRC is left out and
+// named, so that the archive restores; the sound ones are kept (under the password when there is one).
+TEST_F(ZipTest, ADamagedEntryInTheClearIsLeftOutAndNamed) {
+    struct Case {
+        const char* what;
+        const char* before;  // password of the other entries of the existing archive
+        const char* now;
+    };
+    const Case cases[] = {
+        {"none to a password", "", "A"}, {"a password to the same", "A", "A"}, {"none to none", "", ""}};
+    const QByteArray body = QByteArray("SERULT-BEJEGYZES-") + noise(400, 7);
+    for (const Case& c : cases) {
+        const QString target = tmp.file(QStringLiteral("case.zip"));
+        QFile::remove(target);
+        ASSERT_TRUE(addFiles(target, {files[0], files[2]}, c.before).ok()) << c.what;
+        {
+            // An entry stored as it is and without encryption, whose bytes the test then changes.
+            int err = 0;
+            zip_t* z = zip_open(QFile::encodeName(target).constData(), 0, &err);
+            ASSERT_NE(z, nullptr);
+            const zip_int64_t i =
+                zip_file_add(z, "0000009.jpg", zip_source_buffer(z, body.constData(), zip_uint64_t(body.size()), 0), 0);
+            ASSERT_GE(i, 0);
+            ASSERT_EQ(zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_STORE, 0), 0);
+            ASSERT_EQ(zip_close(z), 0);
+        }
+        QByteArray bytes = readAll(target);
+        const qsizetype at = bytes.indexOf("SERULT-BEJEGYZES-");
+        ASSERT_GE(at, 0) << c.what;
+        bytes[at + 100] = char(bytes[at + 100] ^ 0x01);
+        writeFile(target, bytes);
+        ASSERT_EQ(extractAll(target, out, c.before).error, Error::Damaged) << c.what;
+
+        const Result r = addFiles(target, {files[1]}, c.now);
+        ASSERT_TRUE(r.ok()) << c.what << ": " << r.detail.toStdString();
+        EXPECT_EQ(r.damaged, QStringList{"0000009.jpg"}) << c.what;
+        EXPECT_EQ(r.rewritten, QByteArray(c.before).isEmpty() && !QByteArray(c.now).isEmpty()) << c.what;
+        QStringList names;
+        for (const Entry& e : listEntries(target)) {
+            names << e.name;
+            EXPECT_EQ(e.encrypted, !QByteArray(c.now).isEmpty()) << c.what << ": " << e.name.toStdString();
+        }
+        names.sort();
+        EXPECT_EQ(names, QStringList({"Album.DBF", "T_Kamera.DBT", "empty.MDX"})) << c.what;
+        QDir(out).removeRecursively();
+        QDir().mkpath(out);
+        ASSERT_TRUE(extractAll(target, out, c.now).ok()) << c.what;
+        EXPECT_EQ(readAll(out + "/Album.DBF"), readAll(files[0])) << c.what;
     }
 }
 

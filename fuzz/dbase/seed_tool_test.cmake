@@ -1,0 +1,33 @@
+# make_index_seed as a maintainer runs it: --help and an unknown option write no file (and no file
+# named after them); two seeds made one after the other are the same bytes, and a fresh seed is read
+# as current. Run with -DTOOL=<make_index_seed> -DWORK=<an empty scratch folder>.
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+
+execute_process(COMMAND "${TOOL}" --help WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+file(GLOB left RELATIVE "${WORK}" "${WORK}/*")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "usage:" OR left)
+  message(FATAL_ERROR "--help: status ${rc}, printed '${out}', wrote '${left}'")
+endif()
+execute_process(COMMAND "${TOOL}" --seed WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc ERROR_QUIET)
+file(GLOB left RELATIVE "${WORK}" "${WORK}/*")
+if(NOT rc EQUAL 2 OR left)
+  message(FATAL_ERROR "--seed: status ${rc} (expected 2), wrote '${left}'")
+endif()
+
+foreach(seed a b)
+  execute_process(COMMAND "${TOOL}" "${WORK}/${seed}" RESULT_VARIABLE rc OUTPUT_QUIET)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "making seed ${seed}: status ${rc}")
+  endif()
+endforeach()
+file(SHA256 "${WORK}/a" a)
+file(SHA256 "${WORK}/b" b)
+if(NOT a STREQUAL b)
+  message(FATAL_ERROR "two seeds made one after the other differ")
+endif()
+execute_process(COMMAND "${TOOL}" --check "${WORK}/a" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "a fresh seed is not read as current")
+endif()
+file(REMOVE_RECURSE "${WORK}")
