@@ -653,24 +653,26 @@ bool DbfFile::writeTable(const void* data, size_t n, int64_t at, Watch watch) {
     if (watched && (int(watch) & int(Watch::After))) {
         chainKnown_ = ::fstat(fd_, &chain_) == 0;
         chainWritten_ = chainKnown_;
+        chainLooked_ = false;
     }
     return ok;
 }
 
 bool DbfFile::takeForeignWrite() {
     if (lockDepth_ == 0 || exclusive_) return false;
-    if (!chainWritten_) {
+    if (!chainWritten_ || chainLooked_) {
         // Nothing written since the lock or the last call: the file is looked at now.
         struct stat st {};
         const bool known = ::fstat(fd_, &st) == 0;
         if (!known || !chainKnown_ || !sameState(st, chain_)) {
+            // From here on the file is watched as it is now.
             foreign_ = true;
             chain_ = st;
             chainKnown_ = known;
+            chainWritten_ = false;
         }
     }
-    // From here on the file is watched as it is now.
-    chainWritten_ = false;
+    chainLooked_ = true;
     const bool seen = foreign_;
     foreign_ = false;
     return seen;
@@ -723,14 +725,13 @@ void DbfFile::lockWrite() {
     // The watch of takeForeignWrite starts from the file as the lock found it.
     chain_ = lockedStat_;
     chainKnown_ = !exclusive_;
-    chainWritten_ = false;
-    foreign_ = false;
+    chainWritten_ = chainLooked_ = foreign_ = false;
 }
 
 void DbfFile::unlockWrite() {
     if (lockDepth_ == 0 || --lockDepth_ > 0) return;
     headerFresh_ = false;
-    chainKnown_ = chainWritten_ = foreign_ = false;
+    chainKnown_ = chainWritten_ = chainLooked_ = foreign_ = false;
     if (exclusive_) return;
     setLock(F_UNLCK);
 }

@@ -262,6 +262,7 @@ private:
     struct stat chain_ {};
     bool chainKnown_ = false;
     bool chainWritten_ = false;  // chain_ is as a write of this object left the file
+    bool chainLooked_ = false;   // takeForeignWrite looked since that write
     bool foreign_ = false;
     QString dbtPath_;
     QString table_;

@@ -40,9 +40,11 @@ void Table::Impl::markFollowed(const MdxTableFile* now) {
         Followed same = followed;
         same.noted = before.noted;
         if (!(before.noted && same == before)) followed.noted = changes.noteLeft(leftOf(followed));
-    } else {
+    } else if (!file.exclusive()) {
         const std::optional<ChangeLog::Left> left = changes.lastLeft();
         followed.noted = left && *left == leftOf(followed);
+    } else {
+        followed.noted = false;  // nobody else writes: the note is not gone by
     }
 }
 

@@ -1395,6 +1395,24 @@ TEST(MdxCurrent, APostKilledBetweenItsWritesIsSeenByTheNextOpenAndByOtherOpeners
     }
 }
 
+// Starts the helper process's action with a pause before its k-th write (see poster_main.cpp) and
+// waits until it stands there or is done; returns what it printed ("paused <file written>" while it
+// stands).
+QByteArray startPaused(QProcess& writer, const QString& dbf, int k, const char* action) {
+    writer.start(lx::test::builtFile(DBASE_POSTER), {dbf, "--fault", "pause", QString::number(k), action});
+    EXPECT_TRUE(writer.waitForStarted(10000));
+    QByteArray out;
+    while (!out.contains("paused") && !out.contains("done") && writer.waitForReadyRead(60000))
+        out += writer.readAllStandardOutput();
+    return out;
+}
+
+// Lets the paused helper process go on.
+void goOn(QProcess& writer) {
+    writer.write("\n");
+    writer.waitForBytesWritten(60000);
+}
+
 TEST(MdxCurrent, AnotherOpenerTakesAPostWholeWhileItIsBeingWritten) {
     for (int k = 1;; ++k) {
         SCOPED_TRACE("paused before write " + std::to_string(k));
@@ -1403,11 +1421,7 @@ TEST(MdxCurrent, AnotherOpenerTakesAPostWholeWhileItIsBeingWritten) {
         Table follower;
         follower.open(dbf, OpenMode::Shared, indexTags());
         QProcess writer;
-        writer.start(lx::test::builtFile(DBASE_POSTER), {dbf, "--fault", "pause", QString::number(k), "edit"});
-        ASSERT_TRUE(writer.waitForStarted(10000));
-        QByteArray out;
-        while (!out.contains("paused") && !out.contains("done") && writer.waitForReadyRead(60000))
-            out += writer.readAllStandardOutput();
+        const QByteArray out = startPaused(writer, dbf, k, "edit");
         const bool paused = out.contains("paused");
         if (paused) {
             // The other opener looks at the table while the writer stands between two writes.
@@ -1417,8 +1431,7 @@ TEST(MdxCurrent, AnotherOpenerTakesAPostWholeWhileItIsBeingWritten) {
                 refreshed = true;
             });
             for (int i = 0; i < 100 && !refreshed; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            writer.write("\n");
-            writer.waitForBytesWritten(60000);
+            goOn(writer);
             looking.join();
         }
         ASSERT_TRUE(writer.waitForFinished(60000));
@@ -1539,17 +1552,12 @@ TEST(MdxCurrent, AnotherProgramsWriteInTheMiddleOfABatchIsNotTakenForTheBatchs) 
         Table follower;
         follower.open(dbf, OpenMode::Shared, indexTags());
         QProcess writer;
-        writer.start(lx::test::builtFile(DBASE_POSTER), {dbf, "--fault", "pause", QString::number(k), "batch"});
-        ASSERT_TRUE(writer.waitForStarted(10000));
-        QByteArray out;
-        while (!out.contains("paused") && !out.contains("done") && writer.waitForReadyRead(60000))
-            out += writer.readAllStandardOutput();
+        const QByteArray out = startPaused(writer, dbf, k, "batch");
         const bool paused = out.contains("paused");
         if (paused) {
             if (out.trimmed().endsWith(".chg"))
                 otherProgramWrites(dbf, nevBytes("ZZZZ"), recordOffset(dbf, order[20]) + 1, false);
-            writer.write("\n");
-            writer.waitForBytesWritten(60000);
+            goOn(writer);
         }
         ASSERT_TRUE(writer.waitForFinished(60000));
         EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
@@ -1572,11 +1580,7 @@ TEST(MdxCurrent, AnotherProgramsWriteDuringAPackIsKept) {
         const std::vector<Bookmark> order = nevOrder(dbf);
         const qint64 at = recordOffset(dbf, order[20]) + 1;
         QProcess writer;
-        writer.start(lx::test::builtFile(DBASE_POSTER), {dbf, "--fault", "pause", QString::number(k), "pack"});
-        ASSERT_TRUE(writer.waitForStarted(10000));
-        QByteArray out;
-        while (!out.contains("paused") && !out.contains("done") && writer.waitForReadyRead(60000))
-            out += writer.readAllStandardOutput();
+        const QByteArray out = startPaused(writer, dbf, k, "pack");
         const bool paused = out.contains("paused");
         bool wrote = false;
         if (paused) {
@@ -1585,8 +1589,7 @@ TEST(MdxCurrent, AnotherProgramsWriteDuringAPackIsKept) {
                 otherProgramWrites(dbf, nevBytes("ZZZZ"), at, false);
                 wrote = true;
             }
-            writer.write("\n");
-            writer.waitForBytesWritten(60000);
+            goOn(writer);
         }
         ASSERT_TRUE(writer.waitForFinished(60000));
         EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
