@@ -68,7 +68,7 @@ void Table::post() {
     d->requireEditing();
     Impl& m = *d;
     WriteLock lock(m.file);
-    m.syncFile(true);
+    m.syncFile(true, true);
     for (auto& [idx, bytes] : m.pendingBlobs) {
         const FieldLayout& f = m.file.layout()[size_t(idx)];
         if (bytes.isEmpty()) {
@@ -214,7 +214,7 @@ void Table::deleteRecord() {
     if (d->cur == 0) d->fail(QStringLiteral("nincs törölhető rekord"), DbCode::WrongState);
     {
         WriteLock lock(d->file);
-        d->syncFile(true);
+        d->syncFile(true, true);
         d->noteInPlace(d->cur);
         d->file.writeDeleteFlag(d->cur, '*');
         d->markFollowed();
@@ -246,7 +246,7 @@ void Table::recall() {
     d->requireBrowse();
     if (d->cur == 0) d->fail(QStringLiteral("nincs aktuális rekord"), DbCode::WrongState);
     WriteLock lock(d->file);
-    d->syncFile(true);
+    d->syncFile(true, true);
     d->noteInPlace(d->cur);
     d->file.writeDeleteFlag(d->cur, ' ');
     d->markFollowed();
@@ -259,7 +259,7 @@ void Table::recallAll() {
     d->requireOpen();
     d->requireBrowse();
     WriteLock lock(d->file);
-    d->syncFile(true);
+    d->syncFile(true, true);
     std::string tmp;
     for (uint32_t r = 1; r <= d->file.recordCount(); ++r)
         if (d->read(r, tmp) && tmp[0] == '*') {
@@ -286,7 +286,7 @@ qint64 Table::setTextOfRecords(const std::vector<Bookmark>& records, const QStri
     qint64 written = 0;
     {
         WriteLock lock(m.file);
-        m.syncFile(true);
+        m.syncFile(true, true);
         std::string tmp;
         try {
             for (const Bookmark r : records) {

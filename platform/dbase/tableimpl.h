@@ -206,7 +206,9 @@ struct Table::Impl {
     // lock of a shared table the change log's note is written (the other openers learn how the file
     // was left), another program's write among this opener's own being followed first when `now`
     // is not given (followOwnWrites); otherwise the note is read, to know whether it says the same.
-    void markFollowed(const MdxTableFile* now = nullptr);
+    // A file that was not as noted is noted only after its stamps were bumped here (`bumped`, or
+    // by followOwnWrites).
+    void markFollowed(const MdxTableFile* now = nullptr, bool bumped = false);
     // Under the write lock of a shared table: when another program wrote the table file since the
     // lock was taken or between this opener's own writes (DbfFile::takeForeignWrite), the tags are
     // built from the records and the stamps bumped without a change-log note, so that every other
@@ -222,9 +224,10 @@ struct Table::Impl {
     // write of the engine left it (or there is no note), or when it cannot be looked at, another
     // program wrote it, and the tags are built from the records; an opener that holds the write lock
     // of a shared table then bumps the stamps without a change-log note, so that the other openers
-    // build theirs too. It does the same before its first write when the file it last looked at was
-    // not as noted (a write of another program before it opened, or a table without a note).
-    bool syncFile(bool followFile = false);
+    // build theirs too. With `writing` (before a write of records) it does the same when the file it
+    // last looked at was not as noted (a write of another program before it opened, or a table
+    // without a note).
+    bool syncFile(bool followFile = false, bool writing = false);
     // The current tag for a search, brought up to date with other openers' writes (syncFile); the
     // table must be open and browsing and a tag chosen (DbCode::NoSuchTag otherwise).
     const TagIndex& searchTag();

@@ -14,10 +14,10 @@ void Table::Impl::markSynced() {
     syncedCount = i.recordCount;
 }
 
-void Table::Impl::markFollowed(const MdxTableFile* now) {
+void Table::Impl::markFollowed(const MdxTableFile* now, bool bumped) {
     const bool ownWrites = file.writeLocked() && !file.exclusive();
     // Where this opener's own writes end: another program's write among them is followed first.
-    if (!now && ownWrites) followOwnWrites();
+    if (!now && ownWrites && followOwnWrites()) bumped = true;
     markSynced();
     const Followed before = followed;
     followed.known = true;
@@ -35,11 +35,15 @@ void Table::Impl::markFollowed(const MdxTableFile* now) {
         return;
     }
     if (ownWrites) {
-        // Under the write lock the file is as this opener's writes left it, or as the note said
-        // (syncFile): the other openers learn it.
+        // Under the write lock the file is as this opener's writes left it after it was as noted
+        // (syncFile), or after stamps bumped without a note: the other openers learn it. A file not
+        // as noted, written here without such a bump (the index file's flag), is not noted.
         Followed same = followed;
         same.noted = before.noted;
-        if (!(before.noted && same == before)) followed.noted = changes.noteLeft(leftOf(followed));
+        if (!before.noted && !bumped)
+            followed.noted = false;
+        else if (!(before.noted && same == before))
+            followed.noted = changes.noteLeft(leftOf(followed));
     } else if (!file.exclusive()) {
         const std::optional<ChangeLog::Left> left = changes.lastLeft();
         followed.noted = left && *left == leftOf(followed);
@@ -69,7 +73,7 @@ bool Table::Impl::followOwnWrites() {
 // changed in place are learnt from the change log and re-read one by one, appended ones are
 // read from the old count on; when the log cannot tell, the tags are built from the file. Done
 // under the read lock: no writer is between its stamps and its records meanwhile.
-bool Table::Impl::syncFile(bool followFile) {
+bool Table::Impl::syncFile(bool followFile, bool writing) {
     const DbfHeaderInfo& i = file.refreshHeader();
     const bool sameStamps = i.changeStamp == syncedChange && i.recordCount == syncedCount && i.editStamp == syncedEdit;
     MdxTableFile now;
@@ -88,11 +92,11 @@ bool Table::Impl::syncFile(bool followFile) {
         if (known && sameStamps && now == followed.file) {
             // Nothing was written since this opener looked. Where what it then saw was not as the
             // engine last left the file (another program wrote before, or nobody noted it yet),
-            // other openers may hold tags that missed a write: before this opener writes, the
-            // stamps are bumped without a note, so that they build theirs from the records.
-            if (shared && !followed.noted && file.writeLocked()) {
+            // other openers may hold tags that missed a write: before this opener writes records,
+            // the stamps are bumped without a note, so that they build theirs from the records.
+            if (shared && !followed.noted && writing && file.writeLocked()) {
                 file.markChanged();
-                markFollowed();
+                markFollowed(nullptr, true);
             }
             return false;
         }
@@ -121,7 +125,7 @@ bool Table::Impl::syncFile(bool followFile) {
     if (outside && !file.writeLocked() && !file.exclusive() && file.readOnlyReason().isEmpty()) {
         try {
             WriteLock lock(file);
-            return syncFile(true);
+            return syncFile(true, writing);
         } catch (const DbError&) {
             // The lock cannot be had: the tags are built all the same, and nobody is told.
         }
@@ -147,7 +151,7 @@ bool Table::Impl::syncFile(bool followFile) {
     }
     if (outside && file.writeLocked() && !file.exclusive()) {
         file.markChanged();
-        markFollowed();
+        markFollowed(nullptr, true);
     } else if (followFile && !outside) {
         // The file as it was looked at before the records were read: a write of another program
         // while they were read is seen at the next look.
