@@ -16,6 +16,7 @@
 #include "platform/dataset/errors.h"
 #include "platform/dataset/table.h"
 #include "platform/dbase/dberror.h"
+#include "platform/dbase/structure.h"
 
 namespace lx::catalog {
 
@@ -172,6 +173,9 @@ bool deleteCurrentAlbum(lx::data::TDataModule2& data) {
         for (const QString& name : lx::data::albumFileNames(id)) {
             const auto file = lx::findFileNoCase(dataDir, name);
             if (!file || !QFile::remove(*file)) warn(caption, fileNotDeleted(name));
+            // A table's change log goes with it (there is none until the engine wrote the table).
+            if (file && file->endsWith(QStringLiteral(".dbf"), Qt::CaseInsensitive))
+                QFile::remove(lx::dbase::changeLogPath(*file));
         }
     }
     return albums.deleteRecord();

@@ -121,8 +121,11 @@ bool renameUntilTheSecond(const QString& from, const QString& to) {
 TEST_F(StartAfterACutSwap, TheSwapIsFinishedBeforeTheTablesOpen) {
     addRows(QStringLiteral("T_Kamera"), {{{"GYARTO", "Nikon"}, {"NEV", "D70"}}});
     lx::maintenance::StagingFolder staging(dir);
-    for (const QString& name : QDir(dir).entryList({QStringLiteral("t_kamera.*")}, QDir::Files))
+    // The table's files, as a backup holds them (without the engine's change log).
+    for (const QString& name : QDir(dir).entryList({QStringLiteral("t_kamera.*")}, QDir::Files)) {
+        if (name.endsWith(QStringLiteral(".chg"), Qt::CaseInsensitive)) continue;
         ASSERT_TRUE(QFile::copy(dir + u'/' + name, staging.path() + u'/' + name));
+    }
     addRows(QStringLiteral("T_Kamera"), {{{"GYARTO", "Canon"}, {"NEV", "EOS"}}});
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);

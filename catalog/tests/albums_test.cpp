@@ -424,6 +424,10 @@ TEST_F(AlbumWindowsTest, DeletingTheCurrentAlbumRemovesItsFilesFolderAndRowOnly)
     untouched.remove(QStringLiteral("0042/0000001_s.jpg"));
     untouched.remove(QStringLiteral("0042/0000001.jpg"));
     for (const QString& f : expectedFiles(QStringLiteral("0042"))) untouched.remove(f);
+    // The change logs the engine keeps beside the album's tables go with them.
+    for (const QString& f : untouched.keys())
+        if (f.startsWith(QStringLiteral("0042_")) && f.endsWith(QStringLiteral(".chg"), Qt::CaseInsensitive))
+            untouched.remove(f);
     const Listing everything = listing(dir);
 
     lx::test::ScriptedMessages boxes;

@@ -64,14 +64,13 @@ void ChangeLog::close() {
     ready_ = false;
 }
 
-bool ChangeLog::ready(bool forWriting, bool create) {
+bool ChangeLog::ready(bool forWriting) {
     if (path_.isEmpty() || ino_ == 0) return false;
     if (ready_ && (writable_ || !forWriting)) return true;
     if (fd_ >= 0 && forWriting && !writable_) close();
     const QByteArray native = QFile::encodeName(path_);
     if (fd_ < 0) {
-        fd_ = ::open(native.constData(),
-                     forWriting ? (O_RDWR | (create ? O_CREAT : 0) | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC), 0666);
+        fd_ = ::open(native.constData(), forWriting ? (O_RDWR | O_CREAT | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC), 0666);
         if (fd_ < 0) return false;
         writable_ = forWriting;
     }
@@ -106,8 +105,8 @@ void ChangeLog::note(uint32_t edit, uint32_t change, uint32_t rec) {
     if (!pwriteAll(fd_, s, sizeof s, off_t(kHeader) + off_t(edit % kSlots) * kSlot)) ready_ = false;
 }
 
-void ChangeLog::noteLeft(const Left& left) {
-    if (!ready(true, false)) return;
+bool ChangeLog::noteLeft(const Left& left) {
+    if (!ready(true)) return false;
     unsigned char b[kLeftBytes] = {};
     std::memcpy(b, kLeftMagic, sizeof kLeftMagic);
     qToLittleEndian<quint32>(left.change, b + 4);
@@ -117,7 +116,9 @@ void ChangeLog::noteLeft(const Left& left) {
     qToLittleEndian<qint64>(left.modified, b + 24);
     qToLittleEndian<qint64>(left.changed, b + 32);
     qToLittleEndian<quint64>(leftCheck(b), b + 40);
-    if (!pwriteAll(fd_, b, sizeof b, off_t(kHeader) + off_t(kSlots) * kSlot)) ready_ = false;
+    if (pwriteAll(fd_, b, sizeof b, off_t(kHeader) + off_t(kSlots) * kSlot)) return true;
+    ready_ = false;
+    return false;
 }
 
 std::optional<ChangeLog::Left> ChangeLog::lastLeft() {

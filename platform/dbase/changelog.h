@@ -14,9 +14,11 @@
 // tell and the caller rebuilds its tags from the file. dBASE readers never look at the file; it is
 // never needed after every opener has closed the table.
 //
-// After the slots, 48 bytes say how the last write of an opener of this engine left the table file
-// (its stamps, length and times, and a check): an opener that finds the file moved while other
-// openers' stamps moved too tells by it whether anything but their writes moved it.
+// After the slots, 48 bytes (the note) say how the last write of an opener of this engine left the
+// table file (its stamps, length and times, and a check). Every write of a shared table ends with
+// it, appends included, and the first write of an opener makes the log when there is none: the
+// note is the one record all openers go by. A table file that is not as the note says was written
+// since by someone else (another program, or a writer killed before its note).
 
 #include <QString>
 
@@ -55,10 +57,10 @@ public:
         int64_t modified = 0, changed = 0;
         bool operator==(const Left&) const = default;
     };
-    // Under the table's write lock, after a write of the table file: notes how it left the file, in
-    // a log that is there already (the first in-place change makes it). A log that cannot be written
-    // is skipped.
-    void noteLeft(const Left& left);
+    // Under the table's write lock, after a write of the table file: notes how it left the file,
+    // making the log when there is none. False when the log cannot be written (the readers then
+    // find no note and rebuild).
+    bool noteLeft(const Left& left);
     // How the last write noted left the table file: nothing when there is no log of this table file
     // (the caller goes by the stamps alone), a Left of zeros when the log holds no sound note.
     std::optional<Left> lastLeft();
@@ -67,7 +69,7 @@ public:
     static QString pathFor(const QString& dbfPath);
 
 private:
-    bool ready(bool forWriting, bool create = true);
+    bool ready(bool forWriting);
 
     QString path_;
     int fd_ = -1;

@@ -450,6 +450,9 @@ void DbfFile::open(const QString& dbfPath, bool exclusive, bool readOnly) {
             if (dbtFd_ < 0)
                 throw DbError(table_, QStringLiteral("a memófájl nem nyitható meg: %1").arg(errnoText()),
                               DbCode::NoSuchTable);
+            if (::fstat(dbtFd_, &st) != 0) ioFail(QStringLiteral("olvasási hiba (memófájl)"));
+            dbtDevice_ = uint64_t(st.st_dev);
+            dbtInode_ = uint64_t(st.st_ino);
             unsigned char h[kPairMarkOffset + 8] = {};
             if (!preadAll(dbtFd_, h, 4, 0))
                 throw DbError(table_, QStringLiteral("sérült memófájl (fejléc)"), DbCode::Corrupt);
@@ -574,29 +577,38 @@ void DbfFile::requireWritable() const {
 }
 
 // Another program may hold the lock byte for as long as it likes (a lock on the whole file covers
-// it), so the lock is tried without waiting, again and again with short pauses, for kLockWait. The
-// pauses stay short: other openers take and give up the lock many times a second, and a waiter
-// that looked again only now and then might find it taken each time.
+// it), so the lock is tried without waiting, again and again, for kLockWait. Another opener of
+// this engine holds it for a few microseconds (one post): the first tries follow each other with
+// no more than the processor given away between them, the later ones after pauses that grow to
+// kLockPauseMost only. A waiter that looked again only now and then would find the lock taken each
+// time by openers that take and give it up many times a second.
 // Within one action the wait is had once (lockwait.h).
 int DbfFile::setLock(short type) {
     using namespace std::chrono_literals;
+    constexpr int kLockYields = 8;
+    constexpr std::chrono::microseconds kLockPauseMost = 200us;
     struct flock fl {};
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
     fl.l_start = kWriteLockOffset;
     fl.l_len = 1;
     const auto deadline = std::chrono::steady_clock::now() + lockWaitAllowed();
-    std::chrono::microseconds pause = 50us;
+    std::chrono::microseconds pause = 10us;
+    int tries = 0;
     while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
         if (errno == EINTR) continue;
         if (type == F_UNLCK || (errno != EAGAIN && errno != EACCES)) return errno;
+        if (++tries <= kLockYields) {
+            std::this_thread::yield();
+            continue;
+        }
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline) {
             noteLockWaitRanOut();
             return EAGAIN;
         }
         std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
-        pause = std::min<std::chrono::microseconds>(pause * 2, 2ms);
+        pause = std::min(pause * 2, kLockPauseMost);
     }
     return 0;
 }
@@ -609,20 +621,82 @@ DbfFile::AtPath DbfFile::atPath(struct stat* seen) const {
     return AtPath::OpenFile;
 }
 
+DbfFile::AtPath DbfFile::memoAtPath() const {
+    if (dbtFd_ < 0) return AtPath::OpenFile;
+    struct stat st {};
+    if (::stat(QFile::encodeName(dbtPath_).constData(), &st) != 0) return AtPath::Nothing;
+    if (uint64_t(st.st_dev) != dbtDevice_ || uint64_t(st.st_ino) != dbtInode_) return AtPath::OtherFile;
+    return AtPath::OpenFile;
+}
+
 const struct stat* DbfFile::lockedStat() const { return lockedStatFresh_ && lockDepth_ > 0 ? &lockedStat_ : nullptr; }
 
-bool DbfFile::writeTable(const void* data, size_t n, int64_t at) {
-    lockedStatFresh_ = false;
-    return pwriteAll(fd_, data, n, at);
+namespace {
+
+// Whether two stats of one file show it with the same length and the same times of its last write
+// and change: nothing was written to it between them (within the clock's resolution).
+bool sameState(const struct stat& a, const struct stat& b) {
+    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec
+           && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
+
+}  // namespace
+
+bool DbfFile::writeTable(const void* data, size_t n, int64_t at, Watch watch) {
+    lockedStatFresh_ = false;
+    const bool watched = lockDepth_ > 0 && !exclusive_;
+    if (watched && (int(watch) & int(Watch::Before)) && chainKnown_) {
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0 || !sameState(st, chain_)) foreign_ = true;
+    }
+    const bool ok = pwriteAll(fd_, data, n, at);
+    if (watched && (int(watch) & int(Watch::After))) {
+        chainKnown_ = ::fstat(fd_, &chain_) == 0;
+        chainWritten_ = chainKnown_;
+        chainLooked_ = false;
+    }
+    return ok;
+}
+
+bool DbfFile::takeForeignWrite() {
+    if (lockDepth_ == 0 || exclusive_) return false;
+    if (!chainWritten_ || chainLooked_) {
+        // Nothing written since the lock or the last call: the file is looked at now.
+        struct stat st {};
+        const bool known = ::fstat(fd_, &st) == 0;
+        if (!known || !chainKnown_ || !sameState(st, chain_)) {
+            // From here on the file is watched as it is now.
+            foreign_ = true;
+            chain_ = st;
+            chainKnown_ = known;
+            chainWritten_ = false;
+        }
+    }
+    chainLooked_ = true;
+    const bool seen = foreign_;
+    foreign_ = false;
+    return seen;
+}
+
+const struct stat* DbfFile::writtenStat() const {
+    return lockDepth_ > 0 && !exclusive_ && chainKnown_ && chainWritten_ ? &chain_ : nullptr;
+}
+
+namespace {
+
+[[noreturn]] void replacedFail(const QString& table, const QString& path) {
+    throw DbError(
+        table,
+        QStringLiteral("a táblát egy másik program lecserélte vagy törölte, a változás nem íródott ki (%1)").arg(path),
+        DbCode::Replaced);
+}
+
+}  // namespace
 
 void DbfFile::requireSameFile() {
     lockedStatFresh_ = atPath(&lockedStat_) == AtPath::OpenFile;
     if (lockedStatFresh_) return;
-    throw DbError(
-        table_,
-        QStringLiteral("a táblát egy másik program lecserélte vagy törölte, a változás nem íródott ki (%1)").arg(path_),
-        DbCode::Replaced);
+    replacedFail(table_, path_);
 }
 
 void DbfFile::lockWrite() {
@@ -648,11 +722,16 @@ void DbfFile::lockWrite() {
         unlockWrite();
         throw;
     }
+    // The watch of takeForeignWrite starts from the file as the lock found it.
+    chain_ = lockedStat_;
+    chainKnown_ = !exclusive_;
+    chainWritten_ = chainLooked_ = foreign_ = false;
 }
 
 void DbfFile::unlockWrite() {
     if (lockDepth_ == 0 || --lockDepth_ > 0) return;
     headerFresh_ = false;
+    chainKnown_ = chainWritten_ = chainLooked_ = foreign_ = false;
     if (exclusive_) return;
     setLock(F_UNLCK);
 }
@@ -694,7 +773,7 @@ QDate currentDay() {
 // record again, which then finds it as it is. The other openers take a change under the lock (see
 // lockRead), so that none of them reads a record between the stamps and its bytes. An append is
 // counted after its record is written: until then the record is not there for anyone.
-void DbfFile::bumpStamps(uint32_t newCount, bool inPlace) {
+void DbfFile::bumpStamps(uint32_t newCount, bool inPlace, Watch watch) {
     // Called under the write lock right after the header was read.
     unsigned char head[24];
     std::memcpy(head, head_, sizeof head);
@@ -707,7 +786,7 @@ void DbfFile::bumpStamps(uint32_t newCount, bool inPlace) {
     qToLittleEndian<quint32>(newCount, head + 4);
     qToLittleEndian<quint32>(qFromLittleEndian<quint32>(head + 16) + 1, head + 16);
     if (inPlace) qToLittleEndian<quint32>(qFromLittleEndian<quint32>(head + 20) + 1, head + 20);
-    if (!writeTable(head + 1, 23, 1)) ioFail(QStringLiteral("írási hiba"));
+    if (!writeTable(head + 1, 23, 1, watch)) ioFail(QStringLiteral("írási hiba"));
     std::memcpy(head_, head, sizeof head);
     info_.recordCount = newCount;
     info_.changeStamp = qFromLittleEndian<quint32>(head + 16);
@@ -724,9 +803,9 @@ uint32_t DbfFile::appendRecord(const char* buf) {
     // so the table stays readable and the half-written record is simply not there.
     writeBuf_.assign(buf, size_t(info_.recordLength));
     writeBuf_.push_back('\x1A');
-    if (!writeTable(writeBuf_.data(), writeBuf_.size(), off)) ioFail(QStringLiteral("írási hiba"));
+    if (!writeTable(writeBuf_.data(), writeBuf_.size(), off, Watch::Before)) ioFail(QStringLiteral("írási hiba"));
     knownSize_ = std::max<uint64_t>(knownSize_, uint64_t(off) + writeBuf_.size());
-    bumpStamps(n + 1, false);
+    bumpStamps(n + 1, false, Watch::After);
     return n + 1;
 }
 
@@ -734,20 +813,20 @@ off_t DbfFile::inPlaceOffset(uint32_t recno) {
     if (!headerFresh_) refreshHeader();
     if (recno == 0 || recno > info_.recordCount)
         throw DbError(table_, QStringLiteral("a rekord nem létezik (%1)").arg(recno), DbCode::InvalidParam);
-    bumpStamps(info_.recordCount, true);  // announced first (see bumpStamps)
+    bumpStamps(info_.recordCount, true, Watch::Before);  // announced first (see bumpStamps)
     return recordOffset(recno);
 }
 
 void DbfFile::writeRecord(uint32_t recno, const char* buf) {
     WriteLock lock(*this);
     const off_t off = inPlaceOffset(recno);
-    if (!writeTable(buf, size_t(info_.recordLength), off)) ioFail(QStringLiteral("írási hiba"));
+    if (!writeTable(buf, size_t(info_.recordLength), off, Watch::After)) ioFail(QStringLiteral("írási hiba"));
 }
 
 void DbfFile::writeDeleteFlag(uint32_t recno, char flag) {
     WriteLock lock(*this);
     const off_t off = inPlaceOffset(recno);
-    if (!writeTable(&flag, 1, off)) ioFail(QStringLiteral("írási hiba"));
+    if (!writeTable(&flag, 1, off, Watch::After)) ioFail(QStringLiteral("írási hiba"));
 }
 
 void DbfFile::markChanged() {
@@ -827,6 +906,8 @@ uint32_t DbfFile::writeBlob(const QByteArray& data) {
     const QByteArray out = encodeMemo(table_, memoFormat_, data, blockSize_);
     const uint32_t blocks = uint32_t(uint64_t(out.size()) / blockSize_);
     WriteLock lock(*this);
+    // A value written into a memo file another program put another in place of would be lost.
+    if (memoAtPath() != AtPath::OpenFile) replacedFail(table_, dbtPath_);
     unsigned char h[4];
     if (!preadAll(dbtFd_, h, 4, 0)) ioFail(QStringLiteral("olvasási hiba (memófájl)"));
     uint32_t next = qFromLittleEndian<quint32>(h);

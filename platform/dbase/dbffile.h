@@ -192,12 +192,27 @@ public:
     enum class AtPath { OpenFile, OtherFile, Nothing };
     // With `seen`, the open file's stat as the path shows it, when it names it.
     AtPath atPath(struct stat* seen = nullptr) const;
+    // The same for the memo file (OpenFile for a table without one).
+    AtPath memoAtPath() const;
     // Refuses a write (DbCode::Replaced, "a táblát egy másik program lecserélte vagy törölte …") when
     // the path no longer names the open file: the write would go into a file nobody sees any more.
+    // The memo file is checked so before each of its writes (writeBlob).
     void requireSameFile();
     // Under the write lock: the table file's stat as requireSameFile saw it when the lock was taken,
     // while nothing was written to it through this object since; null otherwise. Spares an fstat.
     const struct stat* lockedStat() const;
+
+    // Under the write lock of a shared table, every write of the table file first looks whether the
+    // file is still as the lock found it or as this object's previous write left it (one fstat
+    // before the write and one after). A file found otherwise was written meanwhile by another
+    // program, which takes no lock: the write goes on, and the next call of this says so. True when
+    // such a write was seen since the last call, or when, no write having been made here since the
+    // lock or the last call, the file is not as it was then; false for an exclusive opener, which
+    // keeps no such watch, and outside the write lock.
+    bool takeForeignWrite();
+    // Under the write lock of a shared table: the table file's stat as this object's last write
+    // left it (null before the first write under the lock, and for an exclusive opener).
+    const struct stat* writtenStat() const;
 
     // Write lock held for a group of writes (re-entrant within one DbfFile); refuses a table that
     // takes no writes, one whose path names another file (requireSameFile), and one whose lock
@@ -221,7 +236,8 @@ private:
     // the first value goes to block 2). Blocks counted in blockSize bytes. False when none is
     // found; the records are read until one is.
     bool usedMemoValue(uint32_t blockSize, unsigned char* head) const;
-    void bumpStamps(uint32_t newCount, bool inPlace);
+    enum class Watch { Before = 1, After = 2, Both = 3 };  // see writeTable
+    void bumpStamps(uint32_t newCount, bool inPlace, Watch watch = Watch::Both);
     // The byte offset of record `recno` (1-based; recordCount + 1 is where the next one goes).
     off_t recordOffset(uint32_t recno) const;
     // Under the write lock, before record `recno` is written in place: the header read again, the
@@ -231,13 +247,23 @@ private:
     // F_WRLCK, F_RDLCK (both waiting at most kLockWait) or F_UNLCK on the lock byte: 0, or why not
     // (EAGAIN: held elsewhere all that time).
     int setLock(short type);
-    // Every write of the table file goes here.
-    bool writeTable(const void* data, size_t n, int64_t at);
+    // Every write of the table file goes here. Under the write lock of a shared table it is watched
+    // (see takeForeignWrite): the file is looked at before it (Watch::Before) and after it
+    // (Watch::After); the two writes of one record (its bytes and the header's count and stamps),
+    // which follow each other at once, are watched as one.
+    bool writeTable(const void* data, size_t n, int64_t at, Watch watch = Watch::Both);
 
     QString path_;
     uint64_t device_ = 0, inode_ = 0;  // the open file, as opened from path_
+    uint64_t dbtDevice_ = 0, dbtInode_ = 0;
     struct stat lockedStat_ {};
     bool lockedStatFresh_ = false;
+    // The watch of takeForeignWrite: the table file as the lock found it or the last write left it.
+    struct stat chain_ {};
+    bool chainKnown_ = false;
+    bool chainWritten_ = false;  // chain_ is as a write of this object left the file
+    bool chainLooked_ = false;   // takeForeignWrite looked since that write
+    bool foreign_ = false;
     QString dbtPath_;
     QString table_;
     int fd_ = -1;

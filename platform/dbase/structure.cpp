@@ -162,6 +162,8 @@ void copyTable(const QString& fromDbf, const QString& toDbf, bool overwrite) {
         QFile::remove(existing.mdx);
 }
 
+QString changeLogPath(const QString& dbfPath) { return detail::ChangeLog::pathFor(dbfPath); }
+
 void deleteTable(const QString& dbfPath) {
     const TableFiles files = resolveTableFiles(dbfPath);
     const QString table = tableOf(files.dbf);

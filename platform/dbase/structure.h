@@ -82,5 +82,8 @@ bool tableExists(const QString& dbfPath);
 void renameTable(const QString& fromDbf, const QString& toDbf);
 void copyTable(const QString& fromDbf, const QString& toDbf, bool overwrite = false);
 void deleteTable(const QString& dbfPath);
+// The change log the engine keeps beside a table it writes (changelog.h): whoever removes a
+// table's files one by one removes it with them (deleteTable does).
+QString changeLogPath(const QString& dbfPath);
 
 }  // namespace lx::dbase

@@ -163,7 +163,9 @@ public:
     // When on, deleted records are visible again (for recall); off by default, not kept by close.
     void setShowDeleted(bool on);
     // Removes deleted records (needs exclusive open, else DbCode::NeedExclusiveAccess) and
-    // regenerates the tags; the file is rebuilt beside the old one and renamed into place.
+    // regenerates the tags; the file is rebuilt beside the old one and renamed into place. A copy
+    // during which another program wrote the table file is made again; after three such copies the
+    // pack is refused (DbCode::Locked) and the files stay as they were.
     void pack();
     // Removes every record (needs exclusive open), replacing the files atomically.
     void empty();
@@ -213,21 +215,28 @@ public:
     bool filterCaseInsensitive() const;
 
     // ---- sharing -------------------------------------------------------------------------------
-    // Every write first checks, under the write lock, that the path still names the open file: a
-    // table another program replaced takes no write (DbError "a táblát egy másik program lecserélte
-    // vagy törölte …"; refresh() opens the new one). Every write, and every write of the index file,
-    // also looks at the table file itself as refresh() does, so that tags that missed another
-    // program's write are built again before anything is written, and never stamped current.
+    // Every write first checks, under the write lock, that the path still names the open file, and
+    // every write of a memo value that the memo file's path still names the open memo file: a table
+    // or memo file another program replaced takes no write (DbError "a táblát egy másik program
+    // lecserélte vagy törölte …"; refresh() opens the new files). Every write of a shared table
+    // ends by noting in the change log how it left the table file (changelog.h); every opener
+    // compares the file with that note at open, in refresh(), before its first write and before
+    // every write of the index file, and the writes under one lock look before each of them that
+    // the file is as the previous one left it. A file that is not is another program's write: the
+    // tags are built again from the records before anything is written, never stamped current, and
+    // the stamps are bumped so that every other opener builds its own again too.
     // Every move that starts from the file (first, last, gotoBookmark, searches, post) first brings
     // the tags up to date with other openers' writes, at the cost of what changed: appended records
     // are read from the old count on, records changed in place are named by the table's change log
     // (changelog.h); only when the log cannot tell are the tags built again from the whole file.
     // Re-reads the file's header and the current record so that records posted by other openers
     // are seen; tags are brought up to date. The table file itself is looked at too: when it was
-    // written while its stamps say nothing happened (another dBASE program writes none), the tags
-    // are built from the records. When the path names another file than the one open (another
+    // written since this opener looked and is not as the change log's note says the engine last left
+    // it (another dBASE program writes no stamps and no note), the tags are built from the records.
+    // When the path names another file than the one open (another
     // program saved the table anew over it, or deleted it and made it again), the table is opened
-    // again from the path, in the same mode, with the same tags, current tag, range (where its tag
+    // again from the path (as when only the memo file's path names another file), in the same mode,
+    // with the same tags, current tag, range (where its tag
     // keeps its key), showDeleted and, where the new file shows it, current record number; nothing
     // is written back into the replaced file. Returns true when the file changed since last time.
     bool refresh();

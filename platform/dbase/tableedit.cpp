@@ -68,7 +68,7 @@ void Table::post() {
     d->requireEditing();
     Impl& m = *d;
     WriteLock lock(m.file);
-    m.syncFile(true);
+    m.syncFile(true, true);
     for (auto& [idx, bytes] : m.pendingBlobs) {
         const FieldLayout& f = m.file.layout()[size_t(idx)];
         if (bytes.isEmpty()) {
@@ -214,7 +214,7 @@ void Table::deleteRecord() {
     if (d->cur == 0) d->fail(QStringLiteral("nincs törölhető rekord"), DbCode::WrongState);
     {
         WriteLock lock(d->file);
-        d->syncFile(true);
+        d->syncFile(true, true);
         d->noteInPlace(d->cur);
         d->file.writeDeleteFlag(d->cur, '*');
         d->markFollowed();
@@ -246,7 +246,7 @@ void Table::recall() {
     d->requireBrowse();
     if (d->cur == 0) d->fail(QStringLiteral("nincs aktuális rekord"), DbCode::WrongState);
     WriteLock lock(d->file);
-    d->syncFile(true);
+    d->syncFile(true, true);
     d->noteInPlace(d->cur);
     d->file.writeDeleteFlag(d->cur, ' ');
     d->markFollowed();
@@ -259,7 +259,7 @@ void Table::recallAll() {
     d->requireOpen();
     d->requireBrowse();
     WriteLock lock(d->file);
-    d->syncFile(true);
+    d->syncFile(true, true);
     std::string tmp;
     for (uint32_t r = 1; r <= d->file.recordCount(); ++r)
         if (d->read(r, tmp) && tmp[0] == '*') {
@@ -286,7 +286,7 @@ qint64 Table::setTextOfRecords(const std::vector<Bookmark>& records, const QStri
     qint64 written = 0;
     {
         WriteLock lock(m.file);
-        m.syncFile(true);
+        m.syncFile(true, true);
         std::string tmp;
         try {
             for (const Bookmark r : records) {
@@ -334,9 +334,12 @@ void Table::Impl::reopenAfterReplace(bool exclusive, const std::vector<uint32_t>
     goFirst();
 }
 
-std::vector<uint32_t> Table::Impl::rebuildFiles(bool keepRecords) {
+std::optional<std::vector<uint32_t>> Table::Impl::rebuildFiles(bool keepRecords) {
     file.requireWritable();
     file.requireSameFile();
+    // The table file as the copy starts: another program's write meanwhile would be lost with it.
+    MdxTableFile before;
+    if (!mdxTableFileOf(file.fd(), before)) file.ioFail(QStringLiteral("olvasási hiba"));
     const QString dbf = file.path();
     const QString dbt = file.dbtPath();
     const QString newDbf = dbf + QStringLiteral(".new");
@@ -399,6 +402,11 @@ std::vector<uint32_t> Table::Impl::rebuildFiles(bool keepRecords) {
             memoOut->writeAt(0, memoHead.constData(), size_t(memoHead.size()));
             memoOut->finish();
         }
+        MdxTableFile after;
+        if (keepRecords && (!mdxTableFileOf(file.fd(), after) || !(after == before))) {
+            cleanup();
+            return std::nullopt;
+        }
         replaceFiles(dbf, dbt, newDbf, newDbt);
         return newNumber;
     } catch (...) {
@@ -413,9 +421,17 @@ void Table::pack() {
     if (d->state != EditState::Browse) cancel();
     if (!d->file.exclusive())
         d->fail(QStringLiteral("a tömörítéshez kizárólagos megnyitás kell"), DbCode::NeedExclusiveAccess);
-    d->syncFile(true);  // the tags follow the records being copied
-    const std::vector<uint32_t> newNumber = d->rebuildFiles(true);
-    d->reopenAfterReplace(true, newNumber);
+    // The tags follow the records being copied; a copy during which another program wrote the
+    // table file is made again, from the records as they are then.
+    std::optional<std::vector<uint32_t>> newNumber;
+    for (int round = 0; round < 3 && !newNumber; ++round) {
+        d->syncFile(true);
+        newNumber = d->rebuildFiles(true);
+    }
+    if (!newNumber)
+        d->fail(QStringLiteral("a táblát tömörítés közben egy másik program írta, a tömörítés nem történt meg"),
+                DbCode::Locked);
+    d->reopenAfterReplace(true, *newNumber);
     d->quietly([&] { d->writeIndexFile(); });
 }
 
@@ -429,7 +445,7 @@ void Table::empty() {
                 DbCode::NeedExclusiveAccess);
     std::vector<uint32_t> newNumber;
     try {
-        newNumber = d->rebuildFiles(false);
+        newNumber = *d->rebuildFiles(false);
     } catch (...) {
         if (!wasExclusive) d->file.downgradeShared();
         throw;

@@ -75,16 +75,14 @@ struct Table::Impl {
 
     uint32_t syncedChange = 0, syncedEdit = 0, syncedCount = 0;
     // The table file as this opener last followed it (or left it after its own writes), with the
-    // stamps it then showed; unknown when fstat failed. Another program writes no stamps: a table file
-    // that moved while the stamps did not was written by one. Where the stamps moved too, other
-    // openers of this engine wrote, each having looked at the file before its write (see syncFile)
-    // and noted in the change log how it left the file: a file that is not as the last of them left
-    // it was written by another program since (a table without a change log, never changed in place
-    // while shared, is taken by its stamps).
+    // stamps it then showed; unknown when fstat failed; `noted` when the change log's note said the
+    // engine left it so. A file that moved since is compared with the note (see syncFile): one that
+    // is not as the last write of the engine left it was written by another program since.
     struct Followed {
         MdxTableFile file;
         uint32_t change = 0, edit = 0, count = 0;
         bool known = false;
+        bool noted = false;
         bool operator==(const Followed&) const = default;
     } followed;
     static ChangeLog::Left leftOf(const Followed& f);
@@ -203,21 +201,33 @@ struct Table::Impl {
     void buildTags(const std::vector<bool>& skip = {});
     // Notes the stamps as they are now: the tags follow the records up to here.
     void markSynced();
-    // The same, and the table file as it is now (`now`, else one fstat): followed up to here, or left
-    // so by this opener's own write. Under the write lock of a shared table, the change log is told
-    // how the file was left.
-    void markFollowed(const MdxTableFile* now = nullptr);
+    // The same, and the table file as it is now (`now`, else as this opener's last write left it,
+    // else one fstat): followed up to here, or left so by this opener's own writes. Under the write
+    // lock of a shared table the change log's note is written (the other openers learn how the file
+    // was left), another program's write among this opener's own being followed first when `now`
+    // is not given (followOwnWrites); otherwise the note is read, to know whether it says the same.
+    // A file that was not as noted is noted only after its stamps were bumped here (`bumped`, or
+    // by followOwnWrites).
+    void markFollowed(const MdxTableFile* now = nullptr, bool bumped = false);
+    // Under the write lock of a shared table: when another program wrote the table file since the
+    // lock was taken or between this opener's own writes (DbfFile::takeForeignWrite), the tags are
+    // built from the records and the stamps bumped without a change-log note, so that every other
+    // opener builds its own too. True when it did.
+    bool followOwnWrites();
 
     // Brings tags up to date with writes of other openers. True when the file changed. Records
     // changed in place are learnt from the change log and re-read one by one, appended ones are
     // read from the old count on; when the log cannot tell, the tags are built from the file.
     // With `followFile` (refresh, every write and every write of the index file; the moves leave it
     // out), the table file itself is looked at too (one fstat, or the stat the write lock took):
-    // when it moved while the stamps did not, or moved otherwise than the other openers' writes left
-    // it (the change log's note), or cannot be looked at, another program wrote it, and the tags are
-    // built from the records; an opener that holds the write lock of a shared table then bumps the
-    // stamps without a change-log note, so that the other openers build theirs too.
-    bool syncFile(bool followFile = false);
+    // when it moved since this opener looked and is not as the change log's note says the last
+    // write of the engine left it (or there is no note), or when it cannot be looked at, another
+    // program wrote it, and the tags are built from the records; an opener that holds the write lock
+    // of a shared table then bumps the stamps without a change-log note, so that the other openers
+    // build theirs too. With `writing` (before a write of records) it does the same when the file it
+    // last looked at was not as noted (a write of another program before it opened, or a table
+    // without a note).
+    bool syncFile(bool followFile = false, bool writing = false);
     // The current tag for a search, brought up to date with other openers' writes (syncFile); the
     // table must be open and browsing and a tag chosen (DbCode::NoSuchTag otherwise).
     const TagIndex& searchTag();
@@ -344,8 +354,10 @@ struct Table::Impl {
 
     // ---- whole-file rebuilds ---------------------------------------------------------------
     // Writes the table's files anew, with the records that are not deleted (none unless
-    // keepRecords); returns the new number of each old record (0: left out).
-    std::vector<uint32_t> rebuildFiles(bool keepRecords);
+    // keepRecords); returns the new number of each old record (0: left out). When the records are
+    // kept and the table file was written meanwhile (another program), the new files are removed and
+    // nothing is returned: the old files stay as they are.
+    std::optional<std::vector<uint32_t>> rebuildFiles(bool keepRecords);
     // Opens the new files; the tags keep their order with the records renumbered.
     void reopenAfterReplace(bool exclusive, const std::vector<uint32_t>& newNumber);
 };

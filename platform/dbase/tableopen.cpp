@@ -235,10 +235,11 @@ void Table::Impl::writeIndexFile() {
     if (tags.empty()) return;
     WriteLock lock(file);
     syncFile(true);
-    const std::vector<MdxTagSource> sources = tagSources();
+    std::vector<MdxTagSource> sources = tagSources();
     const QString path = indexFilePath(file.path());
     const bool hadFile = QFileInfo::exists(path);
     file.setProductionIndexFlag(true);  // the table file's last write before its stamps are taken
+    if (followOwnWrites()) sources = tagSources();
     const MdxStamp stamp = stampNow();
     markFollowed(&stamp.file);  // that write is this opener's own
     mdxLayout = MdxLayout{};
@@ -282,10 +283,13 @@ bool Table::Impl::appendToIndexFile() {
     bool done = false;
     try {
         file.setProductionIndexFlag(true);  // the table file's last write before its stamps are taken
-        const MdxStamp stamp = stampNow();
-        markFollowed(&stamp.file);  // that write is this opener's own
-        done = appendToMdx(fd, name(), mdxLayout, sources, stamp);
-        if (done) settleMdx(fd, stamp);
+        // Tags built again after another program's write are written whole instead.
+        if (!followOwnWrites()) {
+            const MdxStamp stamp = stampNow();
+            markFollowed(&stamp.file);  // that write is this opener's own
+            done = appendToMdx(fd, name(), mdxLayout, sources, stamp);
+            if (done) settleMdx(fd, stamp);
+        }
     } catch (...) {
         ::close(fd);
         mdxLayout.known = false;  // half written: its stamps tell that it is stale
@@ -495,9 +499,12 @@ QString Table::tagExpression(const QString& name) const {
 void Table::regenerateTags() {
     d->requireOpen();
     d->requireBrowse();
+    // Under the write lock the other openers' writes wait, and another program's write while the
+    // records are read is seen before the index file is written (followOwnWrites).
+    WriteLock lock(d->file);
+    d->syncFile(true);
     d->file.refreshHeader();
     d->buildTags();
-    d->markFollowed();
     d->writeIndexFile();
 }
 

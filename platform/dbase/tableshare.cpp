@@ -14,52 +14,107 @@ void Table::Impl::markSynced() {
     syncedCount = i.recordCount;
 }
 
-void Table::Impl::markFollowed(const MdxTableFile* now) {
+void Table::Impl::markFollowed(const MdxTableFile* now, bool bumped) {
+    const bool ownWrites = file.writeLocked() && !file.exclusive();
+    // Where this opener's own writes end: another program's write among them is followed first.
+    if (!now && ownWrites && followOwnWrites()) bumped = true;
     markSynced();
     const Followed before = followed;
-    followed.known = now ? true : mdxTableFileOf(file.fd(), followed.file);
-    if (now) followed.file = *now;
+    followed.known = true;
+    if (now)
+        followed.file = *now;
+    else if (const struct stat* written = file.writtenStat())
+        followed.file = mdxTableFileFrom(*written);
+    else
+        followed.known = mdxTableFileOf(file.fd(), followed.file);
     followed.change = syncedChange;
     followed.edit = syncedEdit;
     followed.count = syncedCount;
-    // The other openers learn how this opener's writes left the file.
-    if (followed.known && file.writeLocked() && !file.exclusive() && !(followed == before))
-        changes.noteLeft(leftOf(followed));
+    if (!followed.known) {
+        followed.noted = false;
+        return;
+    }
+    if (ownWrites) {
+        // Under the write lock the file is as this opener's writes left it after it was as noted
+        // (syncFile), or after stamps bumped without a note: the other openers learn it. A file not
+        // as noted, written here without such a bump (the index file's flag), is not noted.
+        Followed same = followed;
+        same.noted = before.noted;
+        if (!before.noted && !bumped)
+            followed.noted = false;
+        else if (!(before.noted && same == before))
+            followed.noted = changes.noteLeft(leftOf(followed));
+    } else if (!file.exclusive()) {
+        const std::optional<ChangeLog::Left> left = changes.lastLeft();
+        followed.noted = left && *left == leftOf(followed);
+    } else {
+        followed.noted = false;  // nobody else writes: the note is not gone by
+    }
 }
 
 ChangeLog::Left Table::Impl::leftOf(const Followed& f) {
     return ChangeLog::Left{f.change, f.edit, f.count, f.file.size, f.file.modified, f.file.changed};
 }
 
+bool Table::Impl::followOwnWrites() {
+    bool seen = false;
+    // A program that keeps writing is followed a few times, then left to the next look.
+    for (int round = 0; round < 3 && file.takeForeignWrite(); ++round) {
+        seen = true;
+        file.refreshHeader();
+        buildTags();
+        file.markChanged();
+    }
+    if (seen && cur > file.recordCount()) setCurrent(0);
+    return seen;
+}
+
 // Brings tags up to date with writes of other openers. True when the file changed. Records
 // changed in place are learnt from the change log and re-read one by one, appended ones are
 // read from the old count on; when the log cannot tell, the tags are built from the file. Done
 // under the read lock: no writer is between its stamps and its records meanwhile.
-bool Table::Impl::syncFile(bool followFile) {
+bool Table::Impl::syncFile(bool followFile, bool writing) {
     const DbfHeaderInfo& i = file.refreshHeader();
     const bool sameStamps = i.changeStamp == syncedChange && i.recordCount == syncedCount && i.editStamp == syncedEdit;
     MdxTableFile now;
+    bool known = false;
     bool outside = false;
+    // The file as looked at, the note saying the engine left it so.
+    auto followedAsNoted = [&] {
+        markSynced();
+        followed = Followed{now, syncedChange, syncedEdit, syncedCount, true, true};
+    };
     if (followFile) {
         const struct stat* locked = file.lockedStat();
         if (locked) now = mdxTableFileFrom(*locked);
-        const bool known = followed.known && (locked || mdxTableFileOf(file.fd(), now));
-        if (!known) {
+        known = followed.known && (locked || mdxTableFileOf(file.fd(), now));
+        const bool shared = !file.exclusive();
+        if (known && sameStamps && now == followed.file) {
+            // Nothing was written since this opener looked. Where what it then saw was not as the
+            // engine last left the file (another program wrote before, or nobody noted it yet),
+            // other openers may hold tags that missed a write: before this opener writes records,
+            // the stamps are bumped without a note, so that they build theirs from the records.
+            if (shared && !followed.noted && writing && file.writeLocked()) {
+                file.markChanged();
+                markFollowed(nullptr, true);
+            }
+            return false;
+        }
+        if (!known || !shared) {
+            // Unknown, or moved under an opener that alone writes: another program.
             outside = true;
-        } else if (!(now == followed.file)) {
-            // Moved with no stamp moved: another program. Moved with stamps: other openers of this
-            // engine wrote, and the last of them left the file as it is now, else another program
-            // wrote after it. A table nobody changed in place has no change log to tell: its
-            // stamps are taken at their word.
-            const Followed seen{now, i.changeStamp, i.editStamp, i.recordCount, true};
-            const std::optional<ChangeLog::Left> left =
-                i.changeStamp == followed.change && i.editStamp == followed.edit && i.recordCount == followed.count
-                    ? std::make_optional(ChangeLog::Left{})
-                    : changes.lastLeft();
-            outside = left && !(*left == leftOf(seen));
+        } else {
+            // Moved: the file must be as the last write of the engine left it (the note), else
+            // another program wrote after it. The writes of the engine in between each looked
+            // at the file the same way before they wrote, and bumped the stamps without a
+            // change-log slot when it was not as noted: the change log then cannot tell, and the
+            // tags are built from the records.
+            const Followed seen{now, i.changeStamp, i.editStamp, i.recordCount, true, true};
+            const std::optional<ChangeLog::Left> left = changes.lastLeft();
+            outside = !left || !(*left == leftOf(seen));
         }
         if (sameStamps && !outside) {
-            markFollowed(&now);
+            followedAsNoted();
             return false;
         }
     } else if (sameStamps) {
@@ -70,7 +125,7 @@ bool Table::Impl::syncFile(bool followFile) {
     if (outside && !file.writeLocked() && !file.exclusive() && file.readOnlyReason().isEmpty()) {
         try {
             WriteLock lock(file);
-            return syncFile(true);
+            return syncFile(true, writing);
         } catch (const DbError&) {
             // The lock cannot be had: the tags are built all the same, and nobody is told.
         }
@@ -94,11 +149,18 @@ bool Table::Impl::syncFile(bool followFile) {
                 if (read(r, tmp)) putTags(r, tmp.data());
         }
     }
-    if (outside && file.writeLocked() && !file.exclusive()) file.markChanged();
-    if (followFile)
-        markFollowed();
-    else
+    if (outside && file.writeLocked() && !file.exclusive()) {
+        file.markChanged();
+        markFollowed(nullptr, true);
+    } else if (followFile && !outside) {
+        // The file as it was looked at before the records were read: a write of another program
+        // while they were read is seen at the next look.
+        followedAsNoted();
+    } else if (followFile) {
+        markFollowed(known ? &now : nullptr);
+    } else {
         markSynced();
+    }
     if (cur > file.recordCount()) setCurrent(0);
     return true;
 }
@@ -119,7 +181,7 @@ void Table::Impl::putTags(uint32_t r, const char* data) {
 
 bool Table::refresh() {
     d->requireOpen();
-    if (d->file.atPath() == DbfFile::AtPath::OtherFile) {
+    if (d->file.atPath() == DbfFile::AtPath::OtherFile || d->file.memoAtPath() == DbfFile::AtPath::OtherFile) {
         d->reopenFromPath();
         return true;
     }

@@ -982,25 +982,38 @@ Answers answersOf(Table& t, const QStringList& names) {
     return a;
 }
 
-// Compares the answers of the open table with those of the same table files without the index
-// file (tags built from the records): every tag's order, and the seeks of every name the records
-// hold and of `extra` names.
-void expectAsFromTheRecords(Table& t, const QStringList& extra = {}) {
+// The answers of the table files at `dbf` without the index file (tags built from the records):
+// every tag's order, and the seeks of `names`, to which `everyName` first adds every name the
+// records hold.
+Answers answersFromTheRecords(const QString& dbf, QStringList& names, bool everyName) {
     lx::test::TempDir copy;
-    const TableFiles files = resolveTableFiles(t.path());
-    ASSERT_TRUE(QFile::copy(files.dbf, copy.file("Album.dbf")));
-    ASSERT_TRUE(QFile::copy(files.dbt, copy.file("Album.dbt")));
+    const TableFiles files = resolveTableFiles(dbf);
+    EXPECT_TRUE(QFile::copy(files.dbf, copy.file("Album.dbf")));
+    EXPECT_TRUE(QFile::copy(files.dbt, copy.file("Album.dbt")));
     Table rebuilt;
     rebuilt.open(copy.file("Album.dbf"), OpenMode::Shared, indexTags(), false);
-    QStringList names = extra;
-    for (rebuilt.first(); !rebuilt.eof(); rebuilt.next()) names << rebuilt.asString("NEV");
+    if (everyName)
+        for (rebuilt.first(); !rebuilt.eof(); rebuilt.next()) names << rebuilt.asString("NEV");
     names.removeDuplicates();
-    const Answers want = answersOf(rebuilt, names);
+    return answersOf(rebuilt, names);
+}
+
+// Compares the answers of the open table with `want` (answersFromTheRecords of `names`).
+void expectAnswers(Table& t, const Answers& want, const QStringList& names) {
     const Answers got = answersOf(t, names);
     expectSameOrders(got.orders, want.orders);
     for (qsizetype i = 0; i < names.size(); ++i) {
         EXPECT_EQ(got.seeks[size_t(i)], want.seeks[size_t(i)]) << "findKey / keyExists: " << names[i].toStdString();
     }
+}
+
+// Compares the answers of the open table with those of the same table files without the index
+// file (tags built from the records): every tag's order, and the seeks of every name the records
+// hold and of `extra` names.
+void expectAsFromTheRecords(Table& t, const QStringList& extra = {}) {
+    QStringList names = extra;
+    const Answers want = answersFromTheRecords(t.path(), names, true);
+    expectAnswers(t, want, names);
 }
 
 // An album table of 130 records with the tags of indexTags(), made by the engine and closed: its
@@ -1090,18 +1103,41 @@ TEST(MdxCurrent, AnotherProgramsWriteIsSeenByTheNextOpen) {
     }
 }
 
-// Another dBASE program writes `bytes` at `at` into the table file: a process of its own, with no
-// stamp and no index file, a moment after the last write (a file system keeps times in ticks of a
-// few milliseconds). With `timeBack` it sets the file's modification time back to what it was.
-void otherProgramWrites(const QString& dbf, const QByteArray& bytes, qint64 at, bool timeBack) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+// Whether the file system gives each write a time of its own once the time before was looked at
+// (as Linux does since 6.13), rather than the time of its clock's tick of a few milliseconds.
+bool writesGetTimesOfTheirOwn() {
+    static const bool fine = [] {
+        lx::test::TempDir dir;
+        const int fd = ::open(QFile::encodeName(dir.file("tick")).constData(), O_RDWR | O_CREAT, 0644);
+        struct stat a {
+        }, b{};
+        bool differ = fd >= 0;
+        for (int i = 0; i < 20 && differ; ++i) {
+            differ = ::pwrite(fd, "a", 1, 0) == 1 && ::fstat(fd, &a) == 0 && ::pwrite(fd, "b", 1, 0) == 1
+                     && ::fstat(fd, &b) == 0
+                     && (a.st_ctim.tv_sec != b.st_ctim.tv_sec || a.st_ctim.tv_nsec != b.st_ctim.tv_nsec);
+        }
+        if (fd >= 0) ::close(fd);
+        return differ;
+    }();
+    return fine;
+}
+
+// Another dBASE program writes into the table file, each of `writes` (offset, bytes) in turn: a
+// process of its own, with no stamp, no lock and no index file, a moment after the last write
+// (where the file system keeps times in ticks, a tick later). With `timeBack` it sets the file's
+// modification time back to what it was.
+using ProgramWrites = std::vector<std::pair<qint64, QByteArray>>;
+void otherProgramWrites(const QString& dbf, const ProgramWrites& writes, bool timeBack) {
+    if (!writesGetTimesOfTheirOwn()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const QByteArray native = QFile::encodeName(dbf);
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int fd = ::open(native.constData(), O_RDWR);
         struct stat st {};
-        bool ok = fd >= 0 && ::fstat(fd, &st) == 0
-                  && ::pwrite(fd, bytes.constData(), size_t(bytes.size()), off_t(at)) == ssize_t(bytes.size());
+        bool ok = fd >= 0 && ::fstat(fd, &st) == 0;
+        for (const auto& [at, bytes] : writes)
+            ok = ok && ::pwrite(fd, bytes.constData(), size_t(bytes.size()), off_t(at)) == ssize_t(bytes.size());
         if (ok && timeBack) {
             const struct timespec times[2] = {st.st_atim, st.st_mtim};
             ok = ::futimens(fd, times) == 0;
@@ -1114,14 +1150,18 @@ void otherProgramWrites(const QString& dbf, const QByteArray& bytes, qint64 at, 
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-// The next open of the table, by a process of its own, answers as the records do.
-void expectNextOpenInANewProcessAsFromTheRecords(const QString& dbf, const QStringList& extra) {
+void otherProgramWrites(const QString& dbf, const QByteArray& bytes, qint64 at, bool timeBack) {
+    otherProgramWrites(dbf, ProgramWrites{{at, bytes}}, timeBack);
+}
+
+// The next open of the table, by a process of its own, passes `check`.
+void expectNextOpenInANewProcess(const QString& dbf, const std::function<void(Table& next)>& check) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         try {
             Table next;
             next.open(dbf, OpenMode::Shared, indexTags());
-            expectAsFromTheRecords(next, extra);
+            check(next);
         } catch (...) {
             ::_exit(2);
         }
@@ -1131,6 +1171,11 @@ void expectNextOpenInANewProcessAsFromTheRecords(const QString& dbf, const QStri
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the next open in a new process answers otherwise";
+}
+
+// The next open of the table, by a process of its own, answers as the records do.
+void expectNextOpenInANewProcessAsFromTheRecords(const QString& dbf, const QStringList& extra) {
+    expectNextOpenInANewProcess(dbf, [&](Table& next) { expectAsFromTheRecords(next, extra); });
 }
 
 // A holder keeps the table open while another program changes a name in place; whatever the holder
@@ -1293,6 +1338,8 @@ TEST(MdxCurrent, ASiblingTablesIndexFileIsNotTaken) {
     const QString other = sibling.file("Album.dbf");
     for (const char* f : {"Album.dbf", "Album.dbt", "Album.MDX"})
         ASSERT_TRUE(QFile::copy(dir.file(f), sibling.file(f)));
+    // Neither copy keeps a change log: the first write of each bumps the stamps alike.
+    QFile::remove(dir.file("Album.chg"));
     const std::vector<Bookmark> order = nevOrder(dbf);
     postName(dbf, order[1], QStringLiteral("Zzz egyik"));
     postName(other, order[3], QStringLiteral("Zzz másik"));
@@ -1348,6 +1395,24 @@ TEST(MdxCurrent, APostKilledBetweenItsWritesIsSeenByTheNextOpenAndByOtherOpeners
     }
 }
 
+// Starts the helper process's action with a pause before its k-th write (see poster_main.cpp) and
+// waits until it stands there or is done; returns what it printed ("paused <file written>" while it
+// stands).
+QByteArray startPaused(QProcess& writer, const QString& dbf, int k, const char* action) {
+    writer.start(lx::test::builtFile(DBASE_POSTER), {dbf, "--fault", "pause", QString::number(k), action});
+    EXPECT_TRUE(writer.waitForStarted(10000));
+    QByteArray out;
+    while (!out.contains("paused") && !out.contains("done") && writer.waitForReadyRead(60000))
+        out += writer.readAllStandardOutput();
+    return out;
+}
+
+// Lets the paused helper process go on.
+void goOn(QProcess& writer) {
+    writer.write("\n");
+    writer.waitForBytesWritten(60000);
+}
+
 TEST(MdxCurrent, AnotherOpenerTakesAPostWholeWhileItIsBeingWritten) {
     for (int k = 1;; ++k) {
         SCOPED_TRACE("paused before write " + std::to_string(k));
@@ -1356,11 +1421,7 @@ TEST(MdxCurrent, AnotherOpenerTakesAPostWholeWhileItIsBeingWritten) {
         Table follower;
         follower.open(dbf, OpenMode::Shared, indexTags());
         QProcess writer;
-        writer.start(lx::test::builtFile(DBASE_POSTER), {dbf, "--fault", "pause", QString::number(k), "edit"});
-        ASSERT_TRUE(writer.waitForStarted(10000));
-        QByteArray out;
-        while (!out.contains("paused") && !out.contains("done") && writer.waitForReadyRead(60000))
-            out += writer.readAllStandardOutput();
+        const QByteArray out = startPaused(writer, dbf, k, "edit");
         const bool paused = out.contains("paused");
         if (paused) {
             // The other opener looks at the table while the writer stands between two writes.
@@ -1370,8 +1431,7 @@ TEST(MdxCurrent, AnotherOpenerTakesAPostWholeWhileItIsBeingWritten) {
                 refreshed = true;
             });
             for (int i = 0; i < 100 && !refreshed; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            writer.write("\n");
-            writer.waitForBytesWritten(60000);
+            goOn(writer);
             looking.join();
         }
         ASSERT_TRUE(writer.waitForFinished(60000));
@@ -1474,6 +1534,385 @@ TEST(MdxCurrent, AnIndexFileNoNewerThanItsTableFileIsBuiltAgain) {
     }
     EXPECT_LE(detail::DbfFile::singleReads() - reads, 1u);
     EXPECT_EQ(inodeOf(mdx), written);
+}
+
+// Another program changes a key in place while a batch of the engine (five records renamed under one
+// lock, by a process of its own) stands before each of its writes to the change log in turn: before
+// its first write of the table file, between two records and before its note. The batch never takes
+// that write for its own: a follower's seeks after refresh(), and every open after the batch wrote
+// the index file at its close, answer as the records do. (Between the engine's last look at the
+// table file and its write of it, a write of another program cannot be told from its own.)
+TEST(MdxCurrent, AnotherProgramsWriteInTheMiddleOfABatchIsNotTakenForTheBatchs) {
+    for (int k = 1;; ++k) {
+        SCOPED_TRACE("another program writes before the batch's write " + std::to_string(k));
+        lx::test::TempDir dir;
+        const QString dbf = albumWithIndex(dir);
+        const std::vector<Bookmark> order = nevOrder(dbf);
+        const QStringList extra{"ZZZZ", "Zzz köteg", indexedName(int(order[20]) - 1)};
+        Table follower;
+        follower.open(dbf, OpenMode::Shared, indexTags());
+        QProcess writer;
+        const QByteArray out = startPaused(writer, dbf, k, "batch");
+        const bool paused = out.contains("paused");
+        if (paused) {
+            if (out.trimmed().endsWith(".chg"))
+                otherProgramWrites(dbf, nevBytes("ZZZZ"), recordOffset(dbf, order[20]) + 1, false);
+            goOn(writer);
+        }
+        ASSERT_TRUE(writer.waitForFinished(60000));
+        EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+        follower.refresh();
+        expectAsFromTheRecords(follower, extra);
+        follower.close();
+        expectNextOpenInANewProcessAsFromTheRecords(dbf, extra);
+        if (!paused || k == 100 || ::testing::Test::HasFailure()) break;
+    }
+}
+
+// Another program changes a key in place while a pack (by a process of its own) stands before each
+// of its writes in turn. Its write is not lost with the old file, and every later open answers as
+// the records do.
+TEST(MdxCurrent, AnotherProgramsWriteDuringAPackIsKept) {
+    for (int k = 1;; ++k) {
+        SCOPED_TRACE("another program writes before the pack's write " + std::to_string(k));
+        lx::test::TempDir dir;
+        const QString dbf = albumWithIndex(dir);
+        const std::vector<Bookmark> order = nevOrder(dbf);
+        const qint64 at = recordOffset(dbf, order[20]) + 1;
+        QProcess writer;
+        const QByteArray out = startPaused(writer, dbf, k, "pack");
+        const bool paused = out.contains("paused");
+        bool wrote = false;
+        if (paused) {
+            // Into the table file the path names until the pack puts its new one there.
+            if (out.trimmed().endsWith(".new") && !QFile::exists(dbf + ".replace")) {
+                otherProgramWrites(dbf, nevBytes("ZZZZ"), at, false);
+                wrote = true;
+            }
+            goOn(writer);
+        }
+        ASSERT_TRUE(writer.waitForFinished(60000));
+        EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+        Table t;
+        t.open(dbf, OpenMode::Shared, indexTags());
+        expectAsFromTheRecords(t, {"ZZZZ"});
+        if (wrote) {
+            t.selectTag("NEV");
+            EXPECT_TRUE(t.findKey("ZZZZ")) << "the other program's write was lost";
+        }
+        if (!paused || k == 100 || ::testing::Test::HasFailure()) break;
+    }
+}
+
+// Another program puts a new memo file in place of a held table's (saved beside and renamed over
+// it, the old one kept as Album.old). The holder's memo write is refused with the reason and
+// reaches neither memo file nor the table file; after refresh() the holder reads the new memo
+// file, and its memo write lands there.
+TEST(TableReplaced, AHolderWritesNoMemoIntoTheReplacedMemoFileAndRefreshOpensTheNewOne) {
+    lx::test::TempDir dir;
+    const QString dbf = albumWithIndex(dir);
+    const QString dbt = dir.file("Album.dbt");
+    {
+        Table t;
+        t.open(dbf, OpenMode::Shared, indexTags());
+        ASSERT_TRUE(t.gotoBookmark(1));
+        t.edit();
+        t.setMemo("LEIRAS", QStringLiteral("régi leírás"));
+        t.post();
+    }
+    Table h;
+    h.open(dbf, OpenMode::Shared, indexTags());
+    ASSERT_TRUE(h.gotoBookmark(1));
+    ASSERT_EQ(h.memo("LEIRAS"), QStringLiteral("régi leírás"));
+    // The other program's memo file holds another text of the same length in record 1's block.
+    QByteArray replacement = bytesOf(dbt);
+    const QByteArray oldText = lx::toCp1250Bytes(QStringLiteral("régi leírás"));
+    const qsizetype at = replacement.indexOf(oldText);
+    ASSERT_GT(at, 0);
+    replacement.replace(at, oldText.size(), lx::toCp1250Bytes(QStringLiteral("másik írás!")));
+    const QString old = dir.file("Album.old");
+    ASSERT_EQ(::rename(QFile::encodeName(dbt).constData(), QFile::encodeName(old).constData()), 0);
+    writeAll(dir.file("Album.new"), replacement);
+    ASSERT_EQ(::rename(QFile::encodeName(dir.file("Album.new")).constData(), QFile::encodeName(dbt).constData()), 0);
+    const QByteArray oldBytes = bytesOf(old), tableBytes = bytesOf(dbf);
+    auto writeMemo = [&](const QString& text) {
+        ASSERT_TRUE(h.gotoBookmark(1));
+        h.edit();
+        h.setMemo("LEIRAS", text);
+        h.post();
+    };
+    const QString refused = writeOutcome(h, [&] { writeMemo(QStringLiteral("elveszne")); });
+    EXPECT_TRUE(refused.contains(QStringLiteral("a táblát egy másik program lecserélte"))) << refused.toStdString();
+    EXPECT_EQ(bytesOf(old), oldBytes);
+    EXPECT_EQ(bytesOf(dbt), replacement);
+    EXPECT_EQ(bytesOf(dbf), tableBytes);
+    EXPECT_TRUE(h.refresh());
+    ASSERT_TRUE(h.gotoBookmark(1));
+    EXPECT_EQ(h.memo("LEIRAS"), QStringLiteral("másik írás!"));
+    EXPECT_EQ(writeOutcome(h, [&] { writeMemo(QStringLiteral("az új fájlba")); }), QStringLiteral("written"));
+    h.close();
+    EXPECT_EQ(bytesOf(old), oldBytes);
+    Table next;
+    next.open(dbf, OpenMode::Shared, indexTags());
+    ASSERT_TRUE(next.gotoBookmark(1));
+    EXPECT_EQ(next.memo("LEIRAS"), QStringLiteral("az új fájlba"));
+}
+
+// ---- every short sequence of two openers and another program -----------------------------------
+
+// The steps: the holder H (open from the start), a second opener E, and another dBASE program (a
+// plain pwrite of a process of its own, without stamps or lock) that changes a key in place, appends
+// a record or sets a deletion mark, each also with the modification time set back.
+enum class Step {
+    HRefresh,
+    HEditKey,
+    HEditOther,
+    HAppend,
+    HClose,
+    EOpen,
+    EEdit,
+    EAppend,
+    EClose,
+    PKey,
+    PAppend,
+    PDelete,
+    PKeyBack,
+    PAppendBack,
+    PDeleteBack
+};
+constexpr int kStepKinds = 15;
+
+const char* stepName(Step s) {
+    static const char* const names[kStepKinds] = {"H refresh",
+                                                  "H edits a key",
+                                                  "H edits another field",
+                                                  "H appends",
+                                                  "H closes",
+                                                  "E opens",
+                                                  "E edits a key",
+                                                  "E appends",
+                                                  "E closes",
+                                                  "program: key",
+                                                  "program: append",
+                                                  "program: delete mark",
+                                                  "program: key, time back",
+                                                  "program: append, time back",
+                                                  "program: delete mark, time back"};
+    return names[int(s)];
+}
+
+// Whether the steps can be taken in turn: H acts until it closes, E between its open and close.
+bool runnable(const std::vector<Step>& steps) {
+    bool h = true, e = false;
+    for (const Step s : steps) {
+        switch (s) {
+        case Step::HRefresh:
+        case Step::HEditKey:
+        case Step::HEditOther:
+        case Step::HAppend:
+            if (!h) return false;
+            break;
+        case Step::HClose:
+            if (!h) return false;
+            h = false;
+            break;
+        case Step::EOpen:
+            if (e) return false;
+            e = true;
+            break;
+        case Step::EEdit:
+        case Step::EAppend:
+            if (!e) return false;
+            break;
+        case Step::EClose:
+            if (!e) return false;
+            e = false;
+            break;
+        default: break;
+        }
+    }
+    return true;
+}
+
+// Every sequence of one to four steps that can be taken.
+std::vector<std::vector<Step>> everySequence() {
+    std::vector<std::vector<Step>> all, level{{}};
+    for (int length = 1; length <= 4; ++length) {
+        std::vector<std::vector<Step>> next;
+        for (const std::vector<Step>& before : level) {
+            for (int k = 0; k < kStepKinds; ++k) {
+                std::vector<Step> s = before;
+                s.push_back(Step(k));
+                if (!runnable(s)) continue;
+                next.push_back(s);
+                all.push_back(s);
+            }
+        }
+        level = std::move(next);
+    }
+    return all;
+}
+
+// Takes the steps on a copy of the table `base` (whose index file is made current for the copy;
+// `withLog`: the copy has a change log, made by an edit of the engine, else none) and checks that
+// H's and E's seeks after refresh(), and a new process's open while they hold the table and after
+// they closed it, answer as the records do, and that every value the engine stored is there.
+void runSequence(const QString& base, const std::vector<Step>& steps, bool withLog) {
+    lx::test::TempDir dir;
+    const QString dbf = dir.file("Album.dbf");
+    for (const char* f : {"Album.dbf", "Album.dbt", "Album.MDX"})
+        ASSERT_TRUE(QFile::copy(QFileInfo(base).absolutePath() + '/' + f, dir.file(f)));
+    {
+        Table t;
+        t.open(dbf, OpenMode::Shared, indexTags());
+        if (withLog) {
+            ASSERT_TRUE(t.gotoBookmark(1));
+            t.edit();
+            t.setString("LHDAT", QStringLiteral("2020.01.01"));
+            t.post();
+        }
+    }
+    if (!withLog) QFile::remove(dir.file("Album.chg"));
+    ASSERT_EQ(QFile::exists(dir.file("Album.chg")), withLog);
+
+    const QByteArray head = bytesOf(dbf).left(12);
+    const qint64 header = u16(head, 8), length = u16(head, 10);
+    auto offsetOf = [&](qint64 rec) { return header + (rec - 1) * length; };
+    struct Stored {
+        Bookmark rec;
+        const char* field;
+        QString value;
+    };
+    std::vector<Stored> stored;
+    QStringList names;  // every name written, sought at the end
+    auto engineWrites = [&](Table& t, Bookmark rec, const char* field, const QString& value) {
+        if (rec == 0) {
+            t.append();
+        } else {
+            ASSERT_TRUE(t.gotoBookmark(rec));
+            t.edit();
+        }
+        t.setString(field, value);
+        t.post();
+        stored.push_back(Stored{t.recNo(), field, value});
+        if (std::strcmp(field, "NEV") == 0) names << value;
+    };
+    auto programAppends = [&](const QString& name, bool timeBack) {
+        const QByteArray now = bytesOf(dbf);
+        const quint32 count = u32(now, 4);
+        QByteArray rec = now.mid(offsetOf(3), length);
+        rec.replace(1, 25, nevBytes(name));
+        QByteArray newCount(4, '\0');
+        for (int i = 0; i < 4; ++i) newCount[i] = char(((count + 1) >> (8 * i)) & 0xFF);
+        otherProgramWrites(dbf, {{offsetOf(count + 1), rec + '\x1A'}, {4, newCount}}, timeBack);
+        names << name;
+    };
+
+    std::optional<Table> h(std::in_place), e;
+    h->open(dbf, OpenMode::Shared, indexTags());
+    for (size_t k = 0; k < steps.size(); ++k) {
+        const QString n = QString::number(k);
+        // Each step works on records of its own: the engine's writes and the program's never meet.
+        switch (steps[k]) {
+        case Step::HRefresh: h->refresh(); break;
+        case Step::HEditKey: engineWrites(*h, Bookmark(20 + k), "NEV", "Aab H" + n); break;
+        case Step::HEditOther: engineWrites(*h, Bookmark(50 + k), "LHDAT", "2024.01.0" + n); break;
+        case Step::HAppend: engineWrites(*h, 0, "NEV", "Aad H" + n); break;
+        case Step::HClose: h.reset(); break;
+        case Step::EOpen:
+            e.emplace();
+            e->open(dbf, OpenMode::Shared, indexTags());
+            break;
+        case Step::EEdit: engineWrites(*e, Bookmark(30 + k), "NEV", "Aac E" + n); break;
+        case Step::EAppend: engineWrites(*e, 0, "NEV", "Aae E" + n); break;
+        case Step::EClose: e.reset(); break;
+        case Step::PKey:
+        case Step::PKeyBack:
+            otherProgramWrites(dbf, nevBytes("Aaa P" + n), offsetOf(10 + qint64(k)) + 1, steps[k] == Step::PKeyBack);
+            names << "Aaa P" + n;
+            break;
+        case Step::PAppend:
+        case Step::PAppendBack: programAppends("Aaf P" + n, steps[k] == Step::PAppendBack); break;
+        case Step::PDelete:
+        case Step::PDeleteBack:
+            otherProgramWrites(dbf, "*", offsetOf(40 + qint64(k)), steps[k] == Step::PDeleteBack);
+            break;
+        }
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+    // Every tag's order and the seeks of the names written, as the records give them.
+    const Answers want = answersFromTheRecords(dbf, names, false);
+    auto expectWant = [&](Table& t) { expectAnswers(t, want, names); };
+    if (h) {
+        SCOPED_TRACE("H after refresh()");
+        h->refresh();
+        expectWant(*h);
+    }
+    if (e) {
+        SCOPED_TRACE("E after refresh()");
+        e->refresh();
+        expectWant(*e);
+    }
+    {
+        SCOPED_TRACE("a new process while they hold the table");
+        expectNextOpenInANewProcess(dbf, expectWant);
+    }
+    h.reset();
+    e.reset();
+    SCOPED_TRACE("a new process after they closed it");
+    expectNextOpenInANewProcess(dbf, expectWant);
+    Table t;
+    t.open(dbf, OpenMode::Shared, indexTags());
+    for (const Stored& s : stored) {
+        ASSERT_TRUE(t.gotoBookmark(s.rec)) << s.rec;
+        EXPECT_EQ(t.asString(s.field), s.value) << "record " << s.rec << " lost what the engine stored";
+    }
+}
+
+// The fixed sample of the sequences ctest runs (the i-th of everySequence()): every sequence of up
+// to two steps on a table without a change log, every one in which the second opener opens after
+// another program's write and then writes, and every 661st other one.
+bool inSample(const std::vector<Step>& steps, bool withLog, size_t i) {
+    if (steps.size() <= 2 && !withLog) return true;
+    if (steps.size() == 3 && steps[0] >= Step::PKey && steps[1] == Step::EOpen
+        && (steps[2] == Step::EEdit || steps[2] == Step::EAppend))
+        return true;
+    return i % 661 == 0;
+}
+
+// Every sequence of up to four steps of the holder, a second opener and another program, starting
+// with and without a change log. The whole set takes hours; ctest runs a fixed sample of it
+// (inSample). LUMIDEX_SHARING_SEQUENCES=all runs the whole set, LUMIDEX_SHARING_PART=i/n only the
+// i-th of n parts of what is run (scripts/sharing-sequences.sh runs the whole set in parts at once).
+TEST(SharingSequences, EverySequenceOfTwoOpenersAndAnotherProgramAnswersAsTheRecords) {
+    const bool all = qEnvironmentVariable("LUMIDEX_SHARING_SEQUENCES") == QStringLiteral("all");
+    int part = 0, parts = 1;
+    if (const QStringList p = qEnvironmentVariable("LUMIDEX_SHARING_PART").split('/'); p.size() == 2) {
+        part = p[0].toInt();
+        parts = std::max(1, p[1].toInt());
+    }
+    const std::vector<std::vector<Step>> sequences = everySequence();
+    lx::test::TempDir baseDir;
+    const QString base = albumWithIndex(baseDir);
+    const auto* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    int seen = 0, run = 0, failed = 0;
+    for (const bool withLog : {false, true}) {
+        for (size_t i = 0; i < sequences.size(); ++i) {
+            if (!all && !inSample(sequences[i], withLog, i)) continue;
+            if (seen++ % parts != part) continue;
+            ++run;
+            std::string what = withLog ? "with a change log:" : "without a change log:";
+            for (const Step s : sequences[i]) what += std::string(" ") + stepName(s) + ",";
+            SCOPED_TRACE(what);
+            const int before = result->total_part_count();
+            runSequence(base, sequences[i], withLog);
+            if (result->total_part_count() != before && ++failed == 10) {
+                ADD_FAILURE() << "stopped after 10 sequences that fail";
+                return;
+            }
+        }
+    }
+    std::printf("%d sequences run, %d failed\n", run, failed);
 }
 
 }  // namespace

@@ -13,12 +13,14 @@
 //                                  opens the table with the tags of indexTags(), does the action
 //                                  and closes, the k-th write from the start of the action being
 //                                  faulty: "kill" kills the process before it, "pause" prints
-//                                  "paused" and waits for a line on the standard input before it,
+//                                  "paused" and the path of the file it writes, and waits for a
+//                                  line on the standard input before it,
 //                                  "eintr" is interrupted once, "zero": it and every later one
 //                                  write nothing and report no error. The
 //                                  actions: "edit" renames the second record of the NEV order,
 //                                  "append" adds a record, "batch" renames five records at once,
-//                                  "exclusive" is "edit" with the table opened exclusively. Prints
+//                                  "exclusive" is "edit" with the table opened exclusively, "pack"
+//                                  deletes the third record of the NEV order and packs. Prints
 //                                  "done" once the table is closed.
 
 #include "platform/dbase/table.h"
@@ -47,11 +49,16 @@ ssize_t writeWithFault(int fd, const void* buf, size_t n, off_t off) {
         if (writesSeen == faultyWrite) {
             switch (fault) {
             case Fault::Kill: ::raise(SIGKILL); break;
-            case Fault::Pause:
-                std::printf("paused\n");
+            case Fault::Pause: {
+                // Says which file the write is for.
+                char link[64], target[4096] = {};
+                std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+                if (::readlink(link, target, sizeof target - 1) < 0) target[0] = '\0';
+                std::printf("paused %s\n", target);
                 std::fflush(stdout);
                 std::getchar();
                 break;
+            }
             case Fault::Zero: break;
             case Fault::Interrupt: errno = EINTR; return -1;
             }
@@ -74,14 +81,21 @@ int faultAction(const QString& path, const char* how, int k, const char* action)
             : std::strcmp(how, "eintr") == 0 ? Fault::Interrupt
             : std::strcmp(how, "pause") == 0 ? Fault::Pause
                                              : Fault::Kill;
-    const bool exclusive = std::strcmp(action, "exclusive") == 0;
+    const bool pack = std::strcmp(action, "pack") == 0;
+    const bool exclusive = pack || std::strcmp(action, "exclusive") == 0;
     Table t;
     t.open(path, exclusive ? OpenMode::Exclusive : OpenMode::Shared, test::indexTags());
     t.selectTag("NEV");
     std::vector<Bookmark> inOrder;
     for (t.first(); !t.eof(); t.next()) inOrder.push_back(t.recNo());
+    if (pack) {
+        t.gotoBookmark(inOrder.at(2));
+        t.deleteRecord();
+    }
     faultyWrite = k;
-    if (std::strcmp(action, "edit") == 0 || exclusive) {
+    if (pack) {
+        t.pack();
+    } else if (std::strcmp(action, "edit") == 0 || exclusive) {
         t.gotoBookmark(inOrder.at(1));
         t.edit();
         t.setString("NEV", QStringLiteral("Zzz átírt"));
