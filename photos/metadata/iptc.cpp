@@ -140,6 +140,21 @@ bool IptcResource(const QByteArray& seg, qint64 sigEnd, qint64& begin, qint64& e
     return false;
 }
 
+// Whether the envelope record (1) in [begin, end) names UTF-8 as the coded character set of the
+// texts: dataset 1:90 holding ISO 2022's escape sequence ESC % G.
+bool EnvelopeNamesUtf8(const unsigned char* d, qint64 begin, qint64 end) {
+    qint64 p = begin;
+    while (p + 1 < end && !(d[p] == 0x1C && d[p + 1] == 1)) ++p;
+    while (p + 5 <= end && d[p] == 0x1C && d[p + 1] == 1) {
+        const qint64 length = (qint64(d[p + 3]) << 8) | d[p + 4];
+        if (length & 0x8000) return false;  // an extended dataset: not one the envelope's 1:90 is
+        const qint64 value = p + 5;
+        if (d[p + 2] == 90) return length == 3 && value + 3 <= end && std::memcmp(d + value, "\x1B%G", 3) == 0;
+        p = value + length;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::vector<TTagEntry> IptcTagTable() {
@@ -187,7 +202,8 @@ TTagEntry TIptcReader::ReadDataset(const unsigned char* d, qint64 end, qint64& p
     pos += 4 + length + 1;  // over the value and the marker byte of the next dataset
     TTagEntry item;
     if (record != 2 && record != 8) return item;  // tag 0: dropped
-    const QString value = BytesText(reinterpret_cast<const char*>(d + valueStart), valueLen);
+    const char* bytes = reinterpret_cast<const char*>(d + valueStart);
+    const QString value = utf8_ ? ExifText(bytes, valueLen) : BytesText(bytes, valueLen);
     std::optional<size_t> row;
     const std::vector<TTagEntry>& rows = Table();
     for (size_t i = 0; i < rows.size(); ++i)
@@ -210,6 +226,7 @@ TTagEntry TIptcReader::ReadDataset(const unsigned char* d, qint64 end, qint64& p
 
 void TIptcReader::ParseIptcBlock(const QByteArray& seg) {
     ClearItems();
+    utf8_ = false;
     const auto* d = reinterpret_cast<const unsigned char*>(seg.constData());
     // The datasets are read inside the IPTC resource of the Photoshop block; a segment without the
     // signature is scanned from its 13th byte on.
@@ -227,6 +244,7 @@ void TIptcReader::ParseIptcBlock(const QByteArray& seg) {
         }
     }
     if (pos < 0) return;
+    utf8_ = EnvelopeNamesUtf8(d, begin, pos - 1);
     while (pos < end - 3) {
         TTagEntry item = ReadDataset(d, end, pos);
         if (item.TagNumber != 0 && IsRepeatable(item.TagNumber))

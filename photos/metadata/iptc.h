@@ -28,7 +28,9 @@ public:
 
     // Parses the owner's IPTC segment.
     void ReadFromImage();
-    // Parses the datasets of one APP13 segment's data (starting with its two length bytes).
+    // Parses the datasets of one APP13 segment's data (starting with its two length bytes). Texts
+    // are read as Windows-1250; when the envelope's coded character set (1:90) names UTF-8
+    // (ESC % G), as UTF-8, a value that is no valid UTF-8 still as Windows-1250.
     void ParseIptcBlock(const QByteArray& segmentData);
 
     int ItemCount() const { return int(items_.size()); }
@@ -63,6 +65,7 @@ private:
 
     TPhotoMeta* owner_;
     std::vector<TTagEntry> items_;
+    bool utf8_ = false;  // the block being parsed names UTF-8 (record 1:90)
 };
 
 }  // namespace lx

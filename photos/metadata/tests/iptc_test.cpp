@@ -117,6 +117,36 @@ TEST_F(Iptc, DatasetsBecomeItemsWithMergedLists) {
     EXPECT_EQ(r.ItemAt(3).TagCaption, "City");
 }
 
+// Texts are Windows-1250 unless the envelope's coded character set (1:90) names UTF-8 (ESC % G);
+// then UTF-8 bytes read as UTF-8, and bytes that are no UTF-8 still read as Windows-1250.
+TEST_F(Iptc, TextsAreUtf8WhenTheEnvelopeSaysSo) {
+    const QByteArray utf8Mark = dataset(1, 90, QByteArray("\x1B%G", 3));
+    const QByteArray copyright = QStringLiteral("© Kovács Péter, Győr").toUtf8();
+    struct Case {
+        const char* what;
+        QByteArray iim;
+        QStringList want;
+    };
+    const Case cases[] = {
+        {"UTF-8 named",
+         utf8Mark + dataset(2, 116, copyright) + dataset(2, 25, QStringLiteral("tűz").toUtf8()),
+         {QStringLiteral("Copyright Notice: © Kovács Péter, Győr"), QStringLiteral("Keywords: tűz")}},
+        {"UTF-8 named after another envelope dataset",
+         dataset(1, 0, QByteArray("\0\4", 2)) + utf8Mark + dataset(2, 116, copyright),
+         {QStringLiteral("Copyright Notice: © Kovács Péter, Győr")}},
+        {"UTF-8 named, bytes that are no UTF-8",
+         utf8Mark + dataset(2, 90, toCp1250Bytes("Pécs")),
+         {QStringLiteral("City: Pécs")}},
+        {"no envelope", dataset(2, 90, toCp1250Bytes("Pécs")), {QStringLiteral("City: Pécs")}},
+        {"another character set named",
+         dataset(1, 90, QByteArray("\x1B-A", 3)) + dataset(2, 90, toCp1250Bytes("Győr")),
+         {QStringLiteral("City: Győr")}},
+    };
+    TPhotoMeta meta;
+    for (const Case& c : cases)
+        EXPECT_EQ(readIptc(meta, test::jpeg({app13(resource(0x0404, c.iim))})), c.want) << c.what;
+}
+
 TEST_F(Iptc, ParseStaysInsideTheIptcResource) {
     const QByteArray iim = dataset(2, 5, "Title") + dataset(2, 25, "one");
     // a later resource whose bytes look like datasets
