@@ -316,20 +316,30 @@ bool TIptcReader::ReadFromFile(const QString& fileName) {
 }
 
 QString TIptcReader::LoadItemCaptions(const QString& fileName) {
-    RestoreDefaultCaptions();
+    // The file is read first; the captions are then put back and given the file's under one hold
+    // of the lock, so that a file read on another thread meanwhile sees one load or the other.
     QFile f(fileName);
-    if (!f.exists()) return {};
+    if (!f.exists()) {
+        RestoreDefaultCaptions();
+        return {};
+    }
     const QString unreadable =
         QStringLiteral("Az IPTC elemnevek állománya nem olvasható: %1 !!!").arg(QDir::toNativeSeparators(fileName));
-    if (!f.open(QIODevice::ReadOnly)) return unreadable;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) return unreadable;
+    QByteArray bytes;
+    if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
+    if (!f.isOpen() || f.error() != QFileDevice::NoError) {
+        RestoreDefaultCaptions();
+        return unreadable;
+    }
     const QString text = fromCp1250(bytes);
     QStringList lines = text.split(u'\n');
     for (QString& l : lines)
         if (l.endsWith(u'\r')) l.chop(1);
     std::lock_guard<std::mutex> hold(CaptionLock());
-    for (TTagEntry& row : Table()) {
+    auto& rows = Table();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        TTagEntry& row = rows[i];
+        row.TagCaption = QString::fromLatin1(kIptcRows[i].Caption);
         for (const QString& line : lines) {
             const qsizetype eq = line.indexOf(u'=');
             if (eq < 0) continue;

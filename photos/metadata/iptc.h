@@ -53,7 +53,9 @@ public:
     // dataset's name (any letter case) gives that dataset its caption until the next load. Every
     // load starts from the built-in captions, so a line no longer in the file no longer counts; a
     // missing file leaves them built-in. A file that exists but cannot be read leaves them built-in
-    // too and gives the message naming it (Hungarian); otherwise the answer is empty.
+    // too and gives the message naming it (Hungarian); otherwise the answer is empty. The file is
+    // read before any caption changes, and the captions change at once: IptcTagTable on another
+    // thread meanwhile gives those of the earlier load or those of this one, never a mix.
     static QString LoadItemCaptions(const QString& fileName);
     // The same for "transIn.Txt" in the data directory (the name's letter case does not matter).
     static QString LoadItemCaptionsFromDataDir(const QString& dataDir);

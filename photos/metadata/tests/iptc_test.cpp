@@ -9,6 +9,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace lx;
@@ -282,4 +286,36 @@ TEST_F(Iptc, EachLoadOfItemNamesStartsFromTheBuiltInCaptions) {
     EXPECT_EQ(TIptcReader::LoadItemCaptionsFromDataDir(dir.path()),
               "Az IPTC elemnevek állománya nem olvasható: " + dir.file("TRANSIN.TXT") + " !!!");
     EXPECT_EQ(caption("ByLine"), "ByLine");
+}
+
+// A re-read of the item names while files are read on other threads: a reader sees the captions
+// either all as one load left them or all as the next leaves them, never the built-in ones between.
+TEST_F(Iptc, AReaderDuringAReloadOfItemNamesNeverSeesTheBuiltInCaptions) {
+    test::TempDir dir;
+    const QString names = dir.file("transIn.Txt");
+    {
+        QFile f(names);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(toCp1250Bytes("City=Település\r\nByLine=Szerző\r\nKeywords=Kulcsszavak\r\n"));
+    }
+    ASSERT_EQ(TIptcReader::LoadItemCaptions(names), "");
+    const size_t city = size_t(TableIndexOfName("City")), byLine = size_t(TableIndexOfName("ByLine")),
+                 keywords = size_t(TableIndexOfName("Keywords"));
+
+    std::atomic<bool> loading{true};
+    std::atomic<int> snapshots{0}, mixed{0};
+    std::thread reader([&] {
+        // At least a few snapshots even when the loads end first.
+        while (loading.load() || snapshots.load() < 100) {
+            const std::vector<TTagEntry> rows = IptcTagTable();
+            if (rows[city].TagCaption != u"Település" || rows[byLine].TagCaption != u"Szerző"
+                || rows[keywords].TagCaption != u"Kulcsszavak")
+                ++mixed;
+            ++snapshots;
+        }
+    });
+    for (int i = 0; i < 300; ++i) EXPECT_EQ(TIptcReader::LoadItemCaptions(names), "");
+    loading = false;
+    reader.join();
+    EXPECT_EQ(mixed.load(), 0) << "of " << snapshots.load() << " snapshots";
 }
