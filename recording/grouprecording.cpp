@@ -149,14 +149,15 @@ void GroupRecording::processNext() {
         ++counters_.FailedCount;
     }
     busy_ = false;
+    // The file is handled either way: stored, refused, or failed at the write that ends the run.
+    processed_ = index + 1;
+    emit fileDone(processed_);
     if (!endError.isEmpty()) {
         running_ = false;
         ++generation_;
         emit finished(endError);
         return;
     }
-    processed_ = index + 1;
-    emit fileDone(processed_);
     if (processed_ == files_.size()) {
         running_ = false;
         emit finished({});

@@ -54,7 +54,8 @@ public:
     void run(const QStringList& files);
 
 signals:
-    // After every file: `processed` files are done; the counters are up to date.
+    // After every file, the one whose failed write ends the run included: `processed` files are
+    // done; the counters are up to date.
     void fileDone(int processed);
     // An error line for the list.
     void errorLine(const QString& line);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/cp1250.h"
 #include "data/album.h"
 #include "data/datadir.h"
 #include "data/schema.h"
@@ -117,6 +118,21 @@ TEST_F(DataDirTest, FreshDirectoryHoldsEveryTableTemplateAndReferenceRow) {
 
     // Nothing is left of the scratch work.
     EXPECT_TRUE(QDir(dir()).entryList({".mkdata-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+}
+
+// The tables are Windows-1250: every line of every file of the reference folder must be stored as
+// it is written, not with a '?' in place of a letter the code page lacks.
+TEST(ReferenceLists, EveryShippedLineFitsWindows1250) {
+    const QStringList files = QDir(QStringLiteral(LUMIDEX_REFERENCE_DIR)).entryList(QDir::Files, QDir::Name);
+    EXPECT_TRUE(files.contains("orszag.csv"));
+    for (const QString& name : files) {
+        QFile f(QStringLiteral(LUMIDEX_REFERENCE_DIR "/") + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        for (int i = 0; i < lines.size(); ++i)
+            EXPECT_TRUE(lx::cp1250Holds(lines[i]))
+                << name.toStdString() << ":" << i + 1 << ": " << lines[i].toStdString();
+    }
 }
 
 TEST_F(DataDirTest, PhotoTemplateKeepsALongSourcePathWhole) {

@@ -140,6 +140,21 @@ bool IptcResource(const QByteArray& seg, qint64 sigEnd, qint64& begin, qint64& e
     return false;
 }
 
+// Whether the envelope record (1) in [begin, end) names UTF-8 as the coded character set of the
+// texts: dataset 1:90 holding ISO 2022's escape sequence ESC % G.
+bool EnvelopeNamesUtf8(const unsigned char* d, qint64 begin, qint64 end) {
+    qint64 p = begin;
+    while (p + 1 < end && !(d[p] == 0x1C && d[p + 1] == 1)) ++p;
+    while (p + 5 <= end && d[p] == 0x1C && d[p + 1] == 1) {
+        const qint64 length = (qint64(d[p + 3]) << 8) | d[p + 4];
+        if (length & 0x8000) return false;  // an extended dataset: not one the envelope's 1:90 is
+        const qint64 value = p + 5;
+        if (d[p + 2] == 90) return length == 3 && value + 3 <= end && std::memcmp(d + value, "\x1B%G", 3) == 0;
+        p = value + length;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::vector<TTagEntry> IptcTagTable() {
@@ -187,7 +202,8 @@ TTagEntry TIptcReader::ReadDataset(const unsigned char* d, qint64 end, qint64& p
     pos += 4 + length + 1;  // over the value and the marker byte of the next dataset
     TTagEntry item;
     if (record != 2 && record != 8) return item;  // tag 0: dropped
-    const QString value = BytesText(reinterpret_cast<const char*>(d + valueStart), valueLen);
+    const char* bytes = reinterpret_cast<const char*>(d + valueStart);
+    const QString value = utf8_ ? ExifText(bytes, valueLen) : BytesText(bytes, valueLen);
     std::optional<size_t> row;
     const std::vector<TTagEntry>& rows = Table();
     for (size_t i = 0; i < rows.size(); ++i)
@@ -210,6 +226,7 @@ TTagEntry TIptcReader::ReadDataset(const unsigned char* d, qint64 end, qint64& p
 
 void TIptcReader::ParseIptcBlock(const QByteArray& seg) {
     ClearItems();
+    utf8_ = false;
     const auto* d = reinterpret_cast<const unsigned char*>(seg.constData());
     // The datasets are read inside the IPTC resource of the Photoshop block; a segment without the
     // signature is scanned from its 13th byte on.
@@ -227,6 +244,7 @@ void TIptcReader::ParseIptcBlock(const QByteArray& seg) {
         }
     }
     if (pos < 0) return;
+    utf8_ = EnvelopeNamesUtf8(d, begin, pos - 1);
     while (pos < end - 3) {
         TTagEntry item = ReadDataset(d, end, pos);
         if (item.TagNumber != 0 && IsRepeatable(item.TagNumber))
@@ -298,20 +316,30 @@ bool TIptcReader::ReadFromFile(const QString& fileName) {
 }
 
 QString TIptcReader::LoadItemCaptions(const QString& fileName) {
-    RestoreDefaultCaptions();
+    // The file is read first; the captions are then put back and given the file's under one hold
+    // of the lock, so that a file read on another thread meanwhile sees one load or the other.
     QFile f(fileName);
-    if (!f.exists()) return {};
+    if (!f.exists()) {
+        RestoreDefaultCaptions();
+        return {};
+    }
     const QString unreadable =
         QStringLiteral("Az IPTC elemnevek állománya nem olvasható: %1 !!!").arg(QDir::toNativeSeparators(fileName));
-    if (!f.open(QIODevice::ReadOnly)) return unreadable;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) return unreadable;
+    QByteArray bytes;
+    if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
+    if (!f.isOpen() || f.error() != QFileDevice::NoError) {
+        RestoreDefaultCaptions();
+        return unreadable;
+    }
     const QString text = fromCp1250(bytes);
     QStringList lines = text.split(u'\n');
     for (QString& l : lines)
         if (l.endsWith(u'\r')) l.chop(1);
     std::lock_guard<std::mutex> hold(CaptionLock());
-    for (TTagEntry& row : Table()) {
+    auto& rows = Table();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        TTagEntry& row = rows[i];
+        row.TagCaption = QString::fromLatin1(kIptcRows[i].Caption);
         for (const QString& line : lines) {
             const qsizetype eq = line.indexOf(u'=');
             if (eq < 0) continue;

@@ -28,7 +28,9 @@ public:
 
     // Parses the owner's IPTC segment.
     void ReadFromImage();
-    // Parses the datasets of one APP13 segment's data (starting with its two length bytes).
+    // Parses the datasets of one APP13 segment's data (starting with its two length bytes). Texts
+    // are read as Windows-1250; when the envelope's coded character set (1:90) names UTF-8
+    // (ESC % G), as UTF-8, a value that is no valid UTF-8 still as Windows-1250.
     void ParseIptcBlock(const QByteArray& segmentData);
 
     int ItemCount() const { return int(items_.size()); }
@@ -51,7 +53,9 @@ public:
     // dataset's name (any letter case) gives that dataset its caption until the next load. Every
     // load starts from the built-in captions, so a line no longer in the file no longer counts; a
     // missing file leaves them built-in. A file that exists but cannot be read leaves them built-in
-    // too and gives the message naming it (Hungarian); otherwise the answer is empty.
+    // too and gives the message naming it (Hungarian); otherwise the answer is empty. The file is
+    // read before any caption changes, and the captions change at once: IptcTagTable on another
+    // thread meanwhile gives those of the earlier load or those of this one, never a mix.
     static QString LoadItemCaptions(const QString& fileName);
     // The same for "transIn.Txt" in the data directory (the name's letter case does not matter).
     static QString LoadItemCaptionsFromDataDir(const QString& dataDir);
@@ -63,6 +67,7 @@ private:
 
     TPhotoMeta* owner_;
     std::vector<TTagEntry> items_;
+    bool utf8_ = false;  // the block being parsed names UTF-8 (record 1:90)
 };
 
 }  // namespace lx

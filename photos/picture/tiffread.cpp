@@ -7,6 +7,7 @@
 #include <memory>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include <tiffio.h>
 
@@ -69,6 +70,28 @@ struct CountingRead {
 };
 static_assert(std::is_standard_layout_v<CountingRead>, "libtiff's image pointer must lead to the whole read");
 
+// Whether the first row of some strip or tile (of the first plane) decodes without an error: a piece
+// that goes bad further down still holds the rows above its damage. Only asked when every piece of
+// the read raised an error, so it costs nothing for a sound file.
+bool anyPieceStartsDecoding(TIFF* tif, const int* errors) {
+    const bool tiled = TIFFIsTiled(tif) != 0;
+    const tmsize_t rowBytes = tiled ? TIFFVTileSize(tif, 1) : TIFFVStripSize(tif, 1);
+    if (rowBytes <= 0) return false;
+    uint32_t pieces = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    uint16_t planar = PLANARCONFIG_CONTIG, samples = 1;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    if (planar == PLANARCONFIG_SEPARATE && samples > 1) pieces /= samples;
+    std::vector<uint8_t> row(static_cast<size_t>(rowBytes));
+    for (uint32_t piece = 0; piece < pieces; ++piece) {
+        const int before = *errors;
+        const tmsize_t got = tiled ? TIFFReadEncodedTile(tif, piece, row.data(), rowBytes)
+                                   : TIFFReadEncodedStrip(tif, piece, row.data(), rowBytes);
+        if (got > 0 && *errors == before) return true;
+    }
+    return false;
+}
+
 enum class ReadOutcome { Unreadable, NothingDecoded, Read };
 
 // Reads the whole picture top row first into `raster` (width x height RGBA pixels), past damaged
@@ -88,9 +111,12 @@ ReadOutcome readRgba(TIFF* tif, const int* errors, uint32_t width, uint32_t heig
         if (read.separate) read.image.put.separate = &CountingRead::putSeparate;
     }
     const int ok = TIFFRGBAImageGet(&read.image, raster, width, height);
+    // Asked before the end of the read: the read may have set how libtiff hands over the rows (JPEG's
+    // YCbCr as RGB), and a row is measured as the read took it.
+    const bool anyRow = ok && (read.decodedPixels > 0 || anyPieceStartsDecoding(tif, errors));
     TIFFRGBAImageEnd(&read.image);
     if (!ok) return ReadOutcome::Unreadable;
-    return read.decodedPixels > 0 ? ReadOutcome::Read : ReadOutcome::NothingDecoded;
+    return anyRow ? ReadOutcome::Read : ReadOutcome::NothingDecoded;
 }
 
 }  // namespace

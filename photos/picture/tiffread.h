@@ -23,10 +23,10 @@ private:
 // raster is). Throws PictureError when the file cannot be opened ("Unable to open file '...'"),
 // when its size is unusable or the picture cannot be made ("Unable to create TBitmap buffer"), when
 // libtiff cannot decode this kind of TIFF at all, or when the read of the picture decodes not one
-// strip or tile of it (a compression scheme libtiff has no decoder for, or data that every strip's
-// decoder refuses); a strip or tile counts as decoded when libtiff raised no error while reading it.
-// Image data damaged in part is passed over: the rows that could be read are kept, libtiff fills the
-// others.
+// row (a compression scheme libtiff has no decoder for, or data that every strip's or tile's decoder
+// refuses from its first row on). Image data damaged in part is passed over: the rows that could be
+// read are kept (in a strip or tile that goes bad part-way, the rows above the damage), libtiff
+// fills the others.
 QImage ReadTiffIntoBitmap(const QString& name);
 
 // Puts the TIFF picture into holder; on any error the holder is emptied. Never throws, shows nothing.

@@ -123,7 +123,7 @@ TEST_F(Form54Test, ARunShowsItsCountersAndErrorLinesAndTakesNoInputMeanwhile) {
 
 // A write the catalogue refuses ends the run: here the camera table, which another program replaced
 // while the new-camera question was up. The file the run stopped at is counted under "Fellépett
-// hiba:" and listed with the refusal; the file before it stays stored.
+// hiba:" and "Feldolgozva:" and listed with the refusal; the file before it stays stored.
 TEST_F(Form54Test, TheFileWhoseRefusedWriteEndsTheRunIsCountedAndListed) {
     form->SelectedFiles = {copy("no_exif.jpg", "egy.jpg"), copy("Canon_DIGITAL_IXUS_400.jpg", "ketto.jpg")};
     const QString cameras = tableFile("T_Kamera");
@@ -148,6 +148,9 @@ TEST_F(Form54Test, TheFileWhoseRefusedWriteEndsTheRunIsCountedAndListed) {
     EXPECT_EQ(boxes[1].text, refusal);
     EXPECT_EQ(form->Label71->text(), "1");
     EXPECT_EQ(form->Label81->text(), "1");
+    // "Feldolgozva:" counts both: the one stored and the one failed.
+    EXPECT_EQ(form->Label22->text(), "2");
+    EXPECT_EQ(form->ProgressBar2->value(), 2);
     EXPECT_EQ(form->Memo7->toPlainText(), refusal + " -> " + form->SelectedFiles[1]);
     EXPECT_EQ(form->run().errorLines(), QStringList{refusal + " -> " + form->SelectedFiles[1]});
     EXPECT_EQ(fileValues("0042_Foto", "EFNEV"), QStringList{"egy.jpg"});

@@ -178,9 +178,9 @@ TEST_F(GroupRecordingTest, AFailedWriteEndsTheRunWithTheFilesBeforeItStored) {
     run.run(files);
     lx::MessageService::setHandler(old);
     EXPECT_TRUE(endError.contains(S("Megtelt a lemez")));
-    EXPECT_EQ(run.processed(), 1);
+    // The file whose write failed is the run's failed file, and one of the files it handled.
+    EXPECT_EQ(run.processed(), 2);
     EXPECT_EQ(run.counters().StoredCount, 1);
-    // The file whose write failed is the run's failed file.
     EXPECT_EQ(run.counters().FailedCount, 1);
     EXPECT_EQ(run.errorLines(), QStringList{endError + " -> " + files[1]});
     EXPECT_EQ(fileValues("0042_Foto", "EFNEV"), QStringList{"egy.jpg"});

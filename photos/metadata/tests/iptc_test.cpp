@@ -9,6 +9,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace lx;
@@ -115,6 +119,36 @@ TEST_F(Iptc, DatasetsBecomeItemsWithMergedLists) {
     EXPECT_EQ(r.SetItemCaption("City", ""), 3);
     EXPECT_EQ(r.ItemAt(4).TagCaption, "Image Notes");
     EXPECT_EQ(r.ItemAt(3).TagCaption, "City");
+}
+
+// Texts are Windows-1250 unless the envelope's coded character set (1:90) names UTF-8 (ESC % G);
+// then UTF-8 bytes read as UTF-8, and bytes that are no UTF-8 still read as Windows-1250.
+TEST_F(Iptc, TextsAreUtf8WhenTheEnvelopeSaysSo) {
+    const QByteArray utf8Mark = dataset(1, 90, QByteArray("\x1B%G", 3));
+    const QByteArray copyright = QStringLiteral("© Kovács Péter, Győr").toUtf8();
+    struct Case {
+        const char* what;
+        QByteArray iim;
+        QStringList want;
+    };
+    const Case cases[] = {
+        {"UTF-8 named",
+         utf8Mark + dataset(2, 116, copyright) + dataset(2, 25, QStringLiteral("tűz").toUtf8()),
+         {QStringLiteral("Copyright Notice: © Kovács Péter, Győr"), QStringLiteral("Keywords: tűz")}},
+        {"UTF-8 named after another envelope dataset",
+         dataset(1, 0, QByteArray("\0\4", 2)) + utf8Mark + dataset(2, 116, copyright),
+         {QStringLiteral("Copyright Notice: © Kovács Péter, Győr")}},
+        {"UTF-8 named, bytes that are no UTF-8",
+         utf8Mark + dataset(2, 90, toCp1250Bytes("Pécs")),
+         {QStringLiteral("City: Pécs")}},
+        {"no envelope", dataset(2, 90, toCp1250Bytes("Pécs")), {QStringLiteral("City: Pécs")}},
+        {"another character set named",
+         dataset(1, 90, QByteArray("\x1B-A", 3)) + dataset(2, 90, toCp1250Bytes("Győr")),
+         {QStringLiteral("City: Győr")}},
+    };
+    TPhotoMeta meta;
+    for (const Case& c : cases)
+        EXPECT_EQ(readIptc(meta, test::jpeg({app13(resource(0x0404, c.iim))})), c.want) << c.what;
 }
 
 TEST_F(Iptc, ParseStaysInsideTheIptcResource) {
@@ -252,4 +286,36 @@ TEST_F(Iptc, EachLoadOfItemNamesStartsFromTheBuiltInCaptions) {
     EXPECT_EQ(TIptcReader::LoadItemCaptionsFromDataDir(dir.path()),
               "Az IPTC elemnevek állománya nem olvasható: " + dir.file("TRANSIN.TXT") + " !!!");
     EXPECT_EQ(caption("ByLine"), "ByLine");
+}
+
+// A re-read of the item names while files are read on other threads: a reader sees the captions
+// either all as one load left them or all as the next leaves them, never the built-in ones between.
+TEST_F(Iptc, AReaderDuringAReloadOfItemNamesNeverSeesTheBuiltInCaptions) {
+    test::TempDir dir;
+    const QString names = dir.file("transIn.Txt");
+    {
+        QFile f(names);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(toCp1250Bytes("City=Település\r\nByLine=Szerző\r\nKeywords=Kulcsszavak\r\n"));
+    }
+    ASSERT_EQ(TIptcReader::LoadItemCaptions(names), "");
+    const size_t city = size_t(TableIndexOfName("City")), byLine = size_t(TableIndexOfName("ByLine")),
+                 keywords = size_t(TableIndexOfName("Keywords"));
+
+    std::atomic<bool> loading{true};
+    std::atomic<int> snapshots{0}, mixed{0};
+    std::thread reader([&] {
+        // At least a few snapshots even when the loads end first.
+        while (loading.load() || snapshots.load() < 100) {
+            const std::vector<TTagEntry> rows = IptcTagTable();
+            if (rows[city].TagCaption != u"Település" || rows[byLine].TagCaption != u"Szerző"
+                || rows[keywords].TagCaption != u"Kulcsszavak")
+                ++mixed;
+            ++snapshots;
+        }
+    });
+    for (int i = 0; i < 300; ++i) EXPECT_EQ(TIptcReader::LoadItemCaptions(names), "");
+    loading = false;
+    reader.join();
+    EXPECT_EQ(mixed.load(), 0) << "of " << snapshots.load() << " snapshots";
 }

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdarg>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include <tiffio.h>
@@ -259,6 +261,148 @@ TEST(TiffRead, JpegCompressedYCbCrTiffsLoadWhatTheirStripsDecode) {
     QImage holder(5, 5, QImage::Format_RGB32);
     LoadTiffIntoImage(allBad, holder);
     EXPECT_TRUE(holder.isNull());
+}
+
+namespace {
+
+// How many pieces (strips or tiles) of `path` raise a libtiff error when decoded whole.
+int piecesWithErrors(const QString& path) {
+    int errors = 0;
+    TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
+    TIFFOpenOptionsSetErrorHandlerExtR(
+        opts,
+        [](TIFF*, void* count, const char*, const char*, va_list) {
+            ++*static_cast<int*>(count);
+            return 1;
+        },
+        &errors);
+    TIFFOpenOptionsSetWarningHandlerExtR(
+        opts, [](TIFF*, void*, const char*, const char*, va_list) { return 1; }, nullptr);
+    TIFF* t = TIFFOpenExt(QFile::encodeName(path).constData(), "r", opts);
+    TIFFOpenOptionsFree(opts);
+    if (!t) return -1;
+    const bool tiled = TIFFIsTiled(t);
+    std::vector<uint8_t> buf(size_t(tiled ? TIFFTileSize(t) : TIFFStripSize(t)));
+    const uint32_t pieces = tiled ? TIFFNumberOfTiles(t) : TIFFNumberOfStrips(t);
+    int damaged = 0;
+    for (uint32_t i = 0; i < pieces; ++i) {
+        const int before = errors;
+        if (tiled)
+            TIFFReadEncodedTile(t, i, buf.data(), tmsize_t(buf.size()));
+        else
+            TIFFReadEncodedStrip(t, i, buf.data(), tmsize_t(buf.size()));
+        if (errors != before) ++damaged;
+    }
+    TIFFClose(t);
+    return damaged;
+}
+
+// Offsets and byte counts of the strips or tiles of `path`.
+std::vector<std::pair<uint64_t, uint64_t>> pieceBytes(const QString& path) {
+    std::vector<std::pair<uint64_t, uint64_t>> out;
+    TIFF* t = TIFFOpen(QFile::encodeName(path).constData(), "r");
+    if (!t) return out;
+    const bool tiled = TIFFIsTiled(t);
+    uint64_t* offsets = nullptr;
+    uint64_t* counts = nullptr;
+    TIFFGetField(t, tiled ? TIFFTAG_TILEOFFSETS : TIFFTAG_STRIPOFFSETS, &offsets);
+    TIFFGetField(t, tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &counts);
+    const uint32_t pieces = tiled ? TIFFNumberOfTiles(t) : TIFFNumberOfStrips(t);
+    for (uint32_t i = 0; offsets && counts && i < pieces; ++i) out.emplace_back(offsets[i], counts[i]);
+    TIFFClose(t);
+    return out;
+}
+
+// Writes `rows` rows of a one-strip G4 fax page 64 pixels wide: a black bar over columns 8-15 in
+// the first 240 rows, scattered bits below. Returns the strip's byte count.
+uint64_t writeFaxPage(const QString& path, int rows) {
+    TIFF* t = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (!t) return 0;
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(64));
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(rows));
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(1));
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, uint32_t(rows));
+    std::vector<uint8_t> row(8);
+    for (int y = 0; y < rows; ++y) {
+        for (int i = 0; i < 8; ++i) row[size_t(i)] = y < 240 ? (i == 1 ? 0xFF : 0) : uint8_t(y * 37 + i * 11);
+        TIFFWriteScanline(t, row.data(), uint32_t(y), 0);
+    }
+    TIFFClose(t);
+    const auto strips = pieceBytes(path);
+    return strips.size() == 1 ? strips[0].second : 0;
+}
+
+// One value of the noisy picture the tiled case stores (RGB, 32 x 32).
+uint8_t noise(int x, int y, int c) { return uint8_t(x * 7 + y * 13 + c * 5 + (x * y) % 11 + (x ^ y) * 3); }
+
+void overwrite(const QString& path, uint64_t at, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(qint64(at)));
+    f.write(bytes);
+}
+
+}  // namespace
+
+// A picture whose every strip or tile goes bad part-way down keeps the rows decoded above the
+// damage: a one-strip G4 fax page with a bad code word at row 240 of 300, and a Deflate picture
+// of four tiles each cut after three quarters of its data.
+TEST(TiffRead, PiecesDamagedPartWayKeepTheRowsAboveTheDamage) {
+    lx::test::TempDir dir;
+
+    const QString fax = dir.file("fax.tif");
+    const uint64_t top = writeFaxPage(dir.file("top.tif"), 240);
+    ASSERT_GT(writeFaxPage(fax, 300), top + 10);
+    const auto strip = pieceBytes(fax);
+    ASSERT_EQ(strip.size(), 1u);
+    overwrite(fax, strip[0].first + top + 2, QByteArray(6, char(0xFF)));
+    ASSERT_EQ(piecesWithErrors(fax), 1);
+    const QImage page = ReadTiffIntoBitmap(fax);
+    ASSERT_EQ(page.size(), QSize(64, 300));
+    const std::array<int, 4> white{255, 255, 255, 255}, black{0, 0, 0, 255};
+    for (const int y : {0, 120, 238}) {
+        EXPECT_EQ(bytesAt(page, 0, y), white) << y;
+        EXPECT_EQ(bytesAt(page, 12, y), black) << y;
+        EXPECT_EQ(bytesAt(page, 40, y), white) << y;
+    }
+
+    const QString tiled = dir.file("tiled.tif");
+    {
+        TIFF* t = TIFFOpen(QFile::encodeName(tiled).constData(), "w");
+        ASSERT_NE(t, nullptr);
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(32));
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(32));
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3));
+        TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+        TIFFSetField(t, TIFFTAG_TILEWIDTH, uint32_t(16));
+        TIFFSetField(t, TIFFTAG_TILELENGTH, uint32_t(16));
+        std::vector<uint8_t> tile(16 * 16 * 3);
+        for (int i = 0; i < 4; ++i) {
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                    for (int c = 0; c < 3; ++c)
+                        tile[size_t((y * 16 + x) * 3 + c)] = noise((i % 2) * 16 + x, (i / 2) * 16 + y, c);
+            // Deflate data cut after three quarters: the decoder runs out of data part-way down.
+            const QByteArray zlib =
+                qCompress(reinterpret_cast<const uchar*>(tile.data()), qsizetype(tile.size())).mid(4);
+            QByteArray cut = zlib.left(zlib.size() * 3 / 4);
+            ASSERT_GT(TIFFWriteRawTile(t, uint32_t(i), cut.data(), tmsize_t(cut.size())), 0);
+        }
+        TIFFClose(t);
+    }
+    ASSERT_EQ(piecesWithErrors(tiled), 4);
+    const QImage picture = ReadTiffIntoBitmap(tiled);
+    ASSERT_EQ(picture.size(), QSize(32, 32));
+    for (const int y : {0, 1, 16, 17})
+        for (const int x : {0, 5, 16, 30})
+            EXPECT_EQ(bytesAt(picture, x, y), (std::array<int, 4>{noise(x, y, 2), noise(x, y, 1), noise(x, y, 0), 255}))
+                << x << "," << y;
 }
 
 TEST(TiffRead, FailuresRaiseATextAndEmptyTheHolder) {
