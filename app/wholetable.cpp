@@ -60,7 +60,9 @@ auto unfiltered(lx::Table& t, F body) {
     return body();
 }
 
+// Raises the table's closedError() when it was closed because its file was refused.
 qint64 allRecords(lx::Table& t) {
+    if (!t.active() && !t.closedBecause().isEmpty()) throw t.closedError();
     if (!t.active()) return 0;
     return unfiltered(t, [&t] { return t.recordCount(); });
 }

@@ -30,8 +30,8 @@ using HintPanel = std::function<void(const QString&)>;
 
 // EmptyMasterTable: asks with the table's record count ("<prefix>12 rekord van.  Biztosan törli az
 // összes adatot ?") and on Yes removes every record from the table file, so none is left to be
-// restored; an empty table shows its empty text instead. Every record counts, also those a filter
-// set on the table hides. When emptying fails the table is opened again and the error is raised.
+// restored; an empty table shows its empty text instead, and one closed because its file was refused
+// raises its lx::Table::closedError(). Every record counts, also those a filter set on the table hides. When emptying fails the table is opened again and the error is raised.
 // Returns true when the table was emptied.
 bool EmptyMasterTable(lx::data::TDataModule2& data, const QString& table, const HintPanel& hint = {});
 

@@ -118,6 +118,7 @@ TForm122::TForm122(lx::data::TDataModule2& data, QWidget* parent)
             lx::forms::guarded(this, [this](const QString& w, qint64 n) {
                 if (w == objectName()) Label2->setText(QString::number(n));
             }));
+    followRecordCount(Label2, [this]() -> lx::Table& { return *dataModule().tbl_Foto; });
     // Fixed single border, 937 x 640 at the least, so that every page's tab shows.
     setMinimumSize(937, 640);
     fixSize();

@@ -284,6 +284,7 @@ TForm130::TForm130(lx::data::TDataModule2& data, QWidget* parent)
             lx::forms::guarded(this, [this](const QString& w, qint64 n) {
                 if (w == objectName()) Label10->setText(QString::number(n));
             }));
+    followRecordCount(Label10, [this]() -> lx::Table& { return *dataModule().tbl_Foto; });
 }
 
 TForm130::~TForm130() = default;

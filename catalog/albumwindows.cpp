@@ -59,6 +59,7 @@ AlbumWindow::AlbumWindow(lx::data::TDataModule2& data, QWidget* parent, const QS
     Label1 = makeLabel(this, QStringLiteral("Label1"), countCaption, true);
     Label2 = makeLabel(this, QStringLiteral("Label2"), QStringLiteral("0"), true);
     data.registerWindow(name, this);
+    followRecordCount(Label2, [this]() -> lx::Table& { return albums(); });
 }
 
 lx::Table& AlbumWindow::albums() const { return *data_.tbl_Album; }

@@ -215,15 +215,18 @@ bool TDataModule2::isShowing(const QString& name) const {
 void TDataModule2::followOtherPrograms() {
     if (binding_) return;
     std::optional<lx::dbase::DbError> failed;
+    QList<lx::Table*> changed;
     const auto follow = [&](const TableSchema* s) {
+        lx::Table* t = tables_.value(s->component);
         try {
-            tables_.value(s->component)->followFile();
+            if (t->followFile()) changed << t;
         } catch (const lx::dbase::DbError& e) {
             if (!failed) failed = e;
         }
     };
     for (const TableSchema* s : fixedTables()) follow(s);
     for (const TableSchema* s : albumTables()) follow(s);
+    for (lx::Table* t : std::as_const(changed)) emit tableFollowed(t);
     if (failed) throw *failed;
 }
 

@@ -104,9 +104,12 @@ public:
     // (lx::Table::followFile: a table nobody changed costs a look at its file), the fixed tables
     // first, then the album's, photo table first; a table whose record is being edited is left
     // alone. A replaced table is opened again from its path; one whose new file cannot be opened is
-    // closed, and the first such error is raised once every other table was looked at. Called
-    // whenever Lumidex becomes the active application again (another program is usually used in
-    // between) while no user action is under way, and whenever a window, a list or a search opens.
+    // closed, and the first such error is raised once every other table was looked at. A table
+    // closed because its file was refused is opened again once the file at its path fits (silently
+    // while it does not). Every table found changed, read again or opened again, is told by
+    // tableFollowed, after all were looked at and before the error is raised. Called whenever
+    // Lumidex becomes the active application again (another program is usually used in between)
+    // while no user action is under way, and whenever a window, a list or a search opens.
     void followOtherPrograms();
 
     // ---- handlers (attached to the table events) -----------------------------------------------
@@ -126,6 +129,9 @@ signals:
     // thumbnail": clear the picture and show the notice label. The file-data report loads its own
     // thumbnails, one per photo it prints, while FileReportOn is 1.
     void thumbnailChanged(const QString& window, const QImage& picture);
+    // followOtherPrograms found `table` changed by another program or opener (or opened it again):
+    // the windows showing its counts show them anew.
+    void tableFollowed(lx::Table* table);
 
 private:
     void bindAlbum(const QString& albumId);

@@ -1,6 +1,7 @@
 #include "forms/catalogdialog.h"
 
 #include "data/datamodule.h"
+#include "platform/dataset/table.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -31,6 +32,15 @@ CatalogDialog::CatalogDialog(lx::data::TDataModule2& data, QWidget* parent, cons
     setWindowTitle(caption);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
+}
+
+void CatalogDialog::followRecordCount(QLabel* label, std::function<lx::Table&()> table) {
+    connect(&data_, &lx::data::TDataModule2::tableFollowed, this,
+            guarded(this, [this, label, table = std::move(table)](lx::Table* changed) {
+                lx::Table& t = table();
+                if (changed != &t || !isVisible() || !t.active()) return;
+                label->setText(QString::number(t.recordCount()));
+            }));
 }
 
 void CatalogDialog::fixSize() {

@@ -29,6 +29,9 @@ class QPushButton;
 class QComboBox;
 class QToolButton;
 
+namespace lx {
+class Table;
+}
 namespace lx::data {
 class TDataModule2;
 }
@@ -78,6 +81,11 @@ protected:
 
     // Fixes the window's size to what its layout needs (a single border, no resizing).
     void fixSize();
+
+    // Writes the record count of `table()` (lx::Table::recordCount) into `label` whenever a look at
+    // what other programs did (TDataModule2::tableFollowed) finds that table changed while this window
+    // is showing; the window shows the count it read at FormShow until then.
+    void followRecordCount(QLabel* label, std::function<lx::Table&()> table);
 
     void showEvent(QShowEvent* e) override;
     void done(int result) override;

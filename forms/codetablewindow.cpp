@@ -73,6 +73,7 @@ CodeTableWindow::CodeTableWindow(lx::data::TDataModule2& data, QWidget* parent, 
             lx::forms::guarded(this, [this](const QString& window, qint64 n) {
                 if (window == objectName()) Label2->setText(QString::number(n));
             }));
+    followRecordCount(Label2, [this]() -> lx::Table& { return table(); });
     lx::forms::requireGridKey(DBNavigator1, DBGrid1, kind_.key.isEmpty() ? kind_.columns.first().field : kind_.key);
     if (kind_.guardEdits) {
         guard_.setTables({{source->dataSet(), lx::forms::editStateMessage()}});

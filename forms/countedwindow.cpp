@@ -13,6 +13,7 @@ CountedWindow::CountedWindow(lx::data::TDataModule2& data, QWidget* parent, cons
     Label2 = makeLabel(this, QStringLiteral("Label2"), QStringLiteral("0"), true);
     Label1->setAlignment(Qt::AlignCenter);
     Label2->setAlignment(Qt::AlignCenter);
+    followRecordCount(Label2, [this]() -> lx::Table& { return table(); });
 }
 
 void CountedWindow::showCount() { Label2->setText(QString::number(table().recordCount())); }

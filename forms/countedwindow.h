@@ -1,7 +1,8 @@
 #pragma once
 // A record window that shows the record count of its table in its header: "Tárolt rekordok száma"
 // (Label1) over the count (Label2), both bold and centred. The count is the number of records the
-// shared table lets through its filter.
+// shared table lets through its filter; it is shown anew when a look at what other programs did
+// finds the table changed while the window shows.
 
 #include "forms/catalogdialog.h"
 

@@ -65,7 +65,11 @@ bool RequireCurrentAlbum(const lx::data::CatalogState& state) {
 
 bool RequireRecords(lx::Table& table, const QString& message) {
     if (table.active() && table.recordCount() > 0) return true;
-    lx::msg::warning(message);
+    // Closed for its file's refusal: not empty, and the user is told why.
+    if (!table.active() && !table.closedBecause().isEmpty())
+        lx::msg::error(table.closedError().message());
+    else
+        lx::msg::warning(message);
     return false;
 }
 

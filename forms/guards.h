@@ -52,7 +52,9 @@ QString emptyTableMessage(const QString& table, RecordsUse use = RecordsUse::Any
 bool RequireNoOtherFilter(const lx::data::CatalogState& state);
 // Refuses while no album is current: both the album identifier and name are blank.
 bool RequireCurrentAlbum(const lx::data::CatalogState& state);
-// Refuses when the table shows no record through its filter; `message` is shown.
+// Refuses when the table shows no record through its filter; `message` is shown. A table closed
+// because its file was refused is refused with its lx::Table::closedError() (an error box) instead:
+// it is closed, not empty.
 bool RequireRecords(lx::Table& table, const QString& message);
 
 // The guards of one command in their fixed order, stopping at the first refusal. `table` names the

@@ -131,6 +131,7 @@ TForm55::TForm55(lx::data::TDataModule2& data, QWidget* parent)
     handle(SpeedButton4, &QToolButton::clicked, [this] { SpeedButton4Click(); });
     lx::recording::followCurrentThumbnail(this, thumbnail, data);
     data.registerWindow(lx::names::TForm55, this);
+    followRecordCount(Label2, [this]() -> lx::Table& { return *data_.tbl_Foto; });
     resize(937, 660);
 }
 

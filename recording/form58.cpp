@@ -60,6 +60,7 @@ TForm58::TForm58(lx::data::TDataModule2& data, QWidget* parent)
     lx::recording::followCurrentThumbnail(this, thumbnail, data);
     connect(data.dsr_Foto, &lx::DataSource::dataChange, this, lx::forms::guarded(this, [this] { updateState(); }));
     data.registerWindow(lx::names::TForm58, this);
+    followRecordCount(Label2, [this]() -> lx::Table& { return *data_.tbl_Foto; });
     resize(937, 660);
 }
 

@@ -432,6 +432,7 @@ TForm144::TForm144(lx::data::TDataModule2& data, QWidget* parent)
 
     handle(DBGrid1, &lx::DBGrid::dblClicked, [this] { DBGrid1DblClick(); });
     handle(BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
+    followRecordCount(Label2, [this]() -> lx::Table& { return *data_.tbl_Hinaplo; });
     fixSize();
 }
 
@@ -522,6 +523,7 @@ TForm145::TForm145(lx::data::TDataModule2& data, QWidget* parent)
     lx::forms::onKeyPress(DBEdit4, [this](QKeyEvent* e) { return DBEdit4KeyPress(e); });
     handle(SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
     handle(BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
+    followRecordCount(Label2, [this]() -> lx::Table& { return *data_.tbl_Hinaplo; });
     fixSize();
 }
 

@@ -269,6 +269,7 @@ TableViewWindow::TableViewWindow(lx::data::TDataModule2& data, QWidget* parent, 
 
     lx::forms::handle(BitBtn2, &QPushButton::clicked, [this] { BitBtn2Click(); });
     lx::forms::handle(BitBtn1, &QPushButton::clicked, [this] { BitBtn1Click(); });
+    followRecordCount(Label2, [this]() -> lx::Table& { return table(); });
     fixSize();
 }
 

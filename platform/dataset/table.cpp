@@ -164,13 +164,25 @@ Table::~Table() {
 }
 
 void Table::checkActive() const {
-    if (!active()) throw DbError(tableName_, QStringLiteral("A tábla nincs megnyitva"), DbCode::InvalidHandle);
+    if (!active()) throw closedError();
+}
+
+namespace {
+QString reopensText() { return QStringLiteral("A tábla újra megnyílik, amint a fájlja ismét megfelelő lesz !!!"); }
+}  // namespace
+
+DbError Table::closedError() const {
+    if (!refusal_) return DbError(tableName_, QStringLiteral("A tábla nincs megnyitva"), DbCode::InvalidHandle);
+    return DbError(refusal_->table(),
+                   QStringLiteral("a tábla le van zárva, mert %1. %2").arg(refusal_->problem(), reopensText()),
+                   DbCode::InvalidHandle);
 }
 
 void Table::setTableName(const QString& dbfPath) {
     if (active())
         throw DbError(tableName_, QStringLiteral("Nyitott tábla nem köthető más fájlhoz"), DbCode::WrongState);
     tableName_ = dbfPath;
+    refusal_.reset();
 }
 
 void Table::setExclusive(bool on) {
@@ -205,6 +217,7 @@ void Table::open() {
         throw;
     }
     state_ = DataSetState::Browse;
+    refusal_.reset();
     modified_ = false;
     appending_ = false;
     masterEmpty_ = false;
@@ -395,18 +408,39 @@ void Table::refresh() {
 }
 
 bool Table::followFile() {
-    if (!active() || editing()) return false;
+    if (!active()) return refusal_ && reopenRefused();
+    if (editing()) return false;
     const Bookmark keep = engine_->recNo();
     if (!refreshEngine()) return false;
     showReread(keep);
     return true;
 }
 
+bool Table::reopenRefused() {
+    try {
+        open();
+    } catch (const DbError& e) {
+        refusal_ = e;
+        return false;
+    } catch (const std::exception& e) {
+        refusal_ = DbError(refusal_->table(), errorMessage(e));
+        return false;
+    }
+    return true;
+}
+
 bool Table::refreshEngine() {
     try {
         return engine_->refresh();
+    } catch (const std::exception& e) {
+        // A replaced file that could not be opened again leaves the file layer closed: the table is
+        // closed for that refusal, and says so.
+        if (engine_->isOpen()) throw;
+        const auto* refused = dynamic_cast<const DbError*>(&e);
+        refusal_ = refused ? *refused : DbError(QFileInfo(tableName_).completeBaseName(), errorMessage(e));
+        markClosed();
+        throw closedError();
     } catch (...) {
-        // A replaced file that could not be opened again leaves the file layer closed.
         if (!engine_->isOpen()) markClosed();
         throw;
     }
@@ -431,8 +465,8 @@ DbError Table::followReplacement(const DbError& refused) {
     try {
         refreshEngine();
     } catch (const std::exception& e) {
-        return DbError(refused.table(),
-                       refused.problem() + QStringLiteral(". A tábla nem nyitható meg újra: ") + errorMessage(e),
+        const QString why = refusal_ ? refusal_->message() + QStringLiteral(". ") + reopensText() : errorMessage(e);
+        return DbError(refused.table(), refused.problem() + QStringLiteral(". A tábla nem nyitható meg újra: ") + why,
                        DbCode::Replaced);
     }
     showReread(keep);

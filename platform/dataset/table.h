@@ -14,7 +14,12 @@
 // from its path, as refresh() does; the refusal is raised again with readAgainText() added, so the
 // user knows the change is not stored and sees the record as the other program left it. When the
 // path names no file any more, the refusal is raised as it is; when the new file cannot be opened,
-// the table is closed and the refusal says why.
+// the table is closed and the refusal says why, and that the table opens again once its file fits.
+//
+// A table closed because its new file was refused (its fields, its code page, a file that cannot be
+// opened) keeps that refusal (closedBecause()) until it opens again: every followFile() tries its
+// path again and opens it once the file there fits, and meanwhile whatever needs the table gets
+// closedError(), which says that the table is closed and why, in place of "A tábla nincs megnyitva".
 
 #include "platform/dataset/errors.h"
 #include "platform/dbase/table.h"
@@ -29,6 +34,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace lx {
 
@@ -88,18 +94,28 @@ public:
     ~Table() override;
 
     // ---- binding (only while closed) -------------------------------------------------------------
-    void setTableName(const QString& dbfPath);  // absolute path of the .DBF, or empty
+    // Absolute path of the .DBF, or empty; a refusal the table was closed for is forgotten.
+    void setTableName(const QString& dbfPath);
     QString tableName() const { return tableName_; }
     void setExclusive(bool on);
     bool exclusive() const { return exclusive_; }
 
     // ---- open / close --------------------------------------------------------------------------
+    // Opens the table file; a refusal it was closed for is forgotten once it opens.
     void open();
     void close();  // a pending edit is dropped
     bool active() const { return state_ != DataSetState::Inactive; }
     DataSetState state() const { return state_; }
     bool editing() const { return state_ == DataSetState::Edit || state_ == DataSetState::Insert; }
     bool modified() const { return modified_; }
+    // The refusal of the file that closed the table, as its message says it ("T_Kamera: a tábla
+    // szerkezete nem megfelelő: …"; see the head of this file); empty while the table is open, and
+    // after setTableName().
+    QString closedBecause() const { return refusal_ ? refusal_->message() : QString(); }
+    // What a use of the table raises while it is closed: for a table closed by a refusal, "<table>: a
+    // tábla le van zárva, mert <the refusal> …" naming that it opens again once its file fits (code
+    // InvalidHandle); else "A tábla nincs megnyitva".
+    dbase::DbError closedError() const;
 
     // The check of the table file's fields that every open() asks (dbase::Table::setFieldsCheck):
     // a table it refuses does not open and its files stay as they are.
@@ -142,13 +158,16 @@ public:
     // filter, range or master link is set; the cursor does not move and no event runs.
     bool keyExists(const QString& tag, const QString& key);
     // Re-reads the file (records posted by other openers); the current record stays when it can.
-    // A replaced file is opened again; when that fails, the table is closed and the error raised.
+    // A replaced file is opened again; when that fails, the table is closed and its closedError()
+    // raised.
     void refresh();
     // Looks at the file again for what other openers and programs did (dbase::Table::refresh: for a
-    // file nobody changed, a look at the file and no record read), unless the table is closed or a
-    // record is being edited. When the file changed, the table reads as refresh() leaves it and the
-    // bound controls read it again; returns true. A replaced file is opened again; when that fails,
-    // the table is closed and the error raised.
+    // file nobody changed, a look at the file and no record read), unless a record is being edited.
+    // When the file changed, the table reads as refresh() leaves it and the bound controls read it
+    // again; returns true. A replaced file is opened again; when that fails, the table is closed and
+    // its closedError() raised. A table closed by a refusal is opened again from its path when the file there
+    // fits (true); one that still does not fit stays closed, silently, with the new refusal (false).
+    // Any other closed table is left alone (false).
     bool followFile();
 
     // ---- editing -------------------------------------------------------------------------------
@@ -248,6 +267,7 @@ private:
     void settleOnVisible();
     void markClosed();
     bool refreshEngine();
+    bool reopenRefused();
     void showReread(Bookmark keep);
     dbase::DbError followReplacement(const dbase::DbError& refused);
     template <class Write>
@@ -262,6 +282,7 @@ private:
 
     std::unique_ptr<dbase::Table> engine_;
     QString tableName_;
+    std::optional<dbase::DbError> refusal_;  // the refusal that closed the table
     QString indexName_;
     QList<dbase::TagDef> indexDefs_;
     bool exclusive_ = false;

@@ -125,6 +125,29 @@ TEST_F(PhotoWindowsTest, TypedFieldsAndDetailRowsArePostedByModosit) {
     f->close();
 }
 
+// Another program deletes a photo of the album (dBASE's deletion mark set in place) while the modify
+// and the delete windows are open: back in the program, both say how many photos the album holds.
+TEST_F(PhotoWindowsTest, ThePhotoCountsFollowAPhotoAnotherProgramDeleted) {
+    TForm55* f = modify();
+    TForm58* d = remover();
+    EXPECT_EQ(f->Label2->text(), "2");
+    EXPECT_EQ(d->Label2->text(), "2");
+    const QString path = tableFile("0042_Foto");
+    QByteArray bytes = lx::test::readAll(path);
+    ASSERT_GT(bytes.size(), 12);
+    const int headerLength = quint8(bytes[8]) | quint8(bytes[9]) << 8;
+    const int recordLength = quint8(bytes[10]) | quint8(bytes[11]) << 8;
+    ASSERT_GT(bytes.size(), headerLength + 2 * recordLength);
+    bytes[headerLength + recordLength] = '*';  // the second photo
+    ASSERT_TRUE(lx::test::rewriteInPlaceByAnotherProcess(path, bytes));
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(f->Label2->text(), "1");
+    EXPECT_EQ(d->Label2->text(), "1");
+    EXPECT_EQ(data().tbl_Foto->recordCount(), 1);
+    d->close();
+    f->close();
+}
+
 // A grade another program left unreadable in place: the modify window shows the photo with the grade
 // empty, names the field as soon as the photo is edited, and "Módosít" stores what was typed while
 // the grade stays as it was stored.

@@ -17,6 +17,7 @@
 #include "platform/dataset/dbcontrols.h"
 #include "platform/dataset/dbnavigator.h"
 #include "platform/dataset/table.h"
+#include "platform/dbase/table.h"
 #include "platform/report/preview.h"
 #include "platform/shell/launch.h"
 #include "records/addressbook.h"
@@ -308,6 +309,35 @@ TEST_F(AddressBookTest, AddStoresTheEntriesAndRefusesTakenNames) {
     EXPECT_TRUE(w->ComboBox1->keyValue().isEmpty());
     EXPECT_EQ(w->Label2->text(), QStringLiteral("2"));
     w->close();
+}
+
+// Another program appends a person while the modify window is open: back in the program, the count
+// says as many records as the navigator walks over.
+TEST_F(AddressBookTest, TheModifyWindowsCountFollowsAPersonAnotherProgramAppended) {
+    addRows(QStringLiteral("Cimtar"), {{{"NEV", "Kiss Anna"}},
+                                       {{"NEV", "Nagy Béla"}},
+                                       {{"NEV", "Szabó Cecília"}},
+                                       {{"NEV", "Tóth Dénes"}},
+                                       {{"NEV", "Varga Emese"}}});
+    auto* m = window<lx::records::TForm187>("TForm187");
+    showActive(m);
+    EXPECT_EQ(m->Label2->text(), QStringLiteral("5"));
+    {
+        lx::dbase::Table other;
+        other.open(tableFile(QStringLiteral("Cimtar")));
+        other.append();
+        other.setString(QStringLiteral("NEV"), QStringLiteral("Zöld Ferenc"));
+        other.post();
+    }
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(m->Label2->text(), QStringLiteral("6"));
+    int walked = 0;
+    for (book().first(); !book().eof(); book().next()) ++walked;
+    EXPECT_EQ(walked, 6);
+    // Nothing changed since: the count stays.
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(m->Label2->text(), QStringLiteral("6"));
+    m->close();
 }
 
 // In the modify window a look-up puts the record into edit state with the new postal code and

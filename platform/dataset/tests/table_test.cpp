@@ -699,3 +699,73 @@ TEST_F(TableTest, AWriteRefusedOverAReplacedFileReadsTheNewOneAndSaysSo) {
     EXPECT_FALSE(table.active());
     EXPECT_GT(link.active, 0);
 }
+
+// A table closed because another program's new file was refused is not closed for good: while the
+// file at its path is refused, every follow looks at it again silently and every use says that the
+// table is closed and why; once the file fits again, the next follow opens it and its controls read it.
+TEST_F(TableTest, ATableClosedForARefusedFileOpensAgainOnceItsFileFits) {
+    lx::DataSource source(&table);
+    CountingLink link;
+    link.setDataSource(&source);
+    const auto saveJunk = [&] {
+        t::TempDir junk;
+        t::writeFile(junk.file("bad.dbf"), "nem tábla");
+        ASSERT_EQ(::rename(QFile::encodeName(junk.file("bad.dbf")).constData(),
+                           QFile::encodeName(table.tableName()).constData()),
+                  0);
+    };
+    saveJunk();
+    QString refusal;
+    try {
+        table.followFile();
+        ADD_FAILURE() << "a file that is no table was taken";
+    } catch (const lx::dbase::DbError& e) {
+        refusal = e.message();
+    }
+    EXPECT_FALSE(table.active());
+    EXPECT_GT(link.active, 0);
+    ASSERT_FALSE(table.closedBecause().isEmpty());
+    EXPECT_TRUE(table.closedBecause().startsWith(QStringLiteral("Types: sérült vagy nem dBASE tábla")))
+        << table.closedBecause().toStdString();
+    const QString closed = QStringLiteral("Types: a tábla le van zárva, mert ") + table.closedBecause().mid(7)
+                           + QStringLiteral(". A tábla újra megnyílik, amint a fájlja ismét megfelelő lesz !!!");
+    EXPECT_EQ(refusal, closed);
+
+    // Every use names the refusal, never "nincs megnyitva".
+    const std::pair<const char*, std::function<void()>> uses[] = {
+        {"move", [&] { table.first(); }},        {"count", [&] { table.recordCount(); }},
+        {"new record", [&] { table.append(); }}, {"field", [&] { table.fieldByName("NEV"); }},
+        {"refresh", [&] { table.refresh(); }},
+    };
+    for (const auto& [what, use] : uses) {
+        try {
+            use();
+            ADD_FAILURE() << what << " worked on a closed table";
+        } catch (const lx::dbase::DbError& e) {
+            EXPECT_EQ(e.message(), closed) << what;
+        }
+    }
+
+    // Still refused: the follow stays silent and the table closed.
+    link.active = 0;
+    EXPECT_FALSE(table.followFile());
+    EXPECT_FALSE(table.active());
+    EXPECT_EQ(link.active, 0);
+
+    // A table file again: the follow opens it on its tag, and the controls are told.
+    replaceTable(dir, table.tableName(), {{"Dora", "4", "", ""}, {"Ede", "5", "", ""}});
+    EXPECT_TRUE(table.followFile());
+    EXPECT_TRUE(table.active());
+    EXPECT_GT(link.active, 0);
+    EXPECT_TRUE(table.closedBecause().isEmpty());
+    EXPECT_EQ(t::column(table, "NEV"), (QStringList{"Dora", "Ede"}));
+    EXPECT_FALSE(table.followFile());
+
+    // Bound to another file meanwhile, a closed table is not the refused one any more.
+    saveJunk();
+    EXPECT_THROW(table.followFile(), lx::dbase::DbError);
+    table.setTableName(dir.file("Types.dbf"));
+    EXPECT_TRUE(table.closedBecause().isEmpty());
+    EXPECT_FALSE(table.followFile());
+    EXPECT_FALSE(table.active());
+}
