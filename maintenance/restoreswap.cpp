@@ -335,11 +335,12 @@ Placed placeOf(const SwapPart& p, const SwapFile& f) {
 // is not whole, and never when a file moved in was written anew since.
 std::optional<Way> plannedWay(const Journal& j) {
     if (j.parts.isEmpty()) return std::nullopt;
-    bool anyStaged = false, stagedShort = false, anyWritten = false;
+    bool anyStaged = false, stagedShort = false, anyWritten = false, noStaging = false;
     for (const SwapPart& p : j.parts) {
         if (p.files.isEmpty() || !QFileInfo(p.target).isDir()) return std::nullopt;
-        // Once every file is in, the hidden folders go (the aside one first); until then both are there.
-        if (j.way != Way::Done && (!QFileInfo(p.staging).isDir() || !QFileInfo(p.aside).isDir())) return std::nullopt;
+        // Once every file is in, the hidden folders go (the aside one first); until then the aside one is
+        // there, and the staging one while a file is to go from it or back into it.
+        if (j.way != Way::Done && !QFileInfo(p.aside).isDir()) return std::nullopt;
         QSet<QString> newNames, oldNames, staged, aside;
         for (const SwapFile& f : p.files) {
             if (newNames.contains(f.newName.toLower())
@@ -372,6 +373,7 @@ std::optional<Way> plannedWay(const Journal& j) {
                     && !(at.oldAt == At::Place && n == f.oldName))
                     return std::nullopt;
         }
+        if (!QFileInfo(p.staging).isDir()) noStaging = true;
         for (const QString& n : filesIn(p.staging))
             if (!staged.contains(n)) return std::nullopt;
         for (const QString& n : filesIn(p.aside))
@@ -379,7 +381,7 @@ std::optional<Way> plannedWay(const Journal& j) {
     }
     Way way = j.way;
     if (way == Way::Forward) way = anyStaged && stagedShort ? Way::Undo : Way::Done;
-    if (way == Way::Undo && anyWritten) return std::nullopt;
+    if (way == Way::Undo && (anyWritten || noStaging)) return std::nullopt;
     return way;
 }
 

@@ -98,7 +98,8 @@ enum class SwapRecovery {
 // Run at start-up before any table of `dataDir` is opened. Settles a swap that its journal names and
 // that no running program holds, deciding by which file is which, never by sizes. The journal is
 // trusted only when it fits exactly: it can be read and names every file's identity, each folder it
-// names is there (the hidden ones until every file is in), each file it names is found with its
+// names is there (the aside ones until every file is in, the staging ones while a file is to move
+// from or back into them), each file it names is found with its
 // identity where a swap can leave it (the new one staged or in place, the old one in place or aside;
 // a new one in place may since have been written anew, even as another file of its name), its hidden
 // folders hold no other file, and each move still to make has a free target (no other file of the
