@@ -165,6 +165,13 @@ TForm1::TForm1(lx::data::TDataModule2& data, QWidget* parent)
         close();
         QCoreApplication::quit();
     };
+    // A data directory taken away leaves the program nothing to work on; the box said so.
+    connect(
+        &data_, &lx::data::TDataModule2::withdrawn, this,
+        [this] {
+            if (terminate_) terminate_();
+        },
+        Qt::QueuedConnection);
 
     buildMenu();
     buildToolBar();

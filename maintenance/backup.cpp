@@ -719,6 +719,17 @@ RunOutcome runRestore(lx::data::TDataModule2& data, const RunOptions& o) {
         albums.push_back(stageAlbum(albumArchivePath(o.archive, id), QDir(dataDir).filePath(id), id, password,
                                     o.progress, withoutPhotos.contains(id)));
 
+    // The configuration and log tables stay open; what they still have to write (an index brought up
+    // to date) is written now, so that a swap that cannot be settled leaves nothing to be written.
+    for (lx::Table* t : {data.tbl_Config, data.tbl_M_naplo}) {
+        if (!t->active()) continue;
+        try {
+            t->close();
+            t->open();
+        } catch (const lx::dbase::DbError& e) {
+            box(kError, e.message() + QStringLiteral(" !!!"));
+        }
+    }
     QList<StagingFolder*> staged{&tables};
     for (StagedAlbum& a : albums)
         if (a.staging) staged << a.staging.get();

@@ -542,6 +542,18 @@ QString hiddenFoldersSentence(const QString& dataDir, const QStringList& folders
                                    + foldersWithFilesText(dataDir, folders) + QStringLiteral(" könyvtárban lehetnek");
 }
 
+// The hidden folders of swaps below the data directory but the staging folders a running program
+// holds (a restore extracting its files).
+QStringList unheldHiddenFolders(const QString& dataDir) {
+    QStringList out;
+    for (const QString& folder : hiddenFoldersUnder(dataDir)) {
+        bool busy = false;
+        if (QFileInfo(folder).fileName().startsWith(QLatin1String(kStagingPrefix))) lockWithoutWait(folder, &busy);
+        if (!busy) out << folder;
+    }
+    return out;
+}
+
 // Without a journal: a staging folder no running program holds is a restore's cut before its
 // journal, an empty aside folder one cut before its first move; they are removed. An aside folder
 // that holds files tells of moves whose journal is gone: then nothing is removed, and the folders
@@ -625,7 +637,7 @@ SwapOutcome swapInFiles(const QList<StagingFolder*>& staged, const QString& data
                 fault->untrusted = !earlier || !plannedWay(*earlier);
             }
             if (fault->untrusted)
-                for (const QString& f : hiddenFoldersUnder(dataDir)) fault->folders << relativeTo(dataDir, f);
+                for (const QString& f : unheldHiddenFolders(dataDir)) fault->folders << relativeTo(dataDir, f);
             return SwapOutcome::Failed;
         }
     Journal j;
@@ -767,7 +779,7 @@ SwapRecovery recoverInterruptedSwap(const QString& dataDir) {
                          + QFileInfo(journalPathOf(dataDir, marked)).fileName()
                          + QStringLiteral(") nem egyezik a lemezen találtakkal, ezért a program semmit sem mozgatott "
                                           "és nem törölt. ")
-                         + hiddenFoldersSentence(dataDir, hiddenFoldersUnder(dataDir)) + QStringLiteral(" !!!"));
+                         + hiddenFoldersSentence(dataDir, unheldHiddenFolders(dataDir)) + QStringLiteral(" !!!"));
         return SwapRecovery::Untrusted;
     }
 
