@@ -97,22 +97,23 @@ enum class SwapRecovery {
 
 // Run at start-up before any table of `dataDir` is opened. Settles a swap that its journal names and
 // that no running program holds, deciding by which file is which, never by sizes. The journal is
-// trusted only when it fits exactly: it can be read and names every file's identity, each folder it
-// names is there (the aside ones until every file is in, the staging ones while a file is to move
-// from or back into them), each file it names is found with its
-// identity where a swap can leave it (the new one staged or in place, the old one in place or aside;
-// a new one in place may since have been written anew, even as another file of its name), its hidden
-// folders hold no other file, and each move still to make has a free target (no other file of the
-// name, in any letter case). A swap whose staged files have all moved in is then finished, whatever
-// was written to them since; while files are still staged it is finished when each of them is whole
-// (of its journalled size), otherwise undone, which it never is once a file moved in was written
-// anew; a journal marked for undoing is undone. The user is told in Hungarian which was done, or that
-// it cannot be done now (naming the files and folders), or that the journal was not trusted (naming
-// the hidden folders found and the files they hold); in those cases everything stays for the next
-// start. Each step can be cut short again: the next start goes on from what it finds. Without a
-// journal, the staging folders that no running program holds and the empty aside folders are removed
-// silently; but when an aside folder holds files (moves whose journal is gone), nothing is removed
-// and the user is told, as for a journal not trusted, what the hidden folders hold.
+// trusted only when it fits exactly: it can be read and names every file's identity; each folder it
+// names is there (an aside folder until every file is in, a staging folder while a file is to move
+// from or back into it); each file it names is found with its identity where a swap can leave it
+// (the new one staged or in place, the old one in place or aside; a new one in place may since have
+// been written anew, even replaced by another file of its name); its hidden folders hold no other
+// file; and each move still to make has a free target (no other file of the name in any letter
+// case). A swap whose staged files have all moved in is then finished, whatever was written to them
+// since; while files are still staged it is finished when each of them is whole (of its journalled
+// size), otherwise undone, but never when a file moved in was written anew since (the journal is
+// then not trusted); a journal marked for undoing is undone. The user is told in Hungarian which was
+// done, or that it cannot be done now (naming the files and folders; Unsettled or Kept), or that the
+// journal was not trusted (naming the hidden folders found and the files they hold); in those cases
+// everything stays for the next start. Each step can be cut short again: the next start goes on from
+// what it finds. Without a journal, the staging folders that no running program holds and the empty
+// aside folders are removed silently; but when an aside folder holds files (moves whose journal is
+// gone), nothing is removed and the user is told, as for a journal not trusted, what the hidden
+// folders hold (Untrusted).
 SwapRecovery recoverInterruptedSwap(const QString& dataDir);
 
 // The rename every move of a swap and of its recovery, and the marking of its journal, go through
