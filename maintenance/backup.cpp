@@ -746,7 +746,6 @@ RunOutcome runRestore(lx::data::TDataModule2& data, const RunOptions& o) {
         // A half-swapped set is neither opened nor written (not even the log table) until a start
         // settles it: the tables stay closed and the data directory is taken away from the program.
         out.failed = true;
-        out.completed = true;
         pause.abandon();
         box(kError, QStringLiteral("Hiba lépett fel kicsomagolás közben (") + fault.failed + QStringLiteral(") !!! ")
                         + swapFaultText(fault) + u' ' + unsettledRestoreText(fault.readOnly));

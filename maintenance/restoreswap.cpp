@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -342,6 +343,9 @@ std::optional<Way> plannedWay(const Journal& j) {
         // there, and the staging one while a file is to go from it or back into it.
         if (j.way != Way::Done && !QFileInfo(p.aside).isDir()) return std::nullopt;
         QSet<QString> newNames, oldNames, staged, aside;
+        // The target's files by lower-case name.
+        QHash<QString, QStringList> inTarget;
+        for (const QString& n : filesIn(p.target)) inTarget[n.toLower()] << n;
         for (const SwapFile& f : p.files) {
             if (newNames.contains(f.newName.toLower())
                 || (!f.oldName.isEmpty() && oldNames.contains(f.oldName.toLower())))
@@ -368,10 +372,8 @@ std::optional<Way> plannedWay(const Journal& j) {
             if (at.oldAt == At::Aside) aside.insert(f.oldName);
             // The target holds no other file of the new one's name in any letter case: each move's
             // target is free when its turn comes.
-            for (const QString& n : filesIn(p.target))
-                if (n.compare(f.newName, Qt::CaseInsensitive) == 0 && !(newIn && n == f.newName)
-                    && !(at.oldAt == At::Place && n == f.oldName))
-                    return std::nullopt;
+            for (const QString& n : inTarget.value(f.newName.toLower()))
+                if (!(newIn && n == f.newName) && !(at.oldAt == At::Place && n == f.oldName)) return std::nullopt;
         }
         if (!QFileInfo(p.staging).isDir()) noStaging = true;
         for (const QString& n : filesIn(p.staging))
