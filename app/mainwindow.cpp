@@ -165,6 +165,15 @@ TForm1::TForm1(lx::data::TDataModule2& data, QWidget* parent)
         close();
         QCoreApplication::quit();
     };
+    // A data directory taken away leaves the program nothing to work on; the box said so.
+    // It ends once the running action has returned.
+    connect(&data_, &lx::data::TDataModule2::withdrawn, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            lx::safely(this, [this] {
+                if (terminate_) terminate_();
+            });
+        });
+    });
 
     buildMenu();
     buildToolBar();

@@ -3,7 +3,9 @@
 // current album, FileReportOn, OtherFilterOn) and hands it to the data module; it shows the status
 // bar with the hint, album and clock panels, runs the one-second clock, records the program
 // directory and lists today's due diary tasks when it is first shown, installs the program's error
-// handler, and asks before the program ends. Its menu bar and toolbar are built from the command
+// handler, and asks before the program ends. When the data module's data directory is taken away (a
+// restore that could not be settled) it ends the program without asking, once the running action
+// returns. Its menu bar and toolbar are built from the command
 // table (app/commands.h); every menu item and toolbar button runs its row through runCommand().
 
 #include <QDateTime>
@@ -79,7 +81,8 @@ public:
 
     // The clock the window reads (tests set a fixed one).
     void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
-    // What ends the program after the exit question or the update launcher (tests record it).
+    // What ends the program after the exit question, the update launcher or the data directory taken
+    // away (tests record it).
     void setTerminate(std::function<void()> terminate) { terminate_ = std::move(terminate); }
     // The folder the slide-show program is started from (the executable's folder by default).
     void setProgramDir(const QString& dir) { programDir_ = dir; }

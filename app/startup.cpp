@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include <optional>
+#include <stdexcept>
 
 #include "app/about.h"
 #include "app/application.h"
@@ -51,8 +52,17 @@ void registerAllWindows(lx::forms::WindowRegistry& registry) {
 }
 
 Program::Program(const QString& dataDir) {
-    // A restore cut short in its swap is finished or undone before any table is opened.
-    lx::maintenance::recoverInterruptedSwap(dataDir);
+    // A restore cut short in its swap is finished or undone before any table is opened; while it is
+    // neither (its files out of place, or another program swapping them now), no table is opened.
+    const lx::maintenance::SwapRecovery swap = lx::maintenance::recoverInterruptedSwap(dataDir);
+    if (swap == lx::maintenance::SwapRecovery::Unsettled)
+        throw std::runtime_error(
+            "A megszakadt visszaállítás lezárásáig a program nem dolgozik az adatállományokkal, ezért most nem "
+            "indul el !!!");
+    if (swap == lx::maintenance::SwapRecovery::Busy)
+        throw std::runtime_error(
+            "Egy másik program éppen visszaállítást végez az adatkönyvtárban, ezért a program most nem indul el: "
+            "próbálja újra később !!!");
     data_ = std::make_unique<lx::data::TDataModule2>(dataDir);
     form1_ = std::make_unique<TForm1>(*data_);
     lx::MessageService::setParentWindow(form1_.get());

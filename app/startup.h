@@ -38,7 +38,9 @@ void registerAllWindows(lx::forms::WindowRegistry& registry);
 // What lives for the whole run: the data module on `dataDir` (its fixed tables open), the main
 // window holding the main-window state, the report layouts and the registry with every
 // folder's windows, made on first use. A restore whose swap was cut short is settled first, before
-// any table opens, and the user is told how. Throws the error of a table that cannot be opened.
+// any table opens, and the user is told how; when it cannot be settled now (files out of place) or
+// another program is swapping files in, nothing is opened: it throws std::runtime_error saying the
+// program does not start. Throws the error of a table that cannot be opened.
 class Program {
 public:
     explicit Program(const QString& dataDir);

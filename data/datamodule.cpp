@@ -213,7 +213,7 @@ bool TDataModule2::isShowing(const QString& name) const {
 // ---- what other programs did ----------------------------------------------------------------------
 
 void TDataModule2::followOtherPrograms() {
-    if (binding_) return;
+    if (binding_ || isWithdrawn()) return;
     std::optional<lx::dbase::DbError> failed;
     QList<lx::Table*> changed;
     const auto follow = [&](const TableSchema* s) {
@@ -287,6 +287,7 @@ void TDataModule2::closeAlbumTables() {
 }
 
 void TDataModule2::bindAlbum(const QString& albumId) {
+    if (isWithdrawn()) throw lx::dbase::DbError(QString(), withdrawn_);
     const QList<const TableSchema*> schemas = albumTables();
     const QList<lx::Table*> set = albumTableSet();
     binding_ = true;
@@ -336,6 +337,17 @@ void TDataModule2::UnbindAlbum() {
     state_->CurrentAlbumId.clear();
     state_->CurrentAlbumName.clear();
     if (state_->setAlbumPanel) state_->setAlbumPanel(noAlbumPanelText());
+}
+
+void TDataModule2::withdrawData(const QString& why) {
+    withdrawn_ = why.isEmpty() ? QStringLiteral("Az adatkönyvtár nem használható !!!") : why;
+    const QList<lx::Table*> set = albumTableSet();
+    for (auto it = set.rbegin(); it != set.rend(); ++it) (*it)->close();
+    for (lx::Table* t : std::as_const(tables_)) {
+        t->close();
+        t->setTableName(QString());
+    }
+    emit withdrawn();
 }
 
 void TDataModule2::RebindCurrentAlbum() {

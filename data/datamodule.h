@@ -99,6 +99,16 @@ public:
     // re-raised.
     void RebindCurrentAlbum();
 
+    // ---- a data directory taken away ------------------------------------------------------------
+    // Takes the data directory away for the rest of the module's life: every table is closed and
+    // forgets its file, so that none opens again (a table without a file refuses to open and touches
+    // nothing), and binding an album refuses with `why`. For a data directory whose restore could not
+    // be settled: nothing may read or write a half-swapped set before a start settles it. Emits
+    // withdrawn().
+    void withdrawData(const QString& why);
+    bool isWithdrawn() const { return !withdrawn_.isEmpty(); }
+    QString withdrawnWhy() const { return withdrawn_; }
+
     // ---- what other programs did ------------------------------------------------------------------
     // Looks again at every open table of the module for what other programs did to its file
     // (lx::Table::followFile: a table nobody changed costs a look at its file), the fixed tables
@@ -132,6 +142,8 @@ signals:
     // followOtherPrograms found `table` changed by another program or opener (or opened it again):
     // the windows showing its counts show them anew.
     void tableFollowed(lx::Table* table);
+    // The data directory was taken away (withdrawData): the program has no data to work on.
+    void withdrawn();
 
 private:
     void bindAlbum(const QString& albumId);
@@ -150,6 +162,7 @@ private:
     QHash<lx::Table*, QString> countWindow_;
     bool binding_ = false;
     int photoRefreshPaused_ = 0;
+    QString withdrawn_;                          // why the data directory was taken away; empty while it is not
     std::unique_ptr<QTemporaryDir> scratchDir_;  // private scratch tables, made when first needed
 };
 

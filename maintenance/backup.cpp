@@ -90,6 +90,18 @@ private:
     std::vector<std::unique_ptr<lx::dbase::Table>> held_;
 };
 
+// A log text cut to its field's `width`: the whole sentences (each ending in "!") that fit, or when
+// not even the first does, its words that fit.
+QString fittedLogText(const QString& text, int width) {
+    if (text.size() <= width) return text;
+    qsizetype end = -1;
+    for (qsizetype i = 0; i < width; ++i)
+        if (text[i] == u'!' && (i + 1 == text.size() || text[i + 1] == u' ')) end = i + 1;
+    if (end > 0) return text.left(end);
+    const qsizetype space = text.lastIndexOf(u' ', width);
+    return space > 0 ? text.left(space) : text.left(width);
+}
+
 void writeLogRow(lx::data::TDataModule2& data, const QString& operation, const QString& archive, qint64 size,
                  bool protect, const QString& result) {
     lx::Table& log = *data.tbl_M_naplo;
@@ -102,7 +114,10 @@ void writeLogRow(lx::data::TDataModule2& data, const QString& operation, const Q
         log.fieldByName(QStringLiteral("CFALL")).setAsString(lx::enteredText(archive));  // a file name entering
         log.fieldByName(QStringLiteral("MERET")).setAsInteger(size);
         log.fieldByName(QStringLiteral("VEDELEM")).setAsBoolean(protect);
-        log.fieldByName(QStringLiteral("EREDM")).setAsString(result);
+        int width = 0;
+        for (const lx::dbase::FieldDef& f : log.fieldDefs())
+            if (f.name.compare(QStringLiteral("EREDM"), Qt::CaseInsensitive) == 0) width = f.width;
+        log.fieldByName(QStringLiteral("EREDM")).setAsString(width > 0 ? fittedLogText(result, width) : result);
         log.post();
     } catch (const lx::dbase::DbError& e) {
         log.cancel();
@@ -149,6 +164,14 @@ QString restoreResult(int files, bool failed, const QString& error = {}) {
     return failed ? QStringLiteral("Hiba lépett fel kicsomagolás közben !!! ") + result : result;
 }
 
+// What the user does after a swap that could not be settled, and why the program works on no data
+// until then.
+QString unsettledRestoreText(bool readOnly) {
+    return QStringLiteral("A visszaállítás lezárásáig a program nem dolgozik az adatállományokkal, ezért most "
+                          "befejeződik: ")
+           + (readOnly ? QStringLiteral("ha a könyvtár már írható, ") : QString()) + QStringLiteral("indítsa újra !!!");
+}
+
 // Why a staging folder could not be made in `target`: "(<target>: a könyvtár nem írható) !!!".
 QString stagingFailureText(const StagingFolder& staging) {
     return QStringLiteral("Hiba lépett fel kicsomagolás közben (") + staging.target()
@@ -168,9 +191,11 @@ QString memoWithoutTable(const QStringList& names) {
 }
 
 // Checks the staged tables before any file is replaced: every table must open, and a catalogue table fit
-// the catalogue. The album identifiers of a staged album list are put in *albums. False after showing
-// why.
-bool checkStagedTables(const QString& staging, const QString& target, std::optional<QStringList>* albums) {
+// the catalogue. The album identifiers of a staged album list are put in *albums, and those whose
+// staged photo table holds no photo (no record that is not deleted) in *withoutPhotos. False after
+// showing why.
+bool checkStagedTables(const QString& staging, const QString& target, std::optional<QStringList>* albums,
+                       QSet<QString>* withoutPhotos) {
     for (const QString& name : QDir(staging).entryList(QDir::Files)) {
         if (!name.endsWith(QStringLiteral(".dbf"), Qt::CaseInsensitive)) continue;
         // A table restored without its memo file keeps the one in the data directory: it is
@@ -197,6 +222,11 @@ bool checkStagedTables(const QString& staging, const QString& target, std::optio
                 });
                 *albums = ids;
             }
+            // "<album>_Foto.dbf": the album's photo table.
+            const QString album = name.left(4);
+            if (name.size() == 13 && name.mid(4).compare(QStringLiteral("_Foto.dbf"), Qt::CaseInsensitive) == 0
+                && lx::data::isAlbumIdentifier(album) && t.liveRecordCount() == 0)
+                withoutPhotos->insert(album);
             t.close();
             if (!lent.isEmpty()) QFile::remove(lent);
         } catch (const lx::dbase::DbError& e) {
@@ -219,13 +249,16 @@ struct StagedAlbum {
 };
 
 // Lists, checks and extracts the picture archive of an album into a staging folder in its folder.
-// An archive that is missing, empty, unreadable or holds nothing to extract is named in the message.
+// An archive that is missing, empty, unreadable or holds nothing to extract is named in the message;
+// but a missing one of an album that had no photo when it was backed up (`withoutPhotos`: the backup
+// makes no archive for an album without pictures) is no fault, and no message is given.
 StagedAlbum stageAlbum(const QString& path, const QString& folder, const QString& id, const QByteArray& password,
-                       const lx::zip::Progress& progress) {
+                       const lx::zip::Progress& progress, bool withoutPhotos) {
     StagedAlbum a{id, nullptr, 0, {}, lx::MsgKind::Error};
     const QString named = QFileInfo(path).fileName() + QStringLiteral(": ");
     if (!QFileInfo(path).isFile()) {
-        a.message = QStringLiteral("Nem található a nézőkép archív állomány (") + id + QStringLiteral(") !!!");
+        if (!withoutPhotos)
+            a.message = QStringLiteral("Nem található a nézőkép archív állomány (") + id + QStringLiteral(") !!!");
         a.kind = lx::MsgKind::Information;
         return a;
     }
@@ -452,6 +485,7 @@ void DataTablesPause::close() {
 
 QStringList DataTablesPause::reopen() {
     closed_ = false;
+    if (data_.isWithdrawn()) return {};
     QStringList failures;
     for (const char* name : kCloseOrder) {
         lx::Table* t = data_.table(QStringLiteral("tbl_") + QLatin1String(name));
@@ -511,6 +545,10 @@ QString addedText(const lx::zip::Result& r, const QString& archive, bool protect
 
 RunOutcome runBackup(lx::data::TDataModule2& data, const RunOptions& o) {
     RunOutcome out;
+    if (data.isWithdrawn()) {
+        box(kError, data.withdrawnWhy());
+        return out;
+    }
     QByteArray password;
     if (o.protect) {
         if (o.password.trimmed().isEmpty() || o.confirmation.trimmed().isEmpty()) {
@@ -597,6 +635,10 @@ RunOutcome runBackup(lx::data::TDataModule2& data, const RunOptions& o) {
 
 RunOutcome runRestore(lx::data::TDataModule2& data, const RunOptions& o) {
     RunOutcome out;
+    if (data.isWithdrawn()) {
+        box(kError, data.withdrawnWhy());
+        return out;
+    }
     const QString dataDir = data.dataDir();
     const QByteArray password = o.protect ? archivePassword(o.password) : QByteArray();
 
@@ -639,6 +681,7 @@ RunOutcome runRestore(lx::data::TDataModule2& data, const RunOptions& o) {
 
     // The albums whose pictures come back: those of the restored album list, or of the present one.
     std::optional<QStringList> ids;
+    QSet<QString> withoutPhotos;
     const QStringList presentIds = albumIds(*data.tbl_Album);
     DataTablesPause pause(data);
     pause.close();
@@ -668,44 +711,64 @@ RunOutcome runRestore(lx::data::TDataModule2& data, const RunOptions& o) {
             box(kError, zipFailureText(r));
             return out;
         }
-        if (!checkStagedTables(tables.path(), dataDir, &ids)) return out;
+        if (!checkStagedTables(tables.path(), dataDir, &ids, &withoutPhotos)) return out;
         tableCount = r.count;
     }
     std::vector<StagedAlbum> albums;
     for (const QString& id : ids.value_or(presentIds))
-        albums.push_back(
-            stageAlbum(albumArchivePath(o.archive, id), QDir(dataDir).filePath(id), id, password, o.progress));
+        albums.push_back(stageAlbum(albumArchivePath(o.archive, id), QDir(dataDir).filePath(id), id, password,
+                                    o.progress, withoutPhotos.contains(id)));
 
+    // The configuration and log tables stay open; what they still have to write (an index brought up
+    // to date) is written now, so that a swap that cannot be settled leaves nothing to be written.
+    for (lx::Table* t : {data.tbl_Config, data.tbl_M_naplo}) {
+        if (!t->active()) continue;
+        try {
+            t->close();
+            t->open();
+        } catch (const lx::dbase::DbError& e) {
+            box(kError, e.message() + QStringLiteral(" !!!"));
+        }
+    }
     QList<StagingFolder*> staged{&tables};
     for (StagedAlbum& a : albums)
         if (a.staging) staged << a.staging.get();
     SwapFault fault;
     const SwapOutcome swap = swapInFiles(staged, dataDir, &fault);
     if (swap == SwapOutcome::Failed) {
-        box(kError, fault.pending ? QStringLiteral("Egy korábbi visszaállítás még nincs lezárva (") + fault.failed
-                                        + QStringLiteral("), a program a következő indításkor rendezi !!!")
+        box(kError, fault.pending ? swapFaultText(fault)
                                   : QStringLiteral("Hiba lépett fel kicsomagolás közben (") + fault.failed
                                         + (fault.readOnly ? QStringLiteral(": a könyvtár nem írható") : QString())
                                         + QStringLiteral(") !!!"));
         return out;
     }
     if (swap == SwapOutcome::Unsettled) {
+        // A half-swapped set is neither opened nor written (not even the log table) until a start
+        // settles it: the tables stay closed and the data directory is taken away from the program.
         out.failed = true;
+        pause.abandon();
         box(kError, QStringLiteral("Hiba lépett fel kicsomagolás közben (") + fault.failed + QStringLiteral(") !!! ")
-                        + swapFaultText(fault));
-    } else {
-        out.files = tableCount;
-        out.totalSize = fileSize(o.archive);
-        box(kDone, QStringLiteral("Visszaállítva ") + QString::number(tableCount) + QStringLiteral(" adatállomány !"),
-            lx::MsgKind::Information);
+                        + swapFaultText(fault) + u' ' + unsettledRestoreText(fault.readOnly));
+        data.withdrawData(unsettledRestoreText(fault.readOnly));
+        return out;
     }
+    out.files = tableCount;
+    out.totalSize = fileSize(o.archive);
+    // Files in place whose hidden folders and journal could not be removed: the next start removes
+    // them, finishing the swap whatever is written to the files meanwhile.
+    box(kDone,
+        QStringLiteral("Visszaállítva ") + QString::number(tableCount) + QStringLiteral(" adatállomány !")
+            + (fault.folders.isEmpty() ? QString()
+                                       : QStringLiteral(" A rejtett ") + fault.folders.join(QStringLiteral(", "))
+                                             + QStringLiteral(" könyvtár és a visszaállítás naplója megmaradt, a "
+                                                              "program a következő indításkor törli őket !")),
+        lx::MsgKind::Information);
     // A table that does not open again fails the run.
     const QStringList reopenFailures = pause.reopen();
     if (!reopenFailures.isEmpty()) out.failed = true;
 
     for (const StagedAlbum& a : albums) {
-        if (swap == SwapOutcome::Unsettled) break;
-        box(a.kind == lx::MsgKind::Error ? kError : kDone, a.message, a.kind);
+        if (!a.message.isEmpty()) box(a.kind == lx::MsgKind::Error ? kError : kDone, a.message, a.kind);
         if (a.kind == lx::MsgKind::Error) out.failed = true;
         if (!a.staging) continue;
         out.files += a.count;

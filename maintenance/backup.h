@@ -49,13 +49,15 @@ QStringList backupFileList(const QString& dataDir, const QStringList& albumIds);
 // CloseAllDataTables / ReopenAllDataTables: every table but Config and M_naplo is closed, the album
 // tables' file names kept; reopen opens them again (album tables only when bound). Reopening tries
 // every table, shows each that fails and returns their messages ("Hinapl: …"; empty when every
-// table opened); it may be called more than once.
+// table opened); it may be called more than once. Once the data directory is taken away
+// (TDataModule2::withdrawData) it opens nothing; abandon() keeps the tables closed for good.
 class DataTablesPause {
 public:
     explicit DataTablesPause(lx::data::TDataModule2& data);
     ~DataTablesPause();  // reopens when still closed
     void close();
     QStringList reopen();
+    void abandon() { closed_ = false; }
     bool closed() const { return closed_; }
 
 private:
@@ -91,10 +93,16 @@ struct RunOutcome {
 RunOutcome runBackup(lx::data::TDataModule2& data, const RunOptions& options);
 // The restore run, with its messages. A picture archive that is missing, empty or unreadable is named
 // and its album's pictures stay as they are; one that is not missing fails the run, whose log row is
-// written all the same. A swap that failed and could not put every file back is named with the files
-// and folders that the next start settles, and fails the run. A table that does not open again after
-// the swap makes the run a failed one: no success is shown and the log row starts with that table's
-// error.
+// written all the same. A missing one is not named when the album's photo table, restored from the
+// main archive, holds no photo (the backup made no archive for it). A swap that failed and could not
+// put every file back is named with the files and folders that the next start settles, and fails the
+// run: then no table is opened again and no log row written, the data directory is taken away from
+// the program (TDataModule2::withdrawData) and the message says that the program ends and is to be
+// started again. A swap whose files are all in but whose hidden folders and journal stay says that
+// the next start removes them. A table that does not open again after the swap makes the run a
+// failed one: no success is shown and the log row starts with that table's error. While the data
+// directory is taken away, neither run begins. A log row's result that does not fit its field ends
+// at the last sentence that fits.
 RunOutcome runRestore(lx::data::TDataModule2& data, const RunOptions& options);
 
 // The password as the archives carry it: the trimmed text in Windows-1250 bytes.

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,7 +19,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -79,11 +82,18 @@ std::unique_ptr<FileHandle> lockWithoutWait(const QString& path, bool* busy) {
     return h;
 }
 
+// Which file is which: its device and inode, which a rename keeps (`known` false: no file).
+struct FileId {
+    quint64 dev = 0, ino = 0;
+    bool known = false;
+};
+
 struct SwapFile {
     QString newName;      // in the staging folder, then in the target
     QString oldName;      // the file it replaces in the target, then in the aside folder ("" when none)
     qint64 size = 0;      // of the new file
     qint64 oldSize = -1;  // of the old file (-1: not journalled)
+    FileId newId, oldId;  // of the new file as staged, of the old one as found
 };
 
 struct SwapPart {
@@ -120,15 +130,43 @@ QString journalPathOf(const QString& dataDir, Way way) {
     }
 }
 
+// An identity as the journal writes it: "<device>:<inode>" (text, so that no digit is lost).
+QString idText(const FileId& id) { return QString::number(id.dev) + u':' + QString::number(id.ino); }
+
+// The identity a journal names; nothing when the text is not one.
+std::optional<FileId> idFromJson(const QJsonValue& v) {
+    const QStringList parts = v.toString().split(u':');
+    if (parts.size() != 2) return std::nullopt;
+    bool devOk = false, inoOk = false;
+    const FileId id{parts[0].toULongLong(&devOk), parts[1].toULongLong(&inoOk), true};
+    if (!devOk || !inoOk) return std::nullopt;
+    return id;
+}
+
+// A size the journal names: a whole number from `least` up to what a file can hold, checked before
+// it is converted; nothing otherwise. A missing one is `missing`.
+std::optional<qint64> sizeFromJson(const QJsonValue& v, qint64 least, qint64 missing) {
+    if (v.isUndefined()) return missing;
+    if (!v.isDouble()) return std::nullopt;
+    const double d = v.toDouble();
+    // 2^53: every whole number below it is exact in the journal's numbers, and no file is larger.
+    if (!std::isfinite(d) || d < double(least) || d > 9007199254740992.0 || std::trunc(d) != d) return std::nullopt;
+    return qint64(d);
+}
+
 QByteArray journalText(const QString& dataDir, const Journal& j) {
     QJsonArray parts;
     for (const SwapPart& p : j.parts) {
         QJsonArray files;
-        for (const SwapFile& f : p.files)
-            files.append(QJsonObject{{QStringLiteral("new"), f.newName},
-                                     {QStringLiteral("old"), f.oldName},
-                                     {QStringLiteral("size"), double(f.size)},
-                                     {QStringLiteral("oldSize"), double(f.oldSize)}});
+        for (const SwapFile& f : p.files) {
+            QJsonObject o{{QStringLiteral("new"), f.newName},
+                          {QStringLiteral("old"), f.oldName},
+                          {QStringLiteral("size"), double(f.size)},
+                          {QStringLiteral("oldSize"), double(f.oldSize)},
+                          {QStringLiteral("id"), idText(f.newId)}};
+            if (!f.oldName.isEmpty()) o.insert(QStringLiteral("oldId"), idText(f.oldId));
+            files.append(o);
+        }
         parts.append(QJsonObject{{QStringLiteral("target"), relativeTo(dataDir, p.target)},
                                  {QStringLiteral("staging"), relativeTo(dataDir, p.staging)},
                                  {QStringLiteral("aside"), relativeTo(dataDir, p.aside)},
@@ -152,10 +190,17 @@ std::optional<SwapPart> parsePart(const QString& dataDir, const QJsonObject& o) 
         return std::nullopt;
     for (const QJsonValue& v : o.value(QStringLiteral("files")).toArray()) {
         const QJsonObject f = v.toObject();
-        SwapFile s{f.value(QStringLiteral("new")).toString(), f.value(QStringLiteral("old")).toString(),
-                   qint64(f.value(QStringLiteral("size")).toDouble(-1)),
-                   qint64(f.value(QStringLiteral("oldSize")).toDouble(-1))};
-        if (!lx::zip::isBareName(s.newName) || (!s.oldName.isEmpty() && !lx::zip::isBareName(s.oldName)) || s.size < 0)
+        const std::optional<qint64> size = sizeFromJson(f.value(QStringLiteral("size")), 0, -1);
+        const std::optional<qint64> oldSize = sizeFromJson(f.value(QStringLiteral("oldSize")), -1, -1);
+        const QString oldName = f.value(QStringLiteral("old")).toString();
+        // Every file is known by its identity (an old one only where there is one).
+        const std::optional<FileId> newId = idFromJson(f.value(QStringLiteral("id")));
+        const std::optional<FileId> oldId =
+            f.contains(QStringLiteral("oldId")) ? idFromJson(f.value(QStringLiteral("oldId"))) : FileId{};
+        if (!size || *size < 0 || !oldSize || !newId || !oldId || oldId->known == oldName.isEmpty())
+            return std::nullopt;
+        SwapFile s{f.value(QStringLiteral("new")).toString(), oldName, *size, *oldSize, *newId, *oldId};
+        if (!lx::zip::isBareName(s.newName) || (!s.oldName.isEmpty() && !lx::zip::isBareName(s.oldName)))
             return std::nullopt;
         p.files << s;
     }
@@ -208,9 +253,19 @@ bool exists(const QString& path) {
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
-bool isFileOfSize(const QString& path, qint64 size) {
-    const QFileInfo fi(path);
-    return fi.isFile() && !fi.isSymLink() && (size < 0 || fi.size() == size);
+// The identity of a file (not of a folder or link); nothing when there is no file of that name.
+std::optional<FileId> idOf(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return FileId{quint64(st.st_dev), quint64(st.st_ino), true};
+}
+
+bool sameId(const FileId& a, const FileId& b) { return a.known && b.known && a.dev == b.dev && a.ino == b.ino; }
+
+// Whether `path` is the file of identity `id`.
+bool isFile(const QString& path, const FileId& id) {
+    const std::optional<FileId> found = idOf(path);
+    return found && sameId(*found, id);
 }
 
 // The one move of a swap: never onto an existing file, whose copy it would destroy.
@@ -234,47 +289,102 @@ bool markJournal(const QString& dataDir, Journal& j, Way way) {
 // Every file of a folder (not the folders in it).
 QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System); }
 
-// Whether the file of the new one's name in the target is the new one: it is once its old one is
-// aside (the two may share a name), or when it replaced none and is no longer staged.
+// Whether the file of the new one's name in the target is the new one, moved in and no longer staged.
 bool newFileIn(const SwapPart& p, const SwapFile& f) {
-    if (!exists(inFolder(p.target, f.newName))) return false;
-    return f.oldName.isEmpty() ? !exists(inFolder(p.staging, f.newName)) : exists(inFolder(p.aside, f.oldName));
+    return !exists(inFolder(p.staging, f.newName)) && isFile(inFolder(p.target, f.newName), f.newId);
 }
 
-// Whether the journal fits the disk (see recoverInterruptedSwap in the header).
-bool journalFits(const Journal& j) {
-    if (j.parts.isEmpty()) return false;
-    for (const SwapPart& p : j.parts) {
-        if (p.files.isEmpty()) return false;
-        QSet<QString> newNames, oldNames;
-        for (const SwapFile& f : p.files) {
-            newNames.insert(f.newName);
-            if (!f.oldName.isEmpty()) oldNames.insert(f.oldName);
-            // Once every file is in, the old ones may be gone with their folder; once the swap is
-            // undone, the new ones may be gone with theirs.
-            const bool newFound = exists(inFolder(p.staging, f.newName)) || newFileIn(p, f)
-                                  || (j.way == Way::Done && exists(inFolder(p.target, f.newName)));
-            const bool oldFound =
-                f.oldName.isEmpty() || exists(inFolder(p.target, f.oldName)) || exists(inFolder(p.aside, f.oldName));
-            if (!newFound && j.way != Way::Undo) return false;
-            if (!oldFound && j.way != Way::Done) return false;
-        }
-        for (const QString& n : filesIn(p.staging))
-            if (!newNames.contains(n)) return false;
-        for (const QString& n : filesIn(p.aside))
-            if (!oldNames.contains(n)) return false;
+// Where one file of a swap stands.
+enum class At {
+    None,     // (old) the new file replaced none
+    Staged,   // (new) in the staging folder
+    In,       // (new) in the target, the very file moved in
+    Written,  // (new) in the target, a file written there anew since it moved in
+    Aside,    // (old) in the aside folder
+    Place,    // (old) in the target
+    Nowhere,  // not where a swap leaves it, or another file in its place
+};
+
+struct Placed {
+    At newAt = At::Nowhere;
+    At oldAt = At::None;
+};
+
+Placed placeOf(const SwapPart& p, const SwapFile& f) {
+    Placed at;
+    if (!f.oldName.isEmpty()) {
+        const QString aside = inFolder(p.aside, f.oldName);
+        at.oldAt = exists(aside)                                    ? (isFile(aside, f.oldId) ? At::Aside : At::Nowhere)
+                   : isFile(inFolder(p.target, f.oldName), f.oldId) ? At::Place
+                                                                    : At::Nowhere;
     }
-    return true;
+    const QString staged = inFolder(p.staging, f.newName);
+    const QString target = inFolder(p.target, f.newName);
+    if (exists(staged))
+        at.newAt = isFile(staged, f.newId) ? At::Staged : At::Nowhere;
+    else if (f.oldName == f.newName && at.oldAt == At::Place)
+        at.newAt = At::Nowhere;  // the file of its name is the old one
+    else if (idOf(target))
+        at.newAt = isFile(target, f.newId) ? At::In : At::Written;
+    return at;
 }
 
-// Every new file whole, staged or in place.
-bool newFilesWhole(const Journal& j) {
-    for (const SwapPart& p : j.parts)
-        for (const SwapFile& f : p.files)
-            if (!isFileOfSize(inFolder(p.staging, f.newName), f.size)
-                && !(newFileIn(p, f) && isFileOfSize(inFolder(p.target, f.newName), f.size)))
-                return false;
-    return true;
+// What a start does with a journal, decided by which file is which (never by sizes, which later work
+// changes): nothing when the journal does not fit the disk exactly (see recoverInterruptedSwap in the
+// header), otherwise the way it settles the swap. A forward journal whose staged files have all moved
+// in is finished whatever was written to them since; it is undone only while a file still staged
+// is not whole, and never when a file moved in was written anew since.
+std::optional<Way> plannedWay(const Journal& j) {
+    if (j.parts.isEmpty()) return std::nullopt;
+    bool anyStaged = false, stagedShort = false, anyWritten = false, noStaging = false;
+    for (const SwapPart& p : j.parts) {
+        if (p.files.isEmpty() || !QFileInfo(p.target).isDir()) return std::nullopt;
+        // Once every file is in, the hidden folders go (the aside one first); until then the aside one is
+        // there, and the staging one while a file is to go from it or back into it.
+        if (j.way != Way::Done && !QFileInfo(p.aside).isDir()) return std::nullopt;
+        QSet<QString> newNames, oldNames, staged, aside;
+        // The target's files by lower-case name.
+        QHash<QString, QStringList> inTarget;
+        for (const QString& n : filesIn(p.target)) inTarget[n.toLower()] << n;
+        for (const SwapFile& f : p.files) {
+            if (newNames.contains(f.newName.toLower())
+                || (!f.oldName.isEmpty() && oldNames.contains(f.oldName.toLower())))
+                return std::nullopt;
+            newNames.insert(f.newName.toLower());
+            if (!f.oldName.isEmpty()) oldNames.insert(f.oldName.toLower());
+            const Placed at = placeOf(p, f);
+            const bool newIn = at.newAt == At::In || at.newAt == At::Written;
+            if (j.way == Way::Done) {
+                // Every file is in; the old ones are aside or already removed with their folder.
+                if (!newIn || at.oldAt == At::Place
+                    || (at.oldAt == At::Nowhere && exists(inFolder(p.aside, f.oldName))))
+                    return std::nullopt;
+            } else {
+                if (at.newAt == At::Nowhere || at.oldAt == At::Nowhere) return std::nullopt;
+                if (newIn && at.oldAt == At::Place) return std::nullopt;
+            }
+            if (at.newAt == At::Written) anyWritten = true;
+            if (at.newAt == At::Staged) {
+                anyStaged = true;
+                staged.insert(f.newName);
+                if (QFileInfo(inFolder(p.staging, f.newName)).size() != f.size) stagedShort = true;
+            }
+            if (at.oldAt == At::Aside) aside.insert(f.oldName);
+            // The target holds no other file of the new one's name in any letter case: each move's
+            // target is free when its turn comes.
+            for (const QString& n : inTarget.value(f.newName.toLower()))
+                if (!(newIn && n == f.newName) && !(at.oldAt == At::Place && n == f.oldName)) return std::nullopt;
+        }
+        if (!QFileInfo(p.staging).isDir()) noStaging = true;
+        for (const QString& n : filesIn(p.staging))
+            if (!staged.contains(n)) return std::nullopt;
+        for (const QString& n : filesIn(p.aside))
+            if (!aside.contains(n)) return std::nullopt;
+    }
+    Way way = j.way;
+    if (way == Way::Forward) way = anyStaged && stagedShort ? Way::Undo : Way::Done;
+    if (way == Way::Undo && (anyWritten || noStaging)) return std::nullopt;
+    return way;
 }
 
 // One file moved in: its old one aside first. False (errno set) when a move fails.
@@ -295,7 +405,8 @@ bool undoFile(const SwapPart& p, const SwapFile& f) {
     return true;
 }
 
-// The files not in their final place for the way the swap goes, by name.
+// The files not in their final place for the way the swap goes, by name. Once in, a new file may
+// have been written since; an old one back is the very file set aside.
 QStringList notInPlace(const Journal& j, Way way) {
     QStringList out;
     for (const SwapPart& p : j.parts)
@@ -303,11 +414,10 @@ QStringList notInPlace(const Journal& j, Way way) {
             bool placed;
             if (way == Way::Undo)
                 placed = (f.oldName.isEmpty()
-                          || (isFileOfSize(inFolder(p.target, f.oldName), f.oldSize)
-                              && !exists(inFolder(p.aside, f.oldName))))
+                          || (isFile(inFolder(p.target, f.oldName), f.oldId) && !exists(inFolder(p.aside, f.oldName))))
                          && (f.oldName == f.newName || !exists(inFolder(p.target, f.newName)));
             else
-                placed = isFileOfSize(inFolder(p.target, f.newName), f.size) && !exists(inFolder(p.staging, f.newName))
+                placed = idOf(inFolder(p.target, f.newName)) && !exists(inFolder(p.staging, f.newName))
                          && (f.oldName.isEmpty() || f.oldName == f.newName || !exists(inFolder(p.target, f.oldName)));
             if (!placed) out << (way == Way::Undo && !f.oldName.isEmpty() ? f.oldName : f.newName);
         }
@@ -409,18 +519,80 @@ QStringList hiddenFoldersUnder(const QString& dataDir) {
     return out;
 }
 
-// Without a journal nothing was moved: a staging folder no running program holds is a restore's cut
-// before its journal, an empty aside folder one cut before its first move.
-void removeUnjournalledFolders(const QString& dataDir) {
+// The hidden folders named (relative to the data directory), each with the files it holds:
+// "0042/.regi-Ab12Cd (1.jpg, 2.jpg és további 3 állomány)", for the user who sorts them out.
+QString foldersWithFilesText(const QString& dataDir, const QStringList& folders) {
+    constexpr int kNamed = 10;
+    QStringList out;
+    for (const QString& folder : folders) {
+        const QStringList files = filesIn(folder);
+        QStringList named = files.mid(0, kNamed);
+        if (files.size() > kNamed)
+            named << QStringLiteral("és további ") + QString::number(files.size() - kNamed)
+                         + QStringLiteral(" állomány");
+        out << relativeTo(dataDir, folder)
+                   + (named.isEmpty() ? QStringLiteral(" (üres)")
+                                      : QStringLiteral(" (") + named.join(QStringLiteral(", ")) + u')');
+    }
+    return out.join(QStringLiteral(", "));
+}
+
+// The sentence naming where the files of a swap that is not acted on may be.
+QString hiddenFoldersSentence(const QString& dataDir, const QStringList& folders) {
+    return folders.isEmpty() ? QStringLiteral("Rejtett könyvtára nem található")
+                             : QStringLiteral("A visszaállítás előtti és a mentésből való állományok a rejtett ")
+                                   + foldersWithFilesText(dataDir, folders) + QStringLiteral(" könyvtárban lehetnek");
+}
+
+// The hidden folders of swaps below the data directory but the staging folders a running program
+// holds (a restore extracting its files).
+QStringList unheldHiddenFolders(const QString& dataDir) {
+    QStringList out;
     for (const QString& folder : hiddenFoldersUnder(dataDir)) {
+        bool busy = false;
+        if (QFileInfo(folder).fileName().startsWith(QLatin1String(kStagingPrefix))) lockWithoutWait(folder, &busy);
+        if (!busy) out << folder;
+    }
+    return out;
+}
+
+// Without a journal: a staging folder no running program holds is a restore's cut before its
+// journal, an empty aside folder one cut before its first move; they are removed. An aside folder
+// that holds files tells of moves whose journal is gone: then nothing is removed, and the folders
+// (but those a running program holds) are returned.
+QStringList removeUnjournalledFolders(const QString& dataDir) {
+    const QStringList folders = hiddenFoldersUnder(dataDir);
+    const bool moved = std::any_of(folders.cbegin(), folders.cend(), [](const QString& folder) {
+        return QFileInfo(folder).fileName().startsWith(QLatin1String(kAsidePrefix))
+               && !QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    });
+    QStringList kept;
+    for (const QString& folder : folders) {
         if (QFileInfo(folder).fileName().startsWith(QLatin1String(kAsidePrefix))) {
-            QDir().rmdir(folder);
+            if (moved)
+                kept << folder;
+            else
+                QDir().rmdir(folder);
             continue;
         }
         bool busy = false;
         const std::unique_ptr<FileHandle> held = lockWithoutWait(folder, &busy);
-        if (held->fd() >= 0) QDir(folder).removeRecursively();
+        if (held->fd() < 0) continue;
+        if (moved)
+            kept << folder;
+        else
+            QDir(folder).removeRecursively();
     }
+    return kept;
+}
+
+// The journal of `way` read under its lock; nothing when it cannot be read or parsed.
+std::optional<Journal> readJournal(const QString& dataDir, const FileHandle& held, Way way) {
+    QFile file;
+    if (!file.open(held.fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return std::nullopt;
+    std::optional<Journal> j = parseJournal(dataDir, file.readAll());
+    if (j) j->way = way;
+    return j;
 }
 
 }  // namespace
@@ -459,6 +631,15 @@ SwapOutcome swapInFiles(const QList<StagingFolder*>& staged, const QString& data
         if (exists(journalPathOf(dataDir, way))) {
             fault->failed = QFileInfo(journalPathOf(dataDir, way)).fileName();
             fault->pending = true;
+            // Whether a start will settle it: only a journal that fits the disk is acted on.
+            bool busy = false;
+            const std::unique_ptr<FileHandle> held = lockWithoutWait(journalPathOf(dataDir, way), &busy);
+            if (held->fd() >= 0) {
+                const std::optional<Journal> earlier = readJournal(dataDir, *held, way);
+                fault->untrusted = !earlier || !plannedWay(*earlier);
+            }
+            if (fault->untrusted)
+                for (const QString& f : unheldHiddenFolders(dataDir)) fault->folders << relativeTo(dataDir, f);
             return SwapOutcome::Failed;
         }
     Journal j;
@@ -488,8 +669,19 @@ SwapOutcome swapInFiles(const QList<StagingFolder*>& staged, const QString& data
                 dropAsides();
                 return SwapOutcome::Failed;
             }
-            p.files << SwapFile{name, old ? QFileInfo(*old).fileName() : QString(), QFileInfo(path).size(),
-                                old ? QFileInfo(*old).size() : -1};
+            const std::optional<FileId> newId = idOf(path);
+            const std::optional<FileId> oldId = old ? idOf(*old) : FileId{};
+            if (!newId || !oldId) {
+                fault->failed = name;
+                dropAsides();
+                return SwapOutcome::Failed;
+            }
+            p.files << SwapFile{name,
+                                old ? QFileInfo(*old).fileName() : QString(),
+                                QFileInfo(path).size(),
+                                old ? QFileInfo(*old).size() : -1,
+                                *newId,
+                                *oldId};
         }
         lx::syncPath(p.staging, true);
         lx::syncPath(p.target, true);
@@ -524,14 +716,31 @@ SwapOutcome swapInFiles(const QList<StagingFolder*>& staged, const QString& data
             for (StagingFolder* s : staged) s->keep();
             return SwapOutcome::Unsettled;
         }
-    // Every file is in. What cannot be removed now is removed at the next start.
+    // Every file is in. What cannot be removed now is removed at the next start, which finishes a
+    // journal whose files are all in whatever is written to them meanwhile.
     SwapFault leftover;
-    if (!settle(dataDir, j, Way::Done, &leftover))
+    if (!settle(dataDir, j, Way::Done, &leftover)) {
         for (StagingFolder* s : staged) s->keep();
+        fault->folders = leftover.folders;
+        fault->readOnly = leftover.readOnly;
+    }
     return SwapOutcome::Done;
 }
 
 QString swapFaultText(const SwapFault& fault) {
+    if (fault.pending && fault.untrusted)
+        return QStringLiteral("Egy korábbi visszaállítás naplója (") + fault.failed
+               + QStringLiteral(") nem egyezik a lemezen találtakkal, ezért a program nem rendezi, és amíg a napló "
+                                "megvan, új visszaállítás sem kezdhető. ")
+               + (fault.folders.isEmpty()
+                      ? QStringLiteral("Rejtett könyvtára nem található")
+                      : QStringLiteral("A visszaállítás előtti és a mentésből való állományok a "
+                                       "rejtett ")
+                            + fault.folders.join(QStringLiteral(", ")) + QStringLiteral(" könyvtárban lehetnek"))
+               + QStringLiteral(": rendezésük után törölje a naplót !!!");
+    if (fault.pending)
+        return QStringLiteral("Egy korábbi visszaállítás még nincs lezárva (") + fault.failed
+               + QStringLiteral("), a program a következő indításkor rendezi !!!");
     QString text;
     if (!fault.files.isEmpty())
         text = QStringLiteral("Nincs a helyén: ") + fault.files.join(QStringLiteral(", "))
@@ -558,40 +767,34 @@ SwapRecovery recoverInterruptedSwap(const QString& dataDir) {
         if (held->fd() >= 0) break;
     }
     if (held->fd() < 0) {
-        removeUnjournalledFolders(dataDir);
-        return SwapRecovery::None;
+        const QStringList kept = removeUnjournalledFolders(dataDir);
+        if (kept.isEmpty()) return SwapRecovery::None;
+        lx::msg::warning(QStringLiteral("Egy megszakadt visszaállítás rejtett könyvtárai napló nélkül maradtak, ezért "
+                                        "a program semmit sem mozgatott és nem törölt. ")
+                         + hiddenFoldersSentence(dataDir, kept) + QStringLiteral(" !!!"));
+        return SwapRecovery::Untrusted;
     }
-    QFile file;
-    std::optional<Journal> j;
-    if (file.open(held->fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        j = parseJournal(dataDir, file.readAll());
-    if (j) j->way = marked;
-    if (!j || !journalFits(*j)) {
-        QStringList folders;
-        for (const QString& f : hiddenFoldersUnder(dataDir)) folders << relativeTo(dataDir, f);
-        lx::msg::warning(
-            QStringLiteral("Egy megszakadt visszaállítás naplója (")
-            + QFileInfo(journalPathOf(dataDir, marked)).fileName()
-            + QStringLiteral(
-                ") nem egyezik a lemezen találtakkal, ezért a program semmit sem mozgatott és nem törölt. ")
-            + (folders.isEmpty() ? QStringLiteral("Rejtett könyvtára nem található")
-                                 : QStringLiteral("A visszaállítás előtti és a mentésből való állományok a rejtett ")
-                                       + folders.join(QStringLiteral(", ")) + QStringLiteral(" könyvtárban lehetnek"))
-            + QStringLiteral(" !!!"));
+    std::optional<Journal> j = readJournal(dataDir, *held, marked);
+    const std::optional<Way> planned = j ? plannedWay(*j) : std::nullopt;
+    if (!planned) {
+        lx::msg::warning(QStringLiteral("Egy megszakadt visszaállítás naplója (")
+                         + QFileInfo(journalPathOf(dataDir, marked)).fileName()
+                         + QStringLiteral(") nem egyezik a lemezen találtakkal, ezért a program semmit sem mozgatott "
+                                          "és nem törölt. ")
+                         + hiddenFoldersSentence(dataDir, unheldHiddenFolders(dataDir)) + QStringLiteral(" !!!"));
         return SwapRecovery::Untrusted;
     }
 
-    // Every new file whole: the swap is finished; otherwise the old files go back, under a journal
-    // marked so first (one that cannot be marked, the folder taking no writes, is tried all the same).
-    Way way = j->way;
-    if (way == Way::Forward) way = newFilesWhole(*j) ? Way::Done : Way::Undo;
+    // The old files go back under a journal marked so first (one that cannot be marked, the folder
+    // taking no writes, is tried all the same).
+    const Way way = *planned;
     if (way == Way::Undo) markJournal(dataDir, *j, Way::Undo);
     const QString subject = swapSubject(dataDir, *j);
     SwapFault fault;
     if (!settle(dataDir, *j, way, &fault)) {
         lx::msg::warning(QStringLiteral("Egy megszakadt visszaállítás most nem zárható le (") + subject
                          + QStringLiteral("). ") + swapFaultText(fault));
-        return SwapRecovery::Unsettled;
+        return fault.files.isEmpty() ? SwapRecovery::Kept : SwapRecovery::Unsettled;
     }
     const bool finished = way == Way::Done;
     lx::msg::warning(finished ? QStringLiteral("Egy megszakadt visszaállítás befejeződött: ") + subject

@@ -235,6 +235,20 @@ TEST_F(MainWindowTest, ClosingAsksFirstAndNoKeepsTheProgramRunning) {
     EXPECT_EQ(panelDuringQuestion, QStringList(2, QStringLiteral("Program használatának befejezése !")));
 }
 
+// A data directory taken away (a restore that could not be settled) ends the program without the exit
+// question, once the running action has returned.
+TEST_F(MainWindowTest, ADataDirectoryTakenAwayEndsTheProgramWithoutAsking) {
+    lx::app::TForm1 form(data());
+    int ended = 0;
+    form.setTerminate([&] { ++ended; });
+    lx::test::ScriptedMessages none;
+    data().withdrawData(QStringLiteral("elveve"));
+    EXPECT_EQ(ended, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(data().tbl_Album->active());
+}
+
 // A catalogue that its user cannot write starts as any other: the main window shows and the first
 // showing gets as far as today's due tasks, with no word about the program directory it cannot
 // note; nothing of the catalogue is written, at start or at the end.

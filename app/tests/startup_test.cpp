@@ -3,14 +3,17 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 
@@ -149,6 +152,61 @@ TEST_F(StartAfterACutSwap, TheSwapIsFinishedBeforeTheTablesOpen) {
         QDir(dir)
             .entryList({QStringLiteral(".regi-*"), QStringLiteral(".visszaallitas-*")}, QDir::AllEntries | QDir::Hidden)
             .isEmpty());
+}
+
+// Every file under a folder, hidden ones too, by its path below it.
+QMap<QString, QByteArray> everyByte(const QString& root) {
+    QMap<QString, QByteArray> out;
+    for (QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString p = it.next();
+        out.insert(QDir(root).relativeFilePath(p), lx::test::readAll(p));
+    }
+    return out;
+}
+
+bool renameRefused(const QString&, const QString&) {
+    errno = EIO;
+    return false;
+}
+
+// A start that cannot settle a cut swap (its moves refused: files stay out of place) says so and
+// opens no table: the program does not start, and no byte of the data directory changes.
+TEST_F(StartAfterACutSwap, AStartThatCannotSettleTheSwapOpensNoTable) {
+    addRows(QStringLiteral("T_Kamera"), {{{"GYARTO", "Nikon"}, {"NEV", "D70"}}});
+    lx::maintenance::StagingFolder staging(dir);
+    for (const QString& name : QDir(dir).entryList({QStringLiteral("t_kamera.*")}, QDir::Files)) {
+        if (name.endsWith(QStringLiteral(".chg"), Qt::CaseInsensitive)) continue;
+        ASSERT_TRUE(QFile::copy(dir + u'/' + name, staging.path() + u'/' + name));
+    }
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        lx::maintenance::setSwapRename(&renameUntilTheSecond);
+        lx::maintenance::SwapFault fault;
+        lx::maintenance::swapInFiles({&staging}, dir, &fault);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const QMap<QString, QByteArray> cut = everyByte(dir);
+    lx::maintenance::setSwapRename(&renameRefused);
+    lx::test::ScriptedMessages boxes;
+    boxes.expect(lx::MsgKind::Warning, QStringLiteral("Egy megszakadt visszaállítás most nem zárható le"))
+        .expect(lx::MsgKind::Error, QStringLiteral("A megszakadt visszaállítás lezárásáig a program nem dolgozik az "
+                                                   "adatállományokkal, ezért most nem indul el !!!"));
+    bool started = false;
+    EXPECT_EQ(lx::app::guardedStart([&] {
+                  lx::app::Program program(dir);
+                  started = true;
+                  return 0;
+              }),
+              1);
+    lx::maintenance::setSwapRename(nullptr);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(boxes.pending(), 0);
+    EXPECT_EQ(everyByte(dir), cut);
 }
 
 }  // namespace

@@ -796,6 +796,244 @@ TEST(RestoreSwap, ASwapStillRunningInAnotherProgramIsLeftAlone) {
               QStringList({"A.DBF", "B.DBF"}));
 }
 
+// Every file under a folder, hidden ones and change logs too (relative path -> bytes).
+QMap<QString, QByteArray> everyByte(const QString& root) {
+    QMap<QString, QByteArray> out;
+    for (QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString p = it.next();
+        out.insert(QDir(root).relativeFilePath(p), readAll(p));
+    }
+    return out;
+}
+
+// The renames of a swap in a restore: from the first that moves `from` in (its name in the data
+// directory), every one fails, as on a disk going bad; the data directory is looked at then.
+QString failFromTarget;
+bool failing = false;
+QString failDir;
+QMap<QString, QByteArray> atFirstFailure;
+bool renameFailingFrom(const QString& from, const QString& to) {
+    if (!failing && to == failDir + "/" + failFromTarget && from.contains("/.visszaallitas-")) {
+        failing = true;
+        atFirstFailure = everyByte(failDir);
+    }
+    if (failing) {
+        errno = EIO;
+        return false;
+    }
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// A restore whose swap fails half-way and cannot put the old files back (here the album table's
+// index file is aside, its new one not in): no table of the data directory is opened or written
+// again, not the log table either, nothing of what the program does next changes a byte there, and
+// the message says that the program ends; the data module is taken away, which ends it.
+TEST_F(BackupTest, ARestoreThatCannotBeSettledWritesNoByteOfTheDataDirectoryAfterwards) {
+    data();
+    {
+        lx::test::ScriptedMessages msgs;
+        msgs.expect("").expect("").expect("");
+        ASSERT_TRUE(runBackup(data(), opts()).completed);
+    }
+    addRows("T_Kamera", {{{"GYARTO", "Canon"}, {"NEV", "EOS"}}});
+    const std::optional<QString> mdx = lx::findFileNoCase(dir, "Album.MDX");
+    ASSERT_TRUE(mdx);
+    failFromTarget = QFileInfo(*mdx).fileName();
+    failDir = dir;
+    failing = false;
+    lx::maintenance::setSwapRename(&renameFailingFrom);
+    int withdrawn = 0;
+    QObject::connect(&data(), &lx::data::TDataModule2::withdrawn, [&] { ++withdrawn; });
+    {
+        lx::test::ScriptedMessages msgs;
+        msgs.expect(lx::MsgKind::Error, "Hiba lépett fel kicsomagolás közben (Album.MDX) !!! Nincs a helyén: ");
+        const RunOutcome r = runRestore(data(), opts());
+        EXPECT_TRUE(r.failed);
+        ASSERT_EQ(msgs.shown().size(), 1u);
+        EXPECT_TRUE(msgs.shown()[0].text.endsWith("A visszaállítás lezárásáig a program nem dolgozik az "
+                                                  "adatállományokkal, ezért most befejeződik: indítsa újra !!!"))
+            << msgs.shown()[0].text.toStdString();
+    }
+    lx::maintenance::setSwapRename(nullptr);
+    ASSERT_TRUE(failing);
+    EXPECT_TRUE(data().isWithdrawn());
+    EXPECT_EQ(withdrawn, 1);
+    EXPECT_EQ(everyByte(dir), atFirstFailure);
+    {
+        const QMap<QString, QByteArray> now = everyByte(dir);
+        for (auto it = now.cbegin(); it != now.cend(); ++it)
+            if (atFirstFailure.value(it.key()) != it.value()) ADD_FAILURE() << "changed " << it.key().toStdString();
+        for (auto it = atFirstFailure.cbegin(); it != atFirstFailure.cend(); ++it)
+            if (!now.contains(it.key())) ADD_FAILURE() << "gone " << it.key().toStdString();
+    }
+    // What the program may do next: every table refuses to open, every run refuses to begin.
+    {
+        lx::test::ScriptedMessages msgs;
+        msgs.expect(lx::MsgKind::Error, "A visszaállítás lezárásáig")
+            .expect(lx::MsgKind::Error, "A visszaállítás lezárásáig")
+            .expect(lx::MsgKind::Error, "A visszaállítás lezárásáig");
+        EXPECT_FALSE(data().SwitchAlbum("0042", "Nyár"));
+        EXPECT_FALSE(runBackup(data(), opts()).completed);
+        EXPECT_FALSE(runRestore(data(), opts()).completed);
+        EXPECT_EQ(msgs.pending(), 0);
+    }
+    data().followOtherPrograms();
+    {
+        DataTablesPause pause(data());
+        pause.close();
+        EXPECT_TRUE(pause.reopen().isEmpty());
+    }
+    for (lx::Table* t : {data().tbl_Album, data().tbl_T_Kamera, data().tbl_M_naplo, data().tbl_Config}) {
+        EXPECT_FALSE(t->active());
+        EXPECT_THROW(t->open(), lx::dbase::DbError);
+    }
+    EXPECT_EQ(everyByte(dir), atFirstFailure);
+}
+
+// A restore whose files are all in but whose journal cannot be marked done (the rename refused, or
+// the program killed there) is finished at the next start, whatever was written meanwhile: by the
+// program (a camera added) or by another program (a camera appended to the file): the writes are
+// kept and the restored set stays. The run that could not mark it says the next start removes what
+// is left.
+TEST_F(BackupTest, ARestoreWhoseJournalIsNotMarkedDoneIsFinishedAtTheNextStartKeepingLaterWrites) {
+    data();
+    {
+        lx::test::ScriptedMessages msgs;
+        msgs.expect("").expect("").expect("");
+        ASSERT_TRUE(runBackup(data(), opts()).completed);
+    }
+    auto anotherProgramAdds = [&](const QString& name) {
+        lx::dbase::Table t;
+        t.open(tableFile("T_Kamera"));
+        t.append();
+        t.setString("GYARTO", "Fuji");
+        t.setString("NEV", name);
+        t.post();
+        t.close();
+    };
+    for (const bool killed : {false, true}) {
+        const std::string at = killed ? "killed at the mark" : "the mark refused";
+        addRows("T_Kamera", {{{"GYARTO", "Canon"}, {"NEV", "EOS"}}});
+        if (killed) {
+            DataTablesPause pause(data());
+            pause.close();
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                lx::maintenance::setSwapRename([](const QString& from, const QString& to) {
+                    if (to.endsWith(".kesz")) ::raise(SIGKILL);
+                    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+                });
+                lx::MessageService::setHandler([](const lx::MsgRecord&) { return lx::MsgAnswer::Ok; });
+                {
+                    lx::data::TDataModule2 module(dir);
+                    runRestore(module, opts());
+                }
+                ::_exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFSIGNALED(status)) << at;
+            // Another program writes before the next start.
+            anotherProgramAdds("X100");
+            lx::test::ScriptedMessages msgs;
+            msgs.expect(lx::MsgKind::Warning, "Egy megszakadt visszaállítás befejeződött: az adatállományok és a "
+                                              "0042 album nézőképei a mentésből valók !!!");
+            EXPECT_EQ(lx::maintenance::recoverInterruptedSwap(dir), lx::maintenance::SwapRecovery::Finished) << at;
+            EXPECT_EQ(fileValues("T_Kamera", "NEV"), QStringList({"D70", "X100"})) << at;
+        } else {
+            lx::maintenance::setSwapRename([](const QString& from, const QString& to) {
+                if (to.endsWith(".kesz")) {
+                    errno = EIO;
+                    return false;
+                }
+                return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+            });
+            {
+                lx::test::ScriptedMessages msgs;
+                msgs.expect(lx::MsgKind::Information, "a program a következő indításkor törli őket !")
+                    .expect("nézőkép állomány !  Album: 0042.")
+                    .expect("visszaállítása megtörtént");
+                const RunOutcome r = runRestore(data(), opts());
+                EXPECT_TRUE(r.completed && !r.failed) << at;
+            }
+            lx::maintenance::setSwapRename(nullptr);
+            ASSERT_TRUE(QFile::exists(lx::maintenance::swapJournalPath(dir))) << at;
+            // The program and another program write before the next start.
+            addRows("T_Kamera", {{{"GYARTO", "Pentax"}, {"NEV", "K1"}}});
+            data().tbl_Hinaplo->append();
+            data().tbl_Hinaplo->fieldByName("SZOV").setAsString("naplo bejegyzes");
+            ASSERT_TRUE(data().tbl_Hinaplo->post());
+            anotherProgramAdds("X100");
+            DataTablesPause pause(data());
+            pause.close();
+            lx::test::ScriptedMessages msgs;
+            msgs.expect(lx::MsgKind::Warning, "Egy megszakadt visszaállítás befejeződött: az adatállományok és a "
+                                              "0042 album nézőképei a mentésből valók !!!");
+            EXPECT_EQ(lx::maintenance::recoverInterruptedSwap(dir), lx::maintenance::SwapRecovery::Finished) << at;
+            EXPECT_EQ(fileValues("T_Kamera", "NEV"), QStringList({"D70", "K1", "X100"})) << at;
+            EXPECT_EQ(fileValues("Hinaplo", "SZOV"), QStringList({"naplo bejegyzes"})) << at;
+        }
+        EXPECT_TRUE(swapFolders(dir).isEmpty()) << at << ": " << swapFolders(dir).join(' ').toStdString();
+        EXPECT_TRUE(QDir(dir).entryList({"visszaallitas.jnl*"}, QDir::Files).isEmpty()) << at;
+        EXPECT_EQ(readAll(dir + "/0042/0000001.jpg"), QByteArray(5000, 'p')) << at;
+    }
+}
+
+// A whole backup restores without a word about the picture archive of an album that has no photo
+// (the backup makes none for it); the archive of an album with photos is still named when missing.
+// A restore while an earlier journal is there that no start will act on says so.
+TEST_F(BackupTest, AnAlbumWithoutPhotosNeedsNoPictureArchiveAndAnUntrustedJournalIsToldAsSuch) {
+    makeAlbum("0043", "Ures");
+    data();
+    {
+        lx::test::ScriptedMessages msgs;
+        msgs.expect("").expect("").expect("");
+        ASSERT_TRUE(runBackup(data(), opts()).completed);
+    }
+    ASSERT_FALSE(QFile::exists(albumArchivePath(archive, "0043")));
+    {
+        lx::test::ScriptedMessages msgs;
+        msgs.expect(lx::MsgKind::Information, "Visszaállítva")
+            .expect(lx::MsgKind::Information, "nézőkép állomány !  Album: 0042.")
+            .expect(lx::MsgKind::Information, "visszaállítása megtörtént");
+        const RunOutcome r = runRestore(data(), opts());
+        EXPECT_TRUE(r.completed && !r.failed);
+    }
+    ASSERT_TRUE(QFile::remove(albumArchivePath(archive, "0042")));
+    {
+        lx::test::ScriptedMessages msgs;
+        msgs.expect(lx::MsgKind::Information, "Visszaállítva")
+            .expect(lx::MsgKind::Information, "Nem található a nézőkép archív állomány (0042) !!!")
+            .expect(lx::MsgKind::Information, "visszaállítása megtörtént");
+        EXPECT_TRUE(runRestore(data(), opts()).completed);
+    }
+    // A journal that does not fit the disk: no start settles it.
+    QDir().mkdir(dir + "/.regi-Tele01");
+    writeFile(dir + "/.regi-Tele01/Album.dbf", "regi");
+    writeFile(lx::maintenance::swapJournalPath(dir), "serult");
+    const QMap<QString, QString> before = hashes(dir);
+    {
+        lx::test::ScriptedMessages msgs;
+        msgs.expect(lx::MsgKind::Error,
+                    "Egy korábbi visszaállítás naplója (visszaallitas.jnl) nem egyezik a lemezen találtakkal, ezért a "
+                    "program nem rendezi, és amíg a napló megvan, új visszaállítás sem kezdhető. A visszaállítás "
+                    "előtti és a mentésből való állományok a rejtett .regi-Tele01 könyvtárban lehetnek: rendezésük "
+                    "után törölje a naplót !!!");
+        EXPECT_FALSE(runRestore(data(), opts()).completed);
+        ASSERT_EQ(msgs.shown().size(), 1u);
+        EXPECT_FALSE(msgs.shown()[0].text.contains("következő indításkor")) << msgs.shown()[0].text.toStdString();
+    }
+    // Nothing was swapped (index files are written anew when the tables open again).
+    auto withoutIndexes = [](QMap<QString, QString> h) {
+        for (auto it = h.begin(); it != h.end();)
+            it = it.key().endsWith(".MDX", Qt::CaseInsensitive) ? h.erase(it) : std::next(it);
+        return h;
+    };
+    EXPECT_EQ(withoutIndexes(hashes(dir)), withoutIndexes(before));
+}
+
 // A table file locked by another process (flock(1) holding it exclusively).
 class HeldByOtherProcess {
 public:
@@ -984,7 +1222,10 @@ TEST_F(BackupTest, AProtectedBackupLeavesNoEntryInTheClearAndNamesADamagedOne) {
         lx::Table& log = *data().tbl_M_naplo;
         log.refresh();
         log.last();
-        EXPECT_TRUE(log.fieldByName("EREDM").asString().startsWith("Sérült bejegyzés kimaradt: 0000009.jpg !!! "))
+        // The row is longer than its field: it ends at the last sentence that fits, never mid-word.
+        EXPECT_TRUE(QRegularExpression("^Sérült bejegyzés kimaradt: 0000009\\.jpg !!! \\d+ állomány tömörítve !$")
+                        .match(log.fieldByName("EREDM").asString())
+                        .hasMatch())
             << log.fieldByName("EREDM").asString().toStdString();
         EXPECT_TRUE(log.fieldByName("VEDELEM").asBoolean());
         for (const QString& a : {archive, pictures})

@@ -9,11 +9,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -271,29 +273,37 @@ TEST_F(RestoreSwapTest, ARenameFailingAtAnyStepOfTheSwapOrItsWayBackLosesNoFile)
 // naming what is not in place, and keep everything; none loses a file. With a staged file cut short,
 // the start puts the old files back instead, under the same failures.
 TEST_F(RestoreSwapTest, AStartWhoseRenamesFailAtAnyStepLosesNoFileAndSaysSo) {
+    // The swap killed at the k-th move, anew for every start (a copy would be other files); true when
+    // a staged file was then cut short.
+    auto cutAt = [&](const QString& root, int k, bool shortStaged, bool* killed) {
+        QDir(root).removeRecursively();
+        QDir().mkpath(root);
+        placeOldFiles(root);
+        *killed = swapKilledAt(root, k);
+        bool undo = false;
+        // A staged file that did not reach the disk whole: only the old set can be had.
+        if (shortStaged)
+            for (const QString& d : leftovers(root))
+                if (d.contains(".visszaallitas-"))
+                    for (const QString& f : QDir(root + u'/' + d).entryList(QDir::Files)) {
+                        QFile::resize(root + u'/' + d + u'/' + f, 1);
+                        undo = true;
+                    }
+        return undo;
+    };
     for (const bool shortStaged : {false, true})
         for (int k = 1;; ++k) {
-            const QString root = fresh("vagas");
-            if (!swapKilledAt(root, k)) break;
-            // A staged file that did not reach the disk whole: only the old set can be had.
-            bool undo = false;
-            if (shortStaged)
-                for (const QString& d : leftovers(root))
-                    if (d.contains(".visszaallitas-"))
-                        for (const QString& f : QDir(root + u'/' + d).entryList(QDir::Files)) {
-                            QFile::resize(root + u'/' + d + u'/' + f, 1);
-                            undo = true;
-                        }
-            const QString cut = tmp.file("vagas-elotte");
-            QDir(cut).removeRecursively();
-            ASSERT_TRUE(copyTree(root, cut));
+            const QString root = tmp.file("vagas");
+            bool killed = false;
+            const bool undo = cutAt(root, k, shortStaged, &killed);
+            if (!killed) break;
             for (int n = 1;; ++n) {
                 bool reached = false;
                 for (const bool onwards : {false, true}) {
                     const std::string at = "kill at " + std::to_string(k) + (undo ? ", staged file short" : "")
                                            + ", start failing at " + std::to_string(n) + (onwards ? " onwards" : "");
-                    QDir(root).removeRecursively();
-                    ASSERT_TRUE(copyTree(cut, root));
+                    cutAt(root, k, shortStaged, &killed);
+                    ASSERT_TRUE(killed) << at;
                     useSeam(n, 0, onwards);
                     SwapRecovery r;
                     {
@@ -301,7 +311,7 @@ TEST_F(RestoreSwapTest, AStartWhoseRenamesFailAtAnyStepLosesNoFileAndSaysSo) {
                         msgs.expect(lx::MsgKind::Warning, "Egy megszakadt visszaállítás");
                         r = recoverInterruptedSwap(root);
                         reached |= renames >= n;
-                        if (r == SwapRecovery::Unsettled) {
+                        if (r == SwapRecovery::Unsettled || r == SwapRecovery::Kept) {
                             ASSERT_EQ(msgs.shown().size(), 1u);
                             const QString text = msgs.shown()[0].text;
                             EXPECT_TRUE(text.contains("most nem zárható le (az adatállományok és a 0042 album "
@@ -313,7 +323,11 @@ TEST_F(RestoreSwapTest, AStartWhoseRenamesFailAtAnyStepLosesNoFileAndSaysSo) {
                     }
                     EXPECT_TRUE(lostFiles(root, undo).isEmpty())
                         << at << ": " << lostFiles(root, undo).join(' ').toStdString();
-                    if (r == SwapRecovery::Unsettled) {
+                    if (r == SwapRecovery::Unsettled || r == SwapRecovery::Kept) {
+                        // Kept: only the removals failed, every file stands in its final place.
+                        if (r == SwapRecovery::Kept) {
+                            EXPECT_EQ(setOf(root), undo ? "old" : "new") << at;
+                        }
                         EXPECT_FALSE(QDir(root).entryList({"visszaallitas.jnl*"}, QDir::Files).isEmpty()) << at;
                         settleAtStart(root, at);
                     } else {
@@ -328,16 +342,25 @@ TEST_F(RestoreSwapTest, AStartWhoseRenamesFailAtAnyStepLosesNoFileAndSaysSo) {
         }
 }
 
-// A journal that does not fit what is on the disk moves and removes nothing: the start says so and
-// names the hidden folders; the journal stays. A staged file of another size is no misfit: the old
-// files come back.
+// A journal that does not fit what is on the disk exactly moves and removes nothing: the start says
+// so and names the hidden folders and what they hold; the journal stays. Each case is a swap cut after
+// the memo file went aside (a mixed set, with copies in both hidden folders), then a damaged journal or
+// folder. A staged file of another size is no misfit: the old files come back.
 TEST_F(RestoreSwapTest, AJournalThatDoesNotFitTheDiskIsNotActedOn) {
     struct Case {
         const char* what;
         std::function<QByteArray(const QByteArray&)> edit;
+        std::function<void(const QString&)> disk = {};
+        const char* journal = "visszaallitas.jnl";
+        int folders = 4;
     };
     auto replaced = [](const char* from, const char* to) {
         return [=](const QByteArray& j) { return QByteArray(j).replace(from, to); };
+    };
+    auto removed = [](const char* pattern) {
+        return [=](const QByteArray& j) {
+            return QString::fromUtf8(j).remove(QRegularExpression(QString::fromLatin1(pattern))).toUtf8();
+        };
     };
     const Case cases[] = {
         {"not JSON", [](const QByteArray& j) { return j.left(j.size() / 2); }},
@@ -355,39 +378,82 @@ TEST_F(RestoreSwapTest, AJournalThatDoesNotFitTheDiskIsNotActedOn) {
         {"an old name that is nowhere", replaced("\"old\":\"b.dbt\"", "\"old\":\"x.dbt\"")},
         {"a wrong new name", replaced("\"new\":\"C.MDX\"", "\"new\":\"D.MDX\"")},
         {"a folder outside", replaced("\"target\":\"0042\"", "\"target\":\"..\"")},
+        {"the new names of two entries swapped",
+         [](const QByteArray& j) {
+             return QByteArray(j)
+                 .replace("\"new\":\"A.DBF\"", "@")
+                 .replace("\"new\":\"B.DBT\"", "\"new\":\"A.DBF\"")
+                 .replace("@", "\"new\":\"B.DBT\"");
+         }},
+        {"the new names of a moved and a staged entry swapped",
+         [](const QByteArray& j) {
+             return QByteArray(j)
+                 .replace("\"new\":\"A.DBF\"", "@")
+                 .replace("\"new\":\"C.MDX\"", "\"new\":\"A.DBF\"")
+                 .replace("@", "\"new\":\"C.MDX\"");
+         }},
+        {"the old file of an entry removed", removed(R"("old":"b\.dbt","oldId":"[0-9:]*",)")},
+        {"an identity removed", removed(R"("id":"[0-9:]*",)")},
+        {"a staged file's identity of another file",
+         [](const QByteArray& j) {
+             return QString::fromUtf8(j)
+                 .replace(QRegularExpression(R"("id":"[0-9:]*","new":"B\.DBT")"), R"("id":"0:1","new":"B.DBT")")
+                 .toUtf8();
+         }},
+        {"a size out of range",
+         [](const QByteArray& j) {
+             return QString::fromUtf8(j).replace(QRegularExpression(R"("size":\d+)"), R"("size":1e300)").toUtf8();
+         }},
+        {"the empty aside folder of the album missing", [](const QByteArray& j) { return j; },
+         [](const QString& root) {
+             for (const QString& d : QDir(root + "/0042").entryList({".regi-*"}, QDir::Dirs | QDir::Hidden))
+                 QDir(root + "/0042").rmdir(d);
+         },
+         "visszaallitas.jnl", 3},
+        {"a new file's place taken in another letter case", [](const QByteArray& j) { return j; },
+         [](const QString& root) { writeFile(root + "/c.mdx", "mas program irta"); }},
+        {"an undo journal with a new name damaged", replaced("\"new\":\"B.DBT\"", "\"new\":\"B.DB1\""),
+         [](const QString& root) { QFile::rename(swapJournalPath(root), swapJournalPath(root) + ".vissza"); },
+         "visszaallitas.jnl.vissza"},
     };
-    // Cut after the memo file went aside: a mixed set, with copies in both hidden folders.
-    const QString cut = tmp.file("vagott");
-    {
-        const QString root = fresh("vagott");
-        ASSERT_TRUE(swapKilledAt(root, 4));
-        ASSERT_NE(setOf(root), "old");
-        ASSERT_NE(setOf(root), "new");
-    }
-    const QByteArray journal = readAll(swapJournalPath(cut));
-    ASSERT_TRUE(journal.contains("\"old\":\"b.dbt\"")) << journal.toStdString();
     const QString root = tmp.file("eset");
-    for (const Case& c : cases) {
+    // The swap cut after the memo file went aside, anew for each case (a copy would be other files).
+    auto cut = [&] {
         QDir(root).removeRecursively();
-        ASSERT_TRUE(copyTree(cut, root));
+        QDir().mkpath(root);
+        placeOldFiles(root);
+        return swapKilledAt(root, 4);
+    };
+    ASSERT_TRUE(cut());
+    ASSERT_NE(setOf(root), "old");
+    ASSERT_NE(setOf(root), "new");
+    ASSERT_TRUE(readAll(swapJournalPath(root)).contains("\"old\":\"b.dbt\""))
+        << readAll(swapJournalPath(root)).toStdString();
+    for (const Case& c : cases) {
+        ASSERT_TRUE(cut()) << c.what;
+        const QByteArray journal = readAll(swapJournalPath(root));
         const QByteArray edited = c.edit(journal);
-        ASSERT_NE(edited, journal) << c.what;
+        ASSERT_TRUE(edited != journal || c.disk) << c.what;
         writeFile(swapJournalPath(root), edited);
+        if (c.disk) c.disk(root);
         const QMap<QString, QByteArray> before = tree(root);
         lx::test::ScriptedMessages msgs;
-        msgs.expect(lx::MsgKind::Warning, "(visszaallitas.jnl) nem egyezik a lemezen találtakkal, ezért a program "
-                                          "semmit sem mozgatott és nem törölt. A visszaállítás előtti és a mentésből "
-                                          "való állományok a rejtett ");
+        msgs.expect(lx::MsgKind::Warning, QStringLiteral("(") + c.journal
+                                              + ") nem egyezik a lemezen találtakkal, ezért a program semmit sem "
+                                                "mozgatott és nem törölt. A visszaállítás előtti és a mentésből "
+                                                "való állományok a rejtett ");
         EXPECT_EQ(recoverInterruptedSwap(root), SwapRecovery::Untrusted) << c.what;
         EXPECT_EQ(tree(root), before) << c.what;
-        ASSERT_EQ(msgs.shown().size(), 1u);
-        ASSERT_EQ(hiddenFolders(root).size(), 4) << c.what;
-        for (const QString& f : hiddenFolders(root))
-            EXPECT_TRUE(msgs.shown()[0].text.contains(f)) << c.what << ": " << f.toStdString();
+        ASSERT_EQ(msgs.shown().size(), 1u) << c.what;
+        const QString text = msgs.shown()[0].text;
+        ASSERT_EQ(hiddenFolders(root).size(), c.folders) << c.what;
+        for (const QString& f : hiddenFolders(root)) EXPECT_TRUE(text.contains(f)) << c.what << ": " << f.toStdString();
+        // What the folders hold is named: the old memo file aside, the new files staged.
+        for (const char* held : {"A.DBF, b.dbt)", "B.DBT", "C.MDX", "2.jpg"})
+            EXPECT_TRUE(text.contains(held)) << c.what << ": " << held << " in " << text.toStdString();
     }
     // A staged file of another size: the journal fits, and the old set comes back.
-    QDir(root).removeRecursively();
-    ASSERT_TRUE(copyTree(cut, root));
+    ASSERT_TRUE(cut());
     for (const QString& d : leftovers(root))
         if (d.startsWith("0042/.visszaallitas-")) QFile::resize(root + u'/' + d + "/2.jpg", 3);
     lx::test::ScriptedMessages msgs;
@@ -396,6 +462,66 @@ TEST_F(RestoreSwapTest, AJournalThatDoesNotFitTheDiskIsNotActedOn) {
     EXPECT_EQ(recoverInterruptedSwap(root), SwapRecovery::Undone);
     EXPECT_EQ(setOf(root), "old");
     EXPECT_TRUE(leftovers(root).isEmpty()) << leftovers(root).join(' ').toStdString();
+}
+
+// Once every file is in, the swap is finished, never undone, whatever is written to the files before
+// the next start (the mark of the journal failing, or the program killed there): in place (another
+// program appending), or anew (a file written beside and renamed over it, as an index is); the start
+// moves none of them and removes only the old files. A later restore meanwhile is told the next start
+// settles the earlier one.
+TEST_F(RestoreSwapTest, ASwapWhoseFilesAreAllInIsFinishedWhateverIsWrittenToThemSince) {
+    for (const bool killed : {false, true}) {
+        const std::string at = killed ? "killed at the mark" : "the mark failing";
+        const QString root = fresh(killed ? "jel-vagas" : "jel-hiba");
+        const int mark = 2 * 3 + 2 + 1;
+        if (killed) {
+            ASSERT_TRUE(swapKilledAt(root, mark)) << at;
+        } else {
+            useSeam(mark);
+            SwapFault fault;
+            ASSERT_EQ(swapNewFiles(root, &fault), SwapOutcome::Done) << at;
+            // The run says what is left for the next start.
+            EXPECT_EQ(fault.folders.size(), 4) << at;
+            EXPECT_TRUE(fault.files.isEmpty()) << at;
+            setSwapRename(nullptr);
+        }
+        ASSERT_EQ(setOf(root), "new") << at;
+        ASSERT_TRUE(QFile::exists(swapJournalPath(root))) << at;
+        {
+            StagingFolder later(root);
+            writeFile(later.path() + "/A.DBF", "masik visszaallitas");
+            SwapFault fault;
+            EXPECT_EQ(swapInFiles({&later}, root, &fault), SwapOutcome::Failed) << at;
+            EXPECT_TRUE(fault.pending && !fault.untrusted) << at;
+            EXPECT_TRUE(swapFaultText(fault).contains("a program a következő indításkor rendezi")) << at;
+        }
+        // Another program appends to a table; the program writes an index and a picture anew.
+        QFile table(root + "/A.DBF");
+        ASSERT_TRUE(table.open(QIODevice::Append));
+        table.write(" + uj rekord");
+        table.close();
+        for (const QString& name : {QString("C.MDX"), QString("0042/2.jpg")}) {
+            writeFile(root + "/" + name + ".tmp", "ujra irva");
+            ASSERT_EQ(std::rename(QFile::encodeName(root + "/" + name + ".tmp").constData(),
+                                  QFile::encodeName(root + "/" + name).constData()),
+                      0);
+        }
+        const QMap<QString, QByteArray> written = tree(root);
+        lx::test::ScriptedMessages msgs;
+        msgs.expect(lx::MsgKind::Warning, "Egy megszakadt visszaállítás befejeződött: az adatállományok és a 0042 "
+                                          "album nézőképei a mentésből valók !!!");
+        EXPECT_EQ(recoverInterruptedSwap(root), SwapRecovery::Finished) << at;
+        EXPECT_EQ(readAll(root + "/A.DBF"), "uj A tabla, hosszabb + uj rekord") << at;
+        EXPECT_EQ(readAll(root + "/C.MDX"), "ujra irva") << at;
+        EXPECT_EQ(readAll(root + "/0042/2.jpg"), "ujra irva") << at;
+        EXPECT_EQ(readAll(root + "/B.DBT"), "uj memo!") << at;
+        EXPECT_TRUE(leftovers(root).isEmpty()) << at << ": " << leftovers(root).join(' ').toStdString();
+        QMap<QString, QByteArray> expected;
+        for (auto it = written.cbegin(); it != written.cend(); ++it)
+            if (!it.key().contains(".regi-") && !it.key().startsWith("visszaallitas.jnl"))
+                expected.insert(it.key(), it.value());
+        EXPECT_EQ(tree(root), expected) << at;
+    }
 }
 
 // A restore while the journal of an earlier one is still there (not trusted, or not settled) begins
@@ -413,8 +539,7 @@ TEST_F(RestoreSwapTest, ASwapBeginsNothingWhileAnEarlierJournalIsThere) {
 }
 
 // A restore cut before its journal was written moved nothing: the next start removes its staging
-// folders (and an empty aside folder) without a word, but not those another program holds, and never
-// an aside folder that holds files.
+// folders (and an empty aside folder) without a word, but not those another program holds.
 TEST_F(RestoreSwapTest, StagingFoldersOfARestoreCutBeforeItsJournalGoAtTheNextStart) {
     const QString root = fresh("journal-nelkul");
     const QMap<QString, QByteArray> placed = tree(root);
@@ -426,8 +551,7 @@ TEST_F(RestoreSwapTest, StagingFoldersOfARestoreCutBeforeItsJournalGoAtTheNextSt
         pictures.keep();
     }
     QDir().mkdir(root + "/.regi-Ures01");
-    QDir().mkdir(root + "/0042/.regi-Tele01");
-    writeFile(root + "/0042/.regi-Tele01/1.jpg", "egyetlen peldany");
+    QDir().mkdir(root + "/0042/.regi-Ures02");
     StagingFolder running(root + "/0042");
     writeFile(running.path() + "/3.jpg", "most bontja ki");
     {
@@ -435,10 +559,32 @@ TEST_F(RestoreSwapTest, StagingFoldersOfARestoreCutBeforeItsJournalGoAtTheNextSt
         EXPECT_EQ(recoverInterruptedSwap(root), SwapRecovery::None);
     }
     QMap<QString, QByteArray> expected = placed;
-    expected.insert("0042/.regi-Tele01/1.jpg", "egyetlen peldany");
     expected.insert(QDir(root).relativeFilePath(running.path()) + "/3.jpg", "most bontja ki");
     EXPECT_EQ(tree(root), expected);
     EXPECT_FALSE(QDir(root + "/.regi-Ures01").exists());
+    EXPECT_FALSE(QDir(root + "/0042/.regi-Ures02").exists());
+}
+
+// Moves whose journal is gone (a swap cut after some moves, its journal deleted): an aside folder holds
+// files, so the start moves and removes nothing, staging folders included, and says what the hidden
+// folders hold, as for a journal it does not trust.
+TEST_F(RestoreSwapTest, HiddenFoldersThatHoldMovedFilesWithoutAJournalAreLeftAndNamed) {
+    const QString root = fresh("torolt-naplo");
+    ASSERT_TRUE(swapKilledAt(root, 4));
+    ASSERT_TRUE(QFile::remove(swapJournalPath(root)));
+    const QMap<QString, QByteArray> before = tree(root);
+    lx::test::ScriptedMessages msgs;
+    msgs.expect(lx::MsgKind::Warning, "Egy megszakadt visszaállítás rejtett könyvtárai napló nélkül maradtak, ezért "
+                                      "a program semmit sem mozgatott és nem törölt. A visszaállítás előtti és a "
+                                      "mentésből való állományok a rejtett ");
+    EXPECT_EQ(recoverInterruptedSwap(root), SwapRecovery::Untrusted);
+    EXPECT_EQ(tree(root), before);
+    ASSERT_EQ(msgs.shown().size(), 1u);
+    const QString text = msgs.shown()[0].text;
+    ASSERT_EQ(hiddenFolders(root).size(), 4);
+    for (const QString& f : hiddenFolders(root)) EXPECT_TRUE(text.contains(f)) << f.toStdString();
+    for (const char* held : {"(A.DBF, b.dbt)", "B.DBT", "C.MDX", "2.jpg"})
+        EXPECT_TRUE(text.contains(held)) << held << " in " << text.toStdString();
 }
 
 // A data directory that cannot be written: a start says the interrupted restore cannot be settled now
