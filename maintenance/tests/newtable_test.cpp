@@ -12,26 +12,31 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
 
 using namespace lx::maintenance;
 
 namespace {
 
-// The schema with T_Proba, a fixed table with a memo field and a tag, among the fixed tables.
-QList<lx::data::TableSchema> withProba() {
-    lx::data::TableSchema proba;
-    proba.component = QStringLiteral("tbl_T_Proba");
-    proba.fileName = QStringLiteral("T_Proba.DBF");
-    proba.fields = {lx::dbase::FieldDef::text(QStringLiteral("NEV"), 30),
+// The schema with T_Uj, a fixed table with a memo field and a tag, among the fixed tables.
+QList<lx::data::TableSchema> withNewTable() {
+    lx::data::TableSchema added;
+    added.component = QStringLiteral("tbl_T_Uj");
+    added.fileName = QStringLiteral("T_Uj.DBF");
+    added.fields = {lx::dbase::FieldDef::text(QStringLiteral("NEV"), 30),
                     lx::dbase::FieldDef::memo(QStringLiteral("LEIRAS"))};
-    proba.tags = {lx::dbase::TagDef(QStringLiteral("NEV"), QStringLiteral("NEV"))};
-    proba.upkeep.name = QStringLiteral("Próba");
-    proba.upkeep.article = QStringLiteral("a");
-    proba.upkeep.master = true;
-    proba.upkeep.purgeCaption = QStringLiteral("Próba");
-    proba.upkeep.purgeLabel = QStringLiteral("Próba:");
+    added.tags = {lx::dbase::TagDef(QStringLiteral("NEV"), QStringLiteral("NEV"))};
+    added.upkeep.name = QStringLiteral("Újtábla");
+    added.upkeep.article = QStringLiteral("a");
+    added.upkeep.master = true;
+    added.upkeep.purgeCaption = QStringLiteral("Újtábla");
+    added.upkeep.purgeLabel = QStringLiteral("Újtábla:");
     QList<lx::data::TableSchema> tables = lx::data::catalogTables();
-    tables.insert(lx::data::kFixedTableCount, proba);
+    // A name the schema does not hold: its own tables stay as they are.
+    if (lx::data::findTable(added.component)) ADD_FAILURE() << "the schema holds tbl_T_Uj already; choose another name";
+    tables.insert(lx::data::kFixedTableCount, added);
     return tables;
 }
 
@@ -41,36 +46,36 @@ protected:
         CatalogTest::SetUp();
         lx::data::makeDataDirectory(dir, tables);
         module = std::make_unique<lx::data::TDataModule2>(dir, nullptr, tables);
-        proba = module->table(QStringLiteral("tbl_T_Proba"));
-        ASSERT_TRUE(proba && proba->active());
+        added = module->table(QStringLiteral("tbl_T_Uj"));
+        ASSERT_TRUE(added && added->active());
         for (const char* n : {"Alfa", "Béta", "Gamma"}) {
-            proba->append();
-            proba->fieldByName(QStringLiteral("NEV")).setAsString(QString::fromUtf8(n));
-            proba->post();
+            added->append();
+            added->fieldByName(QStringLiteral("NEV")).setAsString(QString::fromUtf8(n));
+            added->post();
         }
     }
     void TearDown() override {
         module.reset();
         CatalogTest::TearDown();
     }
-    // NEV of the records of T_Proba's file, deleted ones left out.
+    // NEV of the records of T_Uj's file, deleted ones left out.
     QStringList names() {
         lx::dbase::Table t;
-        t.open(QDir(dir).filePath(QStringLiteral("T_Proba.DBF")));
+        t.open(QDir(dir).filePath(QStringLiteral("T_Uj.DBF")));
         QStringList r;
         for (t.first(); !t.eof(); t.next()) r << t.asString(QStringLiteral("NEV")).trimmed();
         return r;
     }
 
-    const QList<lx::data::TableSchema> tables = withProba();
+    const QList<lx::data::TableSchema> tables = withNewTable();
     std::unique_ptr<lx::data::TDataModule2> module;
-    lx::Table* proba = nullptr;
+    lx::Table* added = nullptr;
     lx::test::TempDir archiveDir;
 };
 
 TEST_F(NewTableTest, IsBackedUpAndRestored) {
-    EXPECT_EQ(fixedArchiveNames(tables).filter(QStringLiteral("T_Proba")),
-              QStringList({"T_Proba.DBF", "T_Proba.DBT", "T_Proba.MDX"}));
+    EXPECT_EQ(fixedArchiveNames(tables).filter(QStringLiteral("T_Uj")),
+              QStringList({"T_Uj.DBF", "T_Uj.DBT", "T_Uj.MDX"}));
     RunOptions o;
     o.archive = archiveDir.path() + QStringLiteral("/ment.zip");
     {
@@ -81,11 +86,11 @@ TEST_F(NewTableTest, IsBackedUpAndRestored) {
     }
     QStringList archived;
     for (const lx::zip::Entry& e : lx::zip::listEntries(o.archive)) archived << e.name;
-    EXPECT_EQ(archived.filter(QStringLiteral("T_Proba")), QStringList({"T_Proba.DBF", "T_Proba.DBT", "T_Proba.MDX"}));
-    EXPECT_TRUE(proba->active());
+    EXPECT_EQ(archived.filter(QStringLiteral("T_Uj")), QStringList({"T_Uj.DBF", "T_Uj.DBT", "T_Uj.MDX"}));
+    EXPECT_TRUE(added->active());
 
-    proba->first();
-    proba->deleteRecord();
+    added->first();
+    added->deleteRecord();
     ASSERT_EQ(names(), QStringList({"Béta", "Gamma"}));
     {
         lx::test::ScriptedMessages msgs;
@@ -95,7 +100,7 @@ TEST_F(NewTableTest, IsBackedUpAndRestored) {
         EXPECT_FALSE(r.failed);
     }
     EXPECT_EQ(names(), QStringList({"Alfa", "Béta", "Gamma"}));
-    EXPECT_TRUE(proba->active());
+    EXPECT_TRUE(added->active());
 }
 
 TEST_F(NewTableTest, IsReindexedAfterTheOthers) {
@@ -107,35 +112,43 @@ TEST_F(NewTableTest, IsReindexedAfterTheOthers) {
     msgs.expect(QStringLiteral("Adatállományok újraindexelése megtörtént !"));
     EXPECT_EQ(runReindex(*module, view), 0);
     ASSERT_GE(lines.size(), 4);
-    EXPECT_EQ(lines.mid(lines.size() - 4, 2), QStringList({"Próba törzs adatainak indexelése...",
-                                                           "Próba törzs adatainak indexelése rendben megtörtént !"}));
-    EXPECT_EQ(reindexFixedSteps(tables).last().error, "Hiba történt a próba törzs adatainak indexelése közben !");
+    EXPECT_EQ(lines.mid(lines.size() - 4, 2), QStringList({"Újtábla törzs adatainak indexelése...",
+                                                           "Újtábla törzs adatainak indexelése rendben megtörtént !"}));
+    EXPECT_EQ(reindexFixedSteps(tables).last().error, "Hiba történt a újtábla törzs adatainak indexelése közben !");
     EXPECT_EQ(reindexFixedSteps(tables).size(), reindexFixedSteps().size() + 1);
-    EXPECT_TRUE(proba->active());
+    EXPECT_TRUE(added->active());
 }
 
 TEST_F(NewTableTest, IsOfferedAndPurgedBeforeTheAlbumTables) {
     const QList<DeletedBox> boxes = deletedBoxes(tables);
     ASSERT_EQ(boxes.size(), deletedBoxes().size() + 1);
     const DeletedBox& box = boxes[boxes.size() - 2];
-    EXPECT_EQ(box.table, "T_Proba");
-    EXPECT_EQ(box.checkBox, "CheckBox24");
-    EXPECT_EQ(box.label, "Label123");
-    EXPECT_EQ(box.labelCaption, "Próba:");
-    EXPECT_EQ(QPair(box.row, box.column), QPair(5, 0));
+    EXPECT_EQ(box.table, "T_Uj");
+    EXPECT_EQ(box.labelCaption, "Újtábla:");
     EXPECT_EQ(boxes.last().caption, "Fotó");
+    // The next number after every other box (today's 23: CheckBox24 with Label123, row 5, column 0),
+    // at a place of its own.
+    int highest = 0;
+    QSet<QPair<int, int>> places;
+    for (const DeletedBox& b : deletedBoxes()) {
+        highest = std::max(highest, b.checkBox.mid(8).toInt());
+        places.insert({b.row, b.column});
+    }
+    EXPECT_EQ(box.checkBox, QStringLiteral("CheckBox%1").arg(highest + 1));
+    EXPECT_EQ(box.label, QStringLiteral("Label%1").arg(highest + 100));
+    EXPECT_FALSE(places.contains({box.row, box.column})) << box.row << ',' << box.column;
 
-    proba->first();
-    proba->deleteRecord();
+    added->first();
+    added->deleteRecord();
     QStringList counts;
     DeletedRunView view;
-    view.ticked = [&](int i) { return boxes[i].table == QLatin1String("T_Proba"); };
+    view.ticked = [&](int i) { return boxes[i].table == QLatin1String("T_Uj"); };
     view.setCount = [&](int i, const QString& text) { counts << boxes[i].caption + u'=' + text; };
     lx::test::ScriptedMessages msgs;
     msgs.expect(lx::MsgKind::Information, QStringLiteral("Törlés véglegesítés megtörtént !"));
     EXPECT_TRUE(runPurge(*module, view).isEmpty());
-    EXPECT_EQ(counts, QStringList({"Próba=1"}));
-    EXPECT_EQ(proba->physicalRecordCount(), 2);
+    EXPECT_EQ(counts, QStringList({"Újtábla=1"}));
+    EXPECT_EQ(added->physicalRecordCount(), 2);
 }
 
 }  // namespace
