@@ -27,7 +27,7 @@ namespace lx::app {
 
 class TForm1;
 
-// The 191 names in creation order: TForm1 first, TDataModule2 21st.
+// The names of LX_CREATION_ORDER (data/names.h) in creation order: TForm1 first, TDataModule2 21st.
 const QStringList& creationOrder();
 
 // The windows of app/ (the about window).

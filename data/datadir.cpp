@@ -114,7 +114,7 @@ ReferenceList referenceList(const QString& tableSuffix) {
     return parseReferenceList(QFileInfo(res).fileName(), f.readAll());
 }
 
-DataDirReport makeDataDirectory(const QString& dirPath) {
+DataDirReport makeDataDirectory(const QString& dirPath, const QList<TableSchema>& tables) {
     DataDirReport report;
     if (!QDir().mkpath(dirPath)) fail(QStringLiteral("cannot create the folder %1").arg(dirPath));
     const QString dir = QFileInfo(dirPath).absoluteFilePath();
@@ -144,8 +144,8 @@ DataDirReport makeDataDirectory(const QString& dirPath) {
         bool fill;
     };
     QList<Job> jobs;
-    for (const TableSchema* t : fixedTables()) jobs << Job{QDir(dir).filePath(t->fileName), t, t->reference};
-    for (const TableSchema* t : albumTables()) jobs << Job{QDir(templates).filePath(t->templateName), t, false};
+    for (const TableSchema* t : fixedTables(tables)) jobs << Job{QDir(dir).filePath(t->fileName), t, t->reference};
+    for (const TableSchema* t : albumTables(tables)) jobs << Job{QDir(templates).filePath(t->templateName), t, false};
 
     for (const Job& job : jobs) {
         const QString folder = QFileInfo(job.target).absolutePath();

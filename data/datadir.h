@@ -3,6 +3,8 @@
 // templates in Base_tbl and the reference tables filled from the shipped lists. Used by
 // lumidex-mkdata.
 
+#include "data/schema.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,8 +18,9 @@ struct DataDirReport {
 // Creates what is missing in `dir` (made when absent) and leaves every existing table as it is
 // (table names compared without regard to letter case). Each table is written in a scratch
 // folder inside `dir` and moved into place when complete, so an interrupted run leaves no half
-// table behind. Raises lx::dbase::DbError or std::runtime_error on failure.
-DataDirReport makeDataDirectory(const QString& dir);
+// table behind. The tables are the schema's unless a test gives a copy. Raises lx::dbase::DbError or
+// std::runtime_error on failure.
+DataDirReport makeDataDirectory(const QString& dir, const QList<TableSchema>& tables = catalogTables());
 
 // A reference list as compiled into the program: header names and rows of fields.
 struct ReferenceList {

@@ -81,8 +81,8 @@ QString albumPanelText(const QString& albumId, const QString& albumName) {
 
 QString noAlbumPanelText() { return QStringLiteral("Album: Nincs kiválasztva !"); }
 
-TDataModule2::TDataModule2(const QString& dataDir, QObject* parent)
-    : QObject(parent), dataDir_(QFileInfo(dataDir).absoluteFilePath()) {
+TDataModule2::TDataModule2(const QString& dataDir, QObject* parent, QList<TableSchema> tables)
+    : QObject(parent), dataDir_(QFileInfo(dataDir).absoluteFilePath()), schema_(std::move(tables)) {
     setObjectName(QStringLiteral("DataModule2"));
     ownState_.DataDir = dataDir_;
 
@@ -95,9 +95,19 @@ TDataModule2::TDataModule2(const QString& dataDir, QObject* parent)
     sources_.insert(QStringLiteral("dsr_" #name), dsr_##name);
     LX_CATALOG_TABLES(LX_MAKE_TABLE)
 #undef LX_MAKE_TABLE
+    // A table of the list that LX_CATALOG_TABLES does not name (a test's) is reached by its name only.
+    for (const TableSchema& s : std::as_const(schema_)) {
+        if (tables_.contains(s.component)) continue;
+        auto* t = new lx::Table(this);
+        t->setObjectName(s.component);
+        auto* d = new lx::DataSource(t, this);
+        d->setObjectName(s.dataSource());
+        tables_.insert(s.component, t);
+        sources_.insert(s.dataSource(), d);
+    }
 
     // Design-time settings: tags, master-detail links, events.
-    for (const TableSchema& s : catalogTables()) {
+    for (const TableSchema& s : std::as_const(schema_)) {
         lx::Table* t = tables_.value(s.component);
         Q_ASSERT(t);
         t->setIndexDefs(s.tags);
@@ -135,7 +145,7 @@ TDataModule2::TDataModule2(const QString& dataDir, QObject* parent)
     // table that cannot be written (a catalogue on read-only media or in another user's folder) is
     // used from a private copy, so that statistics and printed sheets work there too.
     try {
-        for (const TableSchema* s : fixedTables()) {
+        for (const TableSchema* s : fixedTables(schema_)) {
             lx::Table* t = tables_.value(s->component);
             t->setTableName(resolvedDataFile(s->fileName));
             t->open();
@@ -191,7 +201,7 @@ lx::DataSource* TDataModule2::dataSource(const QString& name) const { return sou
 
 QList<lx::Table*> TDataModule2::albumTableSet() const {
     QList<lx::Table*> r;
-    for (const TableSchema* s : albumTables()) r << tables_.value(s->component);
+    for (const TableSchema* s : albumTables(schema_)) r << tables_.value(s->component);
     return r;
 }
 
@@ -224,8 +234,8 @@ void TDataModule2::followOtherPrograms() {
             if (!failed) failed = e;
         }
     };
-    for (const TableSchema* s : fixedTables()) follow(s);
-    for (const TableSchema* s : albumTables()) follow(s);
+    for (const TableSchema* s : fixedTables(schema_)) follow(s);
+    for (const TableSchema* s : albumTables(schema_)) follow(s);
     for (lx::Table* t : std::as_const(changed)) emit tableFollowed(t);
     if (failed) throw *failed;
 }
@@ -288,7 +298,7 @@ void TDataModule2::closeAlbumTables() {
 
 void TDataModule2::bindAlbum(const QString& albumId) {
     if (isWithdrawn()) throw lx::dbase::DbError(QString(), withdrawn_);
-    const QList<const TableSchema*> schemas = albumTables();
+    const QList<const TableSchema*> schemas = albumTables(schema_);
     const QList<lx::Table*> set = albumTableSet();
     binding_ = true;
     try {

@@ -1,16 +1,17 @@
 #pragma once
-// The data module: the one owner of every table of the catalogue. It holds the 46 table objects
-// (tbl_...) with their data sources (dsr_...), opens the 37 fixed tables from the data directory
-// when it is created, keeps the nine album tables closed until an album is bound, links the eight
-// detail tables to the photo table on CIM, and carries the table events that the rest of the
-// program relies on: the delete confirmation, the record-count refresh of the code-table and
-// delete windows, the key of the editing-program table and the thumbnail refresh of the photo
-// windows.
+// The data module: the one owner of every table of the catalogue. It holds a table object (tbl_...)
+// with its data source (dsr_...) for every table of the schema (data/schema.h), opens the fixed
+// tables from the data directory when it is created, keeps the nine album tables closed until an
+// album is bound, links the eight detail tables to the photo table on CIM, and carries the table
+// events that the rest of the program relies on: the delete confirmation, the record-count refresh
+// of the code-table and delete windows, the key of the editing-program table and the thumbnail
+// refresh of the photo windows.
 //
 // Windows are not known here by type: they register themselves by name (registerWindow) and listen
 // to the notifications below, each reacting to its own name.
 
 #include "data/names.h"
+#include "data/schema.h"
 #include "platform/dataset/datasource.h"
 #include "platform/dataset/table.h"
 
@@ -27,8 +28,6 @@ class QTemporaryDir;
 class QWidget;
 
 namespace lx::data {
-
-struct TableSchema;
 
 // The main-window state that the album switch and the thumbnail refresh use. The main window owns
 // it and hands it to the data module (setCatalogState); until then the module uses its own.
@@ -49,7 +48,7 @@ QString noAlbumPanelText();
 class TDataModule2 : public QObject {
     Q_OBJECT
 public:
-    // Opens the 37 fixed tables of `dataDir` with their design-time tags; a scratch table that
+    // Opens the fixed tables of `dataDir` with their design-time tags; a scratch table that
     // cannot be written there (a read-only catalogue) is made afresh in a private folder of the
     // module's life and used from there. When that folder cannot be made, a warning says so once,
     // with the temporary folder and the reason, and the scratch tables are read where they are. A
@@ -57,8 +56,11 @@ public:
     // again). Every table object of the module, album tables included, refuses to open a table file
     // whose fields no longer fit the catalogue's (tableFitsCatalogue): "Cimtar: a tábla szerkezete
     // nem megfelelő: …", the file left as it is; that is a table that cannot be opened. The new
-    // module becomes the global DataModule2.
-    explicit TDataModule2(const QString& dataDir, QObject* parent = nullptr);
+    // module becomes the global DataModule2. `tables` are the tables of the catalogue, the schema's;
+    // a test may give a copy with a table of its own, which the module makes, opens and hands out by
+    // its name (table(), dataSource()) as the others.
+    explicit TDataModule2(const QString& dataDir, QObject* parent = nullptr,
+                          QList<TableSchema> tables = catalogTables());
     ~TDataModule2() override;
 
 #define LX_DECLARE_TABLE(name)                                                                                         \
@@ -73,6 +75,9 @@ public:
     // The nine album tables in their fixed order (photo table first).
     QList<lx::Table*> albumTableSet() const;
 
+    // The catalogue's tables, as the module was made on them: what backup, restore, re-index, purge
+    // and undelete take.
+    const QList<TableSchema>& schema() const { return schema_; }
     // The directory the fixed tables were opened from.
     QString dataDir() const { return dataDir_; }
 
@@ -154,6 +159,7 @@ private:
     QString privateScratchTable(const TableSchema& s);
 
     QString dataDir_;
+    QList<TableSchema> schema_;
     CatalogState ownState_;
     CatalogState* state_ = &ownState_;
     QHash<QString, lx::Table*> tables_;

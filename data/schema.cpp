@@ -125,19 +125,24 @@ QList<FieldDef> photoFields() {
 struct DetailDef {
     const char* name;        // "eexifiptc"
     QList<FieldDef> fields;  // besides CIM
+    const char* title;       // its name in the re-index run, and the article before it
+    const char* article;
 };
 
 // The eight detail tables in the AlbumTableSet order.
 QList<DetailDef> detailDefs() {
     return {
-        {"eexifiptc", {T("AZON", 60), T("ERTEK", 254)}},
-        {"hatter", {T("HATTER", 35)}},
-        {"hvilleszk", {T("NEV", kTypeNameWidth), T("EA", 25), T("EB", 25), T("EC", 25), T("ED", 25)}},
-        {"kateg", {T("KAT", 40)}},
-        {"kszo", {T("KSZO", 40)}},
-        {"szerkmuv", {T("PRG", kTypeNameWidth), T("MUV", 35)}},
-        {"szuro", {T("SZURO", kCodeWidth)}},
-        {"modell", {T("MODELL", 40), T("EGYEB", 25)}},
+        {"eexifiptc", {T("AZON", 60), T("ERTEK", 254)}, "Egyéb exif / iptc", "az"},
+        {"hatter", {T("HATTER", 35)}, "Háttér", "a"},
+        {"hvilleszk",
+         {T("NEV", kTypeNameWidth), T("EA", 25), T("EB", 25), T("EC", 25), T("ED", 25)},
+         "Használt világítási eszköz",
+         "a"},
+        {"kateg", {T("KAT", 40)}, "Kategória", "a"},
+        {"kszo", {T("KSZO", 40)}, "Keresőszó", "a"},
+        {"szerkmuv", {T("PRG", kTypeNameWidth), T("MUV", 35)}, "Szerkesztési művelet", "a"},
+        {"szuro", {T("SZURO", kCodeWidth)}, "Használt szűrő", "a"},
+        {"modell", {T("MODELL", 40), T("EGYEB", 25)}, "Modell", "a"},
     };
 }
 
@@ -160,26 +165,66 @@ TableSchema codeTable(const char* suffix, const char* file, const char* field) {
     return fixed(suffix, file, {T(field, kCodeWidth)}, {Tag(field)});
 }
 
+// How the upkeep runs name a table (TableUpkeep): a master table, another table with a name, one
+// of the "Egyéb adattáblák"; each with its step in the re-index run.
+TableUpkeep master(const char* name, const char* article, int step) {
+    TableUpkeep u;
+    u.name = QString::fromUtf8(name);
+    u.article = QString::fromUtf8(article);
+    u.master = true;
+    u.reindexStep = step;
+    return u;
+}
+TableUpkeep named(const char* name, const char* article, int step) {
+    TableUpkeep u = master(name, article, step);
+    u.master = false;
+    return u;
+}
+TableUpkeep other(int step) {
+    TableUpkeep u;
+    u.reindexStep = step;
+    return u;
+}
+// ... with its box in the purge and undelete windows; the count's caption is the box's and a colon
+// unless given.
+TableUpkeep box(TableUpkeep u, int number, const char* caption, const char* label = nullptr) {
+    u.purgeBox = number;
+    u.purgeCaption = QString::fromUtf8(caption);
+    u.purgeLabel = label ? QString::fromUtf8(label) : u.purgeCaption + u':';
+    return u;
+}
+
 QList<TableSchema> buildTables() {
     const QList<TagDef> equipmentTags{Tag("GYARTOPNEV"), Tag("NEV")};
     const QList<TagDef> cimTag{Tag("CIM")};
     QList<TableSchema> t;
 
     t << codeTable("T_Tip", "T_Tip.dbf", "TIP");
+    t.last().upkeep = box(master("Típus", "a", 17), 1, "Típus");
     t << codeTable("T_Tema", "T_Tema.dbf", "TEMA");
+    t.last().upkeep = box(master("Téma", "a", 16), 2, "Téma");
     t << fixed("T_Szuro", "T_Szuro.dbf", {T("GYARTO", kMakerWidth), T("TIP", kCodeWidth), F("ATMERO")},
                {Tag("GYARTOPTIP", "GYARTO+TIP")});
+    t.last().upkeep = box(master("Szűrő", "a", 15), 10, "Szűrő");
     t << codeTable("T_Vakuzmod", "T_Vakuzmod.dbf", "VAKUZMOD");
+    t.last().upkeep = box(master("Vakuzási mód", "a", 18), 11, "Vakuzási mód");
     t << codeTable("T_Szinter", "T_Szinter.dbf", "SZINTER");
+    t.last().upkeep = box(master("Színtér", "a", 13), 12, "Színtér");
     t << codeTable("T_Fenykepmod", "T_Fenykepmod.dbf", "FENYKEPMOD");
+    t.last().upkeep = box(master("Fotózási mód", "a", 5), 13, "Fényképezési mód");
     t << codeTable("T_Fenymermod", "T_Fenymermod.dbf", "FENYMERMOD");
+    t.last().upkeep = box(master("Fénymérési mód", "a", 6), 14, "Fénymérési mód");
     t << codeTable("T_Fokuszmod", "T_Fokuszmod.dbf", "FOKUSZMOD");
+    t.last().upkeep = box(master("Fókuszmód", "a", 7), 15, "Fókusz mód");
     t << codeTable("T_Esem_tip", "T_Esem_tip.dbf", "ESEMTIP");
+    t.last().upkeep = master("Esemény típus", "az", 4);
     t << fixed("T_Szprogr", "T_Szprogr.DBF",
                {T("GYARTO", kMakerWidth), T("NEV", kTypeNameWidth), T("VERZIO", 15),
                 T("GYARTONEVV", kMakerWidth + kTypeNameWidth + 15)},
                {Tag("GYARTONEVV"), Tag("NEV")});
+    t.last().upkeep = box(master("Szerkesztő program", "a", 14), 16, "Szerkesztő program", "Szerkesztő progr.:");
     t << codeTable("T_Ctip", "T_Ctip.dbf", "CIMTTIP");
+    t.last().upkeep = box(master("Címtár típus", "a", 1), 20, "Címtár típusok");
 
     t << fixed("T_Kamera", "T_Kamera.DBF",
                equipment({F("PIXELSZAM"),
@@ -226,61 +271,82 @@ QList<TableSchema> buildTables() {
                           T("MERET", 25),
                           F("SULY")}),
                equipmentTags);
+    t.last().upkeep = box(master("Kamera", "a", 8), 4, "Kamera");
     t << fixed(
         "T_Optika", "T_Optika.dbf",
         equipment({T("GYUJTOTAV", 25), T("KOMPATIB", 35), T("FELEP", 35), I("SZUROMERET", 3), T("APERTURAT", 15),
                    T("MINFOKTAV", 10), T("NAGYITAS", 10), T("LATOSZOG", 40), I("HOSSZ", 4), I("ATMERO", 4), F("SULY")}),
         equipmentTags);
+    t.last().upkeep = box(master("Optika", "az", 10), 5, "Optika");
     t << fixed("T_Rvaku", "T_Rvaku.dbf",
                equipment({T("KOMPATIB", 25), T("CSATLAKOZO", 30), I("KULCSSZAM", 3), T("LATOSZOG", 25), L("TAVOLSAGM"),
                           T("FENYMERES", 30), T("TTLRENDSZ", 25), T("DONTHETO", 25), T("FORGATHATO", 25),
                           T("ZOOMTART", 30), T("UJRATIDO", 20), T("TAPELL", 35), T("MERET", 25), F("SULY")}),
                equipmentTags);
+    t.last().upkeep = box(master("Rendszervaku", "a", 11), 6, "Rendszervaku");
     t << fixed("T_Svaku", "T_Svaku.dbf",
                equipment({F("TELJES"), T("TELJATFOG", 20), T("TELJSZAB", 25), T("TELJFOKOZ", 25), T("VILLIDO", 25),
                           T("UJRATIDO", 25), T("SZINHOFOK", 15), T("BEALLIZZO", 25), T("BEALLIZZOF", 30), F("SULY"),
                           F("HOSSZ"), F("SZELESS"), L("VNELKSZINK"), L("VNELKTAVIR"), T("SZINKRMOD", 30),
                           T("KIJELZES", 35), T("HUTES", 35), T("TARTOZCSAT", 35)}),
                equipmentTags);
+    t.last().upkeep = box(master("Stúdió vaku", "a", 12), 7, "Stúdió vaku");
     t << fixed("T_Mufenyl", "T_Mufenyl.dbf",
                equipment({T("TELJESITM", 20), L("SZABALYOZH"), T("SZINHOMERS", 20), T("IZZOTIP", 20),
                           T("IZZOELETT", 20), T("IZZOFOGL", 20), L("IZZOVEDOBU"), T("TARTOZCSAT", 25), F("HOSSZ"),
                           F("ATMERO"), F("SULY"), T("HUTES", 30)}),
                equipmentTags);
+    t.last().upkeep = box(master("Műfénylámpa", "a", 9), 8, "Műfénylámpa");
     t << fixed("T_Egyebvil", "T_Egyebvil.dbf",
                equipment({T("EGYEBA", 25), T("EGYEBB", 25), T("EGYEBC", 25), T("EGYEBD", 25)}), equipmentTags);
+    t.last().upkeep =
+        box(master("Egyéb világítási eszköz", "az", 2), 9, "Egyéb világítási eszk.", "Egyéb világítási e.:");
 
     t << fixed("T_Esem", "T_Esem.dbf",
                {T("MEGNEV", 30), T("TIP", kCodeWidth), T("DAT", 10), T("TIMETOL", 5), T("TIMEIG", 5), M("LEIR")},
                {Tag("MEGNEV")});
+    t.last().upkeep = box(master("Esemény", "az", 3), 3, "Esemény");
     t << fixed("Cimtar", "Cimtar.DBF", addressFields(), {Tag("NEV")});
+    t.last().upkeep = box(named("Címtár", "a", 19), 19, "Címtár adatok");
     t << scratch(fixed("Cimtar_Tmp", "Cimtar_Tmp.DBF", addressFields(), {}));
+    t.last().upkeep = other(26);
 
     TableSchema irsz =
         fixed("Irsz", "Irsz.DBF", {T("IRSZ", 4), T("TELEP", 40), T("TELK", 5)}, {Tag("IRSZ"), Tag("TELEP")});
     irsz.reference = true;
+    irsz.upkeep = box(named("Irányító szám", "az", 22), 22, "Irányítószám adatok", "Ir. szám adatok:");
     t << irsz;
     TableSchema orsz =
         fixed("Orsz", "Orsz.dbf", {T("JEL", 5), T("MEGNEV", 60), T("KOD", 3)}, {Tag("MEGNEV"), Tag("KOD")});
     orsz.reference = true;
+    orsz.upkeep = box(named("Ország", "az", 23), 21, "Ország adatok");
     t << orsz;
     t << fixed("Hinaplo", "Hinapl.DBF", {T("DAT", 10), T("TIME", 5), T("SZOV", 50), M("LEIR"), L("OK")},
                {Tag("DATTIME", "DAT+TIME"), Tag("SZOV")});
+    t.last().upkeep = box(named("Határidő napló", "a", 24), 23, "Határidő napló");
     TableSchema nevn = fixed("Nevnap", "Nevn.DBF", {T("DAT", 5), T("NEV", 60), T("LEIR", 120)}, {Tag("DAT")});
     nevn.reference = true;
+    nevn.upkeep = named("Névnap", "a", 25);
     t << nevn;
 
     t << fixed("Album", "Album.dbf", {T("NEV", 25), T("LHDAT", 10), T("AZONOSITO", 4), M("LEIRAS"), I("FOTOKSZ")},
                {Tag("NEV"), Tag("AZONOSITO")});
+    t.last().upkeep = box(named("Album", "az", 20), 17, "Album");
     t << fixed("Config", "Config.DBF", {T("A", 20), T("B", 254)}, {Tag("A")});
+    t.last().upkeep = other(35);
     t << fixed("M_naplo", "M_naplo.DBF",
                {T("DAT", 30), T("MUC", 30), T("CFALL", 254), I("MERET"), L("VEDELEM"), T("EREDM", 80)}, {Tag("DAT")});
+    t.last().upkeep = named("Mentési napló", "a", 21);
     t << scratch(fixed("Stat_tmp", "Stat_tmp.DBF", {T("SZOV", 100), I("NA"), I("TAR")}, {Tag("SZOV")}));
+    t.last().upkeep = other(36);
     t << scratch(fixed("Tmp", "Tmp.DBF", {T("CARA", 20)}, {Tag("CARA")}));
+    t.last().upkeep = other(37);
 
-    // Staging twins of the eight detail tables, in the order of the data module.
+    // Staging twins of the eight detail tables, in the order of the data module and of the re-index
+    // run (steps 27-34).
     const char* stagingOrder[] = {"eexifiptc", "hatter", "hvilleszk", "kateg", "kszo", "szerkmuv", "szuro", "modell"};
     const QList<DetailDef> details = detailDefs();
+    int step = 27;
     for (const char* name : stagingOrder) {
         for (const DetailDef& d : details) {
             if (qstrcmp(d.name, name) != 0) continue;
@@ -291,6 +357,7 @@ QList<TableSchema> buildTables() {
             s.fields = QList<FieldDef>{T("CIM", kTitleWidth)} + d.fields;
             s.tags = cimTag;
             s.scratch = true;
+            s.upkeep = other(step++);
             t << s;
         }
     }
@@ -303,6 +370,7 @@ QList<TableSchema> buildTables() {
     foto.kind = TableKind::Album;
     foto.fields = photoFields();
     foto.tags = {Tag("CIM"), Tag("TIP"), Tag("TEMA"), Tag("ESEMENY")};
+    foto.upkeep = box(named("Fotó", "a", 0), 18, "Fotó");  // the box of every album table
     t << foto;
     for (const DetailDef& d : details) {
         const QString n = QString::fromLatin1(d.name);
@@ -313,6 +381,7 @@ QList<TableSchema> buildTables() {
         s.kind = TableKind::Album;
         s.fields = QList<FieldDef>{T("CIM", kTitleWidth)} + d.fields;
         s.tags = cimTag;
+        s.upkeep = named(d.title, d.article, 0);
         t << s;
     }
     return t;
@@ -344,16 +413,16 @@ const QList<TableSchema>& catalogTables() {
     return tables;
 }
 
-QList<const TableSchema*> fixedTables() {
+QList<const TableSchema*> fixedTables(const QList<TableSchema>& tables) {
     QList<const TableSchema*> r;
-    for (const TableSchema& s : catalogTables())
+    for (const TableSchema& s : tables)
         if (s.kind == TableKind::Fixed) r << &s;
     return r;
 }
 
-QList<const TableSchema*> albumTables() {
+QList<const TableSchema*> albumTables(const QList<TableSchema>& tables) {
     QList<const TableSchema*> r;
-    for (const TableSchema& s : catalogTables())
+    for (const TableSchema& s : tables)
         if (s.kind == TableKind::Album) r << &s;
     return r;
 }

@@ -1,9 +1,12 @@
 #pragma once
-// The catalogue's tables in one place: for each of the 46 table objects of the data module its
-// component name, file name, fields (kinds and stored widths), index tags and whether it is opened
-// when the data module is created. The data module and lumidex-mkdata both read this table, so a
-// width or a tag is changed here and nowhere else.
+// The catalogue's tables in one place: for each table object of the data module its component
+// name, file name, fields (kinds and stored widths), index tags, whether it is opened when the data
+// module is created, and how the upkeep runs name it. The data module, lumidex-mkdata, backup,
+// restore, re-index, purge and undelete all read this table, so a table added here is made, opened,
+// backed up, re-indexed and purged with the others, and a width or a tag is changed here and nowhere
+// else.
 
+#include "data/names.h"
 #include "platform/dbase/structure.h"
 
 #include <QList>
@@ -15,6 +18,29 @@ namespace lx::data {
 enum class TableKind {
     Fixed,  // opened from the data directory when the data module is created
     Album,  // one of the nine tables bound per album (AlbumTableSet)
+};
+
+// How the upkeep runs name a table and where they take it. Backup and restore need nothing of it:
+// they take every file of every table but the configuration's and the backup log's.
+struct TableUpkeep {
+    // The re-index run's lines: "<name> törzs adatainak indexelése..." for a master table,
+    // "<name> adattábla adatainak indexelése..." for another, "Hiba történt <article> <name in lower
+    // case> …" when it fails. Without a name the table is one of the "Egyéb adattáblák (n)", numbered
+    // in the order of the run.
+    QString name;     // "Címtár típus"
+    QString article;  // "a" or "az", as the name asks
+    bool master = false;
+    // Its step in the re-index run: the fixed tables of today have steps 1-37, and every album's
+    // tables run after step 20 in the order of this list; 0, a fixed table added since, runs after
+    // step 37, in the order of this list.
+    int reindexStep = 0;
+    // Its box in the purge and undelete windows: the box's caption ("Címtár adatok"), the caption of
+    // its count ("Címtár adatok:") and its number (CheckBox19 with its count Label118; 0: the next
+    // after the highest). No caption: the windows do not offer the table. The photo table's box
+    // stands for all nine tables of every album and comes last.
+    QString purgeCaption;
+    QString purgeLabel;
+    int purgeBox = 0;
 };
 
 struct TableSchema {
@@ -29,6 +55,7 @@ struct TableSchema {
     QList<lx::dbase::TagDef> tags;
     bool reference = false;  // shipped reference data (Irsz, Orsz, Nevn)
     bool scratch = false;    // the program's working rows (results, staging), never catalogue data
+    TableUpkeep upkeep;
 
     QString suffix() const { return component.mid(4); }  // "T_Tip"
     QString dataSource() const { return QStringLiteral("dsr_") + suffix(); }
@@ -37,12 +64,12 @@ struct TableSchema {
     bool hasBlobs() const;
 };
 
-// All 46 tables: the 37 fixed tables in the order of the data module, then the nine album tables
-// in the AlbumTableSet order (photo table first).
+// Every table (kCatalogTableCount): the fixed tables in the order of the data module, then the nine
+// album tables in the AlbumTableSet order (photo table first).
 const QList<TableSchema>& catalogTables();
-// The 37 fixed tables / the nine album tables, in the orders above.
-QList<const TableSchema*> fixedTables();
-QList<const TableSchema*> albumTables();
+// The fixed tables / the nine album tables of `tables`, in the orders above.
+QList<const TableSchema*> fixedTables(const QList<TableSchema>& tables = catalogTables());
+QList<const TableSchema*> albumTables(const QList<TableSchema>& tables = catalogTables());
 // By component name ("tbl_Foto"); null when unknown.
 const TableSchema* findTable(const QString& component);
 
@@ -64,7 +91,15 @@ QString tableFitsCatalogue(const TableSchema& schema, const QList<lx::dbase::Fie
 // table that does not fit is refused with that text and left as it is.
 lx::dbase::FieldsCheck catalogueFieldsCheck(const TableSchema& schema);
 
-constexpr int kFixedTableCount = 37;
+// The number of tables, as LX_CATALOG_TABLES (data/names.h) names them.
+constexpr int kCatalogTableCount = [] {
+    int n = 0;
+#define LX_COUNT(name) ++n;
+    LX_CATALOG_TABLES(LX_COUNT)
+#undef LX_COUNT
+    return n;
+}();
 constexpr int kAlbumTableCount = 9;
+constexpr int kFixedTableCount = kCatalogTableCount - kAlbumTableCount;
 
 }  // namespace lx::data

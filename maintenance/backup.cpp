@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -315,97 +316,43 @@ QString albumArchivePath(const QString& mainArchive, const QString& albumId) {
     return QDir(fi.path()).filePath(base + u'_' + albumId + (ext.isEmpty() ? QString() : u'.' + ext));
 }
 
-const QStringList& albumFileSuffixes() {
-    static const QStringList s = {"_Foto.DBF",           "_Foto.DBT",        "_Foto.mdx",        "_Foto_eexifiptc.DBF",
-                                  "_Foto_eexifiptc.MDX", "_Foto_hatter.DBF", "_Foto_hatter.MDX", "_Foto_hvilleszk.DBF",
-                                  "_Foto_hvilleszk.MDX", "_Foto_kateg.DBF",  "_Foto_kateg.MDX",  "_Foto_kszo.DBF",
-                                  "_Foto_kszo.MDX",      "_Foto_modell.DBF", "_Foto_modell.MDX", "_Foto_szerkmuv.DBF",
-                                  "_Foto_szerkmuv.MDX",  "_Foto_szuro.DBF",  "_Foto_szuro.MDX"};
-    return s;
+namespace {
+
+// The order of the archive's names: without regard to letter case, "_" after the letters.
+QString archiveOrderKey(const QString& name) {
+    QString key = name.toLower();
+    key.replace(u'_', QChar(0x7f));
+    return key;
 }
 
-const QStringList& fixedArchiveNames() {
-    static const QStringList s = {"Album.DBF",
-                                  "Album.DBT",
-                                  "Album.MDX",
-                                  "Cimtar.DBF",
-                                  "Cimtar.DBT",
-                                  "Cimtar.MDX",
-                                  "Cimtar_Tmp.DBF",
-                                  "Cimtar_Tmp.DBT",
-                                  "Foto_eexifiptc_tmp.DBF",
-                                  "Foto_eexifiptc_tmp.MDX",
-                                  "Foto_hatter_tmp.DBF",
-                                  "Foto_hatter_tmp.MDX",
-                                  "Foto_hvilleszk_tmp.DBF",
-                                  "Foto_hvilleszk_tmp.MDX",
-                                  "Foto_kateg_tmp.DBF",
-                                  "Foto_kateg_tmp.MDX",
-                                  "Foto_kszo_tmp.DBF",
-                                  "Foto_kszo_tmp.MDX",
-                                  "Foto_modell_tmp.DBF",
-                                  "Foto_modell_tmp.MDX",
-                                  "Foto_szerkmuv_tmp.DBF",
-                                  "Foto_szerkmuv_tmp.MDX",
-                                  "Foto_szuro_tmp.DBF",
-                                  "Foto_szuro_tmp.MDX",
-                                  "Hinapl.DBF",
-                                  "Hinapl.DBT",
-                                  "Hinapl.MDX",
-                                  "Irsz.DBF",
-                                  "Irsz.MDX",
-                                  "Nevn.DBF",
-                                  "Nevn.MDX",
-                                  "Orsz.dbf",
-                                  "Orsz.MDX",
-                                  "Stat_tmp.DBF",
-                                  "Stat_tmp.MDX",
-                                  "Tmp.DBF",
-                                  "Tmp.MDX",
-                                  "T_Ctip.dbf",
-                                  "T_Ctip.MDX",
-                                  "T_Egyebvil.DBF",
-                                  "T_Egyebvil.DBT",
-                                  "T_Egyebvil.MDX",
-                                  "T_Esem.dbf",
-                                  "T_Esem.DBT",
-                                  "T_Esem.MDX",
-                                  "T_Esem_tip.dbf",
-                                  "T_Esem_tip.MDX",
-                                  "T_Fenykepmod.dbf",
-                                  "T_Fenykepmod.MDX",
-                                  "T_Fenymermod.dbf",
-                                  "T_Fenymermod.MDX",
-                                  "T_Fokuszmod.dbf",
-                                  "T_Fokuszmod.MDX",
-                                  "T_Kamera.DBF",
-                                  "T_Kamera.DBT",
-                                  "T_Kamera.MDX",
-                                  "T_Mufenyl.DBF",
-                                  "T_Mufenyl.DBT",
-                                  "T_Mufenyl.MDX",
-                                  "T_Optika.DBF",
-                                  "T_Optika.DBT",
-                                  "T_Optika.MDX",
-                                  "T_Rvaku.dbf",
-                                  "T_Rvaku.DBT",
-                                  "T_Rvaku.MDX",
-                                  "T_Svaku.dbf",
-                                  "T_Svaku.DBT",
-                                  "T_Svaku.MDX",
-                                  "T_Szinter.dbf",
-                                  "T_Szinter.MDX",
-                                  "T_Szprogr.DBF",
-                                  "T_Szprogr.MDX",
-                                  "T_Szuro.dbf",
-                                  "T_Szuro.MDX",
-                                  "T_Tema.dbf",
-                                  "T_Tema.MDX",
-                                  "T_Tip.dbf",
-                                  "T_Tip.MDX",
-                                  "T_Vakuzmod.dbf",
-                                  "T_Vakuzmod.MDX"};
-    return s;
+// The files of a table named by its file (or suffix) name `file`: the table, memo and index file.
+QStringList tableFiles(const lx::data::TableSchema& table, const QString& file) {
+    const QString stem = file.left(file.lastIndexOf(u'.'));
+    QStringList files{file};
+    if (table.hasBlobs()) files << stem + QStringLiteral(".DBT");
+    if (!table.tags.isEmpty()) files << stem + QStringLiteral(".MDX");
+    return files;
+}
+
+QStringList inArchiveOrder(QStringList names) {
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return archiveOrderKey(a) < archiveOrderKey(b); });
+    return names;
+}
+
+}  // namespace
+
+QStringList albumFileSuffixes(const QList<lx::data::TableSchema>& tables) {
+    QStringList names;
+    for (const lx::data::TableSchema* t : lx::data::albumTables(tables)) names << tableFiles(*t, t->fileName);
+    return inArchiveOrder(names);
+}
+
+QStringList fixedArchiveNames(const QList<lx::data::TableSchema>& tables) {
+    QStringList names;
+    for (const lx::data::TableSchema* t : lx::data::fixedTables(tables))
+        if (!isProtectedDataFile(t->fileName)) names << tableFiles(*t, t->fileName);
+    return inArchiveOrder(names);
 }
 
 bool isProtectedDataFile(const QString& name) {
@@ -413,12 +360,14 @@ bool isProtectedDataFile(const QString& name) {
     return base == u"config" || base == u"m_naplo";
 }
 
-QStringList backupFileList(const QString& dataDir, const QStringList& albumIds) {
+QStringList backupFileList(const QString& dataDir, const QStringList& albumIds,
+                           const QList<lx::data::TableSchema>& tables) {
     const QHash<QString, QString> existing = filesByLowerName(dataDir);
     QStringList names;
+    const QStringList suffixes = albumFileSuffixes(tables);
     for (const QString& id : albumIds)
-        for (const QString& s : albumFileSuffixes()) names << id + s;
-    names << fixedArchiveNames();
+        for (const QString& s : suffixes) names << id + s;
+    names << fixedArchiveNames(tables);
     QStringList out;
     for (const QString& n : names) {
         auto it = existing.constFind(n.toLower());
@@ -432,41 +381,13 @@ QByteArray archivePassword(const QString& typed) { return lx::toCp1250Bytes(type
 // ---- closing and reopening ---------------------------------------------------------------------------
 
 namespace {
-const char* const kCloseOrder[] = {"T_Ctip",
-                                   "T_Egyebvil",
-                                   "T_Esem",
-                                   "T_Esem_tip",
-                                   "T_Fenykepmod",
-                                   "T_Fenymermod",
-                                   "T_Fokuszmod",
-                                   "T_Kamera",
-                                   "T_Mufenyl",
-                                   "T_Optika",
-                                   "T_Rvaku",
-                                   "T_Svaku",
-                                   "T_Szinter",
-                                   "T_Szprogr",
-                                   "T_Szuro",
-                                   "T_Tema",
-                                   "T_Tip",
-                                   "T_Vakuzmod",
-                                   "Album",
-                                   "Cimtar_Tmp",
-                                   "Cimtar",
-                                   "Stat_tmp",
-                                   "Tmp",
-                                   "Foto_eexifiptc_tmp",
-                                   "Foto_hatter_tmp",
-                                   "Foto_hvilleszk_tmp",
-                                   "Foto_kateg_tmp",
-                                   "Foto_kszo_tmp",
-                                   "Foto_szerkmuv_tmp",
-                                   "Foto_szuro_tmp",
-                                   "Foto_modell_tmp",
-                                   "Irsz",
-                                   "Orsz",
-                                   "Hinaplo",
-                                   "Nevnap"};
+// The fixed tables a backup or a restore closes: all but the configuration and the backup log.
+QList<lx::Table*> pausedTables(const lx::data::TDataModule2& data) {
+    QList<lx::Table*> r;
+    for (const lx::data::TableSchema* s : lx::data::fixedTables(data.schema()))
+        if (!isProtectedDataFile(s->fileName)) r << data.table(s->component);
+    return r;
+}
 }  // namespace
 
 DataTablesPause::DataTablesPause(lx::data::TDataModule2& data) : data_(data) {}
@@ -479,7 +400,7 @@ void DataTablesPause::close() {
     savedAlbumNames_.clear();
     for (lx::Table* t : data_.albumTableSet()) savedAlbumNames_ << t->tableName();
     for (lx::Table* t : data_.albumTableSet()) t->close();
-    for (const char* name : kCloseOrder) data_.table(QStringLiteral("tbl_") + QLatin1String(name))->close();
+    for (lx::Table* t : pausedTables(data_)) t->close();
     closed_ = true;
 }
 
@@ -487,8 +408,7 @@ QStringList DataTablesPause::reopen() {
     closed_ = false;
     if (data_.isWithdrawn()) return {};
     QStringList failures;
-    for (const char* name : kCloseOrder) {
-        lx::Table* t = data_.table(QStringLiteral("tbl_") + QLatin1String(name));
+    for (lx::Table* t : pausedTables(data_)) {
         try {
             t->open();
         } catch (const lx::dbase::DbError& e) {
@@ -563,7 +483,7 @@ RunOutcome runBackup(lx::data::TDataModule2& data, const RunOptions& o) {
     }
     const QString dataDir = data.dataDir();
     const QStringList ids = albumIds(*data.tbl_Album);
-    const QStringList files = backupFileList(dataDir, ids);
+    const QStringList files = backupFileList(dataDir, ids, data.schema());
 
     DataTablesPause pause(data);
     pause.close();

@@ -1,8 +1,8 @@
 #pragma once
 // Backup and restore of the catalogue's data files as zip archives, with the backup log (M_naplo).
 //
-// A backup writes the main archive (the table files of every album and the 80 fixed table files,
-// bare names) while the data tables are closed and each table file is held exclusively, so no other
+// A backup writes the main archive (the table files of every album and of the fixed tables, bare
+// names) while the data tables are closed and each table file is held exclusively, so no other
 // program can be half-way through a record; then one picture archive per album beside it. A restore
 // extracts the main archive into a staging folder inside the data directory, checks every entry and
 // that every table opens and, when it is one of the catalogue's, fits the catalogue
@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "data/schema.h"
 #include "platform/zip/zip.h"
 
 namespace lx::data {
@@ -37,17 +38,25 @@ struct ArchiveChoice {
 ArchiveChoice chooseArchive(const QString& fileName);
 // The picture archive of an album beside the main archive: <dir>/<base>_<id>.<ext>.
 QString albumArchivePath(const QString& mainArchive, const QString& albumId);
-// The 19 file suffixes of an album's table set and the 80 fixed table files, as archived.
-const QStringList& albumFileSuffixes();
-const QStringList& fixedArchiveNames();
+// The files of the tables of `tables` (the schema's unless a test gives a copy) as the main archive
+// holds them: of each table its table file, its memo file (.DBT) when it has memo or picture fields
+// and its index file (.MDX) when it has tags. The suffixes of an album's table files (appended to
+// the album identifier: "_Foto.DBF") and the files of the fixed tables but the configuration's and
+// the backup log's; each list in the order of its names without regard to letter case, "_" after
+// the letters.
+QStringList albumFileSuffixes(const QList<lx::data::TableSchema>& tables = lx::data::catalogTables());
+QStringList fixedArchiveNames(const QList<lx::data::TableSchema>& tables = lx::data::catalogTables());
 // True for files that a restore never writes (the configuration and the backup log tables).
 bool isProtectedDataFile(const QString& name);
-// The files of the main archive that exist in dataDir (letter case of the file system), in order.
-QStringList backupFileList(const QString& dataDir, const QStringList& albumIds);
+// The files of the main archive that exist in dataDir (letter case of the file system), in order:
+// each album's table files, then the fixed tables'.
+QStringList backupFileList(const QString& dataDir, const QStringList& albumIds,
+                           const QList<lx::data::TableSchema>& tables = lx::data::catalogTables());
 
 // ---- closing and reopening the data tables ------------------------------------------------------
-// CloseAllDataTables / ReopenAllDataTables: every table but Config and M_naplo is closed, the album
-// tables' file names kept; reopen opens them again (album tables only when bound). Reopening tries
+// CloseAllDataTables / ReopenAllDataTables: every table of the data module but Config and M_naplo
+// is closed, the album tables' file names kept; reopen opens them again (album tables only when
+// bound), the fixed tables in the order of the schema. Reopening tries
 // every table, shows each that fails and returns their messages ("Hinapl: …"; empty when every
 // table opened); it may be called more than once. Once the data directory is taken away
 // (TDataModule2::withdrawData) it opens nothing; abandon() keeps the tables closed for good.

@@ -14,6 +14,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
+#include <QPair>
+
+#include <algorithm>
 
 namespace lx::maintenance {
 
@@ -31,33 +34,36 @@ const char* const kDetailTables[] = {"Foto_eexifiptc", "Foto_hatter",   "Foto_hv
 
 }  // namespace
 
-const QList<DeletedBox>& deletedBoxes() {
-    static const QList<DeletedBox> b = {
-        {"CheckBox1", "Típus", "T_Tip", "Label100", "Típus:", 0, 0},
-        {"CheckBox2", "Téma", "T_Tema", "Label101", "Téma:", 0, 1},
-        {"CheckBox3", "Esemény", "T_Esem", "Label102", "Esemény:", 0, 2},
-        {"CheckBox4", "Kamera", "T_Kamera", "Label103", "Kamera:", 0, 3},
-        {"CheckBox5", "Optika", "T_Optika", "Label104", "Optika:", 0, 4},
-        {"CheckBox6", "Rendszervaku", "T_Rvaku", "Label105", "Rendszervaku:", 1, 0},
-        {"CheckBox7", "Stúdió vaku", "T_Svaku", "Label106", "Stúdió vaku:", 1, 1},
-        {"CheckBox8", "Műfénylámpa", "T_Mufenyl", "Label107", "Műfénylámpa:", 1, 2},
-        {"CheckBox9", "Egyéb világítási eszk.", "T_Egyebvil", "Label108", "Egyéb világítási e.:", 1, 3},
-        {"CheckBox10", "Szűrő", "T_Szuro", "Label109", "Szűrő:", 1, 4},
-        {"CheckBox11", "Vakuzási mód", "T_Vakuzmod", "Label110", "Vakuzási mód:", 2, 0},
-        {"CheckBox12", "Színtér", "T_Szinter", "Label111", "Színtér:", 2, 1},
-        {"CheckBox13", "Fényképezési mód", "T_Fenykepmod", "Label112", "Fényképezési mód:", 2, 2},
-        {"CheckBox14", "Fénymérési mód", "T_Fenymermod", "Label113", "Fénymérési mód:", 2, 3},
-        {"CheckBox15", "Fókusz mód", "T_Fokuszmod", "Label114", "Fókusz mód:", 2, 4},
-        {"CheckBox16", "Szerkesztő program", "T_Szprogr", "Label115", "Szerkesztő progr.:", 3, 0},
-        {"CheckBox17", "Album", "Album", "Label116", "Album:", 3, 1},
-        {"CheckBox19", "Címtár adatok", "Cimtar", "Label118", "Címtár adatok:", 4, 0},
-        {"CheckBox20", "Címtár típusok", "T_Ctip", "Label119", "Címtár típusok:", 4, 1},
-        {"CheckBox21", "Ország adatok", "Orsz", "Label120", "Ország adatok:", 4, 2},
-        {"CheckBox22", "Irányítószám adatok", "Irsz", "Label121", "Ir. szám adatok:", 4, 3},
-        {"CheckBox23", "Határidő napló", "Hinaplo", "Label122", "Határidő napló:", 4, 4},
-        {"CheckBox18", "Fotó", nullptr, "Label117", "Fotó:", 3, 2},
-    };
-    return b;
+QList<DeletedBox> deletedBoxes(const QList<lx::data::TableSchema>& tables) {
+    QList<const lx::data::TableSchema*> offered;
+    int highest = 0;
+    for (const lx::data::TableSchema* t : lx::data::fixedTables(tables)) {
+        if (t->upkeep.purgeCaption.isEmpty()) continue;
+        offered << t;
+        highest = std::max(highest, t->upkeep.purgeBox);
+    }
+    const lx::data::TableSchema* album = nullptr;
+    for (const lx::data::TableSchema* t : lx::data::albumTables(tables))
+        if (!album && !t->upkeep.purgeCaption.isEmpty()) album = t;
+    if (album) highest = std::max(highest, album->upkeep.purgeBox);
+    QList<QPair<int, const lx::data::TableSchema*>> numbered;
+    for (const lx::data::TableSchema* t : offered)
+        numbered << qMakePair(t->upkeep.purgeBox != 0 ? t->upkeep.purgeBox : ++highest, t);
+    std::stable_sort(numbered.begin(), numbered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (album) numbered << qMakePair(album->upkeep.purgeBox != 0 ? album->upkeep.purgeBox : ++highest, album);
+
+    QList<DeletedBox> boxes;
+    for (const auto& [number, t] : numbered) {
+        const int slot = number <= 18 ? number - 1 : number + 1;
+        boxes << DeletedBox{QStringLiteral("CheckBox%1").arg(number),
+                            t->upkeep.purgeCaption,
+                            t == album ? QString() : t->suffix(),
+                            QStringLiteral("Label%1").arg(number + 99),
+                            t->upkeep.purgeLabel,
+                            slot / 5,
+                            slot % 5};
+    }
+    return boxes;
 }
 
 // ---- purge ----------------------------------------------------------------------------------------
@@ -82,15 +88,14 @@ QStringList runPurge(lx::data::TDataModule2& data, const DeletedRunView& view) {
     lx::WaitCursor wait;
     const lx::data::SavedAlbum saved = lx::data::saveCurrentAlbum(data);
     QStringList notPurged;
-    const QList<DeletedBox>& boxes = deletedBoxes();
+    const QList<DeletedBox> boxes = deletedBoxes(data.schema());
     for (int i = 0; i < boxes.size(); ++i) {
         const DeletedBox& b = boxes[i];
-        if (!b.table || !view.ticked(i)) continue;
+        if (b.table.isEmpty() || !view.ticked(i)) continue;
         bool packed = false;
-        std::optional<qint64> removed =
-            PurgeTable(*data.table(QStringLiteral("tbl_") + QLatin1String(b.table)), &packed);
+        std::optional<qint64> removed = PurgeTable(*data.table(QStringLiteral("tbl_") + b.table), &packed);
         view.setCount(i, removed ? QString::number(*removed) : QStringLiteral("-"));
-        if (!packed) notPurged << QString::fromUtf8(b.caption);
+        if (!packed) notPurged << b.caption;
     }
     const int fotoBox = int(boxes.size()) - 1;
     if (view.ticked(fotoBox) && data.tbl_Album->active() && !data.tbl_Album->isEmpty()) {
@@ -213,14 +218,13 @@ UndeleteResult UndeleteTable(lx::Table& table, const QString& displayName, const
 void runUndelete(lx::data::TDataModule2& data, const DeletedRunView& view) {
     lx::WaitCursor wait;
     const lx::data::SavedAlbum saved = lx::data::saveCurrentAlbum(data);
-    const QList<DeletedBox>& boxes = deletedBoxes();
+    const QList<DeletedBox> boxes = deletedBoxes(data.schema());
     const int fotoBox = int(boxes.size()) - 1;
     const bool albums = view.ticked(fotoBox) && data.tbl_Album->active() && !data.tbl_Album->isEmpty();
 
     qint64 total = 0;
     for (int i = 0; i < fotoBox; ++i)
-        if (view.ticked(i))
-            total += data.table(QStringLiteral("tbl_") + QLatin1String(boxes[i].table))->physicalRecordCount();
+        if (view.ticked(i)) total += data.table(QStringLiteral("tbl_") + boxes[i].table)->physicalRecordCount();
     if (albums)
         lx::data::WalkAllAlbums(data,
                                 [&](const QString&, const QString&) { total += data.tbl_Foto->physicalRecordCount(); });
@@ -235,9 +239,9 @@ void runUndelete(lx::data::TDataModule2& data, const DeletedRunView& view) {
 
     for (int i = 0; i < fotoBox; ++i) {
         if (!view.ticked(i)) continue;
-        lx::Table& t = *data.table(QStringLiteral("tbl_") + QLatin1String(boxes[i].table));
+        lx::Table& t = *data.table(QStringLiteral("tbl_") + boxes[i].table);
         if (t.active() && t.physicalRecordCount() == 0) continue;
-        UndeleteResult r = UndeleteTable(t, QString::fromUtf8(boxes[i].caption), {}, visited);
+        UndeleteResult r = UndeleteTable(t, boxes[i].caption, {}, visited);
         view.setCount(i, QString::number(r.restored));
     }
     if (!view.ticked(fotoBox)) return;

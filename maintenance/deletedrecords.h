@@ -1,6 +1,6 @@
 #pragma once
-// Purging and undeleting the records marked deleted, over the tables the user ticks (one table of
-// 23 boxes, "Fotó" last: every album's nine tables).
+// Purging and undeleting the records marked deleted, over the tables the user ticks (a box for each
+// table the schema offers, "Fotó" last: every album's nine tables).
 //
 // A purge counts the table's records (deleted ones included) around an exclusive pack; every
 // failure is shown and named in the closing message. An undelete walks every record of a table with
@@ -9,6 +9,8 @@
 // live record has taken meanwhile: it stays deleted and is reported, and so do the detail rows of
 // a photo that stays deleted. Filters and detail links are restored on every exit, and the album's
 // photo count grows by the photos restored.
+
+#include "data/schema.h"
 
 #include <QList>
 #include <QString>
@@ -26,16 +28,19 @@ class Table;
 namespace lx::maintenance {
 
 struct DeletedBox {
-    const char* checkBox;      // "CheckBox1"
-    const char* caption;       // "Típus"
-    const char* table;         // component suffix ("T_Tip"); null for the album tables ("Fotó")
-    const char* label;         // "Label100"
-    const char* labelCaption;  // "Típus:"
-    int row;                   // row on the window (0..4) and column (0..4)
+    QString checkBox;      // "CheckBox1"
+    QString caption;       // "Típus"
+    QString table;         // component suffix ("T_Tip"); empty for the album tables ("Fotó")
+    QString label;         // "Label100"
+    QString labelCaption;  // "Típus:"
+    int row;               // row on the window (today 0..4) and column (0..4)
     int column;
 };
-// The 23 boxes in the order a run works through them; "Fotó" is the last.
-const QList<DeletedBox>& deletedBoxes();
+// The boxes of the tables of `tables` (the schema's unless a test gives a copy) that the windows
+// offer (lx::data::TableUpkeep::purgeCaption), in the order a run works through them: by number, the
+// album tables' box ("Fotó") last. Boxes 1-18 fill rows 0-3 five to a row, the album tables' box 18
+// ending row 3; box 19 begins row 4, and the boxes after it follow five to a row.
+QList<DeletedBox> deletedBoxes(const QList<lx::data::TableSchema>& tables = lx::data::catalogTables());
 
 // The window's side of a run.
 struct DeletedRunView {
@@ -47,7 +52,8 @@ struct DeletedRunView {
 // One purge step: the records removed, or nothing when a count failed. *packed tells whether the
 // pack succeeded (its failure has been shown).
 std::optional<qint64> PurgeTable(lx::Table& table, bool* packed);
-// The purge run; returns the names of the tables not purged (the closing message names them).
+// The purge run over the boxes of the data module's tables (TDataModule2::schema); returns the names
+// of the tables not purged (the closing message names them).
 QStringList runPurge(lx::data::TDataModule2& data, const DeletedRunView& view);
 
 // The unique keys of a table (each a field with a tag of its name), by the table file's base name
@@ -63,7 +69,7 @@ struct UndeleteResult {
 // One undelete step. `keepDeletedOfTitles`: detail rows whose CIM is listed stay deleted.
 UndeleteResult UndeleteTable(lx::Table& table, const QString& displayName, const QStringList& keepDeletedOfTitles = {},
                              const std::function<void()>& visited = {});
-// The undelete run.
+// The undelete run over the same boxes.
 void runUndelete(lx::data::TDataModule2& data, const DeletedRunView& view);
 
 }  // namespace lx::maintenance

@@ -4,6 +4,7 @@
 #include "common/ui/waitcursor.h"
 #include "data/albumwalk.h"
 #include "data/datamodule.h"
+#include "data/names.h"
 #include "platform/dataset/table.h"
 #include "platform/dbase/dberror.h"
 #include "platform/dbase/table.h"
@@ -11,36 +12,37 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <optional>
 
 namespace lx::maintenance {
 
 namespace {
 
-ReindexStep master(const char* table, const char* what, const char* article) {
-    const QString w = QString::fromUtf8(what);
-    QString lower = w;
-    lower[0] = lower[0].toLower();
-    return {QString::fromLatin1(table), w + QStringLiteral(" törzs adatainak indexelése..."),
-            QStringLiteral("Hiba történt ") + QString::fromUtf8(article) + u' ' + lower
-                + QStringLiteral(" törzs adatainak indexelése közben !"),
-            w + QStringLiteral(" törzs adatainak indexelése rendben megtörtént !")};
+QString lowerFirst(QString text) {
+    if (!text.isEmpty()) text[0] = text[0].toLower();
+    return text;
 }
 
-ReindexStep dataTable(const char* table, const char* what, const char* article) {
-    const QString w = QString::fromUtf8(what);
-    QString lower = w;
-    lower[0] = lower[0].toLower();
-    return {QString::fromLatin1(table), w + QStringLiteral(" adattábla adatainak indexelése..."),
-            QStringLiteral("Hiba történt ") + QString::fromUtf8(article) + u' ' + lower
-                + QStringLiteral(" adattábla adatainak indexelése közben !"),
-            w + QStringLiteral(" adattábla adatainak indexelése rendben megtörtént !")};
+// The step of a table with a name: "<name> törzs adatainak indexelése..." for a master table,
+// "<name> adattábla adatainak indexelése..." for another.
+ReindexStep namedStep(const lx::data::TableSchema& t) {
+    const lx::data::TableUpkeep& u = t.upkeep;
+    const QString what = u.master ? QStringLiteral(" törzs") : QStringLiteral(" adattábla");
+    ReindexStep step{t.suffix(), u.name + what + QStringLiteral(" adatainak indexelése..."),
+                     QStringLiteral("Hiba történt ") + u.article + u' ' + lowerFirst(u.name) + what
+                         + QStringLiteral(" adatainak indexelése közben !"),
+                     u.name + what + QStringLiteral(" adatainak indexelése rendben megtörtént !")};
+    // The flash-mode step's success line has no "adatainak".
+    if (t.component == QLatin1String(lx::names::tbl_T_Vakuzmod))
+        step.success = u.name + what + QStringLiteral(" indexelése rendben megtörtént !");
+    return step;
 }
 
-ReindexStep other(const char* table, int n) {
+// The n-th of the "Egyéb adattáblák", the tables without a name.
+ReindexStep otherStep(const lx::data::TableSchema& t, int n) {
     const QString num = QString::number(n);
-    return {QString::fromLatin1(table),
-            QStringLiteral("Egyéb adattáblák adatainak indexelése (") + num + QStringLiteral(")..."),
+    return {t.suffix(), QStringLiteral("Egyéb adattáblák adatainak indexelése (") + num + QStringLiteral(")..."),
             QStringLiteral("Hiba történt az egyéb adattáblák adatainak indexelése közben (") + num
                 + QStringLiteral(") !"),
             QStringLiteral("Egyéb adattáblák adatainak indexelése rendben megtörtént (") + num + QStringLiteral(") !")};
@@ -48,62 +50,27 @@ ReindexStep other(const char* table, int n) {
 
 }  // namespace
 
-const QList<ReindexStep>& reindexFixedSteps() {
-    static const QList<ReindexStep> s = [] {
-        QList<ReindexStep> l = {
-            master("T_Ctip", "Címtár típus", "a"),
-            master("T_Egyebvil", "Egyéb világítási eszköz", "az"),
-            master("T_Esem", "Esemény", "az"),
-            master("T_Esem_tip", "Esemény típus", "az"),
-            master("T_Fenykepmod", "Fotózási mód", "a"),
-            master("T_Fenymermod", "Fénymérési mód", "a"),
-            master("T_Fokuszmod", "Fókuszmód", "a"),
-            master("T_Kamera", "Kamera", "a"),
-            master("T_Mufenyl", "Műfénylámpa", "a"),
-            master("T_Optika", "Optika", "az"),
-            master("T_Rvaku", "Rendszervaku", "a"),
-            master("T_Svaku", "Stúdió vaku", "a"),
-            master("T_Szinter", "Színtér", "a"),
-            master("T_Szprogr", "Szerkesztő program", "a"),
-            master("T_Szuro", "Szűrő", "a"),
-            master("T_Tema", "Téma", "a"),
-            master("T_Tip", "Típus", "a"),
-            master("T_Vakuzmod", "Vakuzási mód", "a"),
-            dataTable("Cimtar", "Címtár", "a"),
-            dataTable("Album", "Album", "az"),
-            dataTable("M_naplo", "Mentési napló", "a"),
-            dataTable("Irsz", "Irányító szám", "az"),
-            dataTable("Orsz", "Ország", "az"),
-            dataTable("Hinaplo", "Határidő napló", "a"),
-            dataTable("Nevnap", "Névnap", "a"),
-        };
-        // The flash-mode step's success line has no "adatainak".
-        l[17].success = QStringLiteral("Vakuzási mód törzs indexelése rendben megtörtént !");
-        const char* others[] = {"Cimtar_Tmp",        "Foto_eexifiptc_tmp",
-                                "Foto_hatter_tmp",   "Foto_hvilleszk_tmp",
-                                "Foto_kateg_tmp",    "Foto_kszo_tmp",
-                                "Foto_szerkmuv_tmp", "Foto_szuro_tmp",
-                                "Foto_modell_tmp",   "Config",
-                                "Stat_tmp",          "Tmp"};
-        for (int i = 0; i < 12; ++i) l << other(others[i], i + 1);
-        return l;
-    }();
-    return s;
+QList<ReindexStep> reindexFixedSteps(const QList<lx::data::TableSchema>& tables) {
+    QList<const lx::data::TableSchema*> order = lx::data::fixedTables(tables);
+    // Today's tables by their step, a table added since after them.
+    std::stable_sort(order.begin(), order.end(), [](const lx::data::TableSchema* a, const lx::data::TableSchema* b) {
+        const int x = a->upkeep.reindexStep, y = b->upkeep.reindexStep;
+        return x != 0 && (y == 0 || x < y);
+    });
+    QList<ReindexStep> steps;
+    int others = 0;
+    for (const lx::data::TableSchema* t : order) {
+        ReindexStep step = t->upkeep.name.isEmpty() ? otherStep(*t, ++others) : namedStep(*t);
+        step.beforeAlbums = t->upkeep.reindexStep != 0 && t->upkeep.reindexStep <= kAlbumStepsAfter;
+        steps << step;
+    }
+    return steps;
 }
 
-const QList<ReindexStep>& reindexAlbumSteps() {
-    static const QList<ReindexStep> s = {
-        dataTable("Foto", "Fotó", "a"),
-        dataTable("Foto_eexifiptc", "Egyéb exif / iptc", "az"),
-        dataTable("Foto_hatter", "Háttér", "a"),
-        dataTable("Foto_hvilleszk", "Használt világítási eszköz", "a"),
-        dataTable("Foto_kateg", "Kategória", "a"),
-        dataTable("Foto_kszo", "Keresőszó", "a"),
-        dataTable("Foto_szerkmuv", "Szerkesztési művelet", "a"),
-        dataTable("Foto_szuro", "Használt szűrő", "a"),
-        dataTable("Foto_modell", "Modell", "a"),
-    };
-    return s;
+QList<ReindexStep> reindexAlbumSteps(const QList<lx::data::TableSchema>& tables) {
+    QList<ReindexStep> steps;
+    for (const lx::data::TableSchema* t : lx::data::albumTables(tables)) steps << namedStep(*t);
+    return steps;
 }
 
 bool ReindexTable(lx::Table& table, const ReindexStep& step, const ReindexView& view) {
@@ -134,8 +101,6 @@ bool ReindexTable(lx::Table& table, const ReindexStep& step, const ReindexView& 
     return true;
 }
 
-namespace {}  // namespace
-
 int runReindex(lx::data::TDataModule2& data, const ReindexView& view) {
     std::optional<lx::WaitCursor> wait(std::in_place);
     const lx::data::SavedAlbum saved = lx::data::saveCurrentAlbum(data);
@@ -145,12 +110,15 @@ int runReindex(lx::data::TDataModule2& data, const ReindexView& view) {
         if (!ReindexTable(*data.table(QStringLiteral("tbl_") + step.table), step, view)) ++failed;
         view.setDone(++done);
     };
-    const QList<ReindexStep>& fixed = reindexFixedSteps();
-    for (int i = 0; i < kAlbumStepsAfter; ++i) run(fixed[i]);
+    const QList<ReindexStep> fixed = reindexFixedSteps(data.schema());
+    const QList<ReindexStep> album = reindexAlbumSteps(data.schema());
+    for (const ReindexStep& step : fixed)
+        if (step.beforeAlbums) run(step);
     lx::data::WalkAllAlbums(data, [&](const QString&, const QString&) {
-        for (const ReindexStep& step : reindexAlbumSteps()) run(step);
+        for (const ReindexStep& step : album) run(step);
     });
-    for (int i = kAlbumStepsAfter; i < fixed.size(); ++i) run(fixed[i]);
+    for (const ReindexStep& step : fixed)
+        if (!step.beforeAlbums) run(step);
     view.addLine(QString());
     view.addLine(QStringLiteral("Fellépett hibák száma: ") + QString::number(failed));
     lx::data::RestoreSavedAlbum(data, saved);

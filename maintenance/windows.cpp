@@ -136,8 +136,8 @@ DeletedRecordsWindow::DeletedRecordsWindow(lx::data::TDataModule2& data, QWidget
     auto* bottom = makePanel(this, QStringLiteral("Panel3"));
     auto* boxGrid = new QGridLayout(middle);
     auto* labelGrid = new QGridLayout(bottom);
-    // Rows 0-2, a separator, row 3, a separator, row 4.
-    auto gridRow = [](int row) { return row < 3 ? row : row == 3 ? 4 : 6; };
+    // Rows 0-2, a separator, row 3, a separator, row 4 and any after it.
+    auto gridRow = [](int row) { return row < 3 ? row : row == 3 ? 4 : row + 2; };
     for (int sep : {3, 5}) {
         for (QGridLayout* g : {boxGrid, labelGrid}) {
             auto* line = new QFrame(g->parentWidget());
@@ -146,14 +146,13 @@ DeletedRecordsWindow::DeletedRecordsWindow(lx::data::TDataModule2& data, QWidget
             g->addWidget(line, sep, 0, 1, g == boxGrid ? 5 : 10);
         }
     }
-    for (const DeletedBox& b : deletedBoxes()) {
-        auto* cb = new QCheckBox(QString::fromUtf8(b.caption), middle);
-        cb->setObjectName(QString::fromLatin1(b.checkBox));
+    for (const DeletedBox& b : deletedBoxes(data.schema())) {
+        auto* cb = new QCheckBox(b.caption, middle);
+        cb->setObjectName(b.checkBox);
         boxGrid->addWidget(cb, gridRow(b.row), b.column);
         boxes << cb;
-        auto* caption = makeLabel(bottom, QString::fromLatin1(b.label) + QStringLiteral("Caption"),
-                                  QString::fromUtf8(b.labelCaption));
-        auto* count = makeLabel(bottom, QString::fromLatin1(b.label), QStringLiteral("0"));
+        auto* caption = makeLabel(bottom, b.label + QStringLiteral("Caption"), b.labelCaption);
+        auto* count = makeLabel(bottom, b.label, QStringLiteral("0"));
         count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         count->setMinimumWidth(48);
         labelGrid->addWidget(caption, gridRow(b.row), b.column * 2);

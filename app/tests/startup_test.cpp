@@ -36,11 +36,11 @@ namespace {
 
 TEST(StartUp, TheCreationOrderNamesEveryWindowOnceWithTheMainWindowFirst) {
     const QStringList& order = lx::app::creationOrder();
-    EXPECT_EQ(order.size(), 191);
     EXPECT_EQ(QSet<QString>(order.begin(), order.end()).size(), order.size());
     EXPECT_EQ(order.first(), QStringLiteral("TForm1"));
     EXPECT_EQ(order.indexOf(QStringLiteral("TDataModule2")), 20);
-    EXPECT_EQ(order.last(), QStringLiteral("TForm195"));
+    // The 191 names of the program's first windows end with TForm195; a window added since comes after.
+    EXPECT_EQ(order.indexOf(QStringLiteral("TForm195")), 190);
     EXPECT_LT(order.indexOf(QStringLiteral("TForm72")), order.indexOf(QStringLiteral("TQuickReport73")));
     EXPECT_EQ(order.indexOf(QStringLiteral("TForm168")), -1);
 }

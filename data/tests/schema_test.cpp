@@ -41,6 +41,29 @@ TEST(CatalogSchema, HasTheDataModulesTablesInItsOrder) {
     EXPECT_EQ(lx::data::albumTables().first()->component, "tbl_Foto");
 }
 
+// What the upkeep runs take from each table: no two tables share a re-index step or a box of the
+// purge window, and a name carries its article.
+TEST(CatalogSchema, EveryTableHasAStepAndABoxOfItsOwn) {
+    QSet<int> steps, boxes;
+    for (const TableSchema& s : lx::data::catalogTables()) {
+        SCOPED_TRACE(s.component.toStdString());
+        const lx::data::TableUpkeep& u = s.upkeep;
+        if (u.reindexStep != 0) {
+            EXPECT_EQ(s.kind, TableKind::Fixed);
+            EXPECT_FALSE(steps.contains(u.reindexStep)) << u.reindexStep;
+            steps.insert(u.reindexStep);
+        }
+        if (u.purgeBox != 0) {
+            EXPECT_FALSE(boxes.contains(u.purgeBox)) << u.purgeBox;
+            boxes.insert(u.purgeBox);
+        }
+        EXPECT_EQ(u.purgeCaption.isEmpty(), u.purgeLabel.isEmpty());
+        if (!u.name.isEmpty()) {
+            EXPECT_TRUE(u.article == "a" || u.article == "az") << u.article.toStdString();
+        }
+    }
+}
+
 TEST(CatalogSchema, EveryStructureIsValidAndEveryTagResolves) {
     QSet<QString> files;
     for (const TableSchema& s : lx::data::catalogTables()) {

@@ -5,6 +5,7 @@
 
 #include "common/fileutil.h"
 #include "data/datamodule.h"
+#include "data/schema.h"
 #include "maintenance/restoreswap.h"
 #include "platform/dataset/table.h"
 #include "platform/dbase/structure.h"
@@ -79,11 +80,141 @@ TEST(BackupNaming, ChosenNamesAndAlbumArchives) {
             EXPECT_EQ(albumArchivePath(a.name, "0042"), QString::fromUtf8(c.album));
         }
     }
-    EXPECT_EQ(albumFileSuffixes().size(), 19);
-    EXPECT_EQ(fixedArchiveNames().size(), 80);
     for (const char* n : {"Config.DBF", "config.mdx", "M_naplo.DBF", "m_NAPLO.mdx"})
         EXPECT_TRUE(isProtectedDataFile(n)) << n;
     EXPECT_FALSE(isProtectedDataFile("Album.DBF"));
+}
+
+// Today's table files of the main archive in today's order: the fixed tables' (the configuration and
+// the backup log never archived), then the suffixes of each album's. A table added to the schema adds
+// its own files; these stay as they are, so that every archive made so far restores as before. The
+// files are looked up without regard to letter case and archived under the names they have on disk.
+const char* const kFixedFiles = R"(
+Album.DBF
+Album.DBT
+Album.MDX
+Cimtar.DBF
+Cimtar.DBT
+Cimtar.MDX
+Cimtar_Tmp.DBF
+Cimtar_Tmp.DBT
+Foto_eexifiptc_tmp.DBF
+Foto_eexifiptc_tmp.MDX
+Foto_hatter_tmp.DBF
+Foto_hatter_tmp.MDX
+Foto_hvilleszk_tmp.DBF
+Foto_hvilleszk_tmp.MDX
+Foto_kateg_tmp.DBF
+Foto_kateg_tmp.MDX
+Foto_kszo_tmp.DBF
+Foto_kszo_tmp.MDX
+Foto_modell_tmp.DBF
+Foto_modell_tmp.MDX
+Foto_szerkmuv_tmp.DBF
+Foto_szerkmuv_tmp.MDX
+Foto_szuro_tmp.DBF
+Foto_szuro_tmp.MDX
+Hinapl.DBF
+Hinapl.DBT
+Hinapl.MDX
+Irsz.DBF
+Irsz.MDX
+Nevn.DBF
+Nevn.MDX
+Orsz.dbf
+Orsz.MDX
+Stat_tmp.DBF
+Stat_tmp.MDX
+Tmp.DBF
+Tmp.MDX
+T_Ctip.dbf
+T_Ctip.MDX
+T_Egyebvil.DBF
+T_Egyebvil.DBT
+T_Egyebvil.MDX
+T_Esem.dbf
+T_Esem.DBT
+T_Esem.MDX
+T_Esem_tip.dbf
+T_Esem_tip.MDX
+T_Fenykepmod.dbf
+T_Fenykepmod.MDX
+T_Fenymermod.dbf
+T_Fenymermod.MDX
+T_Fokuszmod.dbf
+T_Fokuszmod.MDX
+T_Kamera.DBF
+T_Kamera.DBT
+T_Kamera.MDX
+T_Mufenyl.DBF
+T_Mufenyl.DBT
+T_Mufenyl.MDX
+T_Optika.DBF
+T_Optika.DBT
+T_Optika.MDX
+T_Rvaku.dbf
+T_Rvaku.DBT
+T_Rvaku.MDX
+T_Svaku.dbf
+T_Svaku.DBT
+T_Svaku.MDX
+T_Szinter.dbf
+T_Szinter.MDX
+T_Szprogr.DBF
+T_Szprogr.MDX
+T_Szuro.dbf
+T_Szuro.MDX
+T_Tema.dbf
+T_Tema.MDX
+T_Tip.dbf
+T_Tip.MDX
+T_Vakuzmod.dbf
+T_Vakuzmod.MDX
+)";
+const char* const kAlbumSuffixes = R"(
+_Foto.DBF
+_Foto.DBT
+_Foto.mdx
+_Foto_eexifiptc.DBF
+_Foto_eexifiptc.MDX
+_Foto_hatter.DBF
+_Foto_hatter.MDX
+_Foto_hvilleszk.DBF
+_Foto_hvilleszk.MDX
+_Foto_kateg.DBF
+_Foto_kateg.MDX
+_Foto_kszo.DBF
+_Foto_kszo.MDX
+_Foto_modell.DBF
+_Foto_modell.MDX
+_Foto_szerkmuv.DBF
+_Foto_szerkmuv.MDX
+_Foto_szuro.DBF
+_Foto_szuro.MDX
+)";
+
+// The names of `listed` that `today` holds, in the order of `listed`, in lower case.
+QStringList todaysOf(const QStringList& listed, const QStringList& today) {
+    QStringList r;
+    for (const QString& n : listed)
+        if (today.contains(n, Qt::CaseInsensitive)) r << n.toLower();
+    return r;
+}
+
+TEST(BackupNaming, TodaysTablesKeepTheirFileNamesAndOrderInTheArchive) {
+    const QStringList fixed = QString::fromLatin1(kFixedFiles).split('\n', Qt::SkipEmptyParts);
+    const QStringList album = QString::fromLatin1(kAlbumSuffixes).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(fixed.size(), 80);
+    ASSERT_EQ(album.size(), 19);
+    EXPECT_EQ(todaysOf(fixedArchiveNames(), fixed), QString(fixed.join('\n')).toLower().split('\n'));
+    EXPECT_EQ(todaysOf(albumFileSuffixes(), album), QString(album.join('\n')).toLower().split('\n'));
+    // The list of a backup: every album's files first, then the fixed tables'.
+    lx::test::TempDir d;
+    for (const QString& n : fixed + QStringList{"0007" + album[0], "0007" + album[3]})
+        writeFile(d.path() + '/' + n, "x");
+    QStringList names;
+    for (const QString& p : backupFileList(d.path(), {"0007"})) names << QFileInfo(p).fileName();
+    EXPECT_EQ(names, QStringList({"0007" + album[0], "0007" + album[3]}) + fixed);
 }
 
 class BackupTest : public lx::test::CatalogTest {
@@ -131,16 +262,21 @@ TEST_F(BackupTest, BackupArchivesExactlyTheExistingTableFilesAndTheAlbumPictures
     ASSERT_TRUE(r.completed);
     EXPECT_FALSE(r.failed);
 
+    // Every file of every table of the schema (table, memo and index file; album 0042's tables by
+    // their suffix), as the data directory names it, but the configuration and the backup log.
     QStringList expected;
     const QStringList present = QDir(dir).entryList(QDir::Files);
-    for (const QString& n : present) {
-        const QString lower = n.toLower();
-        bool listed = false;
-        for (const QString& f : fixedArchiveNames()) listed |= f.toLower() == lower;
-        for (const QString& s : albumFileSuffixes()) listed |= ("0042" + s).toLower() == lower;
-        if (listed) expected << n;
+    for (const lx::data::TableSchema& t : lx::data::catalogTables()) {
+        const QString file = t.kind == lx::data::TableKind::Album ? "0042" + t.fileName : t.fileName;
+        const QString stem = file.left(file.lastIndexOf('.'));
+        if (stem.compare("Config", Qt::CaseInsensitive) == 0 || stem.compare("M_naplo", Qt::CaseInsensitive) == 0)
+            continue;
+        for (const QString& n : present)
+            for (const char* ext : {".dbf", ".dbt", ".mdx"})
+                if (n.compare(stem + ext, Qt::CaseInsensitive) == 0) expected << n;
     }
     expected.sort();
+    ASSERT_GE(expected.size(), 80 + 19);
     EXPECT_EQ(unzipList(archive), expected);
     EXPECT_FALSE(unzipList(archive)
                      .filter(QRegularExpression("^(Config|M_naplo)\\.", QRegularExpression::CaseInsensitiveOption))

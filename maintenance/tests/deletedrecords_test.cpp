@@ -43,12 +43,12 @@ protected:
     // Ticks the boxes of the named tables ("Fotó" for the album tables) and records the labels.
     DeletedRunView view(const QStringList& captions) {
         DeletedRunView v;
-        v.ticked = [captions](int i) { return captions.contains(QString::fromUtf8(deletedBoxes()[i].caption)); };
+        v.ticked = [captions](int i) { return captions.contains(deletedBoxes()[i].caption); };
         v.setCount = [this](int i, const QString& text) { labels[deletedBoxes()[i].caption] << text; };
         v.setProgress = [this](int p) { progress << p; };
         return v;
     }
-    QMap<QByteArray, QStringList> labels;
+    QMap<QString, QStringList> labels;
     QList<int> progress;
 
     void addCameras(int n) {
@@ -67,11 +67,53 @@ protected:
     }
 };
 
-TEST_F(DeletedTest, BoxTableHas23BoxesWithFotoLast) {
-    ASSERT_EQ(deletedBoxes().size(), 23);
-    EXPECT_STREQ(deletedBoxes().last().caption, "Fotó");
-    EXPECT_EQ(deletedBoxes().last().table, nullptr);
-    EXPECT_STREQ(deletedBoxes().first().table, "T_Tip");
+// Today's boxes of the purge and undelete windows in today's order: check box | caption | table |
+// count label | its caption | row | column. "Fotó" (every album's tables) is last. A table added to
+// the schema with a box of its own adds it before "Fotó"; these stay as they are.
+const char* const kBoxes = R"(
+CheckBox1|Típus|T_Tip|Label100|Típus:|0|0
+CheckBox2|Téma|T_Tema|Label101|Téma:|0|1
+CheckBox3|Esemény|T_Esem|Label102|Esemény:|0|2
+CheckBox4|Kamera|T_Kamera|Label103|Kamera:|0|3
+CheckBox5|Optika|T_Optika|Label104|Optika:|0|4
+CheckBox6|Rendszervaku|T_Rvaku|Label105|Rendszervaku:|1|0
+CheckBox7|Stúdió vaku|T_Svaku|Label106|Stúdió vaku:|1|1
+CheckBox8|Műfénylámpa|T_Mufenyl|Label107|Műfénylámpa:|1|2
+CheckBox9|Egyéb világítási eszk.|T_Egyebvil|Label108|Egyéb világítási e.:|1|3
+CheckBox10|Szűrő|T_Szuro|Label109|Szűrő:|1|4
+CheckBox11|Vakuzási mód|T_Vakuzmod|Label110|Vakuzási mód:|2|0
+CheckBox12|Színtér|T_Szinter|Label111|Színtér:|2|1
+CheckBox13|Fényképezési mód|T_Fenykepmod|Label112|Fényképezési mód:|2|2
+CheckBox14|Fénymérési mód|T_Fenymermod|Label113|Fénymérési mód:|2|3
+CheckBox15|Fókusz mód|T_Fokuszmod|Label114|Fókusz mód:|2|4
+CheckBox16|Szerkesztő program|T_Szprogr|Label115|Szerkesztő progr.:|3|0
+CheckBox17|Album|Album|Label116|Album:|3|1
+CheckBox19|Címtár adatok|Cimtar|Label118|Címtár adatok:|4|0
+CheckBox20|Címtár típusok|T_Ctip|Label119|Címtár típusok:|4|1
+CheckBox21|Ország adatok|Orsz|Label120|Ország adatok:|4|2
+CheckBox22|Irányítószám adatok|Irsz|Label121|Ir. szám adatok:|4|3
+CheckBox23|Határidő napló|Hinaplo|Label122|Határidő napló:|4|4
+CheckBox18|Fotó||Label117|Fotó:|3|2
+)";
+
+TEST_F(DeletedTest, TodaysTablesKeepTheirBoxesAndTheirOrderWithFotoLast) {
+    const QStringList want = QString::fromUtf8(kBoxes).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(want.size(), 23);
+    QStringList tables;
+    for (const QString& w : want) tables << w.section('|', 2, 2);
+    QStringList todays;
+    for (const DeletedBox& b : deletedBoxes())
+        if (tables.contains(b.table))
+            todays << QStringList{b.checkBox,
+                                  b.caption,
+                                  b.table,
+                                  b.label,
+                                  b.labelCaption,
+                                  QString::number(b.row),
+                                  QString::number(b.column)}
+                          .join('|');
+    EXPECT_EQ(todays, want);
+    EXPECT_EQ(deletedBoxes().last().caption, "Fotó");
 }
 
 TEST_F(DeletedTest, PurgeCountsTheRemovedRecordsPerTableAndPerAlbum) {

@@ -4,6 +4,8 @@
 
 #include "data/datamodule.h"
 #include "forms/windowregistry.h"
+#include "maintenance/deletedrecords.h"
+#include "maintenance/reindex.h"
 #include "platform/dataset/table.h"
 #include "tests/support/catalogfixture.h"
 
@@ -57,7 +59,7 @@ TEST_F(MaintenanceWindowsTest, ReindexWindowLogsEveryStepAndCounts) {
         msgs.expect(lx::MsgKind::Information, "Adatállományok újraindexelése megtörtént !");
         QTest::mouseClick(w->BitBtn2, Qt::LeftButton);
     }
-    EXPECT_EQ(w->Label2->text(), "46");
+    EXPECT_EQ(w->Label2->text(), QString::number(reindexFixedSteps().size() + reindexAlbumSteps().size()));
     EXPECT_FALSE(w->BitBtn2->isEnabled());
     const QStringList lines = w->Memo1->toPlainText().split('\n');
     EXPECT_EQ(lines.first(), "Címtár típus törzs adatainak indexelése...");
@@ -74,7 +76,7 @@ TEST_F(MaintenanceWindowsTest, PurgeAndUndeleteWindowsWorkTheTickedBoxes) {
     addRows("T_Tema", {{{"TEMA", "Táj"}}, {{"TEMA", "Portré"}}, {{"TEMA", "Makró"}}});
     auto* purge = open<TForm71>("TForm71");
     ASSERT_TRUE(purge);
-    ASSERT_EQ(purge->boxes.size(), 23);
+    ASSERT_EQ(purge->boxes.size(), deletedBoxes().size());
     for (QCheckBox* b : purge->boxes) EXPECT_TRUE(b->isChecked());
     lx::Table& tema = *data().tbl_T_Tema;
     ASSERT_TRUE(tema.locate("TEMA", "Portré"));
