@@ -15,6 +15,10 @@
 // user knows the change is not stored and sees the record as the other program left it. When the
 // path names no file any more, the refusal is raised as it is; when the new file cannot be opened,
 // the table is closed and the refusal says why.
+//
+// A post refused because another program or opener changed a field this edit changed too, or
+// deleted the record, since the edit began (DbCode::EditConflict) leaves the record in edit: the
+// entries keep the typed values, those not typed show the file's, and a second post writes them.
 
 #include "platform/dataset/errors.h"
 #include "platform/dbase/table.h"
