@@ -1810,6 +1810,7 @@ public:
         ::close(up[1]);
         to_ = down[1];
         from_ = ::fdopen(up[0], "r");
+        opened_ = answer();
     }
     ~EngineProcess() {
         if (pid_ <= 0) return;
@@ -1828,13 +1829,10 @@ public:
         const QByteArray line = words.join('\t').toUtf8() + '\n';
         if (::write(to_, line.constData(), size_t(line.size())) != ssize_t(line.size()))
             return QStringLiteral("not sent");
-        char* got = nullptr;
-        size_t n = 0;
-        const ssize_t len = ::getline(&got, &n, from_);
-        const QString answer = len > 0 ? QString::fromUtf8(got, len - 1) : QStringLiteral("no answer");
-        std::free(got);
-        return answer;
+        return answer();
     }
+    // What the open answered: "ok" once the table is open (the next step waits for it).
+    const QString& opened() const { return opened_; }
     // The record an "ok" answer names; 0 (and a test failure) for any other answer.
     Bookmark written(const QStringList& words) {
         const QString answer = ask(words);
@@ -1844,6 +1842,15 @@ public:
     }
 
 private:
+    QString answer() {
+        char* got = nullptr;
+        size_t n = 0;
+        const ssize_t len = ::getline(&got, &n, from_);
+        const QString text = len > 0 ? QString::fromUtf8(got, len - 1) : QStringLiteral("no answer");
+        std::free(got);
+        return text;
+    }
+
     [[noreturn]] static void serve(const QString& dbf, int in, int out) {
         FILE* commands = ::fdopen(in, "r");
         auto reply = [&](const QString& text) {
@@ -1853,6 +1860,7 @@ private:
         std::optional<Table> t(std::in_place);
         try {
             t->open(dbf, OpenMode::Shared, indexTags());
+            reply(QStringLiteral("ok"));
         } catch (const std::exception& e) {
             t.reset();
             reply(QStringLiteral("open: ") + QString::fromUtf8(e.what()));
@@ -1925,6 +1933,7 @@ private:
     pid_t pid_ = -1;
     int to_ = -1;
     FILE* from_ = nullptr;
+    QString opened_;
 };
 
 // Takes the steps on a copy of the table `base` (whose index file is made current for the copy;
@@ -2016,7 +2025,10 @@ void runSequence(const QString& base, const std::vector<Step>& steps, bool withL
         case Step::HEditOther: engineWrites(*h, Bookmark(50 + k), "LHDAT", "2024.01.0" + n); break;
         case Step::HAppend: engineWrites(*h, 0, "NEV", "Aad H" + n); break;
         case Step::HClose: h.reset(); break;
-        case Step::EOpen: e.emplace(dbf); break;
+        case Step::EOpen:
+            e.emplace(dbf);
+            ASSERT_EQ(e->opened(), QStringLiteral("ok"));
+            break;
         case Step::EEdit: processWrites(*e, Bookmark(30 + k), "NEV", "Aac E" + n); break;
         case Step::EAppend: processWrites(*e, 0, "NEV", "Aae E" + n); break;
         case Step::EClose: e.reset(); break;
@@ -2120,10 +2132,12 @@ bool inSample(const std::vector<Step>& steps, bool withLog, size_t i) {
 
 // Every sequence of up to four steps of the holder, a second opener and another program, starting
 // with and without a change log. The whole set takes hours; ctest runs a fixed sample of it
-// (inSample). LUMIDEX_SHARING_SEQUENCES=all runs the whole set, LUMIDEX_SHARING_PART=i/n only the
+// (inSample). LUMIDEX_SHARING_ONLY names one sequence as a failure names it ("without a change log:
+// E opens, H closes,"). LUMIDEX_SHARING_SEQUENCES=all runs the whole set, LUMIDEX_SHARING_PART=i/n only the
 // i-th of n parts of what is run (scripts/sharing-sequences.sh runs the whole set in parts at once).
 TEST(SharingSequences, EverySequenceOfTwoOpenersAndAnotherProgramAnswersAsTheRecords) {
     const bool all = qEnvironmentVariable("LUMIDEX_SHARING_SEQUENCES") == QStringLiteral("all");
+    const QString only = qEnvironmentVariable("LUMIDEX_SHARING_ONLY");
     int part = 0, parts = 1;
     if (const QStringList p = qEnvironmentVariable("LUMIDEX_SHARING_PART").split('/'); p.size() == 2) {
         part = p[0].toInt();
@@ -2136,11 +2150,12 @@ TEST(SharingSequences, EverySequenceOfTwoOpenersAndAnotherProgramAnswersAsTheRec
     int seen = 0, run = 0, failed = 0;
     for (const bool withLog : {false, true}) {
         for (size_t i = 0; i < sequences.size(); ++i) {
-            if (!all && !inSample(sequences[i], withLog, i)) continue;
-            if (seen++ % parts != part) continue;
-            ++run;
             std::string what = withLog ? "with a change log:" : "without a change log:";
             for (const Step s : sequences[i]) what += std::string(" ") + stepName(s) + ",";
+            if (!only.isEmpty() && what != only.toStdString()) continue;
+            if (only.isEmpty() && !all && !inSample(sequences[i], withLog, i)) continue;
+            if (seen++ % parts != part) continue;
+            ++run;
             SCOPED_TRACE(what);
             const int before = result->total_part_count();
             runSequence(base, sequences[i], withLog);
