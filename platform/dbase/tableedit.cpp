@@ -61,6 +61,7 @@ void Table::edit() {
     d->read(d->cur, d->rec);  // edit what is in the file now
     d->edit = d->rec;
     d->editBase = d->rec;
+    d->editCount = d->file.recordCount();
     d->pendingBlobs.clear();
     d->state = EditState::Edit;
 }
@@ -74,7 +75,7 @@ void Table::post() {
     // edit began. Nothing is written (no memo value either) before that is settled.
     std::string now;
     if (m.state == EditState::Edit) {
-        const bool gone = !m.read(m.cur, now);
+        const bool gone = !m.read(m.cur, now) || m.file.recordCount() < m.editCount;
         if (gone || now != m.editBase) m.takeOthersChange(now, gone);
     }
     for (auto& [idx, bytes] : m.pendingBlobs) {

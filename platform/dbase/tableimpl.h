@@ -74,6 +74,7 @@ struct Table::Impl {
     // The record as the file held it when the edit began (or when a refused post took the file's
     // record in): post() compares the file with it.
     std::string editBase;
+    uint32_t editCount = 0;  // the file's record count then: fewer at the post, records moved up
     std::map<int, QByteArray> pendingBlobs;
 
     uint32_t syncedChange = 0, syncedEdit = 0, syncedCount = 0;
@@ -253,7 +254,9 @@ struct Table::Impl {
     // as editBase): the fields this edit did not change take the file's values, those it changed
     // keep its own. Where both changed the same field (a memo or picture field: the file names
     // another block, and the edit has a new value), or the record was deleted or is gone (`gone`),
-    // the post is refused (DbCode::EditConflict) naming the fields and the file's values; the edit
+    // the post is refused (DbCode::EditConflict) naming the fields and the file's values (a file
+    // that holds fewer records than then counts as gone: another program packed it in place, and
+    // the record's number may name another record now); the edit
     // then stays pending with its own values over the file's record, which becomes its start, and
     // the current record is the file's.
     void takeOthersChange(const std::string& now, bool gone);

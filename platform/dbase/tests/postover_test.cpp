@@ -89,6 +89,7 @@ struct PostCase {
     std::function<void(const QString& dbf)> meanwhile;        // the other writer, while it is pending
     QString refusal;                                          // empty: written
     std::vector<std::pair<const char*, QString>> afterwards;  // record 2 in the file after the post
+                                                              // (record 1 stays Anna where it is)
 };
 
 // The edit of record 2 begins, the other writer writes, the edit is posted. A change of other fields
@@ -173,6 +174,17 @@ TEST(PostOverAnotherWrite, OtherFieldsKeepTheOtherWritersValuesAndTheSameFieldIs
          },
          kept + "törölte vagy a táblából eltávolította" + notWritten,
          {}},
+        {"a program packs the first record away, the others move up",
+         [](Table& t) { t.setString("LHDAT", QStringLiteral("2024.05.06")); },
+         [](const QString& dbf) {
+             QByteArray file = readAll(dbf);
+             const int header = qFromLittleEndian<quint16>(file.constData() + 8);
+             const int length = qFromLittleEndian<quint16>(file.constData() + 10);
+             qToLittleEndian<quint32>(2, file.data() + 4);
+             writeAll(dbf, file.left(header) + file.mid(header + length, 2 * length) + '\x1A');
+         },
+         kept + "törölte vagy a táblából eltávolította" + notWritten,
+         {{"NEV", "Cili"}, {"LHDAT", ""}}},
     };
     for (const PostCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -190,7 +202,9 @@ TEST(PostOverAnotherWrite, OtherFieldsKeepTheOtherWritersValuesAndTheSameFieldIs
         EXPECT_EQ(writeOutcome(t, [&] { t.post(); }), c.refusal.isEmpty() ? QStringLiteral("written") : c.refusal);
         t.close();
         for (const auto& [field, value] : c.afterwards) EXPECT_EQ(fileValue(dbf, 2, field), value) << field;
-        EXPECT_EQ(fileValue(dbf, 1, "NEV"), QStringLiteral("Anna"));
+        if (fileValue(dbf, 2, "NEV") != QStringLiteral("Cili")) {
+            EXPECT_EQ(fileValue(dbf, 1, "NEV"), QStringLiteral("Anna"));
+        }
     }
 }
 
