@@ -109,20 +109,18 @@ void Table::post() {
 
 QString Table::Impl::valueText(const FieldLayout& f, const char* data) const {
     QString text;
-    if (f.def.type == FieldType::Picture) {
-        text = blockOf(f, data) != 0 ? QStringLiteral("kép") : QString();
-    } else if (f.def.type == FieldType::Memo) {
-        const uint32_t b = blockOf(f, data);
-        if (b != 0) {
-            try {
-                text = lx::fromCp1250(file.readBlob(b)).simplified();
-            } catch (const DbError&) {
-                text = QStringLiteral("?");
-            }
+    try {
+        if (f.def.type == FieldType::Picture) {
+            text = blockOf(f, data) != 0 ? QStringLiteral("kép") : QString();
+        } else if (f.def.type == FieldType::Memo) {
+            const uint32_t b = blockOf(f, data);
+            if (b != 0) text = lx::fromCp1250(file.readBlob(b)).simplified();
             if (text.size() > 40) text = text.left(40) + QStringLiteral("…");
+        } else {
+            text = lx::fromCp1250(std::string_view(data + f.offset, size_t(f.def.width))).trimmed();
         }
-    } else {
-        text = lx::fromCp1250(std::string_view(data + f.offset, size_t(f.def.width))).trimmed();
+    } catch (const DbError&) {
+        text = QStringLiteral("?");  // a damaged value is named all the same
     }
     return text.isEmpty() ? QStringLiteral("üres") : text;
 }
