@@ -287,7 +287,14 @@ int postEdits(const QString& dbf, int ms, int seed) {
         if (!t.gotoBookmark(r)) continue;
         t.edit();
         t.setString("CIM", QStringLiteral("Szerkesztett %1-%2 őű").arg(seed).arg(posts));
-        t.post();
+        try {
+            t.post();
+        } catch (const DbError& e) {
+            // Another process stored this record's title since the edit began: not written here.
+            if (e.code() != DbCode::EditConflict) throw;
+            t.cancel();
+            continue;
+        }
         ++posts;
     }
     std::printf("%d %.4f\n", posts, secondsSince(t0) * 1000.0 / std::max(posts, 1));

@@ -551,7 +551,13 @@ bool Table::post() {
     updateRecord();
     if (!editing()) return true;
     if (beforePost_ && !beforePost_(*this)) return false;
-    writeOrFollow([this] { engine_->post(); });
+    try {
+        writeOrFollow([this] { engine_->post(); });
+    } catch (const DbError& e) {
+        // The record stays in edit, over the file's record as it is now: the entries show it.
+        if (e.code() == DbCode::EditConflict && editing()) notifyDataSetChanged();
+        throw;
+    }
     settleOnVisible();
     state_ = DataSetState::Browse;
     modified_ = false;

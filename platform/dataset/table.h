@@ -20,6 +20,10 @@
 // opened) keeps that refusal (closedBecause()) until it opens again: every followFile() tries its
 // path again and opens it once the file there fits, and meanwhile whatever needs the table gets
 // closedError(), which says that the table is closed and why, in place of "A tábla nincs megnyitva".
+//
+// A post refused because another program or opener changed a field this edit changed too, or
+// deleted the record, since the edit began (DbCode::EditConflict) leaves the record in edit: the
+// entries keep the typed values, those not typed show the file's, and a second post writes them.
 
 #include "platform/dataset/errors.h"
 #include "platform/dbase/table.h"

@@ -28,6 +28,9 @@ enum class DbCode : int {
     Conversion = 0x3008,  // a value that does not fit the field's kind
     CodePage = 0x3009,    // a table whose text is in another code page than Windows-1250
     Replaced = 0x300A,    // a write refused: another program replaced or deleted the table file
+    // A post refused: since the edit began, another program or opener changed a field the edit
+    // changed too, or deleted the record, or it is gone from the file.
+    EditConflict = 0x300B,
 };
 
 class DbError : public std::exception {

@@ -918,7 +918,12 @@ uint32_t DbfFile::writeBlob(const QByteArray& data) {
     struct stat st {};
     if (::fstat(dbtFd_, &st) != 0) ioFail(QStringLiteral("olvasási hiba"));
     const uint64_t endBlock = std::max<uint64_t>((uint64_t(st.st_size) + blockSize_ - 1) / blockSize_, 1);
-    if (next != endBlock) next = uint32_t(std::min<uint64_t>(endBlock, UINT32_MAX));
+    if (next != endBlock) {
+        // A header that does not fit the file may be a damaged one (its block size, or a file cut
+        // short): the end of the file is taken only when no record names a block from there on.
+        requireNoValueFrom(endBlock);
+        next = uint32_t(std::min<uint64_t>(endBlock, UINT32_MAX));
+    }
     if (endBlock + blocks > UINT32_MAX) throw DbError(table_, QStringLiteral("a memófájl megtelt"), DbCode::IoError);
     if (!pwriteAll(dbtFd_, out.constData(), size_t(out.size()), off_t(uint64_t(next) * blockSize_)))
         ioFail(QStringLiteral("írási hiba (memófájl)"));
@@ -926,6 +931,37 @@ uint32_t DbfFile::writeBlob(const QByteArray& data) {
     qToLittleEndian<quint32>(next + blocks, nh);
     if (!pwriteAll(dbtFd_, nh, 4, 0)) ioFail(QStringLiteral("írási hiba (memófájl)"));
     return next;
+}
+
+void DbfFile::requireNoValueFrom(uint64_t endBlock) const {
+    // Values do not overlap, so the value that reaches furthest starts at the highest block named.
+    uint64_t highest = 0;
+    uint32_t holder = 0;
+    std::vector<char> buf;
+    scanRecords(1, info_.recordCount, buf, [&](uint32_t r, const char* data) {
+        for (const FieldLayout& f : fields_) {
+            uint32_t block = 0;
+            if (f.def.isBlob() && storedBlockNumber(data + f.offset, f.def.width, block) && block > highest) {
+                highest = block;
+                holder = r;
+            }
+        }
+    });
+    if (highest == 0) return;
+    bool within = highest < endBlock;
+    if (within && memoFormat_ == MemoFormat::DbaseIV) {
+        unsigned char h[8];
+        within = preadAll(dbtFd_, h, sizeof h, off_t(highest * blockSize_));
+        if (within && dbaseIvValueHead(h))
+            within = highest + (qFromLittleEndian<quint32>(h + 4) + blockSize_ - 1) / blockSize_ <= endBlock;
+    }
+    if (!within)
+        throw DbError(table_,
+                      QStringLiteral("a memófájl sérült, új érték nem írható bele: %1 (a(z) %2. rekord memója a "
+                                     "fájl végén túl van)")
+                          .arg(QDir::toNativeSeparators(dbtPath_))
+                          .arg(holder),
+                      DbCode::Corrupt);
 }
 
 bool DbfFile::tryUpgradeExclusive() {

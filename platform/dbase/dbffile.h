@@ -171,7 +171,12 @@ public:
 
     // Memo / picture block chains.
     QByteArray readBlob(uint32_t block) const;
-    uint32_t writeBlob(const QByteArray& data);  // returns the first block
+    // Writes a value after the last one and returns its first block. Never into a block a record
+    // names: the memo file's header and its size are compared (one read and one fstat); where they
+    // disagree, the records are read, and where one names a value that reaches past the end of the
+    // file (the header's block size or the file damaged, e.g. cut short), the write is refused
+    // naming the memo file (DbCode::Corrupt).
+    uint32_t writeBlob(const QByteArray& data);
 
     // Tries to turn a shared lock into an exclusive one (false when another opener holds it).
     bool tryUpgradeExclusive();
@@ -236,6 +241,9 @@ private:
     // the first value goes to block 2). Blocks counted in blockSize bytes. False when none is
     // found; the records are read until one is.
     bool usedMemoValue(uint32_t blockSize, unsigned char* head) const;
+    // Refuses a write of a memo value (DbError naming the memo file) when a record names a value
+    // that starts at block `endBlock` or later, or reaches past it.
+    void requireNoValueFrom(uint64_t endBlock) const;
     enum class Watch { Before = 1, After = 2, Both = 3 };  // see writeTable
     void bumpStamps(uint32_t newCount, bool inPlace, Watch watch = Watch::Both);
     // The byte offset of record `recno` (1-based; recordCount + 1 is where the next one goes).

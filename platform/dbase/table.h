@@ -139,10 +139,20 @@ public:
 
     // ---- editing -------------------------------------------------------------------------------
     void append();  // starts a new blank record (not yet in the file)
-    void edit();    // starts editing the current record
+    void edit();    // starts editing the current record, as the file holds it now
     // Writes the record; it reaches the operating system before this returns. Refused while another
     // opener or program holds the table's lock for more than a few seconds, or at once where the
     // action's one wait is spent (lockwait.h) (DbCode::Locked).
+    // An edit is written over the record as the file holds it at the post, under the write lock:
+    // where another program or opener wrote the record since the edit began, the fields this edit
+    // did not change keep the file's values and those it changed are written. Where both changed
+    // the same field (a memo or picture field that names another block and was given a value here
+    // counts so), or the record was deleted or is gone from the file, nothing is written and the
+    // post is refused (DbCode::EditConflict, "A rekordot időközben egy másik program módosította
+    // (TEL: 555-1234), a változás nem íródott ki !!!", naming each such field with the file's
+    // value). The edit then stays pending with its own values; the fields it did not change show
+    // the file's, and it goes on from the file's record: a second post writes it (unless the
+    // record is deleted or gone, which is refused again), cancel() shows the file's record.
     void post();
     void cancel();  // drops the pending changes
     // Setters work only in Edit or Insert state. Text longer than the field is cut to its width;

@@ -60,6 +60,8 @@ void Table::edit() {
     if (d->cur == 0) d->fail(QStringLiteral("nincs aktuális rekord"), DbCode::WrongState);
     d->read(d->cur, d->rec);  // edit what is in the file now
     d->edit = d->rec;
+    d->editBase = d->rec;
+    d->editCount = d->file.recordCount();
     d->pendingBlobs.clear();
     d->state = EditState::Edit;
 }
@@ -69,6 +71,13 @@ void Table::post() {
     Impl& m = *d;
     WriteLock lock(m.file);
     m.syncFile(true, true);
+    // The record as the file holds it now: another program or opener may have written it since the
+    // edit began. Nothing is written (no memo value either) before that is settled.
+    std::string now;
+    if (m.state == EditState::Edit) {
+        const bool gone = !m.read(m.cur, now) || m.file.recordCount() < m.editCount;
+        if (gone || now != m.editBase) m.takeOthersChange(now, gone);
+    }
     for (auto& [idx, bytes] : m.pendingBlobs) {
         const FieldLayout& f = m.file.layout()[size_t(idx)];
         if (bytes.isEmpty()) {
@@ -84,10 +93,7 @@ void Table::post() {
         r = m.file.appendRecord(m.edit.data());
     } else {
         r = m.cur;
-        // Keep the deletion mark as it is in the file now: another opener may have deleted the
-        // record while it was being edited, and an edit must not bring it back.
-        std::string now;
-        if (m.read(r, now)) m.edit[0] = now[0];
+        m.edit[0] = now[0];  // the deletion mark as the file has it
         m.noteInPlace(r);
         m.file.writeRecord(r, m.edit.data());
     }
@@ -99,6 +105,57 @@ void Table::post() {
     m.eof = m.bof = false;
     m.state = EditState::Browse;
     m.pendingBlobs.clear();
+}
+
+QString Table::Impl::valueText(const FieldLayout& f, const char* data) const {
+    QString text;
+    try {
+        if (f.def.type == FieldType::Picture) {
+            text = blockOf(f, data) != 0 ? QStringLiteral("kép") : QString();
+        } else if (f.def.type == FieldType::Memo) {
+            const uint32_t b = blockOf(f, data);
+            if (b != 0) text = lx::fromCp1250(file.readBlob(b)).simplified();
+            if (text.size() > 40) text = text.left(40) + QStringLiteral("…");
+        } else {
+            text = lx::fromCp1250(std::string_view(data + f.offset, size_t(f.def.width))).trimmed();
+        }
+    } catch (const DbError&) {
+        text = QStringLiteral("?");  // a damaged value is named all the same
+    }
+    return text.isEmpty() ? QStringLiteral("üres") : text;
+}
+
+void Table::Impl::takeOthersChange(const std::string& now, bool gone) {
+    auto refuse = [&](const QString& what) {
+        fail(QStringLiteral("A rekordot időközben egy másik program %1, a változás nem íródott ki !!!").arg(what),
+             DbCode::EditConflict);
+    };
+    // A record deleted or gone stays so: the edit keeps its start, so that every post is refused.
+    if (gone) refuse(QStringLiteral("törölte vagy a táblából eltávolította"));
+    rec = now;
+    if (now[0] == '*' && editBase[0] != '*') refuse(QStringLiteral("törölte"));
+    std::string merged = now;
+    QStringList clashes;
+    const auto& fields = file.layout();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const FieldLayout& f = fields[i];
+        const size_t at = size_t(f.offset), width = size_t(f.def.width);
+        const bool theirs = now.compare(at, width, editBase, at, width) != 0;
+        if (f.def.isBlob()) {
+            // A changed block number is a change: the other writer stored a value of its own.
+            if (theirs && pendingBlobs.count(int(i)))
+                clashes << QStringLiteral("%1: %2").arg(f.def.name, valueText(f, now.data()));
+            continue;
+        }
+        if (edit.compare(at, width, editBase, at, width) == 0) continue;  // not changed here
+        if (theirs && edit.compare(at, width, now, at, width) != 0)
+            clashes << QStringLiteral("%1: %2").arg(f.def.name, valueText(f, now.data()));
+        merged.replace(at, width, edit, at, width);
+    }
+    // The edit goes on from the record as the file holds it, with its own values over it.
+    edit = std::move(merged);
+    editBase = now;
+    if (!clashes.isEmpty()) refuse(QStringLiteral("módosította (%1)").arg(clashes.join(QStringLiteral(", "))));
 }
 
 void Table::cancel() {

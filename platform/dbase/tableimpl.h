@@ -71,6 +71,10 @@ struct Table::Impl {
 
     EditState state = EditState::Browse;
     std::string edit;
+    // The record as the file held it when the edit began (or when a refused post took the file's
+    // record in): post() compares the file with it.
+    std::string editBase;
+    uint32_t editCount = 0;  // the file's record count then: fewer at the post, records moved up
     std::map<int, QByteArray> pendingBlobs;
 
     uint32_t syncedChange = 0, syncedEdit = 0, syncedCount = 0;
@@ -244,6 +248,20 @@ struct Table::Impl {
 
     // Takes the bytes of record r into the tags and the pass flags.
     void putTags(uint32_t r, const char* data);
+
+    // ---- posting over another writer's change ---------------------------------------------
+    // Under the write lock of a post in Edit state, with `now` the record as the file holds it (not
+    // as editBase): the fields this edit did not change take the file's values, those it changed
+    // keep its own. Where both changed the same field (a memo or picture field: the file names
+    // another block, and the edit has a new value), or the record was deleted or is gone (`gone`),
+    // the post is refused (DbCode::EditConflict) naming the fields and the file's values (a file
+    // that holds fewer records than then counts as gone: another program packed it in place, and
+    // the record's number may name another record now); the edit
+    // then stays pending with its own values over the file's record, which becomes its start, and
+    // the current record is the file's.
+    void takeOthersChange(const std::string& now, bool gone);
+    // A field's value in a record's bytes, for messages.
+    QString valueText(const FieldLayout& f, const char* data) const;
 
     // ---- field text ----------------------------------------------------------------------
     uint32_t blockOf(const FieldLayout& f, const char* data) const;

@@ -11,6 +11,7 @@
 #include "recording/storedphoto.h"
 
 #include "app/exceptionhandler.h"
+#include "common/cp1250.h"
 #include "data/album.h"
 #include "forms/photopages.h"
 #include "forms/windowregistry.h"
@@ -171,6 +172,55 @@ TEST_F(PhotoWindowsTest, AGradeLeftUnreadableIsNamedWhenThePhotoIsEdited) {
     lx::dbase::Table stored;
     stored.open(tableFile("0042_Foto"));
     EXPECT_EQ(stored.unreadableNumbers(), QStringList{"OSZTALYZ"});
+    f->close();
+}
+
+// Another program writes the photo being modified: its change of another field (the theme) stays
+// beside the typed print count; its change of the print count itself refuses "Módosít", naming its
+// value, the typed count stays in the entry and the record in edit, and a second "Módosít" stores it.
+TEST_F(PhotoWindowsTest, ModositKeepsAnotherProgramsChangeOrRefusesTheSameFieldKeepingTheTypedValue) {
+    const QString file = tableFile("0042_Foto");
+    lx::Table& foto = *data().tbl_Foto;
+    const auto otherProgramSets = [&](const char* field, const char* value) {
+        const lx::dbase::FieldDef& def = foto.engine().field(QString::fromLatin1(field));
+        const QByteArray v = lx::toCp1250Bytes(QString::fromUtf8(value));
+        lx::test::writeFieldInPlace(
+            file, 1, def.name, def.isNumber() ? v.rightJustified(def.width, ' ') : v.leftJustified(def.width, ' '));
+    };
+    TForm55* f = modify();
+    auto* prints = c<QLineEdit>(f, "DBEdit4");
+    lx::test::typeInto(prints, "3");
+    ASSERT_TRUE(foto.editing());
+    otherProgramSets("TEMA", "Tájkép");
+    {
+        lx::test::ScriptedMessages boxes;
+        boxes.expect(S("Az adatrekord módosítása megtörtént !!!"));
+        lx::test::click(f->BitBtn2);
+    }
+    EXPECT_FALSE(foto.editing());
+    EXPECT_EQ(fileValues("0042_Foto", "NYOMTVA"), QStringList({"3", ""}));
+    EXPECT_EQ(fileValues("0042_Foto", "TEMA"), QStringList({S("Tájkép"), ""}));
+
+    lx::test::typeInto(prints, "5");
+    ASSERT_TRUE(foto.editing());
+    otherProgramSets("NYOMTVA", "7");
+    {
+        lx::test::ScriptedMessages boxes;
+        boxes.expect(lx::MsgKind::Error, S("A rekordot időközben egy másik program módosította (NYOMTVA: 7), a "
+                                           "változás nem íródott ki !!!"));
+        lx::test::click(f->BitBtn2);
+    }
+    EXPECT_TRUE(foto.editing());
+    EXPECT_EQ(prints->text().trimmed(), "5");
+    EXPECT_EQ(fileValues("0042_Foto", "NYOMTVA"), QStringList({"7", ""}));
+    {
+        lx::test::ScriptedMessages boxes;
+        boxes.expect(S("Az adatrekord módosítása megtörtént !!!"));
+        lx::test::click(f->BitBtn2);
+    }
+    EXPECT_FALSE(foto.editing());
+    EXPECT_EQ(fileValues("0042_Foto", "NYOMTVA"), QStringList({"5", ""}));
+    EXPECT_EQ(fileValues("0042_Foto", "TEMA"), QStringList({S("Tájkép"), ""}));
     f->close();
 }
 

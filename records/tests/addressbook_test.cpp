@@ -440,6 +440,67 @@ TEST_F(AddressBookTest, AStoreRefusedOverAReplacedAddressBookReadsItAgainAndSays
     m->close();
 }
 
+// Another program changes the record being modified while the user types: a change of another
+// field is kept beside the typed one; a change of the typed field refuses the store with the other
+// program's value named, the typed value stays in its entry, the other fields show the file's, and
+// a second store writes the typed value.
+TEST_F(AddressBookTest, AStoreOverAnotherProgramsChangeKeepsItOrRefusesTheSameFieldKeepingTheTypedValue) {
+    addRows(QStringLiteral("Cimtar"), {{{"NEV", "Kiss Anna"}, {"TEL", "555-111"}}, {{"NEV", "Nagy Béla"}}});
+    book().first();
+    const QString file = tableFile(QStringLiteral("Cimtar"));
+    const auto otherProgramSets = [&](const char* field, const char* value) {
+        const int width = book().engine().field(QString::fromLatin1(field)).width;
+        lx::test::writeFieldInPlace(file, 1, QString::fromLatin1(field), QByteArray(value).leftJustified(width, ' '));
+    };
+    const auto inFile = [&](const char* field) { return fileValues(QStringLiteral("Cimtar"), S(field)).first(); };
+    auto* m = window<lx::records::TForm187>("TForm187");
+    showActive(m);
+
+    typeAndLeave(m->edit("EMAIL"), QStringLiteral("anna@example.hu"), m->edit("UTCA"));
+    ASSERT_TRUE(book().editing());
+    otherProgramSets("TEL", "555-1234");
+    m->DBNavigator1->btnClick(lx::NavButton::Post);
+    EXPECT_FALSE(book().editing());
+    EXPECT_EQ(inFile("EMAIL"), QStringLiteral("anna@example.hu"));
+    EXPECT_EQ(inFile("TEL"), QStringLiteral("555-1234"));
+    EXPECT_EQ(m->edit("TEL")->text(), QStringLiteral("555-1234"));
+
+    typeAndLeave(m->edit("TEL"), QStringLiteral("555-2222"), m->edit("UTCA"));
+    ASSERT_TRUE(book().editing());
+    otherProgramSets("TEL", "555-3333");
+    otherProgramSets("FAX", "555-4444");
+    {
+        ScriptedMessages boxes;
+        boxes.expect(lx::MsgKind::Error,
+                     S("Cimtar: A rekordot időközben egy másik program módosította (TEL: 555-3333), "
+                       "a változás nem íródott ki !!!"));
+        m->DBNavigator1->btnClick(lx::NavButton::Post);
+    }
+    EXPECT_TRUE(book().editing());
+    EXPECT_EQ(m->edit("TEL")->text(), QStringLiteral("555-2222"));
+    EXPECT_EQ(m->edit("FAX")->text(), QStringLiteral("555-4444"));
+    EXPECT_EQ(inFile("TEL"), QStringLiteral("555-3333"));
+    m->DBNavigator1->btnClick(lx::NavButton::Post);
+    EXPECT_FALSE(book().editing());
+    EXPECT_EQ(inFile("TEL"), QStringLiteral("555-2222"));
+    EXPECT_EQ(inFile("FAX"), QStringLiteral("555-4444"));
+    EXPECT_EQ(inFile("EMAIL"), QStringLiteral("anna@example.hu"));
+
+    // Dropped instead, the window shows the other program's record.
+    typeAndLeave(m->edit("TEL"), QStringLiteral("555-5555"), m->edit("UTCA"));
+    otherProgramSets("TEL", "555-6666");
+    {
+        ScriptedMessages boxes;
+        boxes.expect(lx::MsgKind::Error, S("(TEL: 555-6666)"));
+        m->DBNavigator1->btnClick(lx::NavButton::Post);
+    }
+    m->DBNavigator1->btnClick(lx::NavButton::Cancel);
+    EXPECT_FALSE(book().editing());
+    EXPECT_EQ(m->edit("TEL")->text(), QStringLiteral("555-6666"));
+    EXPECT_EQ(inFile("TEL"), QStringLiteral("555-6666"));
+    m->close();
+}
+
 // The rename stores the new name as typed, refuses the address's own name and a taken one, and
 // "Alaphelyzet" gives back the last name stored.
 TEST_F(AddressBookTest, RenameRefusesTakenNamesAndRemembersTheNewName) {

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -1156,6 +1157,9 @@ void otherProgramWrites(const QString& dbf, const QByteArray& bytes, qint64 at, 
 
 // The next open of the table, by a process of its own, passes `check`.
 void expectNextOpenInANewProcess(const QString& dbf, const std::function<void(Table& next)>& check) {
+    // The child counts only its own failures, not those the test had before.
+    const auto* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    const int before = result->total_part_count();
     const pid_t pid = ::fork();
     if (pid == 0) {
         try {
@@ -1165,7 +1169,7 @@ void expectNextOpenInANewProcess(const QString& dbf, const std::function<void(Ta
         } catch (...) {
             ::_exit(2);
         }
-        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+        ::_exit(result->total_part_count() != before ? 1 : 0);
     }
     ASSERT_GT(pid, 0);
     int status = 0;
@@ -1678,9 +1682,18 @@ enum class Step {
     PDelete,
     PKeyBack,
     PAppendBack,
-    PDeleteBack
+    PDeleteBack,
+    HBegin,
+    HPost,
+    PKeyEdited,
+    EEditEdited,
+    HDelete,
+    ERecall,
+    EBatch,
+    HMemo,
+    EMemo
 };
-constexpr int kStepKinds = 15;
+constexpr int kStepKinds = 24;
 
 const char* stepName(Step s) {
     static const char* const names[kStepKinds] = {"H refresh",
@@ -1697,23 +1710,45 @@ const char* stepName(Step s) {
                                                   "program: delete mark",
                                                   "program: key, time back",
                                                   "program: append, time back",
-                                                  "program: delete mark, time back"};
+                                                  "program: delete mark, time back",
+                                                  "H begins an edit of another field",
+                                                  "H posts its edit",
+                                                  "program: key of H's edited record",
+                                                  "E edits the key of H's edited record",
+                                                  "H deletes",
+                                                  "E recalls",
+                                                  "E sets a field of several records",
+                                                  "H writes a memo",
+                                                  "E writes a memo"};
     return names[int(s)];
 }
 
-// Whether the steps can be taken in turn: H acts until it closes, E between its open and close.
+// Whether the steps can be taken in turn: H acts until it closes, E between its open and close;
+// while H has an edit begun, H only refreshes or posts it.
 bool runnable(const std::vector<Step>& steps) {
-    bool h = true, e = false;
+    bool h = true, e = false, editing = false;
     for (const Step s : steps) {
         switch (s) {
         case Step::HRefresh:
+            if (!h) return false;
+            break;
         case Step::HEditKey:
         case Step::HEditOther:
         case Step::HAppend:
-            if (!h) return false;
+        case Step::HDelete:
+        case Step::HMemo:
+            if (!h || editing) return false;
+            break;
+        case Step::HBegin:
+            if (!h || editing) return false;
+            editing = true;
+            break;
+        case Step::HPost:
+            if (!editing) return false;
+            editing = false;
             break;
         case Step::HClose:
-            if (!h) return false;
+            if (!h || editing) return false;
             h = false;
             break;
         case Step::EOpen:
@@ -1722,6 +1757,10 @@ bool runnable(const std::vector<Step>& steps) {
             break;
         case Step::EEdit:
         case Step::EAppend:
+        case Step::EEditEdited:
+        case Step::ERecall:
+        case Step::EBatch:
+        case Step::EMemo:
             if (!e) return false;
             break;
         case Step::EClose:
@@ -1753,10 +1792,156 @@ std::vector<std::vector<Step>> everySequence() {
     return all;
 }
 
+// The second opener E of the sequences: an engine opener in another process, so that the locks
+// between processes are what keeps the two apart. Driven by one line per command (words apart by
+// tabs, UTF-8), answered by one line: "ok" and the record written, or what went wrong.
+class EngineProcess {
+public:
+    explicit EngineProcess(const QString& dbf) {
+        int down[2], up[2];
+        if (::pipe(down) != 0 || ::pipe(up) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(down[1]);
+            ::close(up[0]);
+            serve(dbf, down[0], up[1]);
+        }
+        ::close(down[0]);
+        ::close(up[1]);
+        to_ = down[1];
+        from_ = ::fdopen(up[0], "r");
+        opened_ = answer();
+    }
+    ~EngineProcess() {
+        if (pid_ <= 0) return;
+        ask({"close"});
+        ::close(to_);
+        std::fclose(from_);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+    EngineProcess(const EngineProcess&) = delete;
+    EngineProcess& operator=(const EngineProcess&) = delete;
+
+    // Sends a command and returns the answer ("ok …" or what went wrong).
+    QString ask(const QStringList& words) {
+        if (pid_ <= 0) return QStringLiteral("no process");
+        const QByteArray line = words.join('\t').toUtf8() + '\n';
+        if (::write(to_, line.constData(), size_t(line.size())) != ssize_t(line.size()))
+            return QStringLiteral("not sent");
+        return answer();
+    }
+    // What the open answered: "ok" once the table is open (the next step waits for it).
+    const QString& opened() const { return opened_; }
+    // The record an "ok" answer names; 0 (and a test failure) for any other answer.
+    Bookmark written(const QStringList& words) {
+        const QString answer = ask(words);
+        EXPECT_TRUE(answer.startsWith(QStringLiteral("ok")))
+            << words.join(' ').toStdString() << ": " << answer.toStdString();
+        return answer.startsWith(QStringLiteral("ok ")) ? Bookmark(answer.mid(3).toUInt()) : 0;
+    }
+
+private:
+    QString answer() {
+        char* got = nullptr;
+        size_t n = 0;
+        const ssize_t len = ::getline(&got, &n, from_);
+        const QString text = len > 0 ? QString::fromUtf8(got, len - 1) : QStringLiteral("no answer");
+        std::free(got);
+        return text;
+    }
+
+    [[noreturn]] static void serve(const QString& dbf, int in, int out) {
+        FILE* commands = ::fdopen(in, "r");
+        auto reply = [&](const QString& text) {
+            const QByteArray line = text.toUtf8().replace('\n', ' ') + '\n';
+            if (::write(out, line.constData(), size_t(line.size())) != ssize_t(line.size())) ::_exit(3);
+        };
+        std::optional<Table> t(std::in_place);
+        try {
+            t->open(dbf, OpenMode::Shared, indexTags());
+            reply(QStringLiteral("ok"));
+        } catch (const std::exception& e) {
+            t.reset();
+            reply(QStringLiteral("open: ") + QString::fromUtf8(e.what()));
+        }
+        char* got = nullptr;
+        size_t n = 0;
+        ssize_t len;
+        while ((len = ::getline(&got, &n, commands)) > 0) {
+            const QStringList w = QString::fromUtf8(got, len - 1).split('\t');
+            if (w[0] == QLatin1String("close")) {
+                t.reset();
+                reply(QStringLiteral("ok"));
+                ::_exit(0);
+            }
+            try {
+                if (!t) throw std::runtime_error("not open");
+                if (w[0] == QLatin1String("edit") || w[0] == QLatin1String("append")) {
+                    // edit REC FIELD VALUE, append FIELD VALUE
+                    if (w[0] == QLatin1String("append")) {
+                        t->append();
+                    } else {
+                        if (!t->gotoBookmark(w[1].toUInt())) throw std::runtime_error("no such record");
+                        t->edit();
+                    }
+                    const int at = w[0] == QLatin1String("append") ? 1 : 2;
+                    if (w[at] == QLatin1String("LEIRAS"))
+                        t->setMemo(w[at], w[at + 1]);
+                    else
+                        t->setString(w[at], w[at + 1]);
+                    t->post();
+                    reply(QStringLiteral("ok %1").arg(t->recNo()));
+                } else if (w[0] == QLatin1String("batch")) {  // batch FIELD VALUE REC...
+                    std::vector<Bookmark> recs;
+                    for (qsizetype i = 3; i < w.size(); ++i) recs.push_back(w[i].toUInt());
+                    t->setTextOfRecords(recs, w[1], w[2]);
+                    reply(QStringLiteral("ok %1").arg(recs.front()));
+                } else if (w[0] == QLatin1String("recall")) {  // recall REC
+                    t->setShowDeleted(true);
+                    if (!t->gotoBookmark(w[1].toUInt())) throw std::runtime_error("no such record");
+                    t->recall();
+                    t->setShowDeleted(false);
+                    reply(QStringLiteral("ok %1").arg(w[1]));
+                } else if (w[0] == QLatin1String("check")) {  // check NAME... after refresh()
+                    t->refresh();
+                    QStringList names = w.mid(1);
+                    const Answers want = answersFromTheRecords(dbf, names, false);
+                    const Answers got = answersOf(*t, names);
+                    QString differs;
+                    for (size_t k = 0; k < want.orders.size() && differs.isEmpty(); ++k) {
+                        std::vector<Bookmark> a, b;
+                        for (const auto& e : got.orders[k]) a.push_back(e.first);
+                        for (const auto& e : want.orders[k]) b.push_back(e.first);
+                        if (a != b) differs = QStringLiteral("the order of tag ") + indexTags()[qsizetype(k)].name;
+                    }
+                    for (qsizetype k = 0; k < names.size() && differs.isEmpty(); ++k)
+                        if (got.seeks[size_t(k)] != want.seeks[size_t(k)])
+                            differs = QStringLiteral("findKey / keyExists: ") + names[k];
+                    reply(differs.isEmpty() ? QStringLiteral("ok") : differs);
+                } else {
+                    reply(QStringLiteral("unknown command"));
+                }
+            } catch (const std::exception& e) {
+                if (t) t->cancel();
+                reply(QStringLiteral("error: ") + QString::fromUtf8(e.what()));
+            }
+        }
+        ::_exit(0);
+    }
+
+    pid_t pid_ = -1;
+    int to_ = -1;
+    FILE* from_ = nullptr;
+    QString opened_;
+};
+
 // Takes the steps on a copy of the table `base` (whose index file is made current for the copy;
 // `withLog`: the copy has a change log, made by an edit of the engine, else none) and checks that
 // H's and E's seeks after refresh(), and a new process's open while they hold the table and after
-// they closed it, answer as the records do, and that every value the engine stored is there.
+// they closed it, answer as the records do, and that every value the engine or the program stored,
+// every deletion mark set or taken back and every memo written is there: an edit H began before the
+// others wrote its record keeps their changes of other fields.
 void runSequence(const QString& base, const std::vector<Step>& steps, bool withLog) {
     lx::test::TempDir dir;
     const QString dbf = dir.file("Album.dbf");
@@ -1778,13 +1963,15 @@ void runSequence(const QString& base, const std::vector<Step>& steps, bool withL
     const QByteArray head = bytesOf(dbf).left(12);
     const qint64 header = u16(head, 8), length = u16(head, 10);
     auto offsetOf = [&](qint64 rec) { return header + (rec - 1) * length; };
-    struct Stored {
-        Bookmark rec;
-        const char* field;
-        QString value;
+    constexpr Bookmark kEdited = 60;                             // the record of H's edit begun
+    std::map<std::pair<Bookmark, std::string>, QString> stored;  // (record, field): the last value written
+    std::map<Bookmark, bool> deleted;                            // deletion marks set or taken back
+    std::vector<Bookmark> marked;                                // the marks set, in turn
+    QStringList names;                                           // every name written, sought at the end
+    auto keep = [&](Bookmark rec, const char* field, const QString& value) {
+        stored[{rec, field}] = value;
+        if (std::strcmp(field, "NEV") == 0) names << value;
     };
-    std::vector<Stored> stored;
-    QStringList names;  // every name written, sought at the end
     auto engineWrites = [&](Table& t, Bookmark rec, const char* field, const QString& value) {
         if (rec == 0) {
             t.append();
@@ -1792,10 +1979,18 @@ void runSequence(const QString& base, const std::vector<Step>& steps, bool withL
             ASSERT_TRUE(t.gotoBookmark(rec));
             t.edit();
         }
-        t.setString(field, value);
+        if (std::strcmp(field, "LEIRAS") == 0)
+            t.setMemo(field, value);
+        else
+            t.setString(field, value);
         t.post();
-        stored.push_back(Stored{t.recNo(), field, value});
-        if (std::strcmp(field, "NEV") == 0) names << value;
+        keep(t.recNo(), field, value);
+    };
+    auto processWrites = [&](EngineProcess& p, Bookmark rec, const char* field, const QString& value) {
+        const QString f = QString::fromLatin1(field);
+        const Bookmark r =
+            rec == 0 ? p.written({"append", f, value}) : p.written({"edit", QString::number(rec), f, value});
+        if (r != 0) keep(r, field, value);
     };
     auto programAppends = [&](const QString& name, bool timeBack) {
         const QByteArray now = bytesOf(dbf);
@@ -1807,12 +2002,23 @@ void runSequence(const QString& base, const std::vector<Step>& steps, bool withL
         otherProgramWrites(dbf, {{offsetOf(count + 1), rec + '\x1A'}, {4, newCount}}, timeBack);
         names << name;
     };
+    auto programKey = [&](Bookmark rec, const QString& name, bool timeBack) {
+        otherProgramWrites(dbf, nevBytes(name), offsetOf(rec) + 1, timeBack);
+        keep(rec, "NEV", name);
+    };
+    auto markDeleted = [&](Bookmark rec) {
+        deleted[rec] = true;
+        marked.push_back(rec);
+    };
 
-    std::optional<Table> h(std::in_place), e;
+    std::optional<Table> h(std::in_place);
+    std::optional<EngineProcess> e;
+    QString begun;  // the value of H's edit begun, until it is posted
     h->open(dbf, OpenMode::Shared, indexTags());
     for (size_t k = 0; k < steps.size(); ++k) {
         const QString n = QString::number(k);
-        // Each step works on records of its own: the engine's writes and the program's never meet.
+        // Each step works on records of its own, but for those of H's edit begun, which write
+        // other fields of its record: the engine's writes and the program's never meet.
         switch (steps[k]) {
         case Step::HRefresh: h->refresh(); break;
         case Step::HEditKey: engineWrites(*h, Bookmark(20 + k), "NEV", "Aab H" + n); break;
@@ -1820,27 +2026,61 @@ void runSequence(const QString& base, const std::vector<Step>& steps, bool withL
         case Step::HAppend: engineWrites(*h, 0, "NEV", "Aad H" + n); break;
         case Step::HClose: h.reset(); break;
         case Step::EOpen:
-            e.emplace();
-            e->open(dbf, OpenMode::Shared, indexTags());
+            e.emplace(dbf);
+            ASSERT_EQ(e->opened(), QStringLiteral("ok"));
             break;
-        case Step::EEdit: engineWrites(*e, Bookmark(30 + k), "NEV", "Aac E" + n); break;
-        case Step::EAppend: engineWrites(*e, 0, "NEV", "Aae E" + n); break;
+        case Step::EEdit: processWrites(*e, Bookmark(30 + k), "NEV", "Aac E" + n); break;
+        case Step::EAppend: processWrites(*e, 0, "NEV", "Aae E" + n); break;
         case Step::EClose: e.reset(); break;
         case Step::PKey:
-        case Step::PKeyBack:
-            otherProgramWrites(dbf, nevBytes("Aaa P" + n), offsetOf(10 + qint64(k)) + 1, steps[k] == Step::PKeyBack);
-            names << "Aaa P" + n;
-            break;
+        case Step::PKeyBack: programKey(Bookmark(10 + k), "Aaa P" + n, steps[k] == Step::PKeyBack); break;
         case Step::PAppend:
         case Step::PAppendBack: programAppends("Aaf P" + n, steps[k] == Step::PAppendBack); break;
         case Step::PDelete:
         case Step::PDeleteBack:
             otherProgramWrites(dbf, "*", offsetOf(40 + qint64(k)), steps[k] == Step::PDeleteBack);
+            markDeleted(Bookmark(40 + k));
             break;
+        case Step::HBegin:
+            ASSERT_TRUE(h->gotoBookmark(kEdited));
+            h->edit();
+            begun = "2025.01.0" + n;
+            h->setString("LHDAT", begun);
+            break;
+        case Step::HPost:
+            h->post();
+            keep(kEdited, "LHDAT", begun);
+            begun.clear();
+            break;
+        case Step::PKeyEdited: programKey(kEdited, "Aag P" + n, false); break;
+        case Step::EEditEdited: processWrites(*e, kEdited, "NEV", "Aah E" + n); break;
+        case Step::HDelete:
+            ASSERT_TRUE(h->gotoBookmark(Bookmark(70 + k)));
+            h->deleteRecord();
+            markDeleted(Bookmark(70 + k));
+            break;
+        case Step::ERecall: {
+            // The last mark set, else a record without one.
+            const Bookmark rec = marked.empty() ? 45 : marked.back();
+            if (!marked.empty()) marked.pop_back();
+            if (e->written({"recall", QString::number(rec)}) == rec) deleted[rec] = false;
+            break;
+        }
+        case Step::EBatch: {
+            const QString value = "B" + n;
+            const QStringList recs{QString::number(kEdited), QString::number(80 + k), QString::number(81 + k)};
+            if (e->written(QStringList{"batch", "AZONOSITO", value} + recs) != 0)
+                for (const QString& r : recs) keep(r.toUInt(), "AZONOSITO", value);
+            break;
+        }
+        case Step::HMemo: engineWrites(*h, Bookmark(90 + k), "LEIRAS", "H memója " + n); break;
+        case Step::EMemo: processWrites(*e, Bookmark(95 + k), "LEIRAS", "E memója " + n); break;
         }
         if (::testing::Test::HasFatalFailure()) return;
     }
+    if (h && !begun.isEmpty()) h->cancel();  // an edit begun and never posted is dropped
     // Every tag's order and the seeks of the names written, as the records give them.
+    names.removeDuplicates();
     const Answers want = answersFromTheRecords(dbf, names, false);
     auto expectWant = [&](Table& t) { expectAnswers(t, want, names); };
     if (h) {
@@ -1850,8 +2090,7 @@ void runSequence(const QString& base, const std::vector<Step>& steps, bool withL
     }
     if (e) {
         SCOPED_TRACE("E after refresh()");
-        e->refresh();
-        expectWant(*e);
+        EXPECT_EQ(e->ask(QStringList{"check"} + names), QStringLiteral("ok"));
     }
     {
         SCOPED_TRACE("a new process while they hold the table");
@@ -1863,29 +2102,42 @@ void runSequence(const QString& base, const std::vector<Step>& steps, bool withL
     expectNextOpenInANewProcess(dbf, expectWant);
     Table t;
     t.open(dbf, OpenMode::Shared, indexTags());
-    for (const Stored& s : stored) {
-        ASSERT_TRUE(t.gotoBookmark(s.rec)) << s.rec;
-        EXPECT_EQ(t.asString(s.field), s.value) << "record " << s.rec << " lost what the engine stored";
+    t.setShowDeleted(true);
+    for (const auto& [at, value] : stored) {
+        ASSERT_TRUE(t.gotoBookmark(at.first)) << at.first;
+        EXPECT_EQ(t.asString(QString::fromStdString(at.second)), value)
+            << "record " << at.first << " lost what was stored in " << at.second;
+    }
+    for (const auto& [rec, mark] : deleted) {
+        ASSERT_TRUE(t.gotoBookmark(rec)) << rec;
+        EXPECT_EQ(t.isDeleted(), mark) << "the deletion mark of record " << rec;
     }
 }
 
 // The fixed sample of the sequences ctest runs (the i-th of everySequence()): every sequence of up
-// to two steps on a table without a change log, every one in which the second opener opens after
-// another program's write and then writes, and every 661st other one.
+// to two steps of the holder's writes, the second opener's and the program's in place on a table
+// without a change log; every one in which the second opener opens after another program's write
+// and then writes; every edit H begins, another step (of E when E opened first), H's post; and
+// every 1201st other one.
 bool inSample(const std::vector<Step>& steps, bool withLog, size_t i) {
-    if (steps.size() <= 2 && !withLog) return true;
+    const bool onlyFirstKinds = std::all_of(steps.begin(), steps.end(), [](Step s) { return s <= Step::PDeleteBack; });
+    if (steps.size() <= 2 && !withLog && onlyFirstKinds) return true;
     if (steps.size() == 3 && steps[0] >= Step::PKey && steps[1] == Step::EOpen
         && (steps[2] == Step::EEdit || steps[2] == Step::EAppend))
         return true;
-    return i % 661 == 0;
+    const size_t begin = steps.size() == 4 && steps[0] == Step::EOpen ? 1 : 0;
+    if (steps.size() == begin + 3 && steps[begin] == Step::HBegin && steps[begin + 2] == Step::HPost) return true;
+    return i % 1201 == 0;
 }
 
 // Every sequence of up to four steps of the holder, a second opener and another program, starting
 // with and without a change log. The whole set takes hours; ctest runs a fixed sample of it
-// (inSample). LUMIDEX_SHARING_SEQUENCES=all runs the whole set, LUMIDEX_SHARING_PART=i/n only the
+// (inSample). LUMIDEX_SHARING_ONLY names one sequence as a failure names it ("without a change log:
+// E opens, H closes,"). LUMIDEX_SHARING_SEQUENCES=all runs the whole set, LUMIDEX_SHARING_PART=i/n only the
 // i-th of n parts of what is run (scripts/sharing-sequences.sh runs the whole set in parts at once).
 TEST(SharingSequences, EverySequenceOfTwoOpenersAndAnotherProgramAnswersAsTheRecords) {
     const bool all = qEnvironmentVariable("LUMIDEX_SHARING_SEQUENCES") == QStringLiteral("all");
+    const QString only = qEnvironmentVariable("LUMIDEX_SHARING_ONLY");
     int part = 0, parts = 1;
     if (const QStringList p = qEnvironmentVariable("LUMIDEX_SHARING_PART").split('/'); p.size() == 2) {
         part = p[0].toInt();
@@ -1898,11 +2150,12 @@ TEST(SharingSequences, EverySequenceOfTwoOpenersAndAnotherProgramAnswersAsTheRec
     int seen = 0, run = 0, failed = 0;
     for (const bool withLog : {false, true}) {
         for (size_t i = 0; i < sequences.size(); ++i) {
-            if (!all && !inSample(sequences[i], withLog, i)) continue;
-            if (seen++ % parts != part) continue;
-            ++run;
             std::string what = withLog ? "with a change log:" : "without a change log:";
             for (const Step s : sequences[i]) what += std::string(" ") + stepName(s) + ",";
+            if (!only.isEmpty() && what != only.toStdString()) continue;
+            if (only.isEmpty() && !all && !inSample(sequences[i], withLog, i)) continue;
+            if (seen++ % parts != part) continue;
+            ++run;
             SCOPED_TRACE(what);
             const int before = result->total_part_count();
             runSequence(base, sequences[i], withLog);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 using namespace lx::dbase;
@@ -372,6 +373,65 @@ TEST(DbaseMemo, NextFreeBlockIsCheckedAgainstTheFileSize) {
         QStringList seen;
         for (t.first(); !t.eof(); t.next()) seen << t.memo("LEIRAS");
         EXPECT_EQ(seen, memos) << c.what;
+    }
+}
+
+// A memo file whose header no longer fits its values (its block size damaged, or the file cut short
+// before a value a record names ends): a new value must not go into a block a record names, where
+// that record would read it as its own. The write is refused naming the memo file, and the file
+// stays as it was.
+TEST(DbaseMemo, ANewValueNeverGoesIntoABlockARecordNames) {
+    struct Case {
+        const char* what;
+        std::function<void(QByteArray& dbt)> damage;
+    };
+    const Case cases[] = {
+        {"block size 32768 in the header", [](QByteArray& dbt) { qToLittleEndian<quint16>(0x8000, dbt.data() + 20); }},
+        {"block size 1024 in the header", [](QByteArray& dbt) { qToLittleEndian<quint16>(1024, dbt.data() + 20); }},
+        {"cut inside the last value", [](QByteArray& dbt) { dbt.truncate(3 * 512); }},
+        {"cut before the last value", [](QByteArray& dbt) { dbt.truncate(2 * 512); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lx::test::TempDir dir;
+        const QString path = dir.file("Album.dbf");
+        const QString dbtPath = dir.file("Album.dbt");
+        createTable(path, albumStructure());
+        {
+            Table t;
+            t.open(path);
+            addRows(t, {{"egy", 1, true}, {"kettő", 2, true}, {"három", 3, true}});
+            for (Bookmark r : {1, 2}) {
+                ASSERT_TRUE(t.gotoBookmark(r));
+                t.edit();
+                t.setMemo("LEIRAS", r == 1 ? QStringLiteral("az első rekordé") : kLongMemo);
+                t.post();
+            }
+        }
+        QByteArray dbt = readAll(dbtPath);
+        ASSERT_EQ(dbt.size(), 4 * 512);
+        c.damage(dbt);
+        writeAll(dbtPath, dbt);
+
+        Table t;
+        t.open(path);
+        ASSERT_TRUE(t.gotoBookmark(3));
+        const QString outcome = writeOutcome(t, [&] {
+            t.edit();
+            t.setMemo("LEIRAS", QStringLiteral("a harmadik rekordé"));
+            t.post();
+        });
+        EXPECT_TRUE(outcome.contains(QStringLiteral("a memófájl sérült")) && outcome.contains(dbtPath))
+            << outcome.toStdString();
+        EXPECT_EQ(readAll(dbtPath), dbt);
+        for (Bookmark r : {1, 2}) {
+            ASSERT_TRUE(t.gotoBookmark(r));
+            QString seen;
+            try {
+                seen = t.memo("LEIRAS");
+            } catch (const DbError&) {}
+            EXPECT_NE(seen, QStringLiteral("a harmadik rekordé")) << r;
+        }
     }
 }
 

@@ -560,7 +560,9 @@ TEST_F(TableTest, ChangesOfAnotherOpenerAreRespected) {
     other.first();
     other.deleteRecord();
     t.setString("LHDAT", "2024.01.01");
-    t.post();
+    // The post is refused rather than written into a record nobody sees.
+    EXPECT_EQ(writeOutcome(t, [&] { t.post(); }),
+              QStringLiteral("Album: A rekordot időközben egy másik program törölte, a változás nem íródott ki !!!"));
     EXPECT_EQ(other.recordCount(), 1);  // the edit did not bring it back
     other.refresh();
     EXPECT_EQ(other.asString("NEV"), "b");
