@@ -223,6 +223,7 @@ QList<TableSchema> buildTables() {
                 T("GYARTONEVV", kMakerWidth + kTypeNameWidth + 15)},
                {Tag("GYARTONEVV"), Tag("NEV")});
     t.last().upkeep = box(master("Szerkesztő program", "a", 14), 16, "Szerkesztő program", "Szerkesztő progr.:");
+    t.last().upkeep.uniqueKeys = {QStringLiteral("GYARTONEVV")};
     t << codeTable("T_Ctip", "T_Ctip.dbf", "CIMTTIP");
     t.last().upkeep = box(master("Címtár típus", "a", 1), 20, "Címtár típusok");
 
@@ -272,18 +273,21 @@ QList<TableSchema> buildTables() {
                           F("SULY")}),
                equipmentTags);
     t.last().upkeep = box(master("Kamera", "a", 8), 4, "Kamera");
+    t.last().upkeep.uniqueKeys = {QStringLiteral("GYARTOPNEV")};
     t << fixed(
         "T_Optika", "T_Optika.dbf",
         equipment({T("GYUJTOTAV", 25), T("KOMPATIB", 35), T("FELEP", 35), I("SZUROMERET", 3), T("APERTURAT", 15),
                    T("MINFOKTAV", 10), T("NAGYITAS", 10), T("LATOSZOG", 40), I("HOSSZ", 4), I("ATMERO", 4), F("SULY")}),
         equipmentTags);
     t.last().upkeep = box(master("Optika", "az", 10), 5, "Optika");
+    t.last().upkeep.uniqueKeys = {QStringLiteral("GYARTOPNEV")};
     t << fixed("T_Rvaku", "T_Rvaku.dbf",
                equipment({T("KOMPATIB", 25), T("CSATLAKOZO", 30), I("KULCSSZAM", 3), T("LATOSZOG", 25), L("TAVOLSAGM"),
                           T("FENYMERES", 30), T("TTLRENDSZ", 25), T("DONTHETO", 25), T("FORGATHATO", 25),
                           T("ZOOMTART", 30), T("UJRATIDO", 20), T("TAPELL", 35), T("MERET", 25), F("SULY")}),
                equipmentTags);
     t.last().upkeep = box(master("Rendszervaku", "a", 11), 6, "Rendszervaku");
+    t.last().upkeep.uniqueKeys = {QStringLiteral("GYARTOPNEV")};
     t << fixed("T_Svaku", "T_Svaku.dbf",
                equipment({F("TELJES"), T("TELJATFOG", 20), T("TELJSZAB", 25), T("TELJFOKOZ", 25), T("VILLIDO", 25),
                           T("UJRATIDO", 25), T("SZINHOFOK", 15), T("BEALLIZZO", 25), T("BEALLIZZOF", 30), F("SULY"),
@@ -291,23 +295,28 @@ QList<TableSchema> buildTables() {
                           T("KIJELZES", 35), T("HUTES", 35), T("TARTOZCSAT", 35)}),
                equipmentTags);
     t.last().upkeep = box(master("Stúdió vaku", "a", 12), 7, "Stúdió vaku");
+    t.last().upkeep.uniqueKeys = {QStringLiteral("GYARTOPNEV")};
     t << fixed("T_Mufenyl", "T_Mufenyl.dbf",
                equipment({T("TELJESITM", 20), L("SZABALYOZH"), T("SZINHOMERS", 20), T("IZZOTIP", 20),
                           T("IZZOELETT", 20), T("IZZOFOGL", 20), L("IZZOVEDOBU"), T("TARTOZCSAT", 25), F("HOSSZ"),
                           F("ATMERO"), F("SULY"), T("HUTES", 30)}),
                equipmentTags);
     t.last().upkeep = box(master("Műfénylámpa", "a", 9), 8, "Műfénylámpa");
+    t.last().upkeep.uniqueKeys = {QStringLiteral("GYARTOPNEV")};
     t << fixed("T_Egyebvil", "T_Egyebvil.dbf",
                equipment({T("EGYEBA", 25), T("EGYEBB", 25), T("EGYEBC", 25), T("EGYEBD", 25)}), equipmentTags);
     t.last().upkeep =
         box(master("Egyéb világítási eszköz", "az", 2), 9, "Egyéb világítási eszk.", "Egyéb világítási e.:");
+    t.last().upkeep.uniqueKeys = {QStringLiteral("GYARTOPNEV")};
 
     t << fixed("T_Esem", "T_Esem.dbf",
                {T("MEGNEV", 30), T("TIP", kCodeWidth), T("DAT", 10), T("TIMETOL", 5), T("TIMEIG", 5), M("LEIR")},
                {Tag("MEGNEV")});
     t.last().upkeep = box(master("Esemény", "az", 3), 3, "Esemény");
+    t.last().upkeep.uniqueKeys = {QStringLiteral("MEGNEV")};
     t << fixed("Cimtar", "Cimtar.DBF", addressFields(), {Tag("NEV")});
     t.last().upkeep = box(named("Címtár", "a", 19), 19, "Címtár adatok");
+    t.last().upkeep.uniqueKeys = {QStringLiteral("NEV")};
     t << scratch(fixed("Cimtar_Tmp", "Cimtar_Tmp.DBF", addressFields(), {}));
     t.last().upkeep = other(26);
 
@@ -332,6 +341,7 @@ QList<TableSchema> buildTables() {
     t << fixed("Album", "Album.dbf", {T("NEV", 25), T("LHDAT", 10), T("AZONOSITO", 4), M("LEIRAS"), I("FOTOKSZ")},
                {Tag("NEV"), Tag("AZONOSITO")});
     t.last().upkeep = box(named("Album", "az", 20), 17, "Album");
+    t.last().upkeep.uniqueKeys = {QStringLiteral("NEV"), QStringLiteral("AZONOSITO")};
     t << fixed("Config", "Config.DBF", {T("A", 20), T("B", 254)}, {Tag("A")});
     t.last().upkeep = other(35);
     t << fixed("M_naplo", "M_naplo.DBF",
@@ -371,6 +381,7 @@ QList<TableSchema> buildTables() {
     foto.fields = photoFields();
     foto.tags = {Tag("CIM"), Tag("TIP"), Tag("TEMA"), Tag("ESEMENY")};
     foto.upkeep = box(named("Fotó", "a", 0), 18, "Fotó");  // the box of every album table
+    foto.upkeep.uniqueKeys = {QStringLiteral("CIM")};
     t << foto;
     for (const DetailDef& d : details) {
         const QString n = QString::fromLatin1(d.name);

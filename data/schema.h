@@ -41,6 +41,9 @@ struct TableUpkeep {
     QString purgeCaption;
     QString purgeLabel;
     int purgeBox = 0;
+    // Fields no two live records share, each with a tag of its name: the undelete run leaves a
+    // deleted record deleted while a live one holds its value of any of them.
+    QStringList uniqueKeys;
 };
 
 struct TableSchema {

@@ -129,16 +129,16 @@ QStringList runPurge(lx::data::TDataModule2& data, const DeletedRunView& view) {
 
 // ---- undelete -------------------------------------------------------------------------------------
 
-QStringList uniqueKeysOf(const QString& name) {
-    static const QHash<QString, QStringList> keys = {
-        {"album", {"NEV", "AZONOSITO"}}, {"t_kamera", {"GYARTOPNEV"}}, {"t_optika", {"GYARTOPNEV"}},
-        {"t_rvaku", {"GYARTOPNEV"}},     {"t_svaku", {"GYARTOPNEV"}},  {"t_mufenyl", {"GYARTOPNEV"}},
-        {"t_egyebvil", {"GYARTOPNEV"}},  {"t_esem", {"MEGNEV"}},       {"cimtar", {"NEV"}},
-        {"t_szprogr", {"GYARTONEVV"}},
-    };
-    const QString lower = name.toLower();
-    if (lower.size() == 9 && lower.endsWith(QStringLiteral("_foto"))) return {QStringLiteral("CIM")};
-    return keys.value(lower);
+QStringList uniqueKeysOf(const QString& name, const QList<lx::data::TableSchema>& tables) {
+    for (const lx::data::TableSchema& t : tables) {
+        const QString file = QFileInfo(t.fileName).completeBaseName();
+        // An album table's file is the album's identifier before the suffix ("0042" + "_Foto").
+        const bool match = t.kind == lx::data::TableKind::Album
+                               ? name.size() == 4 + file.size() && name.endsWith(file, Qt::CaseInsensitive)
+                               : name.compare(file, Qt::CaseInsensitive) == 0;
+        if (match) return t.upkeep.uniqueKeys;
+    }
+    return {};
 }
 
 namespace {
@@ -169,14 +169,14 @@ private:
 }  // namespace
 
 UndeleteResult UndeleteTable(lx::Table& table, const QString& displayName, const QStringList& keepDeletedOfTitles,
-                             const std::function<void()>& visited) {
+                             const std::function<void()>& visited, const QList<lx::data::TableSchema>& tables) {
     UndeleteResult r;
     if (!table.active()) return r;
     try {
         WholeTable whole(table);
         lx::dbase::Table& e = table.engine();
         if (table.physicalRecordCount() == 0) return r;
-        const QStringList keys = uniqueKeysOf(baseName(table));
+        const QStringList keys = uniqueKeysOf(baseName(table), tables);
         const bool linked = !keepDeletedOfTitles.isEmpty() && e.hasField(QStringLiteral("CIM"));
         e.setShowDeleted(true);
         for (e.first(); !e.eof(); e.next()) {
@@ -241,7 +241,7 @@ void runUndelete(lx::data::TDataModule2& data, const DeletedRunView& view) {
         if (!view.ticked(i)) continue;
         lx::Table& t = *data.table(QStringLiteral("tbl_") + boxes[i].table);
         if (t.active() && t.physicalRecordCount() == 0) continue;
-        UndeleteResult r = UndeleteTable(t, boxes[i].caption, {}, visited);
+        UndeleteResult r = UndeleteTable(t, boxes[i].caption, {}, visited, data.schema());
         view.setCount(i, QString::number(r.restored));
     }
     if (!view.ticked(fotoBox)) return;
@@ -249,12 +249,12 @@ void runUndelete(lx::data::TDataModule2& data, const DeletedRunView& view) {
     QHash<QString, qint64> restoredPerAlbum;
     if (albums) {
         lx::data::WalkAllAlbums(data, [&](const QString& id, const QString&) {
-            UndeleteResult foto = UndeleteTable(*data.tbl_Foto, baseName(*data.tbl_Foto), {}, visited);
+            UndeleteResult foto = UndeleteTable(*data.tbl_Foto, baseName(*data.tbl_Foto), {}, visited, data.schema());
             photos += foto.restored;
             restoredPerAlbum[id] += foto.restored;
             for (const char* d : kDetailTables) {
                 lx::Table& t = *data.table(QStringLiteral("tbl_") + QLatin1String(d));
-                UndeleteTable(t, baseName(t), foto.keptTitles, visited);
+                UndeleteTable(t, baseName(t), foto.keptTitles, visited, data.schema());
             }
         });
         lx::data::RestoreSavedAlbum(data, saved);

@@ -56,9 +56,10 @@ std::optional<qint64> PurgeTable(lx::Table& table, bool* packed);
 // of the tables not purged (the closing message names them).
 QStringList runPurge(lx::data::TDataModule2& data, const DeletedRunView& view);
 
-// The unique keys of a table (each a field with a tag of its name), by the table file's base name
-// ("T_Kamera", "0042_Foto").
-QStringList uniqueKeysOf(const QString& tableFileBaseName);
+// The unique keys of a table (TableUpkeep::uniqueKeys of its entry in `tables`), by the table
+// file's base name ("T_Kamera", "0042_Foto"); none for a table the list does not hold.
+QStringList uniqueKeysOf(const QString& tableFileBaseName,
+                         const QList<lx::data::TableSchema>& tables = lx::data::catalogTables());
 
 struct UndeleteResult {
     qint64 restored = 0;
@@ -66,9 +67,11 @@ struct UndeleteResult {
     QStringList keptTitles;  // CIM values of the records that stay deleted (photo table)
     bool ok = true;          // false when the table could not be walked (message shown)
 };
-// One undelete step. `keepDeletedOfTitles`: detail rows whose CIM is listed stay deleted.
+// One undelete step. `keepDeletedOfTitles`: detail rows whose CIM is listed stay deleted; the
+// table's unique keys are those `tables` gives it.
 UndeleteResult UndeleteTable(lx::Table& table, const QString& displayName, const QStringList& keepDeletedOfTitles = {},
-                             const std::function<void()>& visited = {});
+                             const std::function<void()>& visited = {},
+                             const QList<lx::data::TableSchema>& tables = lx::data::catalogTables());
 // The undelete run over the same boxes.
 void runUndelete(lx::data::TDataModule2& data, const DeletedRunView& view);
 

@@ -116,6 +116,32 @@ TEST_F(DeletedTest, TodaysTablesKeepTheirBoxesAndTheirOrderWithFotoLast) {
     EXPECT_EQ(deletedBoxes().last().caption, "Fotó");
 }
 
+TEST_F(DeletedTest, TodaysTablesKeepTheirUniqueKeys) {
+    const struct {
+        const char* table;
+        QStringList keys;
+    } cases[] = {
+        {"Album", {"NEV", "AZONOSITO"}},
+        {"T_Kamera", {"GYARTOPNEV"}},
+        {"t_optika", {"GYARTOPNEV"}},
+        {"T_Rvaku", {"GYARTOPNEV"}},
+        {"T_Svaku", {"GYARTOPNEV"}},
+        {"T_Mufenyl", {"GYARTOPNEV"}},
+        {"T_Egyebvil", {"GYARTOPNEV"}},
+        {"T_Esem", {"MEGNEV"}},
+        {"Cimtar", {"NEV"}},
+        {"T_Szprogr", {"GYARTONEVV"}},
+        {"0042_Foto", {"CIM"}},
+        {"0042_FOTO", {"CIM"}},
+        {"0042_Foto_kateg", {}},
+        {"Foto", {}},
+        {"T_Tip", {}},
+        {"Cimtar_Tmp", {}},
+        {"Hinaplo", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(uniqueKeysOf(QString::fromLatin1(c.table)), c.keys) << c.table;
+}
+
 TEST_F(DeletedTest, PurgeCountsTheRemovedRecordsPerTableAndPerAlbum) {
     addCameras(13);
     markDeleted("T_Kamera", "NEV", {"K1", "K5", "K9"});

@@ -1,5 +1,5 @@
-// A table added to the schema is kept by every upkeep run: backed up, restored, re-indexed and
-// purged with the others, on a copy of the schema with one more fixed table.
+// A table added to the schema is kept by every upkeep run: backed up, restored, re-indexed,
+// purged and undeleted with the others, on a copy of the schema with one more fixed table.
 #include "data/datadir.h"
 #include "data/datamodule.h"
 #include "data/schema.h"
@@ -33,6 +33,7 @@ QList<lx::data::TableSchema> withNewTable() {
     added.upkeep.master = true;
     added.upkeep.purgeCaption = QStringLiteral("Újtábla");
     added.upkeep.purgeLabel = QStringLiteral("Újtábla:");
+    added.upkeep.uniqueKeys = {QStringLiteral("NEV")};
     QList<lx::data::TableSchema> tables = lx::data::catalogTables();
     // A name the schema does not hold: its own tables stay as they are.
     if (lx::data::findTable(added.component)) ADD_FAILURE() << "the schema holds tbl_T_Uj already; choose another name";
@@ -149,6 +150,28 @@ TEST_F(NewTableTest, IsOfferedAndPurgedBeforeTheAlbumTables) {
     EXPECT_TRUE(runPurge(*module, view).isEmpty());
     EXPECT_EQ(counts, QStringList({"Újtábla=1"}));
     EXPECT_EQ(added->physicalRecordCount(), 2);
+}
+
+TEST_F(NewTableTest, IsUndeletedKeepingDeletedWhatItsUniqueKeyWouldDuplicate) {
+    const QList<DeletedBox> boxes = deletedBoxes(tables);
+    added->first();  // Alfa
+    added->deleteRecord();
+    added->first();  // Béta
+    added->deleteRecord();
+    added->append();  // a live Alfa takes the deleted one's key
+    added->fieldByName(QStringLiteral("NEV")).setAsString(QStringLiteral("Alfa"));
+    added->post();
+    QStringList counts;
+    DeletedRunView view;
+    view.ticked = [&](int i) { return boxes[i].table == QLatin1String("T_Uj"); };
+    view.setCount = [&](int i, const QString& text) { counts << boxes[i].caption + u'=' + text; };
+    lx::test::ScriptedMessages msgs;
+    msgs.expect(lx::MsgKind::Warning, QStringLiteral("(Újtábla): Alfa"));
+    runUndelete(*module, view);
+    EXPECT_EQ(counts, QStringList({"Újtábla=1"}));
+    QStringList live = names();
+    live.sort();
+    EXPECT_EQ(live, QStringList({"Alfa", "Béta", "Gamma"}));
 }
 
 }  // namespace
