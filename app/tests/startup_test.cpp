@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <stdexcept>
 
 #include "app/startup.h"
@@ -113,34 +114,44 @@ TEST_F(ProgramEntries, TextPastedIntoAWindowReachesTheTablesWithQuestionMarksFor
 
 // A restore whose swap was killed half-way (a table file moved aside, its new one not yet in) is
 // finished when the program starts, before the tables open, and the user is told so.
-class StartAfterACutSwap : public lx::test::CatalogTest {};
-
 bool renameUntilTheSecond(const QString& from, const QString& to) {
     static int count = 0;
     if (++count == 2) ::raise(SIGKILL);
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
+class StartAfterACutSwap : public lx::test::CatalogTest {
+protected:
+    // Stages the camera table's files in `staging` as a backup holds them (without the engine's change
+    // log), runs `meanwhile`, and swaps them in from a child killed at its second rename.
+    void cutASwapOfTheCameraTable(lx::maintenance::StagingFolder& staging,
+                                  const std::function<void()>& meanwhile = {}) {
+        for (const QString& name : QDir(dir).entryList({QStringLiteral("t_kamera.*")}, QDir::Files)) {
+            if (name.endsWith(QStringLiteral(".chg"), Qt::CaseInsensitive)) continue;
+            ASSERT_TRUE(QFile::copy(dir + u'/' + name, staging.path() + u'/' + name));
+        }
+        if (meanwhile) meanwhile();
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            lx::maintenance::setSwapRename(&renameUntilTheSecond);
+            lx::maintenance::SwapFault fault;
+            lx::maintenance::swapInFiles({&staging}, dir, &fault);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status));
+    }
+};
+
 TEST_F(StartAfterACutSwap, TheSwapIsFinishedBeforeTheTablesOpen) {
     addRows(QStringLiteral("T_Kamera"), {{{"GYARTO", "Nikon"}, {"NEV", "D70"}}});
     lx::maintenance::StagingFolder staging(dir);
-    // The table's files, as a backup holds them (without the engine's change log).
-    for (const QString& name : QDir(dir).entryList({QStringLiteral("t_kamera.*")}, QDir::Files)) {
-        if (name.endsWith(QStringLiteral(".chg"), Qt::CaseInsensitive)) continue;
-        ASSERT_TRUE(QFile::copy(dir + u'/' + name, staging.path() + u'/' + name));
-    }
-    addRows(QStringLiteral("T_Kamera"), {{{"GYARTO", "Canon"}, {"NEV", "EOS"}}});
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        lx::maintenance::setSwapRename(&renameUntilTheSecond);
-        lx::maintenance::SwapFault fault;
-        lx::maintenance::swapInFiles({&staging}, dir, &fault);
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    cutASwapOfTheCameraTable(staging, [&] {
+        addRows(QStringLiteral("T_Kamera"), {{{"GYARTO", "Canon"}, {"NEV", "EOS"}}});
+    });
+    if (HasFatalFailure()) return;
     ASSERT_FALSE(lx::findFileNoCase(dir, QStringLiteral("T_Kamera.DBF")));  // moved aside, the new one not in
 
     lx::test::ScriptedMessages boxes;
@@ -175,21 +186,8 @@ bool renameRefused(const QString&, const QString&) {
 TEST_F(StartAfterACutSwap, AStartThatCannotSettleTheSwapOpensNoTable) {
     addRows(QStringLiteral("T_Kamera"), {{{"GYARTO", "Nikon"}, {"NEV", "D70"}}});
     lx::maintenance::StagingFolder staging(dir);
-    for (const QString& name : QDir(dir).entryList({QStringLiteral("t_kamera.*")}, QDir::Files)) {
-        if (name.endsWith(QStringLiteral(".chg"), Qt::CaseInsensitive)) continue;
-        ASSERT_TRUE(QFile::copy(dir + u'/' + name, staging.path() + u'/' + name));
-    }
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        lx::maintenance::setSwapRename(&renameUntilTheSecond);
-        lx::maintenance::SwapFault fault;
-        lx::maintenance::swapInFiles({&staging}, dir, &fault);
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    cutASwapOfTheCameraTable(staging);
+    if (HasFatalFailure()) return;
     const QMap<QString, QByteArray> cut = everyByte(dir);
     lx::maintenance::setSwapRename(&renameRefused);
     lx::test::ScriptedMessages boxes;
