@@ -33,6 +33,11 @@ namespace detail {
 // Tables this large have their tags built or read and their pass flags learnt on several threads.
 constexpr uint32_t kParallelRecords = 20000;
 
+// Tests: called by every whole pass over the records that a follow makes (Table::Impl::retakeRecords)
+// once each part of the records was compared (`done`: the last record of the part, of `count`), on
+// the thread that compared it; a small table is compared in two parts, one after the other.
+extern void (*followPassHook)(uint32_t done, uint32_t count);
+
 // Runs fn(0) .. fn(n - 1), each on a thread of its own when `parallel`, else one after another;
 // the first error raised is raised again once all have ended.
 void fanOut(size_t n, bool parallel, const std::function<void(size_t)>& fn);
@@ -227,7 +232,33 @@ struct Table::Impl {
     // build theirs too. With `writing` (before a write of records) it does the same when the file it
     // last looked at was not as noted (a write of another program before it opened, or a table
     // without a note).
+    //
+    // Where every record must be read (another program's write, a change log that cannot tell),
+    // no lock is held for the pass (followWhole): a writer under a write lock it took once lets it
+    // go for the pass and takes it again (DbError Locked when it cannot), so that no other writer
+    // waits for a pass; what moved meanwhile is followed after it as any change is.
     bool syncFile(bool followFile = false, bool writing = false);
+    int wholeRounds = 0;  // passes a writer let its write lock go for, one inside the other
+
+    // Brings the tags to every record as the file holds them now (file.info()), without taking a
+    // lock: one block-wise pass (parts on threads of their own for a big table) compares each
+    // record's keys with the tags and places again only the records whose key differs; a tag
+    // whose keys differ in many records, and every tag of a table that holds fewer records than
+    // its tags (a pack), is built anew. The flags are forgotten. What a writer changes during the
+    // pass is the caller's to follow (followWhole).
+    void retakeRecords();
+    // Follows every record (retakeRecords) without holding a lock for the pass, then looks under
+    // the read lock at what moved during it: nothing, or writes of the engine alone that the change
+    // log names (their records are read again then, and appended ones read), and the tags follow
+    // the file as it is under that lock; anything else (another program's write, a log that cannot
+    // tell) makes another pass. After kLockFreeRounds passes the last one is made under the read
+    // lock. Under the write lock, or for an exclusive opener, one pass. Tells the notice of
+    // setLongFollowNotice for a big table. Leaves file.info() as the tags follow it, and `now` as
+    // the file then was (false when fstat failed).
+    bool followWhole(MdxTableFile& now);
+    // Takes records changed in place (`changed`, those up to oldCount) and the records appended
+    // after oldCount up to newCount into the tags and the flags.
+    void takeChanged(std::vector<uint32_t>& changed, uint32_t oldCount, uint32_t newCount);
     // The current tag for a search, brought up to date with other openers' writes (syncFile); the
     // table must be open and browsing and a tag chosen (DbCode::NoSuchTag otherwise).
     const TagIndex& searchTag();
