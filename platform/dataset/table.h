@@ -148,7 +148,9 @@ public:
     // file nobody changed, a look at the file and no record read), unless the table is closed or a
     // record is being edited. When the file changed, the table reads as refresh() leaves it and the
     // bound controls read it again; returns true. A replaced file is opened again; when that fails,
-    // the table is closed and the error raised.
+    // the table is closed and the error raised. While a follow reads every record of a big table
+    // (dbase::setLongFollowNotice), the wait cursor shows; every Table, and so every follow of the
+    // windows and the data module, does so.
     bool followFile();
 
     // ---- editing -------------------------------------------------------------------------------
