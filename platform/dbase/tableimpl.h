@@ -97,7 +97,7 @@ struct Table::Impl {
     // Whether each record (by number) gets through the deletion mark and the filter: learnt by one
     // block-wise read of the file when first asked for, then kept up to date with every record the
     // tags take in (own posts, other openers' changes read by syncFile) and every deletion mark
-    // written here. Forgotten when the tags are built from the file again and when the filter, its
+    // written here. Forgotten when the tags follow every record again and when the filter, its
     // switch, its case option or showDeleted change.
     std::vector<uint8_t> passes;
     bool passesKnown = false;
@@ -215,19 +215,20 @@ struct Table::Impl {
     // by followOwnWrites).
     void markFollowed(const MdxTableFile* now = nullptr, bool bumped = false);
     // Under the write lock of a shared table: when another program wrote the table file since the
-    // lock was taken or between this opener's own writes (DbfFile::takeForeignWrite), the tags are
-    // built from the records and the stamps bumped without a change-log note, so that every other
-    // opener builds its own too. True when it did.
+    // lock was taken or between this opener's own writes (DbfFile::takeForeignWrite), the tags
+    // follow every record (retakeRecords, under the lock: nothing else of the engine writes in a
+    // long write) and the stamps are bumped without a change-log note, so that every other opener
+    // follows every record too. True when it did.
     bool followOwnWrites();
 
     // Brings tags up to date with writes of other openers. True when the file changed. Records
     // changed in place are learnt from the change log and re-read one by one, appended ones are
-    // read from the old count on; when the log cannot tell, the tags are built from the file.
+    // read from the old count on; when the log cannot tell, every record is read (followWhole).
     // With `followFile` (refresh, every write and every write of the index file; the moves leave it
     // out), the table file itself is looked at too (one fstat, or the stat the write lock took):
     // when it moved since this opener looked and is not as the change log's note says the last
     // write of the engine left it (or there is no note), or when it cannot be looked at, another
-    // program wrote it, and the tags are built from the records; an opener that holds the write lock
+    // program wrote it, and every record is read (followWhole); an opener that holds the write lock
     // of a shared table then bumps the stamps without a change-log note, so that the other openers
     // build theirs too. With `writing` (before a write of records) it does the same when the file it
     // last looked at was not as noted (a write of another program before it opened, or a table

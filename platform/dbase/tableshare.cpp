@@ -245,8 +245,8 @@ bool Table::Impl::syncFile(bool followFile, bool writing) {
             // Moved: the file must be as the last write of the engine left it (the note), else
             // another program wrote after it. The writes of the engine in between each looked
             // at the file the same way before they wrote, and bumped the stamps without a
-            // change-log slot when it was not as noted: the change log then cannot tell, and the
-            // tags are built from the records.
+            // change-log slot when it was not as noted: the change log then cannot tell, and every
+            // record is read.
             const Followed seen{now, i.changeStamp, i.editStamp, i.recordCount, true, true};
             const std::optional<ChangeLog::Left> left = changes.lastLeft();
             outside = !left || !(*left == leftOf(seen));
