@@ -271,7 +271,9 @@ const QList<TagDef> kBenchTags{"CIM", "TIP", "TEMA", "ESEMENY"};
 
 // Child of the shared-use case: opens the table shared with the four tags, says "ready", waits for
 // a line on its input, then for `ms` milliseconds posts edits of a tag field at random records (a
-// move to the record, edit, post). Prints the number of posts and the mean time of one (ms).
+// move to the record, edit, post). A post refused for the lock ("a tábla nem írható: egy másik
+// program zárolja") is counted and dropped. Prints the number of posts, the mean time of one (ms)
+// and the number refused.
 int postEdits(const QString& dbf, int ms, int seed) {
     Table t;
     t.open(dbf, OpenMode::Shared, kBenchTags);
@@ -281,29 +283,35 @@ int postEdits(const QString& dbf, int ms, int seed) {
     char line[16];
     if (!std::fgets(line, sizeof line, stdin)) return 1;
     const auto t0 = std::chrono::steady_clock::now();
-    int posts = 0;
+    int posts = 0, refused = 0;
     while (secondsSince(t0) * 1000.0 < ms) {
         const Bookmark r = Bookmark(1 + rng() % quint32(t.physicalRecordCount()));
-        if (!t.gotoBookmark(r)) continue;
-        t.edit();
-        t.setString("CIM", QStringLiteral("Szerkesztett %1-%2 őű").arg(seed).arg(posts));
         try {
+            if (!t.gotoBookmark(r)) continue;
+            t.edit();
+            t.setString("CIM", QStringLiteral("Szerkesztett %1-%2 őű").arg(seed).arg(posts + refused));
             t.post();
+            ++posts;
         } catch (const DbError& e) {
-            // Another process stored this record's title since the edit began: not written here.
-            if (e.code() != DbCode::EditConflict) throw;
+            // Another process stored this record's title since the edit began (not written here, as
+            // it should be), or the table stayed locked (a refusal, counted).
+            if (e.code() != DbCode::Locked && e.code() != DbCode::EditConflict) throw;
             t.cancel();
-            continue;
+            if (e.code() == DbCode::Locked) ++refused;
         }
-        ++posts;
     }
-    std::printf("%d %.4f\n", posts, secondsSince(t0) * 1000.0 / std::max(posts, 1));
+    std::printf("%d %.4f %d\n", posts, secondsSince(t0) * 1000.0 / std::max(posts, 1), refused);
     return 0;
 }
 
+struct Posting {
+    double msPerPost = 0;  // mean over the processes
+    int posts = 0, refused = 0;
+};
+
 // Runs `processes` posting children at once for `ms` milliseconds; returns the mean time per post
-// (ms) over them and the posts made in all.
-std::pair<double, int> sharedPosting(const QString& dbf, int processes, int ms) {
+// (ms) over them, the posts made and those refused in all.
+Posting sharedPosting(const QString& dbf, int processes, int ms) {
     std::vector<std::unique_ptr<QProcess>> kids;
     for (int i = 0; i < processes; ++i) {
         auto p = std::make_unique<QProcess>();
@@ -314,7 +322,7 @@ std::pair<double, int> sharedPosting(const QString& dbf, int processes, int ms) 
     }
     for (auto& p : kids)
         while (!p->canReadLine())
-            if (!p->waitForReadyRead(60000)) {
+            if (!p->waitForReadyRead(600000)) {
                 std::fprintf(stderr, "posting process did not start\n");
                 std::exit(1);
             }
@@ -323,19 +331,36 @@ std::pair<double, int> sharedPosting(const QString& dbf, int processes, int ms) 
         p->write("go\n");
         p->waitForBytesWritten(1000);
     }
+    Posting out;
     double sum = 0;
-    int posts = 0;
     for (auto& p : kids) {
         p->waitForFinished(-1);
         const QStringList parts = QString::fromLatin1(p->readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
-        if (parts.size() != 2) {
+        if (parts.size() != 3) {
             std::fprintf(stderr, "posting process failed\n");
             std::exit(1);
         }
-        posts += parts[0].toInt();
+        out.posts += parts[0].toInt();
         sum += parts[1].toDouble();
+        out.refused += parts[2].toInt();
     }
-    return {sum / processes, posts};
+    out.msPerPost = sum / processes;
+    return out;
+}
+
+// Another program changes the title of record `rec` in place: no stamp, no lock, no change log.
+void otherProgramRetitles(const QString& dbf, Bookmark rec, const std::string& title) {
+    const int fd = ::open(QFile::encodeName(dbf).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) std::exit(1);
+    unsigned char head[12];
+    if (::pread(fd, head, sizeof head, 0) != ssize_t(sizeof head)) std::exit(1);
+    const off_t headerLength = head[8] | head[9] << 8;
+    const off_t recordLength = head[10] | head[11] << 8;
+    std::string cim = lx::toCp1250(QString::fromStdString(title));
+    cim.resize(60, ' ');
+    if (::pwrite(fd, cim.data(), cim.size(), headerLength + off_t(rec - 1) * recordLength + 1) != ssize_t(cim.size()))
+        std::exit(1);
+    ::close(fd);
 }
 
 // ---- the album: the photo table and its eight detail tables -----------------------------------
@@ -701,15 +726,16 @@ int main(int argc, char** argv) {
     // ---- shared use: edits posted by one process alone, then by three at once ----
     {
         constexpr int kMs = 3000;
-        const auto [alone, n1] = sharedPosting(dbf, 1, kMs);
-        const auto [three, n3] = sharedPosting(dbf, 3, kMs);
-        lx::bench::figure("move and post an edit, one process", alone, "ms", nullptr, -1,
-                          QString("%1 posts in %2 s").arg(n1).arg(kMs / 1000));
-        lx::bench::figure("move and post an edit, three processes", three, "ms", nullptr, -1,
-                          QString("%1 posts in %2 s, %3 times one process")
-                              .arg(n3)
+        const Posting alone = sharedPosting(dbf, 1, kMs);
+        const Posting three = sharedPosting(dbf, 3, kMs);
+        lx::bench::figure("move and post an edit, one process", alone.msPerPost, "ms", nullptr, -1,
+                          QString("%1 posts in %2 s, %3 refused").arg(alone.posts).arg(kMs / 1000).arg(alone.refused));
+        lx::bench::figure("move and post an edit, three processes", three.msPerPost, "ms", nullptr, -1,
+                          QString("%1 posts in %2 s, %3 refused, %4 times one process")
+                              .arg(three.posts)
                               .arg(kMs / 1000)
-                              .arg(alone > 0 ? three / alone : 0.0, 0, 'f', 1));
+                              .arg(three.refused)
+                              .arg(alone.msPerPost > 0 ? three.msPerPost / alone.msPerPost : 0.0, 0, 'f', 1));
     }
 
     // ---- pack after deleting a tenth, each round ----
@@ -747,6 +773,41 @@ int main(int argc, char** argv) {
             "regenerate 4 tags and the index file", [&](int) { return timed([&] { t.regenerateTags(); }); },
             "SQLite REINDEX", [&](int) { return timed([&] { exec(db, "REINDEX"); }); });
         t.close();
+    }
+
+    // ---- following another program's change of one record ----
+    // The table open shared with its four tags; another program retitles one record in place (not
+    // timed), and the next look at the table (refresh) follows it: every record compared with the
+    // tags, the one that moved placed again, the other openers told. Against regenerating the tags
+    // (and the index file) of the same table, and against a read of the table file.
+    {
+        Table f;
+        f.open(dbf, OpenMode::Shared, kBenchTags);
+        std::vector<double> follow, regenerate, read;
+        bool followed = true;
+        for (int r = 0; r < kRounds; ++r) {
+            const Bookmark rec = Bookmark(1 + (uint64_t(r) * 2654435761u) % uint64_t(f.physicalRecordCount()));
+            const auto ours = [&] {
+                otherProgramRetitles(dbf, rec, title(n + 1000 * r));  // a moment after the last write
+                follow.push_back(timed([&] { followed = f.refresh() && followed; }));
+            };
+            const auto peer = [&] { regenerate.push_back(timed([&] { f.regenerateTags(); })); };
+            if (r % 2 == 0) {
+                ours();
+                peer();
+            } else {
+                peer();
+                ours();
+            }
+            read.push_back(timed([&] { catFiles({dbf}); }));
+        }
+        f.selectTag("CIM");
+        if (!followed || !f.findKey(QString::fromStdString(title(n + 1000 * (kRounds - 1)))))
+            std::printf("  (the change was not followed)\n");
+        lx::bench::figure("follow another program's one-record change", median(follow), "s", "peer", median(regenerate),
+                          "regenerate 4 tags and the index file");
+        lx::bench::figure("follow another program's one-record change, against reading the records", median(follow),
+                          "s", "floor", median(read), "cat of the .DBF");
     }
     sqlite3_close(db);
 

@@ -1,11 +1,14 @@
 #include "platform/dataset/table.h"
 
+#include "common/ui/waitcursor.h"
 #include "platform/dataset/datasource.h"
 #include "platform/dbase/valuetext.h"
 
 #include <QFileInfo>
+#include <QThread>
 
 #include <algorithm>
+#include <optional>
 
 namespace lx {
 
@@ -150,7 +153,25 @@ private:
 
 // ---- Table -----------------------------------------------------------------------------------------
 
-Table::Table(QObject* parent) : QObject(parent), engine_(std::make_unique<dbase::Table>()) {}
+namespace {
+
+// The wait cursor while the engine reads every record of a big table to follow another program's
+// change, where the table is followed on the window thread.
+void waitWhileFollowing(bool started) {
+    static std::optional<WaitCursor> cursor;
+    static int depth = 0;
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!qobject_cast<const QGuiApplication*>(app) || QThread::currentThread() != app->thread()) return;
+    if (started && depth++ == 0) cursor.emplace();
+    if (!started && depth > 0 && --depth == 0) cursor.reset();
+}
+
+}  // namespace
+
+Table::Table(QObject* parent) : QObject(parent), engine_(std::make_unique<dbase::Table>()) {
+    static const bool noticeSet = (dbase::setLongFollowNotice(&waitWhileFollowing), true);
+    (void)noticeSet;
+}
 
 Table::~Table() {
     masterLink_.reset();

@@ -169,9 +169,11 @@ public:
     // file nobody changed, a look at the file and no record read), unless a record is being edited.
     // When the file changed, the table reads as refresh() leaves it and the bound controls read it
     // again; returns true. A replaced file is opened again; when that fails, the table is closed and
-    // its closedError() raised. A table closed by a refusal is opened again from its path when the file there
-    // fits (true); one that still does not fit stays closed, silently, with the new refusal (false).
-    // Any other closed table is left alone (false).
+    // its closedError() raised. A table closed by a refusal is opened again from its path when the
+    // file there fits (true); one that still does not fit stays closed, silently, with the new
+    // refusal (false). Any other closed table is left alone (false). While a follow reads every
+    // record of a big table (dbase::setLongFollowNotice), the wait cursor shows; every Table, and so
+    // every follow of the windows and the data module, does so.
     bool followFile();
 
     // ---- editing -------------------------------------------------------------------------------

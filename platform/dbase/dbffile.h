@@ -226,6 +226,8 @@ public:
     void lockWrite();
     void unlockWrite();
     bool writeLocked() const { return lockDepth_ > 0; }
+    // How many write locks are held, one inside the other (1: the outermost alone).
+    int writeLockDepth() const { return lockDepth_; }
     // Read lock, held where several reads must show one moment (the header and the index file at
     // open, the records other openers changed): other openers' writes wait for it, their reads do
     // not. A table that takes no writes takes it too. Not held across writes. False when none was

@@ -104,8 +104,12 @@ void Table::Impl::keepIndexInCache() {
     const QString path = cachedIndexPath(file.path());
     if (path.isEmpty()) return;
     try {
-        const ReadLock lock(file);  // no opener writes between the records the tags hold and the stamps
-        syncFile(true);             // tags that missed another program's write are built from the records
+        // Tags that missed another program's write are brought up to date from the records first,
+        // without a lock held for that pass; then, under the read lock, with what moved meanwhile, so
+        // that no opener writes between the records the tags hold and the stamps.
+        syncFile(true);
+        const ReadLock lock(file);
+        syncFile(true);
         const std::vector<MdxTagSource> sources = tagSources();
         const MdxStamp stamp = stampNow();
         // Written for the table file only as the tags followed it: one another program wrote since is

@@ -28,6 +28,12 @@ enum class EditState { Browse, Edit, Insert };
 
 using Bookmark = quint32;  // 0 = no record
 
+// A follow that must read every record of a big table (Table::refresh and every other follow,
+// after another program's write or more in-place changes than the change log holds) calls
+// `notice(true)` before the pass and `notice(false)` after it, on the thread that follows; the
+// window layer shows the wait cursor with it. Null (the default): nothing is told.
+void setLongFollowNotice(void (*notice)(bool started));
+
 class Table {
 public:
     Table();
@@ -238,7 +244,11 @@ public:
     // Every move that starts from the file (first, last, gotoBookmark, searches, post) first brings
     // the tags up to date with other openers' writes, at the cost of what changed: appended records
     // are read from the old count on, records changed in place are named by the table's change log
-    // (changelog.h); only when the log cannot tell are the tags built again from the whole file.
+    // (changelog.h); only when the log cannot tell (more in-place changes than it holds) are all the
+    // records read. Such a whole pass, as the one after another program's write, holds no lock:
+    // other openers write meanwhile (a writer that must make one lets its own write lock go for
+    // it), and what they changed is followed after it; one pass over the records compares their
+    // keys with the tags and places again only those that differ.
     // Re-reads the file's header and the current record so that records posted by other openers
     // are seen; tags are brought up to date. The table file itself is looked at too: when it was
     // written since this opener looked and is not as the change log's note says the engine last left

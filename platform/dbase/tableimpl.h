@@ -33,6 +33,11 @@ namespace detail {
 // Tables this large have their tags built or read and their pass flags learnt on several threads.
 constexpr uint32_t kParallelRecords = 20000;
 
+// Tests: called by every whole pass over the records that a follow makes (Table::Impl::retakeRecords)
+// once each part of the records was compared (`done`: the last record of the part, of `count`), on
+// the thread that compared it; a small table is compared in two parts, one after the other.
+extern void (*followPassHook)(uint32_t done, uint32_t count);
+
 // Runs fn(0) .. fn(n - 1), each on a thread of its own when `parallel`, else one after another;
 // the first error raised is raised again once all have ended.
 void fanOut(size_t n, bool parallel, const std::function<void(size_t)>& fn);
@@ -96,7 +101,7 @@ struct Table::Impl {
     // Whether each record (by number) gets through the deletion mark and the filter: learnt by one
     // block-wise read of the file when first asked for, then kept up to date with every record the
     // tags take in (own posts, other openers' changes read by syncFile) and every deletion mark
-    // written here. Forgotten when the tags are built from the file again and when the filter, its
+    // written here. Forgotten when the tags follow every record again and when the filter, its
     // switch, its case option or showDeleted change.
     std::vector<uint8_t> passes;
     bool passesKnown = false;
@@ -214,24 +219,51 @@ struct Table::Impl {
     // by followOwnWrites).
     void markFollowed(const MdxTableFile* now = nullptr, bool bumped = false);
     // Under the write lock of a shared table: when another program wrote the table file since the
-    // lock was taken or between this opener's own writes (DbfFile::takeForeignWrite), the tags are
-    // built from the records and the stamps bumped without a change-log note, so that every other
-    // opener builds its own too. True when it did.
+    // lock was taken or between this opener's own writes (DbfFile::takeForeignWrite), the tags
+    // follow every record (retakeRecords, under the lock: nothing else of the engine writes in a
+    // long write) and the stamps are bumped without a change-log note, so that every other opener
+    // follows every record too. True when it did.
     bool followOwnWrites();
 
     // Brings tags up to date with writes of other openers. True when the file changed. Records
     // changed in place are learnt from the change log and re-read one by one, appended ones are
-    // read from the old count on; when the log cannot tell, the tags are built from the file.
+    // read from the old count on; when the log cannot tell, every record is read (followWhole).
     // With `followFile` (refresh, every write and every write of the index file; the moves leave it
     // out), the table file itself is looked at too (one fstat, or the stat the write lock took):
     // when it moved since this opener looked and is not as the change log's note says the last
     // write of the engine left it (or there is no note), or when it cannot be looked at, another
-    // program wrote it, and the tags are built from the records; an opener that holds the write lock
+    // program wrote it, and every record is read (followWhole); an opener that holds the write lock
     // of a shared table then bumps the stamps without a change-log note, so that the other openers
     // build theirs too. With `writing` (before a write of records) it does the same when the file it
     // last looked at was not as noted (a write of another program before it opened, or a table
     // without a note).
+    //
+    // Where every record must be read (another program's write, a change log that cannot tell),
+    // no lock is held for the pass (followWhole): a writer under a write lock it took once lets it
+    // go for the pass and takes it again (DbError Locked when it cannot), so that no other writer
+    // waits for a pass; what moved meanwhile is followed after it as any change is.
     bool syncFile(bool followFile = false, bool writing = false);
+    int wholeRounds = 0;  // passes a writer let its write lock go for, one inside the other
+
+    // Brings the tags to every record as the file holds them now (file.info()), without taking a
+    // lock: one block-wise pass (parts on threads of their own for a big table) compares each
+    // record's keys with the tags and places again only the records whose key differs; a tag
+    // whose keys differ in many records, and every tag of a table that holds fewer records than
+    // its tags (a pack), is built anew. The flags are forgotten. What a writer changes during the
+    // pass is the caller's to follow (followWhole).
+    void retakeRecords();
+    // Follows every record (retakeRecords) without holding a lock for the pass, then looks under
+    // the read lock at what moved during it: nothing, or writes of the engine alone that the change
+    // log names (their records are read again then, and appended ones read), and the tags follow
+    // the file as it is under that lock; anything else (another program's write, a log that cannot
+    // tell) makes another pass. After kLockFreeRounds passes the last one is made under the read
+    // lock. Under the write lock, or for an exclusive opener, one pass. Tells the notice of
+    // setLongFollowNotice for a big table. Leaves file.info() as the tags follow it, and `now` as
+    // the file then was (false when fstat failed).
+    bool followWhole(MdxTableFile& now);
+    // Takes records changed in place (`changed`, those up to oldCount) and the records appended
+    // after oldCount up to newCount into the tags and the flags.
+    void takeChanged(std::vector<uint32_t>& changed, uint32_t oldCount, uint32_t newCount);
     // The current tag for a search, brought up to date with other openers' writes (syncFile); the
     // table must be open and browsing and a tag chosen (DbCode::NoSuchTag otherwise).
     const TagIndex& searchTag();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <thread>
 
 namespace lx::dbase {
 
@@ -62,17 +63,154 @@ bool Table::Impl::followOwnWrites() {
     for (int round = 0; round < 3 && file.takeForeignWrite(); ++round) {
         seen = true;
         file.refreshHeader();
-        buildTags();
+        retakeRecords();
         file.markChanged();
     }
     if (seen && cur > file.recordCount()) setCurrent(0);
     return seen;
 }
 
-// Brings tags up to date with writes of other openers. True when the file changed. Records
-// changed in place are learnt from the change log and re-read one by one, appended ones are
-// read from the old count on; when the log cannot tell, the tags are built from the file. Done
-// under the read lock: no writer is between its stamps and its records meanwhile.
+namespace {
+
+void (*longFollowNotice)(bool started) = nullptr;
+
+// The notice of a whole pass over a big table, for the length of a scope.
+class LongFollow {
+public:
+    explicit LongFollow(bool big) : told_(big && longFollowNotice) {
+        if (told_) longFollowNotice(true);
+    }
+    ~LongFollow() {
+        if (told_) longFollowNotice(false);
+    }
+    LongFollow(const LongFollow&) = delete;
+    LongFollow& operator=(const LongFollow&) = delete;
+
+private:
+    bool told_;
+};
+
+// Passes over every record made without a lock before one is made under the read lock (a file that
+// keeps moving under them), and times a writer lets its write lock go for them.
+constexpr int kLockFreeRounds = 3;
+
+}  // namespace
+
+void setLongFollowNotice(void (*notice)(bool started)) { longFollowNotice = notice; }
+
+namespace detail {
+void (*followPassHook)(uint32_t done, uint32_t count) = nullptr;
+}
+
+// Takes records changed in place (`changed`, old numbers up to oldCount) and the records appended
+// after oldCount up to newCount into the tags and the flags.
+void Table::Impl::takeChanged(std::vector<uint32_t>& changed, uint32_t oldCount, uint32_t newCount) {
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    std::string tmp;
+    for (uint32_t r : changed)
+        if (r <= oldCount && read(r, tmp)) putTags(r, tmp.data());
+    for (uint32_t r = oldCount + 1; r <= newCount; ++r)
+        if (read(r, tmp)) putTags(r, tmp.data());
+}
+
+void Table::Impl::retakeRecords() {
+    forgetFlags();
+    if (tags.empty()) return;
+    const uint32_t count = file.recordCount();
+    std::vector<bool> skip(tags.size(), true);  // the tags built anew are those not skipped
+    std::vector<size_t> compared;
+    for (size_t i = 0; i < tags.size(); ++i) {
+        if (tags[i]->size() > count)
+            skip[i] = false;  // records gone (a pack): every number after the first gap moved
+        else
+            compared.push_back(i);
+    }
+    if (!compared.empty() && count > 0) {
+        const bool parallel = count > kParallelRecords;
+        const size_t parts =
+            parallel ? std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8) : std::min<size_t>(count, 2);
+        // The records whose key differs, by part and compared tag.
+        std::vector<std::vector<std::vector<uint32_t>>> differ(parts,
+                                                               std::vector<std::vector<uint32_t>>(compared.size()));
+        fanOut(parts, parallel, [&](size_t p) {
+            const uint32_t from = uint32_t(uint64_t(count) * p / parts) + 1;
+            const uint32_t to = uint32_t(uint64_t(count) * (p + 1) / parts);
+            std::vector<char> buf;
+            std::string key;
+            file.scanRecords(from, to - from + 1, buf, [&](uint32_t r, const char* data) {
+                for (size_t k = 0; k < compared.size(); ++k)
+                    if (!tags[compared[k]]->holdsKey(r, data, key)) differ[p][k].push_back(r);
+            });
+            if (followPassHook) followPassHook(to, count);
+        });
+        std::string tmp;
+        for (size_t k = 0; k < compared.size(); ++k) {
+            size_t n = 0;
+            for (const auto& d : differ) n += d[k].size();
+            // Keys placed one by one cost more than a build once many differ.
+            if (n > count / 8) {
+                skip[compared[k]] = false;
+                continue;
+            }
+            TagIndex& t = *tags[compared[k]];
+            for (const auto& d : differ)
+                for (const uint32_t r : d[k])
+                    if (read(r, tmp)) t.put(r, tmp.data());
+        }
+    }
+    if (std::find(skip.begin(), skip.end(), false) != skip.end()) buildTags(skip);
+}
+
+bool Table::Impl::followWhole(MdxTableFile& now) {
+    const LongFollow notice(file.recordCount() > kParallelRecords);
+    if (file.writeLocked() || file.exclusive()) {
+        // No other opener of the engine writes meanwhile.
+        file.refreshHeader();
+        retakeRecords();
+        return mdxTableFileOf(file.fd(), now);
+    }
+    for (int round = 0;; ++round) {
+        if (round == kLockFreeRounds) {
+            // The file kept moving under every pass: the last one is made under the read lock.
+            const ReadLock lock(file);
+            file.refreshHeader();
+            retakeRecords();
+            return mdxTableFileOf(file.fd(), now);
+        }
+        // Where the pass starts: looked at under the read lock, so that no writer of the engine is
+        // between the stamps that announce an in-place change and the record's bytes.
+        DbfHeaderInfo base;
+        MdxTableFile before;
+        bool beforeKnown = false;
+        {
+            const ReadLock lock(file);
+            base = file.refreshHeader();
+            beforeKnown = mdxTableFileOf(file.fd(), before);
+        }
+        retakeRecords();
+        // What moved during the pass. A record read while a writer of the engine wrote it is one
+        // the change log names; a write of another program moves the file's times.
+        const ReadLock lock(file);
+        const DbfHeaderInfo& i = file.refreshHeader();
+        if (!mdxTableFileOf(file.fd(), now) || !beforeKnown) continue;
+        if (i.changeStamp == base.changeStamp && i.editStamp == base.editStamp && i.recordCount == base.recordCount
+            && now == before)
+            return true;
+        // Written by writers of the engine alone: the file is as the last of them noted, and the
+        // change log names every record changed in place (a writer that found another program's
+        // write bumped the stamps without a slot, and the log cannot tell).
+        if (i.recordCount < base.recordCount) continue;
+        const std::optional<ChangeLog::Left> left = changes.lastLeft();
+        std::vector<uint32_t> changed;
+        if (!left || !(*left == leftOf(Followed{now, i.changeStamp, i.editStamp, i.recordCount, true, true}))
+            || !changes.changedSince(base.editStamp, base.changeStamp, i.editStamp, i.changeStamp, changed))
+            continue;
+        takeChanged(changed, base.recordCount, i.recordCount);
+        return true;
+    }
+}
+
 bool Table::Impl::syncFile(bool followFile, bool writing) {
     const DbfHeaderInfo& i = file.refreshHeader();
     const bool sameStamps = i.changeStamp == syncedChange && i.recordCount == syncedCount && i.editStamp == syncedEdit;
@@ -107,8 +245,8 @@ bool Table::Impl::syncFile(bool followFile, bool writing) {
             // Moved: the file must be as the last write of the engine left it (the note), else
             // another program wrote after it. The writes of the engine in between each looked
             // at the file the same way before they wrote, and bumped the stamps without a
-            // change-log slot when it was not as noted: the change log then cannot tell, and the
-            // tags are built from the records.
+            // change-log slot when it was not as noted: the change log then cannot tell, and every
+            // record is read.
             const Followed seen{now, i.changeStamp, i.editStamp, i.recordCount, true, true};
             const std::optional<ChangeLog::Left> left = changes.lastLeft();
             outside = !left || !(*left == leftOf(seen));
@@ -120,34 +258,67 @@ bool Table::Impl::syncFile(bool followFile, bool writing) {
     } else if (sameStamps) {
         return false;
     }
-    // The tags are built again and the other openers told under the write lock, so that no write of
-    // theirs falls between.
-    if (outside && !file.writeLocked() && !file.exclusive() && file.readOnlyReason().isEmpty()) {
-        try {
-            WriteLock lock(file);
-            return syncFile(true, writing);
-        } catch (const DbError&) {
-            // The lock cannot be had: the tags are built all the same, and nobody is told.
+    const bool records = !tags.empty() || passesKnown || liveKnown;
+    if (outside && !file.writeLocked()) {
+        // Another program's write: every record is followed first, without a lock held for the
+        // pass; then, under the write lock, the stamps are bumped and the file noted, so that
+        // every other opener follows it too (a write of the engine between the two is followed
+        // there first). Where the lock cannot be had, nobody is told.
+        MdxTableFile seen = now;
+        bool seenKnown = known;
+        if (records) seenKnown = followWhole(seen);
+        markFollowed(seenKnown ? &seen : nullptr);
+        if (!followed.noted && !file.exclusive() && file.readOnlyReason().isEmpty()) {
+            try {
+                WriteLock lock(file);
+                syncFile(true, true);
+            } catch (const DbError&) {}
         }
+        if (cur > file.recordCount()) setCurrent(0);
+        return true;
     }
-    // A writer announces an in-place change by its stamps before it writes the record: its writes
-    // are waited for, so that the records read here are those it left.
-    const ReadLock lock(file);
-    if (lock.taken()) file.refreshHeader();
-    if (!tags.empty() || passesKnown || liveKnown) {
+    bool whole = outside && records;
+    if (!whole && records) {
+        // A writer announces an in-place change by its stamps before it writes the record: its
+        // writes are waited for, so that the records read here are those it left.
+        const ReadLock lock(file);
+        if (lock.taken()) file.refreshHeader();
         std::vector<uint32_t> changed;
-        if (outside || i.recordCount < syncedCount
-            || !changes.changedSince(syncedEdit, syncedChange, i.editStamp, i.changeStamp, changed)) {
-            buildTags();
-        } else {
-            std::sort(changed.begin(), changed.end());
-            changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-            std::string tmp;
-            for (uint32_t r : changed)
-                if (r <= syncedCount && read(r, tmp)) putTags(r, tmp.data());
-            for (uint32_t r = syncedCount + 1; r <= i.recordCount; ++r)
-                if (read(r, tmp)) putTags(r, tmp.data());
+        if (i.recordCount < syncedCount
+            || !changes.changedSince(syncedEdit, syncedChange, i.editStamp, i.changeStamp, changed))
+            whole = true;
+        else
+            takeChanged(changed, syncedCount, i.recordCount);
+    }
+    if (whole && file.writeLocked()) {
+        if (!file.exclusive() && file.writeLockDepth() == 1 && wholeRounds < kLockFreeRounds) {
+            // A writer that must follow every record lets its write lock go for the pass, so that
+            // other writers are not kept waiting, and takes it again; what moved meanwhile is
+            // followed then as any change is, and another program's write told to the others.
+            ++wholeRounds;
+            struct Back {
+                int& n;
+                ~Back() { --n; }
+            } back{wholeRounds};
+            file.unlockWrite();
+            MdxTableFile seen;
+            const bool seenKnown = followWhole(seen);
+            markFollowed(seenKnown ? &seen : nullptr);
+            file.lockWrite();
+            syncFile(true, writing || outside);
+            if (cur > file.recordCount()) setCurrent(0);
+            return true;
         }
+        retakeRecords();  // under the write lock: no writer of the engine moves meanwhile
+    } else if (whole) {
+        MdxTableFile seen;
+        const bool seenKnown = followWhole(seen);
+        if (followFile)
+            markFollowed(seenKnown ? &seen : nullptr);
+        else
+            markSynced();
+        if (cur > file.recordCount()) setCurrent(0);
+        return true;
     }
     if (outside && file.writeLocked() && !file.exclusive()) {
         file.markChanged();

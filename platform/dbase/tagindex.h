@@ -145,6 +145,13 @@ public:
     void clear();
     // Inserts or replaces the key of a record.
     void put(uint32_t rec, const char* record);
+    // Whether the tag holds the record with the key its bytes make (`scratch` takes the key). Safe
+    // from several threads while the tag does not change.
+    bool holdsKey(uint32_t rec, const char* record, std::string& scratch) const {
+        if (!contains(rec)) return false;
+        expr_.keyFor(record, scratch);
+        return keyOf(rec) == scratch;
+    }
     bool contains(uint32_t rec) const { return rec > 0 && rec <= byRec_.size() && byRec_[rec - 1] != kAbsent; }
     // After a pack: record r becomes newNumber[r - 1], or leaves the tag when that is 0. The order
     // of the records that stay is kept.

@@ -1,13 +1,16 @@
 #include "common/cp1250.h"
 #include "platform/dataset/datasource.h"
 #include "platform/dataset/tests/fixture.h"
+#include "platform/dbase/tableimpl.h"
 
 #include <QFile>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 
 using lx::DataSetState;
 using lx::Table;
@@ -590,6 +593,34 @@ TEST_F(TableTest, FollowingTheFileReadsWhatAnotherProgramDidAndLeavesAnEditAlone
     EXPECT_TRUE(table.followFile());
     EXPECT_EQ(t::column(table, "NEV"), (QStringList{"Ede"}));
     EXPECT_EQ(table.recordCount(), 1);
+}
+
+// A follow that reads every record of a big table (here after another program's change of one
+// record) shows the wait cursor while it reads, and takes it away after.
+TEST(FollowingABigTable, ShowsTheWaitCursorWhileItReadsEveryRecord) {
+    t::TempDir dir;
+    std::vector<QStringList> rows;
+    for (int i = 0; i < 20500; ++i) rows.push_back({QStringLiteral("Nev %1").arg(i, 5, 10, QLatin1Char('0'))});
+    Table big;
+    big.setTableName(t::makeTable(dir.file("Nagy.dbf"), {FieldDef::text("NEV", 20)}, rows));
+    big.setIndexName("NEV");
+    big.open();
+    editInPlace(big.tableName(), "Nev 12345", "Aaa 12345");
+    // Each part of the pass, on a thread of its own: whether the cursor is the wait cursor then.
+    static std::atomic<int> parts, waiting;
+    parts = waiting = 0;
+    lx::dbase::detail::followPassHook = [](uint32_t, uint32_t) {
+        const QCursor* c = QGuiApplication::overrideCursor();
+        ++parts;
+        if (c && c->shape() == Qt::WaitCursor) ++waiting;
+    };
+    const bool followed = big.followFile();
+    lx::dbase::detail::followPassHook = nullptr;
+    EXPECT_TRUE(followed);
+    EXPECT_GT(parts, 0);
+    EXPECT_EQ(waiting, parts);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(t::column(big, "NEV").first(), "Aaa 12345");
 }
 
 // A write refused because another program replaced the table file: the table is opened again from
