@@ -6,6 +6,7 @@
 #include "platform/dbase/table.h"
 #include "platform/dbase/tableimpl.h"
 #include "platform/dbase/tests/dbase_test_util.h"
+#include "platform/dbase/tests/tagorders.h"
 #include "tests/support/testsupport.h"
 
 #include <QFile>
@@ -28,35 +29,8 @@ namespace followtest {
 
 constexpr int kRows = 600;
 
-// The records of each tag in order, deleted ones included, with the fields the tags are made of.
-using TagOrders = std::vector<std::vector<std::pair<Bookmark, QString>>>;
-
-TagOrders tagOrdersOf(Table& t) {
-    t.setShowDeleted(true);
-    TagOrders out;
-    for (const TagDef& tag : indexTags()) {
-        t.selectTag(tag.name);
-        out.emplace_back();
-        for (t.first(); !t.eof(); t.next())
-            out.back().emplace_back(t.recNo(), t.asString("NEV") + '|' + t.asString("FOTOKSZ") + '|'
-                                                   + t.asString("AZONOSITO") + (t.isDeleted() ? "|*" : ""));
-    }
-    t.setShowDeleted(false);
-    return out;
-}
-
-// The tags as a build from the records makes them: the table copied without its index file.
-TagOrders ordersFromTheRecords(const QString& dbf, const QString& dbt) {
-    lx::test::TempDir copy;
-    EXPECT_TRUE(QFile::copy(dbf, copy.file("Album.dbf")));
-    EXPECT_TRUE(QFile::copy(dbt, copy.file("Album.dbt")));
-    Table t;
-    t.open(copy.file("Album.dbf"), OpenMode::Shared, indexTags(), false);
-    return tagOrdersOf(t);
-}
-
-void expectAsFromTheRecords(Table& t, const QString& dbf, const QString& dbt) {
-    const TagOrders want = ordersFromTheRecords(dbf, dbt);
+void expectAsFromTheRecords(Table& t, const QString& dbf) {
+    const TagOrders want = ordersFromTheRecords(dbf);
     const TagOrders got = tagOrdersOf(t);
     ASSERT_EQ(got.size(), want.size());
     for (size_t k = 0; k < want.size(); ++k) {
@@ -188,7 +162,7 @@ TEST(FollowingEveryRecord, AWriterInAnotherProcessPostsWhileThePassRuns) {
         }
         ASSERT_GE(passes, 1) << "no pass over every record";
         EXPECT_EQ(childStatus, 0) << "the writer of another process was not let write";
-        expectAsFromTheRecords(holder, dbf, dbt);
+        expectAsFromTheRecords(holder, dbf);
         // The others see both posts, and another opener that opens the table now agrees.
         Table fresh;
         fresh.open(dbf, OpenMode::Shared, indexTags());
@@ -198,7 +172,7 @@ TEST(FollowingEveryRecord, AWriterInAnotherProcessPostsWhileThePassRuns) {
             ASSERT_TRUE(fresh.gotoBookmark(9));
             EXPECT_EQ(fresh.asString("NEV"), QStringLiteral("Mmm saját"));
         }
-        expectAsFromTheRecords(fresh, dbf, dbt);
+        expectAsFromTheRecords(fresh, dbf);
     }
 }
 
@@ -298,12 +272,12 @@ TEST(FollowingEveryRecord, TheTagsAnswerAsABuildFromTheRecordsAfterAnyChangeInPl
         writeInPlace(dbf, bytes);
 
         EXPECT_TRUE(holder.refresh());
-        expectAsFromTheRecords(holder, dbf, dbt);
+        expectAsFromTheRecords(holder, dbf);
         // Its next own post goes into the order as a build would place it.
         ASSERT_TRUE(holder.gotoBookmark(6));
         holder.edit();
         holder.setString("NEV", QStringLiteral("Cecília saját"));
         holder.post();
-        expectAsFromTheRecords(holder, dbf, dbt);
+        expectAsFromTheRecords(holder, dbf);
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/dbase/indexcache.h"
 #include "platform/dbase/table.h"
 #include "platform/dbase/tests/dbase_test_util.h"
+#include "platform/dbase/tests/tagorders.h"
 #include "tests/support/testsupport.h"
 
 #include <QDateTime>
@@ -469,35 +470,10 @@ TEST(MdxNumbers, NumberKeysAreDbaseBcd) {
 
 // ---- index files another process left behind ---------------------------------------------------
 
-// The records of each tag in order, deleted ones included, with the fields the tags are made of.
-using TagOrders = std::vector<std::vector<std::pair<Bookmark, QString>>>;
-
-TagOrders tagOrdersOf(Table& t) {
-    t.setShowDeleted(true);
-    TagOrders out;
-    for (const TagDef& tag : indexTags()) {
-        t.selectTag(tag.name);
-        out.emplace_back();
-        for (t.first(); !t.eof(); t.next())
-            out.back().emplace_back(t.recNo(),
-                                    t.asString("NEV") + '|' + t.asString("FOTOKSZ") + '|' + t.asString("AZONOSITO"));
-    }
-    return out;
-}
-
 TagOrders tagOrders(const QString& dbf) {
     Table t;
     t.open(dbf, OpenMode::Shared, indexTags(), false);
     return tagOrdersOf(t);
-}
-
-// The tags as the records make them: the table copied without its index file.
-TagOrders ordersFromTheRecords(const QString& dbf) {
-    lx::test::TempDir copy;
-    const TableFiles files = resolveTableFiles(dbf);
-    EXPECT_TRUE(QFile::copy(files.dbf, copy.file("Album.dbf")));
-    EXPECT_TRUE(QFile::copy(files.dbt, copy.file("Album.dbt")));
-    return tagOrders(copy.file("Album.dbf"));
 }
 
 void expectSameOrders(const TagOrders& got, const TagOrders& want) {
