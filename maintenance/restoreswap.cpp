@@ -537,11 +537,12 @@ QString foldersWithFilesText(const QString& dataDir, const QStringList& folders)
     return out.join(QStringLiteral(", "));
 }
 
-// The sentence naming where the files of a swap that is not acted on may be.
-QString hiddenFoldersSentence(const QString& dataDir, const QStringList& folders) {
-    return folders.isEmpty() ? QStringLiteral("Rejtett könyvtára nem található")
-                             : QStringLiteral("A visszaállítás előtti és a mentésből való állományok a rejtett ")
-                                   + foldersWithFilesText(dataDir, folders) + QStringLiteral(" könyvtárban lehetnek");
+// The sentence naming where the files of a swap that is not acted on may be: `named`, the hidden
+// folders as told (empty: none found).
+QString hiddenFoldersSentence(const QString& named) {
+    return named.isEmpty() ? QStringLiteral("Rejtett könyvtára nem található")
+                           : QStringLiteral("A visszaállítás előtti és a mentésből való állományok a rejtett ") + named
+                                 + QStringLiteral(" könyvtárban lehetnek");
 }
 
 // The hidden folders of swaps below the data directory but the staging folders a running program
@@ -732,11 +733,7 @@ QString swapFaultText(const SwapFault& fault) {
         return QStringLiteral("Egy korábbi visszaállítás naplója (") + fault.failed
                + QStringLiteral(") nem egyezik a lemezen találtakkal, ezért a program nem rendezi, és amíg a napló "
                                 "megvan, új visszaállítás sem kezdhető. ")
-               + (fault.folders.isEmpty()
-                      ? QStringLiteral("Rejtett könyvtára nem található")
-                      : QStringLiteral("A visszaállítás előtti és a mentésből való állományok a "
-                                       "rejtett ")
-                            + fault.folders.join(QStringLiteral(", ")) + QStringLiteral(" könyvtárban lehetnek"))
+               + hiddenFoldersSentence(fault.folders.join(QStringLiteral(", ")))
                + QStringLiteral(": rendezésük után törölje a naplót !!!");
     if (fault.pending)
         return QStringLiteral("Egy korábbi visszaállítás még nincs lezárva (") + fault.failed
@@ -771,7 +768,7 @@ SwapRecovery recoverInterruptedSwap(const QString& dataDir) {
         if (kept.isEmpty()) return SwapRecovery::None;
         lx::msg::warning(QStringLiteral("Egy megszakadt visszaállítás rejtett könyvtárai napló nélkül maradtak, ezért "
                                         "a program semmit sem mozgatott és nem törölt. ")
-                         + hiddenFoldersSentence(dataDir, kept) + QStringLiteral(" !!!"));
+                         + hiddenFoldersSentence(foldersWithFilesText(dataDir, kept)) + QStringLiteral(" !!!"));
         return SwapRecovery::Untrusted;
     }
     std::optional<Journal> j = readJournal(dataDir, *held, marked);
@@ -781,7 +778,8 @@ SwapRecovery recoverInterruptedSwap(const QString& dataDir) {
                          + QFileInfo(journalPathOf(dataDir, marked)).fileName()
                          + QStringLiteral(") nem egyezik a lemezen találtakkal, ezért a program semmit sem mozgatott "
                                           "és nem törölt. ")
-                         + hiddenFoldersSentence(dataDir, unheldHiddenFolders(dataDir)) + QStringLiteral(" !!!"));
+                         + hiddenFoldersSentence(foldersWithFilesText(dataDir, unheldHiddenFolders(dataDir)))
+                         + QStringLiteral(" !!!"));
         return SwapRecovery::Untrusted;
     }
 
